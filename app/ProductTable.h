@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Fixed facts of every gateway variant: identity strings, the firmware version that
+// its configuration files name, its hardware code and the main window's steps.
+
+struct ProductInfo
+{
+    int type;
+    const char *mainTitle;    // window title, one trailing blank included
+    const char *swCode;       // model code
+    const char *swDesc;       // description under the model code
+    const char *version;      // firmware version, "d.ddd"
+    const char *hardwareCode; // empty for the editions without one of their own
+};
+
+// Every product type, in table order (0 to 35, 1018, 2004).
+const QList<int> &allProductTypes();
+
+// The row of the product table, or nullptr for a type that does not exist.
+const ProductInfo *productInfo(int type);
+
+// The steps of the main window, step 1 first; each step lists the object names of
+// its buttons, first column first.
+QList<QStringList> stepButtons(int type);
+
+// Where one control of the main window stands. A label sizes itself: its geometry
+// then has width and height 0.
+struct ControlPlacement
+{
+    QString name;
+    QRect geometry;
+    bool visible;
+};
+
+struct MainWindowLayout
+{
+    int steps = 0;
+    QList<ControlPlacement> controls; // every control the layout places
+    QSize clientSize;
+
+    const ControlPlacement *find(const QString &name) const;
+};
+
+// The main window laid out for a product type.
+MainWindowLayout mainWindowLayout(int type);
+
+// Every step button of the main window, whether or not a type shows it.
+const QStringList &allStepButtonNames();

@@ -1,0 +1,194 @@
+#include "ULanguage.h"
+
+#include "BaseTexts.h"
+#include "IntText.h"
+#include "Workspace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#ifndef TESSALINE_PRODUCT_TYPE
+#define TESSALINE_PRODUCT_TYPE 7
+#endif
+
+int Product_Type = TESSALINE_PRODUCT_TYPE;
+
+QString Main_Title;
+QString SW_Code;
+QString SW_Desc;
+
+QStringList UI_Texts;
+int Num_Texts = 0;
+
+QString Exe_Dir;
+QString Master_Dir;
+QString Projects_Dir;
+QString Language_Dir;
+
+QString Project_Name;
+QString Project_Dir;
+
+QString Last_IP_Address;
+QString Language_Name;
+bool Enable_Internet = false;
+bool Enable_Update = false;
+bool Enable_Jump_Field_Tables = false;
+bool Enable_DblClick_AutoSize = false;
+
+QString File_ParGen;
+QString File_CAN_Rec_Frames;
+QString File_CAN_Send_Frames;
+QString File_CAN_Rec_Info;
+QString File_CAN_Send_Info;
+QString File_DNETM_Net;
+QString File_DNETM_DefOff;
+QString File_ModbusM_SetAccess;
+QString File_J1939_Rec_Frames;
+QString File_J1939_Send_Frames;
+QString File_NMEA_Rec_Frames;
+QString File_NMEA_Send_Frames;
+QString File_SDO_Server_CANopen;
+QString File_SDO_Client_CANopen;
+QString File_PDO_CANopen;
+QString File_ReStart_CANopen;
+QString File_NodeGuard;
+QString File_M_Bus;
+QString File_ModbusTCPM_SetAccess;
+QString File_DMX_Default_Values;
+QString File_SNMP_Trap;
+
+namespace {
+
+const QChar pilcrow(0x00B6);
+
+// Windows-1252 between 0x80 and 0x9F; the rest of the code page is Latin-1. The five
+// unassigned bytes keep their C1 code points.
+const char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+void applyLine(const QString &rawLine)
+{
+    const QString line = trimBlanks(rawLine);
+    if (!line.startsWith(QLatin1String("STR")))
+        return;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return;
+    // The number runs from after "STR" up to the "=", blanks around it removed, so
+    // "STR12 = x" and "STR12=x" both set entry 12.
+    const std::optional<qint32> entry = parseDecimalText(trimBlanks(QStringView(line).mid(3, equals - 3)));
+    if (!entry || *entry < 0 || *entry >= Num_Texts || *entry >= UI_Texts.size())
+        return;
+
+    QString text = trimBlanks(QStringView(line).mid(equals + 1));
+    if (text.isEmpty())
+        return;
+    const qsizetype comment = text.indexOf(QLatin1String("/#/"));
+    if (comment >= 0) {
+        text = trimBlanks(QStringView(text).left(comment));
+        if (text.isEmpty())
+            return;
+    }
+    // A leading pilcrow keeps the blanks that trimming would remove; a second one
+    // ends the text.
+    if (text.startsWith(pilcrow))
+        text.remove(0, 1);
+    const qsizetype end = text.indexOf(pilcrow);
+    if (end >= 0)
+        text.truncate(end);
+    UI_Texts[*entry] = text;
+}
+
+} // namespace
+
+QString decodeLanguageFile(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringConverter::Utf16LE);
+        return decoder.decode(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringConverter::Utf16BE);
+        return decoder.decode(bytes.mid(2));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+void Load_Default_Texts()
+{
+    UI_Texts.clear();
+    UI_Texts.reserve(baseTextCount);
+    for (int n = 0; n < baseTextCount; ++n)
+        UI_Texts.append(baseText(n));
+    Num_Texts = baseTextCount;
+}
+
+void Apply_Language_Text(const QString &text)
+{
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start <= size) {
+        qsizetype end = start;
+        while (end < size && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        applyLine(text.mid(start, end - start));
+        if (end >= size)
+            break;
+        // CR LF, LF and CR each end one line.
+        start = end + ((text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') ? 2 : 1);
+    }
+}
+
+bool Load_Language_File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    Apply_Language_Text(decodeLanguageFile(bytes));
+    return true;
+}
+
+void Load_Language()
+{
+    Load_Default_Texts();
+    // The name comes from the settings file; only a plain file name is looked up.
+    const QString chosen = Language_Dir + QLatin1Char('/') + Language_Name + QStringLiteral(".lng");
+    if (isValidNameComponent(Language_Name) && QFileInfo(chosen).isFile()) {
+        Load_Language_File(chosen);
+        return;
+    }
+    Language_Name = QStringLiteral("English");
+    const QString english = Language_Dir + QStringLiteral("/English.lng");
+    if (QFileInfo(english).isFile())
+        Load_Language_File(english);
+}
+
+QString uiText(int n)
+{
+    return UI_Texts.value(n);
+}

@@ -1,0 +1,186 @@
+#include "Workspace.h"
+
+#include "AtomicFile.h"
+#include "ULanguage.h"
+#include "XmlFile.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+
+namespace {
+
+const QString settingsFileName = QStringLiteral("Tessaline.xml");
+const QString defaultIpAddress = QStringLiteral("192.168.2.205");
+const QString defaultLanguage = QStringLiteral("English");
+
+// Group and value elements of the settings file, in the order they are written.
+struct SettingsFlag
+{
+    const char *element;
+    bool *value;
+};
+
+const SettingsFlag settingsFlags[] = {
+    {"enable_internet", &Enable_Internet},
+    {"enable_update", &Enable_Update},
+    {"enable_jump_field_tables", &Enable_Jump_Field_Tables},
+    {"Double_Click_Auto_Size", &Enable_DblClick_AutoSize},
+};
+
+QString valueText(const QDomElement &root, const char *group, const char *value,
+                  const QString &fallback)
+{
+    const QDomElement element =
+        root.firstChildElement(QLatin1String(group)).firstChildElement(QLatin1String(value));
+    return element.isNull() ? fallback : element.text();
+}
+
+void takeDefaults()
+{
+    Project_Name.clear();
+    Last_IP_Address = defaultIpAddress;
+    Language_Name = defaultLanguage;
+    for (const SettingsFlag &flag : settingsFlags)
+        *flag.value = false;
+}
+
+// The configuration files, each with the product types that use it (none listed:
+// every type).
+struct ProjectFile
+{
+    QString *path;
+    const char *fileName;
+    QList<int> types;
+};
+
+const QList<ProjectFile> &projectFiles()
+{
+    static const QList<ProjectFile> files = {
+        {&File_ParGen, "ParGen.xml", {}},
+        {&File_SNMP_Trap, "SNMP_Trap.xml", {}},
+        {&File_CAN_Rec_Frames, "CAN_Rec_Frames.xml", {0, 15, 27, 34}},
+        {&File_CAN_Send_Frames, "CAN_Send_Frames.xml", {0, 15, 27, 34}},
+        {&File_CAN_Rec_Info, "CAN_Rec_Info.xml", {0, 15, 27, 34}},
+        {&File_CAN_Send_Info, "CAN_Send_Info.xml", {0, 15, 27, 34}},
+        {&File_DNETM_Net, "DNETM_Net.xml", {1}},
+        {&File_DNETM_DefOff, "DNETM_DefOff.xml", {1}},
+        {&File_ModbusM_SetAccess, "ModbusM_SetAccess.xml", {4, 18, 25, 30, 1018, 2004}},
+        {&File_J1939_Rec_Frames, "J1939_Rec_Frames.xml", {6, 14, 32}},
+        {&File_J1939_Send_Frames, "J1939_Send_Frames.xml", {6, 14, 32}},
+        {&File_NMEA_Rec_Frames, "NMEA_Rec_Frames.xml", {7, 28}},
+        {&File_NMEA_Send_Frames, "NMEA_Send_Frames.xml", {7, 28}},
+        {&File_SDO_Server_CANopen, "SDO_Server_CANopen.xml", {8, 24, 33}},
+        {&File_SDO_Client_CANopen, "SDO_Client_CANopen.xml", {8, 24, 33}},
+        {&File_PDO_CANopen, "PDO_CANopen.xml", {8, 24, 33}},
+        {&File_ReStart_CANopen, "ReStart_CANopen.xml", {8, 24, 33}},
+        {&File_NodeGuard, "NodeGuard.xml", {8, 24, 33}},
+        {&File_M_Bus, "M_Bus.xml", {10, 21}},
+        {&File_ModbusTCPM_SetAccess, "ModbusTCPM_SetAccess.xml", {11, 19}},
+        {&File_DMX_Default_Values, "DMX_Default_Values.xml", {22, 29}},
+    };
+    return files;
+}
+
+QString projectPath(const QString &fileName)
+{
+    return Project_Dir.isEmpty() ? QString() : Project_Dir + QLatin1Char('/') + fileName;
+}
+
+} // namespace
+
+bool isValidNameComponent(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+void initWorkspace(const QString &exeDir)
+{
+    Exe_Dir = exeDir;
+    Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
+    Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
+    Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
+    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir})
+        QDir().mkpath(dir);
+}
+
+QString settingsFilePath()
+{
+    return Exe_Dir + QLatin1Char('/') + settingsFileName;
+}
+
+void readSettingsFile()
+{
+    takeDefaults();
+    QDomDocument doc;
+    if (!QFileInfo(settingsFilePath()).isFile() || !loadXmlFile(settingsFilePath(), &doc, nullptr)) {
+        Project_Dir.clear();
+        return;
+    }
+    const QDomElement root = doc.documentElement();
+    Project_Name = valueText(root, "lastproj", "projectname", QString());
+    Last_IP_Address = valueText(root, "lastipadd", "ipaddress", defaultIpAddress);
+    Language_Name = valueText(root, "lastlang", "language", defaultLanguage);
+    for (const SettingsFlag &flag : settingsFlags)
+        *flag.value = valueText(root, "lastinternet", flag.element, QString()) == QLatin1String("1");
+}
+
+QByteArray settingsFileBytes()
+{
+    XmlFileWriter writer;
+    QXmlStreamWriter &xml = writer.stream();
+    xml.writeStartElement(QStringLiteral("Conf_Settings"));
+    xml.writeStartElement(QStringLiteral("lastproj"));
+    xml.writeTextElement(QStringLiteral("projectname"), Project_Name);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("lastipadd"));
+    xml.writeTextElement(QStringLiteral("ipaddress"), Last_IP_Address);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("lastlang"));
+    xml.writeTextElement(QStringLiteral("language"), Language_Name);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("lastinternet"));
+    for (const SettingsFlag &flag : settingsFlags)
+        xml.writeTextElement(QLatin1String(flag.element), *flag.value ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return writer.finish();
+}
+
+bool writeSettingsFile(QString *error)
+{
+    return writeFileWhole(settingsFilePath(), settingsFileBytes(), error);
+}
+
+void reopenLastConfiguration()
+{
+    const QString dir = Projects_Dir + QLatin1Char('/') + Project_Name;
+    if (isValidNameComponent(Project_Name) && QFileInfo(dir).isDir())
+        Project_Dir = dir;
+    else
+        Project_Dir.clear();
+}
+
+void openConfiguration(const QString &name)
+{
+    Project_Name = name;
+    if (name.isEmpty())
+        Project_Dir.clear();
+    else
+        Project_Dir = Projects_Dir + QLatin1Char('/') + name;
+    Set_Files();
+}
+
+void Set_Files()
+{
+    for (const ProjectFile &file : projectFiles()) {
+        const bool used = file.types.isEmpty() || file.types.contains(Product_Type);
+        *file.path = used ? projectPath(QLatin1String(file.fileName)) : QString();
+    }
+}

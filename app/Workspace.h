@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The folders beside the program, the settings file "Tessaline.xml" and the paths of
+// the open configuration's files.
+
+// True when name can stand as one folder or file name: not empty, not "." or "..",
+// without "/" or "\" and without control characters. Names typed by the user or
+// remembered in the settings file pass here before they become part of a path.
+bool isValidNameComponent(const QString &name);
+
+// Sets Exe_Dir to exeDir and the MASTER, PROJECTS and LANGUAGE folders beside it,
+// creating each one that is missing (a folder that cannot be created is ignored).
+void initWorkspace(const QString &exeDir);
+
+QString settingsFilePath();
+
+// Reads the settings file into the globals. Every value that is missing or unreadable
+// takes its default; a file that is not well-formed XML counts as missing.
+// Project_Name is cleared first, and Project_Dir too when there is no file.
+void readSettingsFile();
+
+// The settings file as written: no declaration, no comment, no indentation.
+QByteArray settingsFileBytes();
+
+// Writes the settings file whole. Returns false with a message on failure.
+bool writeSettingsFile(QString *error);
+
+// Opens the remembered configuration when its name is a valid folder name and the
+// folder exists; otherwise no configuration is open. Project_Name is kept either way.
+void reopenLastConfiguration();
+
+// Opens the configuration named name (an existing folder in PROJECTS), or none when
+// name is empty. Rebuilds the file paths.
+void openConfiguration(const QString &name);
+
+// Rebuilds the paths of the configuration files that the product type uses; every
+// path is empty while no configuration is open.
+void Set_Files();

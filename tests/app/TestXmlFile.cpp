@@ -1,0 +1,128 @@
+#include "app/AtomicFile.h"
+#include "app/XmlFile.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XmlFileWriter, WritesRootThenVersionCommentWithCrLf)
+{
+    XmlFileWriter writer;
+    QXmlStreamWriter &xml = writer.stream();
+    xml.writeStartElement("Receive_NMEA_2000");
+    xml.writeStartElement("row");
+    // Attribute order is the column order, never sorted.
+    xml.writeAttribute("PGN", "127250");
+    xml.writeAttribute("SA", "$FF");
+    xml.writeAttribute("Mnemonic", "a<b & \"c\"");
+    xml.writeEndElement();
+    xml.writeEndElement();
+    EXPECT_EQ(writer.finish("1.004"),
+              QByteArray("<Receive_NMEA_2000><row PGN=\"127250\" SA=\"$FF\" "
+                         "Mnemonic=\"a&lt;b &amp; &quot;c&quot;\"/></Receive_NMEA_2000>\r\n"
+                         "<!--SW_VERSION = 1.004-->\r\n"));
+}
+
+TEST(XmlFileWriter, WithoutVersionWritesNoComment)
+{
+    XmlFileWriter writer;
+    writer.stream().writeTextElement("Root", QString::fromUtf16(u"N\u00B0"));
+    EXPECT_EQ(writer.finish(), QByteArray("<Root>N\xC2\xB0</Root>\r\n"));
+}
+
+TEST(XmlFile, ReadsRootAsDocumentElement)
+{
+    // A hand-edited file that starts with a declaration and a comment still loads.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?>\n<!-- edited -->\n"
+                               "<Par_Gen><NMEA2000_BAUDRATE>3</NMEA2000_BAUDRATE></Par_Gen>\n"
+                               "<!--SW_VERSION = 1.004-->"));
+    QDomDocument doc;
+    QString error;
+    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
+    bool found = false;
+    EXPECT_EQ(childElementText(doc.documentElement(), "NMEA2000_BAUDRATE", &found), "3");
+    EXPECT_TRUE(found);
+    childElementText(doc.documentElement(), "Missing", &found);
+    EXPECT_FALSE(found);
+}
+
+TEST(XmlFile, BrokenFileNamesFileAndLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.xml");
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>\n<A>1</B>\n</Par_Gen>"));
+    QDomDocument doc;
+    QString error;
+    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains("line 2")) << error.toStdString();
+
+    EXPECT_FALSE(loadXmlFile(dir.filePath("missing.xml"), &doc, &error));
+    EXPECT_TRUE(error.contains("missing.xml"));
+}
+
+TEST(AtomicFile, ReplacesWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.xml");
+    ASSERT_TRUE(writeAll(path, "old content that is longer"));
+    QString error;
+    ASSERT_TRUE(writeFileWhole(path, "new", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.xml"});
+}
+
+TEST(AtomicFile, FailedWriteKeepsWhatIsThereAndSaysWhy)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be: cannot be replaced, even by root.
+    const QString path = dir.filePath("blocked.xml");
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    QString error;
+    EXPECT_FALSE(writeFileWhole(path, "new", &error));
+    EXPECT_TRUE(error.contains("blocked.xml")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+}
+
+TEST(AtomicFile, FileSetIsAllOrNothing)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("bank1.bin");
+    const QString second = dir.filePath("bank2.bin");
+    const QString third = dir.filePath("bank3.bin");
+    ASSERT_TRUE(writeAll(first, "old1"));
+    ASSERT_TRUE(QDir().mkpath(second + "/inside")); // cannot be replaced
+    QString error;
+    EXPECT_FALSE(writeFilesWhole({{first, "new1"}, {second, "new2"}, {third, "new3"}}, &error));
+    EXPECT_TRUE(error.contains("bank2.bin")) << error.toStdString();
+    EXPECT_EQ(readAll(first), QByteArray("old1"));
+    EXPECT_FALSE(QFileInfo::exists(third));
+    // No temporary or backup files are left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"bank1.bin", "bank2.bin"}));
+
+    QDir(second).removeRecursively();
+    ASSERT_TRUE(writeFilesWhole({{first, "new1"}, {second, "new2"}, {third, "new3"}}, &error))
+        << error.toStdString();
+    EXPECT_EQ(readAll(first), QByteArray("new1"));
+    EXPECT_EQ(readAll(second), QByteArray("new2"));
+    EXPECT_EQ(readAll(third), QByteArray("new3"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST(AtomicFile, MissingFolderIsAnError)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(writeFilesWhole({{dir.filePath("nope/bank.bin"), "x"}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
