@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The look every window of the configurator shares: background colour, "Verdana"
+// 8-point text, push buttons that turn orange while pressed, and the title panel
+// with the model code and a description line.
+
+QColor windowBackgroundColour();
+QColor pressedButtonColour();
+
+// Background, font and button colours of a top-level window.
+void applyWindowLook(QWidget *window);
+
+// A label that shows its text as plain text, never as rich text.
+QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &text = QString());
+
+// A push button named objectName.
+QPushButton *createButton(QWidget *parent, const QString &objectName, const QString &text = QString());
+
+// The title panel: L_SW_Code at 16,8 showing SW_Code in grey "Verdana" of codePointSize,
+// and the bold grey L_SW_Desc at 16,42 (its text is the window's to set).
+struct TitlePanel
+{
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+};
+TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
+
+// The model code size of the dialogs that use a smaller one for product type 2004.
+int titleCodePointSize2004Small();
+
+// Sets a label's text and fits its size to it (labels place themselves by their top left).
+void setLabelText(QLabel *label, const QString &text);
