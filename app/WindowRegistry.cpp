@@ -53,12 +53,12 @@ bool hasAction(const QString &name)
     return actions().contains(name);
 }
 
-bool runAction(const QString &name, QWidget *owner)
+bool runAction(const QString &name, QWidget *owner, const QString &argument)
 {
     const auto it = actions().constFind(name);
     if (it == actions().constEnd())
         return false;
-    it.value()(owner);
+    it.value()(owner, argument);
     return true;
 }
 

@@ -28,13 +28,14 @@ template <typename T> T *findWindowAs(const QString &objectName)
 }
 
 // Operations of later parts of the program that the main window calls by name
-// ("Compile_Project", "Write_Bank_Files", "PROFINET_XML", ...). An action may throw
-// TessalineError; the caller shows its message.
-using ShellAction = std::function<void(QWidget *owner)>;
+// ("Compile_Project", "Write_Bank_Files", "PROFINET_XML", ...), with an optional
+// argument such as a file name. An action may throw TessalineError; the caller shows
+// its message.
+using ShellAction = std::function<void(QWidget *owner, const QString &argument)>;
 void registerAction(const QString &name, ShellAction action);
 bool hasAction(const QString &name);
 // Runs the action; false when no action of that name exists.
-bool runAction(const QString &name, QWidget *owner);
+bool runAction(const QString &name, QWidget *owner, const QString &argument = QString());
 
 // Runs work and shows the message of an error that escapes it in an error box, so
 // that the handler ends and the program keeps running. Returns false after an error.

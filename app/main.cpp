@@ -1,17 +1,15 @@
-#include "app/AppStart.h"
-#include "app/ULanguage.h"
-
-#include <QApplication>
-#include <QLabel>
+#include "app/ProgramStart.h"
+#include "app/TFTessalineFirmWare.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    // Portable: everything the configurator keeps lives beside the executable.
-    prepareSharedState(QCoreApplication::applicationDirPath());
+    TessalineApplication app(argc, argv);
 
-    QLabel window(SW_Code + QLatin1Char('\n') + SW_Desc);
-    window.setWindowTitle(Main_Title);
-    window.show();
+    // Windows in start order after the main window; every window lives until the end.
+    QList<WindowFactory> windows = shellWindowFactories();
+
+    // Portable: everything the configurator keeps lives beside the executable.
+    ProgramWindows program(QCoreApplication::applicationDirPath(), windows);
+    program.mainWindow()->show();
     return app.exec();
 }
