@@ -1,15 +1,29 @@
 #include "app/ProgramStart.h"
+#include "app/TFNew_Project.h"
+#include "app/TFOpenConf.h"
 #include "app/TFTessalineFirmWare.h"
+#include "device/UBootTCP.h"
+
+namespace {
+
+// Every window after the main window, in start order. Each lives until the end; the
+// windows of features this product type does not use are created all the same.
+QList<WindowFactory> startOrder()
+{
+    return {
+        {"FNew_Project", [] { return new TFNew_Project; }},
+        {"FOpenConf", [] { return new TFOpenConf; }},
+        {"FBootTCP", [] { return new TFBootTCP; }},
+    };
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     TessalineApplication app(argc, argv);
-
-    // Windows in start order after the main window; every window lives until the end.
-    QList<WindowFactory> windows = shellWindowFactories();
-
     // Portable: everything the configurator keeps lives beside the executable.
-    ProgramWindows program(QCoreApplication::applicationDirPath(), windows);
+    ProgramWindows program(QCoreApplication::applicationDirPath(), startOrder());
     program.mainWindow()->show();
     return app.exec();
 }
