@@ -3,6 +3,8 @@
 #include "app/TFOpenConf.h"
 #include "app/TFTessalineFirmWare.h"
 #include "device/UBootTCP.h"
+#include "export/CreateProfinetXml.h"
+#include "export/UProfinetFileName.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ QList<WindowFactory> startOrder()
         {"FNew_Project", [] { return new TFNew_Project; }},
         {"FOpenConf", [] { return new TFOpenConf; }},
         {"FBootTCP", [] { return new TFBootTCP; }},
+        {"FProfinetFileName", [] { return new TFProfinetFileName; }},
     };
 }
 
@@ -22,6 +25,7 @@ QList<WindowFactory> startOrder()
 int main(int argc, char *argv[])
 {
     TessalineApplication app(argc, argv);
+    registerProfinetXmlAction();
     // Portable: everything the configurator keeps lives beside the executable.
     ProgramWindows program(QCoreApplication::applicationDirPath(), startOrder());
     program.mainWindow()->show();

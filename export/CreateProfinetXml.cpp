@@ -48,5 +48,6 @@ void PROFINET_XML(QWidget *owner)
 
 void registerProfinetXmlAction()
 {
-    registerAction(QStringLiteral("PROFINET_XML"), &PROFINET_XML);
+    registerAction(QStringLiteral("PROFINET_XML"),
+                   [](QWidget *owner, const QString &) { PROFINET_XML(owner); });
 }

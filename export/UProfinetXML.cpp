@@ -329,7 +329,5 @@ bool Write_GSDML(int productType, const QString &path, QString *error)
     GsdmlValues values;
     if (!Read_GSDML_Sizes(productType, &values, error))
         return false;
-    // The set writer checks that every byte reached the disk before the old file is
-    // replaced; a failed flush inside a plain save-file commit would go unnoticed.
-    return writeFilesWhole({{path, gsdmlDocument(productType, values)}}, error);
+    return writeFileWhole(path, gsdmlDocument(productType, values), error);
 }
