@@ -74,8 +74,8 @@ const QList<BankFileRow> &bankFileTable()
     return table;
 }
 
-// Runs the compile driver of the product type; false for a type without one.
-bool runDriver(CompileState &state)
+// Runs the compile driver of the product type; a type without one compiles nothing.
+void runDriver(CompileState &state)
 {
     switch (state.productType) {
     case 0:
@@ -83,16 +83,16 @@ bool runDriver(CompileState &state)
     case 27:
     case 34:
         Compile_CAN(state);
-        return true;
+        break;
     case 1:
         Compile_DeviceNet_Master(state);
-        return true;
+        break;
     case 2:
         Compile_DeviceNet_Slave(state);
-        return true;
+        break;
     case 3:
         Compile_PROFIBUS_Slave(state);
-        return true;
+        break;
     case 4:
     case 18:
     case 25:
@@ -100,60 +100,60 @@ bool runDriver(CompileState &state)
     case 1018:
     case 2004:
         Compile_Modbus_Master(state);
-        return true;
+        break;
     case 5:
     case 16:
     case 26:
         Compile_Modbus_Slave(state);
-        return true;
+        break;
     case 6:
     case 14:
     case 32:
         Compile_J1939(state);
-        return true;
+        break;
     case 7:
     case 28:
         Compile_NMEA2000(state);
-        return true;
+        break;
     case 8:
     case 24:
     case 33:
         Compile_CANopen(state);
-        return true;
+        break;
     case 9:
         Compile_Serial(state);
-        return true;
+        break;
     case 10:
     case 21:
         Compile_MBus(state);
-        return true;
+        break;
     case 11:
     case 19:
         Compile_Modbus_TCP_Master(state);
-        return true;
+        break;
     case 12:
     case 17:
         Compile_Modbus_TCP_Slave(state);
-        return true;
+        break;
     case 13:
     case 35:
         Compile_EtherNetIP(state);
-        return true;
+        break;
     case 20:
         Compile_PROFINET_SNMP(state);
-        return true;
+        break;
     case 22:
     case 29:
         Compile_DMX(state);
-        return true;
+        break;
     case 23:
         Compile_PROFIBUS_SNMP(state);
-        return true;
+        break;
     case 31:
         Compile_Ethernet(state);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
@@ -164,7 +164,8 @@ bool Compile_Project(BankImages *out, QString *error)
     BankImages images(Product_Type);
     try {
         CompileState state(Product_Type, images);
-        images.setCompiled(runDriver(state));
+        runDriver(state);
+        images.setCompiled(true);
     } catch (const CompileError &e) {
         *out = BankImages(Product_Type);
         if (error)
@@ -199,6 +200,12 @@ QList<BankFile> bankFiles(const BankImages &in)
 
 bool Write_Bank_Files(const BankImages &in, QString *error)
 {
+    // A failed compile leaves half-filled images: never let them reach the gateway.
+    if (!in.isCompiled()) {
+        if (error)
+            *error = QStringLiteral("The configuration has not been compiled.");
+        return false;
+    }
     const QList<BankFile> files = bankFiles(in);
     if (files.isEmpty())
         return true;

@@ -20,6 +20,7 @@ bool Compile_Project(BankImages *out, QString *error);
 // Writes the bank files of the compiled product type into the "bin" folder of
 // Project_Dir, creating the folder when it is missing. All or nothing: when one file
 // cannot be written, none is replaced, and the message names the file (or the folder).
+// Images of a compile that failed are refused.
 bool Write_Bank_Files(const BankImages &in, QString *error);
 
 // Where a bank file comes from: the first fixedSize bytes of an image, or, with
