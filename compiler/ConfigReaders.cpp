@@ -114,10 +114,12 @@ TableRow::TableRow(const QString &path, const QDomElement &element, int index)
 
 std::optional<QString> TableRow::attribute(const char *name) const
 {
-    const QString key = QLatin1String(name);
-    if (!m_element.hasAttribute(key))
+    // attributeNode() is not const; a copy of the handle finds the attribute in one look.
+    QDomElement element = m_element;
+    const QDomAttr node = element.attributeNode(QLatin1String(name));
+    if (node.isNull())
         return std::nullopt;
-    return m_element.attribute(key);
+    return node.value();
 }
 
 QString TableRow::text(const char *name) const
