@@ -21,8 +21,8 @@ const char *ByteRecord::at(const RecordField &field, int width) const
 {
     // A field that does not match its setter or lies outside the record is a fault in a
     // driver's field table; refuse it rather than touch a neighbouring field.
-    if (field.width != width || field.offset < 0 || field.width < 0
-        || field.offset > m_bytes.size() - field.width)
+    if (field.width != width || field.offset < 0 || field.width < 0 ||
+        field.offset > m_bytes.size() - field.width)
         throw CompileError(QStringLiteral("Internal error: field %1 (offset %2, %3 bytes) does not "
                                           "fit %4 as a %5-byte value.")
                                .arg(QLatin1String(field.name))

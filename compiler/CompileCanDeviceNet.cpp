@@ -41,7 +41,8 @@ void Compile_CAN(CompileState &state)
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_2.setLength(0);
-    images.Bank_Image_0.setLength(Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
+    images.Bank_Image_0.setLength(
+        Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
     // Write_CAN_Frames: the frame table of CAN_Frame_Count records (none yet).
     images.Bank_Image_1.setLength(0);
     if (hasSnmpAgent(state))

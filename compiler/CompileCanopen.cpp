@@ -67,9 +67,11 @@ void Compile_CANopen(CompileState &state)
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
-    images.Bank_Image_0.setLength(Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
+    images.Bank_Image_0.setLength(
+        Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
     if (hasNodeGuarding(state))
-        images.Bank_Image_0.setLength(writeNodeGuardTable(images.Bank_Image_0.length(), images.Bank_Image_0));
+        images.Bank_Image_0.setLength(
+            writeNodeGuardTable(images.Bank_Image_0.length(), images.Bank_Image_0));
     if (state.productType == 33)
         images.Bank_Image_0.setLength(
             Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
@@ -81,6 +83,7 @@ void Compile_CANopen(CompileState &state)
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
         images.Bank_Image_3.setLength(writeCanopenTables(0, images.Bank_Image_3));
-        images.Bank_Image_3.setLength(writeNodeGuardTable(images.Bank_Image_3.length(), images.Bank_Image_3));
+        images.Bank_Image_3.setLength(
+            writeNodeGuardTable(images.Bank_Image_3.length(), images.Bank_Image_3));
     }
 }

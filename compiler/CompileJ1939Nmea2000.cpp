@@ -196,6 +196,16 @@ QString stationName(const ParameterFile &file)
     return file.text("PROFINET_NAME_STA").value_or(QStringLiteral("devicename1"));
 }
 
+// The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
+quint32 pgnBusBitRate(qint32 index)
+{
+    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
+                                    250000, 500000, 800000, 1000000};
+    if (index < 0 || index >= qint32(std::size(rates)))
+        return 250000;
+    return rates[index];
+}
+
 } // namespace
 
 void Init_PGN_Tables(PgnTables &tables)
@@ -220,15 +230,6 @@ qsizetype Write_PGN_Tables(const PgnTables &tables, qsizetype position, BankImag
         p += pgnRecordSize;
     }
     return image.write(position, bytes, QStringLiteral("The PGN tables"));
-}
-
-quint32 pgnBusBitRate(qint32 index)
-{
-    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
-                                    250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= qint32(std::size(rates)))
-        return 250000;
-    return rates[index];
 }
 
 void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
@@ -383,12 +384,13 @@ void Compile_J1939(CompileState &state)
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
-    images.Bank_Image_0.setLength(Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
+    images.Bank_Image_0.setLength(
+        Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
     images.Bank_Image_1.setLength(Write_PGN_Tables(tables, 0, images.Bank_Image_1));
 
     if (state.productType == 32)
-        images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(),
-                                                            images.Bank_Image_0));
+        images.Bank_Image_0.setLength(
+            Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
 
     if (state.productType == 6) {
         state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);

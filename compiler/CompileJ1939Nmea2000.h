@@ -14,9 +14,9 @@ constexpr int pgnRecordSize = 32;
 
 // PGN_Flags bits.
 enum PgnFlag : quint8 {
-    pgnTransmitRecord = 0x01, // every transmit record, never cleared
+    pgnTransmitRecord = 0x01,    // every transmit record, never cleared
     pgnTransportProtocol = 0x02, // NMEA 2000 only
-    pgnFastPacket = 0x04, // NMEA 2000 only
+    pgnFastPacket = 0x04,        // NMEA 2000 only
     pgnSendOnTimer = 0x10,
     pgnSendOnDataChange = 0x20,
     pgnSendOnRequest = 0x40,
@@ -51,9 +51,6 @@ void Init_PGN_Tables(PgnTables &tables);
 // Appends the 512 receive records, then the 512 transmit records. Returns
 // position + 32,768.
 qsizetype Write_PGN_Tables(const PgnTables &tables, qsizetype position, BankImage &image);
-
-// The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
-quint32 pgnBusBitRate(qint32 index);
 
 void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables);
 void Read_NMEA2000_Frames(CompileState &state, PgnTables &tables);

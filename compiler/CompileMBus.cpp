@@ -93,7 +93,8 @@ void Compile_MBus(CompileState &state)
 
     images.MBus_Image_1.setLength(writeSummedBlock(MBus_Block_B, 0, images.MBus_Image_1));
 
-    images.MBus_Image_2.write(0, images.MBus_Image_0.bytes(end1), QStringLiteral("The meter table"));
+    images.MBus_Image_2.write(0, images.MBus_Image_0.bytes(end1),
+                              QStringLiteral("The meter table"));
     images.MBus_Image_2.setLength(end1);
 
     images.MBus_Image_0.fill(2048, 1, meterTableMarker, QStringLiteral("The meter table marker"));

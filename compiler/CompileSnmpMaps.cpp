@@ -14,6 +14,8 @@ void Read_SNMP_Trap_Map(CompileState &state, SnmpMapTables &tables)
 
 qsizetype Write_SNMP_Map_Tables(const SnmpMapTables &tables, qsizetype position, BankImage &image)
 {
-    position = image.write(position, tables.SNMP_Read_Table.bytes(), QStringLiteral("The SNMP read table"));
-    return image.write(position, tables.SNMP_Write_Table.bytes(), QStringLiteral("The SNMP write table"));
+    position = image.write(position, tables.SNMP_Read_Table.bytes(),
+                           QStringLiteral("The SNMP read table"));
+    return image.write(position, tables.SNMP_Write_Table.bytes(),
+                       QStringLiteral("The SNMP write table"));
 }

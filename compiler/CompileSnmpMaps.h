@@ -10,8 +10,8 @@ constexpr int snmpMapTableRecords = 256;
 
 struct SnmpMapTables
 {
-    ByteRecord SNMP_Read_Table{"SNMP_Read_Table", snmpMapTableRecords * snmpObjectRecordSize};
-    ByteRecord SNMP_Write_Table{"SNMP_Write_Table", snmpMapTableRecords * snmpObjectRecordSize};
+    ByteRecord SNMP_Read_Table{"SNMP_Read_Table", snmpMapTableRecords *snmpObjectRecordSize};
+    ByteRecord SNMP_Write_Table{"SNMP_Write_Table", snmpMapTableRecords *snmpObjectRecordSize};
 };
 
 // Every record of both tables 0.

@@ -66,8 +66,6 @@ AddressGroup readAddressGroup(const ParameterFile &file, const char *prefix, con
 // 255.255.255.0, 192.168.0.1.
 AddressGroup readProfinetAddress(const ParameterFile &file);
 
-class TableFile;
-
 // One row of a table file: an element whose attributes hold the cells as typed.
 class TableRow
 {

@@ -31,6 +31,7 @@ struct BankFileRow
 const QList<BankFileRow> &bankFileTable()
 {
     using enum ImageId;
+    // clang-format off
     static const QList<BankFileRow> table = {
         {0, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}, {"bank3.bin", Bank_Image_2, 0}}},
         {1, {{"bank.bin", Bank_Image_0, 0}}},
@@ -71,6 +72,7 @@ const QList<BankFileRow> &bankFileTable()
         {1018, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
         {2004, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
     };
+    // clang-format on
     return table;
 }
 

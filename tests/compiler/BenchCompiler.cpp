@@ -47,10 +47,9 @@ QByteArray receiveRows()
         const char *fp = i % 3 == 1 ? "Y" : "N";
         const QByteArray start = i % 3 == 0 ? QByteArray() : QByteArray("0");
         const QByteArray count = i % 3 == 0 ? QByteArray() : QByteArray("8");
-        xml += "<row PGN=\"" + QByteArray::number(127250 + i) + "\" SA=\""
-               + QByteArray::number(i) + "\" TP=\"" + tp + "\" FP=\"" + fp + "\" TP_Start=\""
-               + start + "\" TP_NByte=\"" + count + "\" Delete=\"Y\" Mnemonic=\"Receive "
-               + QByteArray::number(i) + "\"/>";
+        xml += "<row PGN=\"" + QByteArray::number(127250 + i) + "\" SA=\"" + QByteArray::number(i) +
+               "\" TP=\"" + tp + "\" FP=\"" + fp + "\" TP_Start=\"" + start + "\" TP_NByte=\"" +
+               count + "\" Delete=\"Y\" Mnemonic=\"Receive " + QByteArray::number(i) + "\"/>";
     }
     return xml + "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n";
 }
@@ -59,12 +58,12 @@ QByteArray transmitRows()
 {
     QByteArray xml = "<Receive_NMEA_2000>";
     for (int i = 0; i < 62; ++i) {
-        xml += "<row Priority=\"" + QByteArray::number(i % 8) + "\" PGN=\""
-               + QByteArray::number(130000 + i) + "\" SA=\"" + QByteArray::number(i)
-               + "\" FP=\"" + (i % 2 ? "Y" : "N")
-               + "\" TP_NByte=\"8\" On_Request=\"N\" On_Data_Change=\"Y\" On_Timer=\"Y\" "
-                 "SendTimer=\"100\" Mnemonic=\"Transmit "
-               + QByteArray::number(i) + "\"/>";
+        xml += "<row Priority=\"" + QByteArray::number(i % 8) + "\" PGN=\"" +
+               QByteArray::number(130000 + i) + "\" SA=\"" + QByteArray::number(i) + "\" FP=\"" +
+               (i % 2 ? "Y" : "N") +
+               "\" TP_NByte=\"8\" On_Request=\"N\" On_Data_Change=\"Y\" On_Timer=\"Y\" "
+               "SendTimer=\"100\" Mnemonic=\"Transmit " +
+               QByteArray::number(i) + "\"/>";
     }
     return xml + "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n";
 }
@@ -106,8 +105,8 @@ int main(int argc, char **argv)
     Product_Type = 7;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("NMEA"));
-    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_NMEA_Rec_Frames, receiveRows())
-        || !writeFile(File_NMEA_Send_Frames, transmitRows()))
+    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_NMEA_Rec_Frames, receiveRows()) ||
+        !writeFile(File_NMEA_Send_Frames, transmitRows()))
         return EXIT_FAILURE;
 
     benchmark::Initialize(&argc, argv);

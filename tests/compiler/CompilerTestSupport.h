@@ -65,15 +65,15 @@ inline void putBlockSum(QByteArray &block)
 inline QByteArray initialGeneralBlock()
 {
     QByteArray b(2048, '\0');
-    putU32(b, 0, 125000);  // Bus_Baud_Rate
-    putU32(b, 12, 9600);   // Serial_Baud_Rate
-    putU16(b, 16, 8);      // Serial_Data_Bits
-    putU16(b, 52, 10000);  // Application_Port
-    putU16(b, 54, 10001);  // Port_A
-    putU16(b, 56, 10001);  // Port_B
-    putU32(b, 60, 9600);   // Serial_Baud_Rate_2
-    putU16(b, 64, 8);      // Serial_Data_Bits_2
-    putU8(b, 131, 255);    // Cancel_Data_Value
+    putU32(b, 0, 125000); // Bus_Baud_Rate
+    putU32(b, 12, 9600);  // Serial_Baud_Rate
+    putU16(b, 16, 8);     // Serial_Data_Bits
+    putU16(b, 52, 10000); // Application_Port
+    putU16(b, 54, 10001); // Port_A
+    putU16(b, 56, 10001); // Port_B
+    putU32(b, 60, 9600);  // Serial_Baud_Rate_2
+    putU16(b, 64, 8);     // Serial_Data_Bits_2
+    putU8(b, 131, 255);   // Cancel_Data_Value
     return b;
 }
 
@@ -129,7 +129,10 @@ protected:
     }
 
     QString projectFile(const QString &name) const { return Project_Dir + QLatin1Char('/') + name; }
-    QString binFile(const QString &name) const { return Project_Dir + QStringLiteral("/bin/") + name; }
+    QString binFile(const QString &name) const
+    {
+        return Project_Dir + QStringLiteral("/bin/") + name;
+    }
 
     void writeProjectFile(const QString &name, const QByteArray &bytes)
     {

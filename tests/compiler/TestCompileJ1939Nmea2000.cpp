@@ -171,7 +171,8 @@ TEST_F(CompilePgnTest, Nmea2000ReceiveRowsOfEveryKindAndTransmitRows)
         ASSERT_EQ(bank2.size(), 32768);
         for (int record = 0; record < 1024; ++record) {
             SCOPED_TRACE(record);
-            ASSERT_EQ(bank2.mid(record * 32, 32).toHex(' '), expected.mid(record * 32, 32).toHex(' '));
+            ASSERT_EQ(bank2.mid(record * 32, 32).toHex(' '),
+                      expected.mid(record * 32, 32).toHex(' '));
         }
     }
 }
@@ -207,7 +208,7 @@ TEST_F(CompilePgnTest, Nmea2000PeerToPeerLeavesTheSourceAddressOutOfReceiveIds)
     const auto files = compile();
     EXPECT_EQ(readU32(files.value("bank1.bin"), 152), 1u); // Bus_Flags
     const QByteArray bank2 = files.value("bank2.bin");
-    EXPECT_EQ(readU32(bank2, 4 * 32), 130306u * 256); // 33358336, SA 35 left out
+    EXPECT_EQ(readU32(bank2, 4 * 32), 130306u * 256);               // 33358336, SA 35 left out
     EXPECT_EQ(readU32(bank2, 16384), (2u * 262144 + 127250) * 256); // transmit ids keep theirs
 }
 
@@ -248,7 +249,8 @@ TEST_F(CompilePgnTest, RowsBeyondTheTableStopTheCompile)
     const auto rowsFile = [](int count) {
         QByteArray xml = "<Receive_NMEA_2000>";
         for (int i = 0; i < count; ++i)
-            xml += R"(<row PGN="127250" SA="1" TP="N" FP="N" TP_Start="0" TP_NByte="1" Delete="N"/>)";
+            xml +=
+                R"(<row PGN="127250" SA="1" TP="N" FP="N" TP_Start="0" TP_NByte="1" Delete="N"/>)";
         return xml + "</Receive_NMEA_2000>";
     };
     writeProjectFile("NMEA_Rec_Frames.xml", rowsFile(512));
@@ -310,8 +312,9 @@ TEST_F(CompilePgnTest, ParametersAreReadByNameFromTheDocumentElement)
 TEST_F(CompilePgnTest, RowsAreEveryChildElementOfTheRoot)
 {
     // Rows are taken whatever their element name; a file without rows is an empty table.
-    writeProjectFile("NMEA_Rec_Frames.xml",
-                     R"(<Receive_NMEA_2000><row PGN="1" SA="2"/><Row PGN="3" SA="4"/></Receive_NMEA_2000>)");
+    writeProjectFile(
+        "NMEA_Rec_Frames.xml",
+        R"(<Receive_NMEA_2000><row PGN="1" SA="2"/><Row PGN="3" SA="4"/></Receive_NMEA_2000>)");
     writeProjectFile("NMEA_Send_Frames.xml", "<Receive_NMEA_2000/>");
     const auto files = compile();
     const QByteArray bank1 = files.value("bank1.bin");

@@ -41,21 +41,10 @@ TEST_F(ConfigReadersTest, ParameterValuesAndTheirDefaults)
         bool flag;
     };
     const Case cases[] = {
-        {"12", 12, false},
-        {" 12", 12, false},
-        {"12 ", -7, false},
-        {"-3", -3, false},
-        {"$1F", 31, false},
-        {"0x1f", 31, false},
-        {"X1F", 31, false},
-        {"$FFFFFFFF", -1, false},
-        {"", -7, false},
-        {"abc", -7, false},
-        {"1", 1, true},
-        {"01", 1, false},
-        {"1 ", -7, false},
-        {"true", -7, false},
-        {nullptr, -7, false},
+        {"12", 12, false},  {" 12", 12, false},  {"12 ", -7, false},   {"-3", -3, false},
+        {"$1F", 31, false}, {"0x1f", 31, false}, {"X1F", 31, false},   {"$FFFFFFFF", -1, false},
+        {"", -7, false},    {"abc", -7, false},  {"1", 1, true},       {"01", 1, false},
+        {"1 ", -7, false},  {"true", -7, false}, {nullptr, -7, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(no element)");
@@ -73,23 +62,26 @@ TEST_F(ConfigReadersTest, ParameterValuesAndTheirDefaults)
 
 TEST_F(ConfigReadersTest, AddressGroupKeepsLowOctetBitsAndNeedsTheGatewayFlag)
 {
-    auto file = ParameterFile::load(write("ParGen.xml", "<Par_Gen><X_IP1>300</X_IP1><X_SM4>$1FF</X_SM4>"
-                                                       "<X_GAT2>7</X_GAT2></Par_Gen>"));
+    auto file =
+        ParameterFile::load(write("ParGen.xml", "<Par_Gen><X_IP1>300</X_IP1><X_SM4>$1FF</X_SM4>"
+                                                "<X_GAT2>7</X_GAT2></Par_Gen>"));
     ASSERT_TRUE(file.has_value());
     AddressGroup group = readAddressGroup(*file, "X", {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
     EXPECT_EQ(group.ip, (Octets{44, 2, 3, 4}));
     EXPECT_EQ(group.mask, (Octets{5, 6, 7, 255}));
     EXPECT_EQ(group.gateway, (Octets{255, 255, 255, 255}));
 
-    file = ParameterFile::load(write("ParGen.xml", "<Par_Gen><X_GAT2>7</X_GAT2><X_EN_GAT>1</X_EN_GAT></Par_Gen>"));
+    file = ParameterFile::load(
+        write("ParGen.xml", "<Par_Gen><X_GAT2>7</X_GAT2><X_EN_GAT>1</X_EN_GAT></Par_Gen>"));
     group = readAddressGroup(*file, "X", {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
     EXPECT_EQ(group.gateway, (Octets{9, 7, 11, 12}));
 }
 
 TEST_F(ConfigReadersTest, SectionsAndRows)
 {
-    const auto file = TableFile::load(write("Rows.xml", "<Root><Read><row A=\"1\"/><row A=\"2\"/></Read>"
-                                                       "<!-- note --><Write/></Root>"));
+    const auto file =
+        TableFile::load(write("Rows.xml", "<Root><Read><row A=\"1\"/><row A=\"2\"/></Read>"
+                                          "<!-- note --><Write/></Root>"));
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->sectionRows("Read", 10, "read table").size(), 2);
     EXPECT_TRUE(file->sectionRows("Write", 10, "write table").isEmpty());
@@ -101,8 +93,9 @@ TEST_F(ConfigReadersTest, SectionsAndRows)
         file->sectionRows("Read", 1, "read table");
         FAIL() << "no error";
     } catch (const CompileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Error in %1, row 2: the read table holds at most 1 rows.")
-                                   .arg(file->path()));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Error in %1, row 2: the read table holds at most 1 rows.")
+                      .arg(file->path()));
     }
 }
 
@@ -137,8 +130,10 @@ TEST_F(ConfigReadersTest, RowCells)
     };
     const QString place = QStringLiteral("Error in %1, row 1: ").arg(file->path());
     EXPECT_EQ(message("Missing"), place + "the attribute Missing is missing.");
-    EXPECT_EQ(message("B"), place + "the attribute B holds '5 ', which is not a valid integer value.");
-    EXPECT_EQ(message("E"), place + "the attribute E holds '', which is not a valid integer value.");
+    EXPECT_EQ(message("B"),
+              place + "the attribute B holds '5 ', which is not a valid integer value.");
+    EXPECT_EQ(message("E"),
+              place + "the attribute E holds '', which is not a valid integer value.");
 }
 
 TEST_F(ConfigReadersTest, MalformedFileNamesItself)

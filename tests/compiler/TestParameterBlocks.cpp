@@ -110,7 +110,8 @@ TEST(ByteRecord, TextFillsItsFieldOnlyAndTooLongIsRefused)
     EXPECT_EQ(record.fieldBytes(General::SNMP_Contact).left(2), QByteArray("\xE9\x41"));
 
     try {
-        record.setText(General::SNMP_V3_Auth_Key, u"secret pass phrase", QStringLiteral("somewhere"));
+        record.setText(General::SNMP_V3_Auth_Key, u"secret pass phrase",
+                       QStringLiteral("somewhere"));
         FAIL() << "no error";
     } catch (const CompileError &e) {
         EXPECT_TRUE(e.message().contains("somewhere"));
