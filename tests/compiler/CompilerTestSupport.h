@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compiler/USaveBincc.h"
+
 #include "app/ULanguage.h"
 #include "app/Workspace.h"
 
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,28 @@ protected:
         ASSERT_FALSE(names.isEmpty()) << folder.toStdString();
         for (const QString &name : names)
             writeProjectFile(name, readAll(dir.filePath(name)));
+    }
+
+    // The bank files of a compile that must succeed, by name.
+    QMap<QString, QByteArray> compile()
+    {
+        BankImages images;
+        QString error;
+        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        QMap<QString, QByteArray> files;
+        for (const BankFile &file : bankFiles(images))
+            files.insert(file.fileName, file.bytes);
+        return files;
+    }
+
+    // The message of a compile that must stop; it leaves nothing to write.
+    QString compileError()
+    {
+        BankImages images;
+        QString error;
+        EXPECT_FALSE(Compile_Project(&images, &error));
+        EXPECT_TRUE(bankFiles(images).isEmpty());
+        return error;
     }
 
     QTemporaryDir m_workspace;

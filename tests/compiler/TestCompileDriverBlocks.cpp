@@ -1,11 +1,7 @@
 // The blocks and tables that the gateways of the other families load, as a configuration
 // without any file compiles them: each at its initial values.
 
-#include "compiler/USaveBincc.h"
-
 #include "CompilerTestSupport.h"
-
-#include <QMap>
 
 namespace {
 
@@ -15,13 +11,7 @@ protected:
     QMap<QString, QByteArray> compileType(int type)
     {
         openProject(type);
-        BankImages images;
-        QString error;
-        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-        QMap<QString, QByteArray> files;
-        for (const BankFile &file : bankFiles(images))
-            files.insert(file.fileName, file.bytes);
-        return files;
+        return compile();
     }
 };
 

@@ -1,8 +1,4 @@
-#include "compiler/USaveBincc.h"
-
 #include "CompilerTestSupport.h"
-
-#include <QMap>
 
 namespace {
 
@@ -90,29 +86,7 @@ const QList<Pgn> nmeaTransmitRows = {
     {(1 * 262144 + 65280) * 256 + 7, 0, 0xFFFFFFFF, 504, 0, 8, 0, 0, 0x61},
 };
 
-class CompilePgnTest : public CompilerProjectTest
-{
-protected:
-    QMap<QString, QByteArray> compile()
-    {
-        BankImages images;
-        QString error;
-        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-        QMap<QString, QByteArray> files;
-        for (const BankFile &file : bankFiles(images))
-            files.insert(file.fileName, file.bytes);
-        return files;
-    }
-
-    QString compileError()
-    {
-        BankImages images;
-        QString error;
-        EXPECT_FALSE(Compile_Project(&images, &error));
-        EXPECT_TRUE(bankFiles(images).isEmpty());
-        return error;
-    }
-};
+using CompilePgnTest = CompilerProjectTest;
 
 TEST_F(CompilePgnTest, Nmea2000WithoutFiles)
 {
