@@ -4,11 +4,15 @@
 #include "app/ULanguage.h"
 #include "app/Workspace.h"
 
+#include "compiler/ParameterBlocks.h"
+#include "compiler/USaveBincc.h"
+
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +350,15 @@ TEST_F(ProfinetXmlTest, NmeaLengthsEqualTheCompiledSizes)
     const QByteArray bytes = readAll(target);
     EXPECT_TRUE(bytes.contains(R"(Length="173" TextId="IDT_Input_1")"));
     EXPECT_TRUE(bytes.contains(R"(Length="140" TextId="IDT_Output_1")"));
+
+    // And the compiler writes the same sizes into the general parameter block.
+    BankImages images;
+    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    const QByteArray block = images.image(ImageId::Bank_Image_0).bytes(2048);
+    EXPECT_EQ(qFromLittleEndian<qint32>(block.constData() + General::PROFINET_Input_Size.offset),
+              v.GSDML_Input_Length);
+    EXPECT_EQ(qFromLittleEndian<qint32>(block.constData() + General::PROFINET_Output_Size.offset),
+              v.GSDML_Output_Length);
 }
 
 TEST_F(ProfinetXmlTest, ExistingFileIsReplacedWhole)
