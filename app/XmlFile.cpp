@@ -1,6 +1,58 @@
 #include "XmlFile.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
+// of blanks, and such a text can be a value the user typed (a station name, a contact).
+bool buildDocument(QXmlStreamReader &reader, QDomDocument *doc)
+{
+    *doc = QDomDocument();
+    // The open element; a null node stands for the document level.
+    QDomElement current;
+    auto append = [doc, &current](const QDomNode &node) {
+        if (current.isNull())
+            doc->appendChild(node);
+        else
+            current.appendChild(node);
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement element = doc->createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            append(element);
+            current = element;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode().toElement();
+            break;
+        case QXmlStreamReader::Characters:
+            // Line ends between top-level nodes are no content.
+            if (!current.isNull()) {
+                current.appendChild(reader.isCDATA() ? QDomNode(doc->createCDATASection(reader.text().toString()))
+                                                     : QDomNode(doc->createTextNode(reader.text().toString())));
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            append(doc->createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            append(doc->createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                    reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError() && !doc->documentElement().isNull();
+}
+
+} // namespace
 
 bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
 {
@@ -10,16 +62,18 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc->setContent(&file, &message, &line, &column)) {
-        if (error)
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    if (!buildDocument(reader, doc)) {
+        if (error) {
+            const QString message = reader.hasError() ? reader.errorString()
+                                                      : QStringLiteral("no root element");
             *error = QStringLiteral("%1 is not a valid XML file (line %2, column %3): %4")
                          .arg(path)
-                         .arg(line)
-                         .arg(column)
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber())
                          .arg(message);
+        }
         return false;
     }
     return true;

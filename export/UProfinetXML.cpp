@@ -6,9 +6,7 @@
 #include "app/XmlFile.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <limits>
 #include <optional>
@@ -104,34 +102,9 @@ qint32 elementInt(const QDomElement &root, const char *name, qint32 fallback)
     return intTextOr(childElementText(root, QLatin1String(name)), fallback);
 }
 
-// The text of the station name element as written. The DOM drops text made only of
-// blanks, and a Modbus slave keeps such a name.
-QString stationNameText()
-{
-    QFile file(File_ParGen);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth == 2 && xml.name() == u"PROFINET_NAME_STA")
-                return xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return QString();
-}
-
 QString stationName(const QDomElement &root, StationRule rule)
 {
-    const QString text = root.isNull() ? QString() : stationNameText();
+    const QString text = childElementText(root, QStringLiteral("PROFINET_NAME_STA"));
     switch (rule) {
     case StationRule::NotRead:
         return QString();

@@ -56,6 +56,27 @@ TEST(XmlFile, ReadsRootAsDocumentElement)
     EXPECT_FALSE(found);
 }
 
+TEST(XmlFile, KeepsTextsOfBlanksAttributesAndComments)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>\r\n<SNMP_Contact>   </SNMP_Contact><A> x </A>"
+                               "<row Mnemonic=\"  \" B=\"a&amp;b\"/><E/><!--note--></Par_Gen>\r\n"
+                               "<!--SW_VERSION = 1.004-->\r\n"));
+    QDomDocument doc;
+    QString error;
+    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(root.tagName(), "Par_Gen");
+    EXPECT_EQ(childElementText(root, "SNMP_Contact"), "   ");
+    EXPECT_EQ(childElementText(root, "A"), " x ");
+    EXPECT_EQ(childElementText(root, "E"), "");
+    const QDomElement row = root.firstChildElement("row");
+    EXPECT_EQ(row.attribute("Mnemonic"), "  ");
+    EXPECT_EQ(row.attribute("B"), "a&b");
+    EXPECT_TRUE(doc.lastChild().isComment());
+}
+
 TEST(XmlFile, BrokenFileNamesFileAndLine)
 {
     QTemporaryDir dir;
@@ -66,6 +87,10 @@ TEST(XmlFile, BrokenFileNamesFileAndLine)
     EXPECT_FALSE(loadXmlFile(path, &doc, &error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_TRUE(error.contains("line 2")) << error.toStdString();
+
+    ASSERT_TRUE(writeAll(dir.filePath("empty.xml"), ""));
+    EXPECT_FALSE(loadXmlFile(dir.filePath("empty.xml"), &doc, &error));
+    EXPECT_TRUE(error.contains("empty.xml")) << error.toStdString();
 
     EXPECT_FALSE(loadXmlFile(dir.filePath("missing.xml"), &doc, &error));
     EXPECT_TRUE(error.contains("missing.xml"));
