@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
     ASSERT_NE(dialog, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        whenModalOpens([&c, dialog](QWidget *) {
+        WhenModalOpens onOpen1([&c, dialog](QWidget *) {
             dialog->E_New_Proj->setText(QString::fromUtf8(c.name));
             QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
             // The dialog stays open with the typed name.
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
 {
     start(7);
     auto *dialog = findWindowAs<TFNew_Project>("FNew_Project");
-    whenModalOpens([dialog](QWidget *) {
+    WhenModalOpens onOpen2([dialog](QWidget *) {
         QTest::keyClicks(dialog->E_New_Proj, "Plant 1");
         QTest::keyClick(dialog->E_New_Proj, Qt::Key_Return);
     });
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
     auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
     ASSERT_NE(dialog, nullptr);
     QStringList listed;
-    whenModalOpens([dialog, &listed](QWidget *) {
+    WhenModalOpens onOpen3([dialog, &listed](QWidget *) {
         for (int i = 0; i < dialog->ListBox1->count(); ++i)
             listed.append(dialog->ListBox1->item(i)->text());
         // Nothing open yet: the first entry is preselected.
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
 
     // The open configuration is preselected, ignoring letter case.
     Project_Dir = Projects_Dir + "/BETA";
-    whenModalOpens([dialog](QWidget *) {
+    WhenModalOpens onOpen4([dialog](QWidget *) {
         EXPECT_EQ(dialog->ListBox1->currentItem()->text(), "beta");
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
     EXPECT_EQ(Project_Name, "beta");
 
     // Cancel changes nothing.
-    whenModalOpens([dialog](QWidget *) {
+    WhenModalOpens onOpen5([dialog](QWidget *) {
         dialog->ListBox1->setCurrentRow(0);
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
 {
     start(7);
     auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
-    whenModalOpens([dialog](QWidget *) {
+    WhenModalOpens onOpen6([dialog](QWidget *) {
         EXPECT_EQ(dialog->ListBox1->count(), 0);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });

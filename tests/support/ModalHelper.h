@@ -1,22 +1,38 @@
 #pragma once
 
 #include <QApplication>
-#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
-// Runs action as soon as a modal dialog is open (the caller then starts whatever
-// opens it). action typically fills in fields and clicks OK or Cancel.
-inline void whenModalOpens(std::function<void(QWidget *dialog)> action, int triesLeft = 500)
+// Runs an action as soon as a modal dialog is open; the test then starts whatever
+// opens it. The action typically fills in fields and clicks OK or Cancel. Watching
+// stops when the object goes out of scope, so an action never outlives its test.
+class WhenModalOpens
 {
-    QTimer::singleShot(10, [action, triesLeft] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            action(modal);
-        } else if (triesLeft > 0) {
-            whenModalOpens(action, triesLeft - 1);
-        }
-    });
-}
+public:
+    explicit WhenModalOpens(std::function<void(QWidget *dialog)> action)
+        : m_action(std::move(action))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible()) {
+                m_timer.stop();
+                m_fired = true;
+                m_action(modal);
+            }
+        });
+        m_timer.start();
+    }
+    WhenModalOpens(const WhenModalOpens &) = delete;
+    WhenModalOpens &operator=(const WhenModalOpens &) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    std::function<void(QWidget *)> m_action;
+    QTimer m_timer;
+    bool m_fired = false;
+};

@@ -1,0 +1,47 @@
+#include "app/ProgramAssembly.h"
+
+#include "app/Errors.h"
+#include "app/TFNew_Project.h"
+#include "app/TFOpenConf.h"
+#include "app/WindowRegistry.h"
+#include "compiler/USaveBincc.h"
+#include "device/UBootTCP.h"
+#include "export/CreateProfinetXml.h"
+#include "export/UProfinetFileName.h"
+
+namespace {
+
+// Update Device compiles into these images, then writes them as the bank files.
+void registerCompilerActions()
+{
+    static BankImages images;
+    registerAction(QStringLiteral("Compile_Project"), [](QWidget *, const QString &) {
+        QString error;
+        if (!Compile_Project(&images, &error))
+            throw TessalineError(error);
+    });
+    registerAction(QStringLiteral("Write_Bank_Files"), [](QWidget *, const QString &) {
+        QString error;
+        if (!Write_Bank_Files(images, &error))
+            throw TessalineError(error);
+    });
+}
+
+} // namespace
+
+QList<WindowFactory> startOrder()
+{
+    // The windows of features this product type does not use are created all the same.
+    return {
+        {"FNew_Project", [] { return new TFNew_Project; }},
+        {"FOpenConf", [] { return new TFOpenConf; }},
+        {"FBootTCP", [] { return new TFBootTCP; }},
+        {"FProfinetFileName", [] { return new TFProfinetFileName; }},
+    };
+}
+
+void registerProgramActions()
+{
+    registerCompilerActions();
+    registerProfinetXmlAction();
+}

@@ -1,0 +1,110 @@
+// Whole roads through the program as a user takes them: the main window with every
+// window of the program and the operations behind its buttons.
+
+#include "app/MessageBoxes.h"
+#include "app/ProgramAssembly.h"
+#include "app/TFTessalineFirmWare.h"
+#include "app/ULanguage.h"
+#include "app/Workspace.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramRoadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        Product_Type = 7;
+        MessageBoxes::setTestMode(true);
+        registerProgramActions();
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), startOrder());
+        m_program->mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
+        openConfiguration("Boat");
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    void copyFixture(const char *folder, const char *file)
+    {
+        ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/" + folder + "/" + file,
+                                Project_Dir + "/" + file));
+    }
+
+    void click(const char *name)
+    {
+        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 7;
+};
+
+TEST_F(ProgramRoadsTest, UpdateDeviceCompilesWritesAndOpensTheUpdateDialog)
+{
+    for (const char *file : {"ParGen.xml", "NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
+        copyFixture("nmea2000_rows", file);
+    QString opened;
+    WhenModalOpens onOpen1([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_CreateBin");
+    EXPECT_EQ(opened, "FBootTCP");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 32768);
+}
+
+TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
+{
+    ASSERT_TRUE(writeAll(Project_Dir + "/bin/bank1.bin", "old"));
+    ASSERT_TRUE(writeAll(Project_Dir + "/NMEA_Send_Frames.xml",
+                         "<Receive_NMEA_2000><row PGN=\"127250\" SA=\"0\" FP=\"N\" TP_NByte=\"8\"/>"
+                         "</Receive_NMEA_2000>"));
+    QString opened;
+    WhenModalOpens onOpen2([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_CreateBin");
+    QTest::qWait(50);
+    EXPECT_EQ(opened, "");
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("Priority")) << shown.first().toStdString();
+    EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin/bank2.bin"));
+}
+
+TEST_F(ProgramRoadsTest, ProfinetXmlOpensTheFileNameDialog)
+{
+    QString opened;
+    WhenModalOpens onOpen3([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_PROFINET_XML");
+    EXPECT_EQ(opened, "FProfinetFileName");
+}
+
+} // namespace
