@@ -37,7 +37,9 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
             *error = cannotWrite(path, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // The flush is checked here because commit() does not notice a buffered write
+    // that fails only when it reaches the disk: it would put a cut-off file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = cannotWrite(path, file.errorString());
         file.cancelWriting();

@@ -9,17 +9,6 @@
 
 namespace {
 
-// Only a to z are folded, as the stored texts are plain ASCII names.
-QString asciiUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return out;
-}
-
 QString trimmedUpper(const QString &text)
 {
     return asciiUpper(trimBlanks(text));
@@ -31,6 +20,16 @@ bool isAsciiLetterOrDigit(QChar c)
 }
 
 } // namespace
+
+QString asciiUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return out;
+}
 
 int Data_Type_Code(const QString &name)
 {

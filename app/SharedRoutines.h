@@ -8,6 +8,10 @@
 // Small routines that the editors, the compiler, the update dialog and the scanner
 // share. None of them fails: text outside a list maps to code 0.
 
+// Upper case of the letters a to z only; every other character stays as it is. The
+// names compared this way are plain ASCII.
+QString asciiUpper(const QString &text);
+
 // Code of an SNMP data format name ("Byte" 0 ... "Float to Int 8 bytes" 9); letter case
 // of a to z ignored, no trimming; anything else 0.
 int Data_Type_Code(const QString &name);

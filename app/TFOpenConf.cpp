@@ -1,6 +1,7 @@
 #include "TFOpenConf.h"
 
 #include "Geometry.h"
+#include "SharedRoutines.h"
 #include "ULanguage.h"
 #include "WindowLook.h"
 #include "Workspace.h"
@@ -21,17 +22,6 @@ const QList<WidgetGeometry> openConfGeometry = {
     {"Btn_OK", 88, 312, 90, 28},
     {"Btn_Cancel", 200, 312, 90, 28},
 };
-
-// Only the letters a to z are folded, as the remembered name is compared.
-QString foldAscii(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return out;
-}
 
 } // namespace
 
@@ -114,9 +104,10 @@ void TFOpenConf::Load_Existing_Configuration()
 
 int TFOpenConf::Search_Open_Conf(const QString &snc) const
 {
-    const QString wanted = foldAscii(snc);
+    // Only the letters a to z are folded, as the remembered name is compared.
+    const QString wanted = asciiUpper(snc);
     for (int i = 0; i < SL.size(); ++i) {
-        if (foldAscii(SL.at(i)) == wanted)
+        if (asciiUpper(SL.at(i)) == wanted)
             return i;
     }
     return -1;

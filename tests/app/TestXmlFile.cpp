@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +92,37 @@ TEST(AtomicFile, FailedWriteKeepsWhatIsThereAndSaysWhy)
     EXPECT_FALSE(writeFileWhole(path, "new", &error));
     EXPECT_TRUE(error.contains("blocked.xml")) << error.toStdString();
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+}
+
+// Runs work with files limited to limitBytes, so that a write fails part way through
+// even for root.
+template <typename Work> auto withFileSizeLimit(rlim_t limitBytes, Work work)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = limitBytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = work();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    return result;
+}
+
+TEST(AtomicFile, WriteFailingPartWayKeepsOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "old"));
+    const QByteArray big(8000, 'x');
+    QString error;
+    EXPECT_FALSE(withFileSizeLimit(1024, [&] { return writeFileWhole(path, big, &error); }));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_FALSE(withFileSizeLimit(1024, [&] { return writeFilesWhole({{path, big}}, &error); }));
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
 }
 
 TEST(AtomicFile, FileSetIsAllOrNothing)

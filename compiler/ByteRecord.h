@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+// A named field of a fixed-size record: its byte offset and width.
+struct RecordField
+{
+    const char *name;
+    int offset;
+    int width;
+};
+
+// Element index of an array field whose elements are elementWidth bytes wide
+// (CANopen_Counts, CANopen_Table_Addresses, Restart_Node_Mask, ...).
+constexpr RecordField fieldElement(const RecordField &array, int index, int elementWidth)
+{
+    return {array.name, array.offset + index * elementWidth, elementWidth};
+}
+
+// Four address octets in dotted order.
+using Octets = std::array<quint8, 4>;
+
+// A fixed-size byte record whose fields are written little-endian. Every setter checks
+// that the value lands inside its field and the field inside the record; a text longer
+// than its field is refused, never cut or run over into the next field.
+class ByteRecord
+{
+public:
+    ByteRecord(const char *name, int size);
+
+    const char *name() const { return m_name; }
+    int size() const { return int(m_bytes.size()); }
+    QByteArrayView bytes() const { return m_bytes; }
+
+    // Every byte 0.
+    void clear();
+
+    void setU8(const RecordField &field, quint8 value);
+    void setU16(const RecordField &field, quint16 value);
+    void setU32(const RecordField &field, quint32 value);
+    void setOctets(const RecordField &field, const Octets &octets);
+    // bytes from the field's first byte; the rest of the field becomes 0.
+    void setBytes(const RecordField &field, QByteArrayView bytes);
+    // Every byte of the field set to value.
+    void fillField(const RecordField &field, quint8 value);
+    // One byte per character, the low 8 bits of each UTF-16 code unit, no terminator; the
+    // rest of the field 0. source names where the text came from in the error raised
+    // when it does not fit.
+    void setText(const RecordField &field, QStringView text, const QString &source);
+
+    quint8 u8(const RecordField &field) const;
+    quint16 u16(const RecordField &field) const;
+    quint32 u32(const RecordField &field) const;
+    Octets octets(const RecordField &field) const;
+    QByteArray fieldBytes(const RecordField &field) const;
+
+private:
+    char *at(const RecordField &field, int width);
+    const char *at(const RecordField &field, int width) const;
+
+    const char *m_name;
+    QByteArray m_bytes;
+};
+
+// The bytes of a text field: one byte per UTF-16 code unit, its low 8 bits.
+QByteArray textFieldBytes(QStringView text);

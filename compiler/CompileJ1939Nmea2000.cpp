@@ -1,0 +1,417 @@
+#include "CompileJ1939Nmea2000.h"
+
+#include "CompileSnmpMaps.h"
+#include "ConfigReaders.h"
+#include "ParameterBlocks.h"
+
+#include "app/IntText.h"
+#include "app/ULanguage.h"
+
+#include <QtEndian>
+
+namespace {
+
+enum class PgnBus { J1939, Nmea2000 };
+
+const QString receiveTableName = QStringLiteral("receive PGN table");
+const QString transmitTableName = QStringLiteral("transmit PGN table");
+
+void putRecord(char *p, const PgnRecord &r)
+{
+    qToLittleEndian(r.CAN_Id, p + 0);
+    qToLittleEndian(r.Send_Timer, p + 4);
+    qToLittleEndian(r.Data_Timeout, p + 8);
+    qToLittleEndian(r.Data_Position, p + 12);
+    qToLittleEndian(r.Start_Byte, p + 14);
+    qToLittleEndian(r.Data_Length, p + 16);
+    qToLittleEndian(quint16(0), p + 18);
+    qToLittleEndian(r.Request_Time, p + 20);
+    qToLittleEndian(quint32(0), p + 24);
+    qToLittleEndian(r.Multi_Packet, p + 28);
+    p[30] = char(r.PGN_Flags);
+    p[31] = 0;
+}
+
+// The PROFINET side of the input or output area never has size 0 on these gateways,
+// except on the J1939 / SNMP gateway, which has no PROFINET side.
+quint32 profinetAreaSize(const CompileState &state, quint32 bytes)
+{
+    if (bytes == 0 && state.productType != 32)
+        return 1;
+    return bytes;
+}
+
+void readReceiveRows(CompileState &state, PgnTables &tables, PgnBus bus, const QString &path)
+{
+    ByteRecord &g = state.General_Parameters;
+    const bool peerToPeer = g.u32(General::Bus_Flags) & 1;
+    quint32 position = 0;
+    int rowCount = 0;
+    if (const auto file = TableFile::load(path)) {
+        const QList<TableRow> rows = file->rows(pgnTableRecords, receiveTableName);
+        rowCount = int(rows.size());
+        for (const TableRow &row : rows) {
+            PgnRecord &r = tables.Rx_PGN_Table[size_t(row.index())];
+            const quint32 sa = quint32(row.intOr("SA", 0));
+            quint32 id = 0;
+            if (bus == PgnBus::Nmea2000) {
+                id = quint32(row.intOr("PGN", 0)) * 256u;
+            } else {
+                id = quint32(row.intOr("DP", 0));
+                id = (id * 65536u + quint32(row.intOr("PGN", 0))) * 256u;
+            }
+            r.CAN_Id = peerToPeer ? id : id + sa;
+            r.Send_Timer = 0;
+            r.Data_Timeout = row.isY("Delete") ? tables.PGN_Data_Timeout : 0;
+
+            const bool transport = row.isY("TP");
+            const bool fastPacket = bus == PgnBus::Nmea2000 && row.isY("FP");
+            if (bus == PgnBus::Nmea2000) {
+                if (transport)
+                    r.PGN_Flags |= pgnTransportProtocol;
+                if (fastPacket)
+                    r.PGN_Flags |= pgnFastPacket;
+            }
+            r.Data_Position = quint16(position);
+            if (transport || fastPacket) {
+                r.Multi_Packet = 1;
+                r.Start_Byte = quint16(row.intOr("TP_Start", 0));
+                r.Data_Length = quint16(row.intOr("TP_NByte", 0));
+            } else {
+                // A single frame without both cells takes the whole 8-byte frame.
+                r.Multi_Packet = 0;
+                const qint32 start = row.intOr("TP_Start", -1);
+                const qint32 count = row.intOr("TP_NByte", -1);
+                const bool wholeFrame = start == -1 || count == -1;
+                r.Start_Byte = wholeFrame ? 0 : quint16(start);
+                r.Data_Length = wholeFrame ? 8 : quint16(count);
+            }
+            position += r.Data_Length;
+
+            if (bus == PgnBus::J1939) {
+                if (row.isUpper("OnRequest", QLatin1StringView("Y")))
+                    r.PGN_Flags |= pgnAnswerOnRequest;
+                r.Request_Time = quint32(row.intOr("OnReq_Time", 0));
+            }
+        }
+    }
+    g.setU32(General::PROFINET_Input_Size, profinetAreaSize(state, position));
+    g.setU32(General::Rx_PGN_Count, quint32(rowCount));
+}
+
+// The send triggers of the NMEA 2000 editor and of today's J1939 editor: three
+// independent check boxes and the period of the timed send.
+void readTriggerFlags(const TableRow &row, PgnRecord &r)
+{
+    if (row.isUpper("On_Request", QLatin1StringView("Y")))
+        r.PGN_Flags |= pgnSendOnRequest;
+    if (row.isUpper("On_Data_Change", QLatin1StringView("Y")))
+        r.PGN_Flags |= pgnSendOnDataChange;
+    if (row.isUpper("On_Timer", QLatin1StringView("Y"))) {
+        r.PGN_Flags |= pgnSendOnTimer;
+        if (const auto timer = row.attribute("SendTimer")) {
+            if (const auto value = parseIntText(*timer))
+                r.Send_Timer = quint32(*value);
+        }
+    }
+}
+
+void readTransmitRows(CompileState &state, PgnTables &tables, PgnBus bus, const QString &path)
+{
+    ByteRecord &g = state.General_Parameters;
+    quint32 position = 0;
+    int rowCount = 0;
+    if (const auto file = TableFile::load(path)) {
+        const QList<TableRow> rows = file->rows(pgnTableRecords, transmitTableName);
+        rowCount = int(rows.size());
+        for (const TableRow &row : rows) {
+            PgnRecord &r = tables.Tx_PGN_Table[size_t(row.index())];
+            const quint32 priority = quint32(row.requiredInt("Priority"));
+            if (bus == PgnBus::Nmea2000) {
+                const quint32 pgn = quint32(row.requiredInt("PGN"));
+                const quint32 sa = quint32(row.requiredInt("SA"));
+                r.CAN_Id = (priority * 262144u + pgn) * 256u + sa;
+            } else {
+                const quint32 dp = quint32(row.requiredInt("DP"));
+                const quint32 pgn = quint32(row.requiredInt("PGN"));
+                const quint32 sa = quint32(row.requiredInt("SA"));
+                r.CAN_Id = ((priority * 4u + dp) * 65536u + pgn) * 256u + sa;
+            }
+            r.Send_Timer = 0;
+
+            if (bus == PgnBus::Nmea2000) {
+                readTriggerFlags(row, r);
+            } else if (const auto type = row.attribute("T_Type")) {
+                // Files of older editors name one trigger in T_Type instead of the check
+                // boxes; a timed row whose period is no number falls back to them.
+                const std::optional<qint32> timer = parseIntText(row.text("SendTimer"));
+                if (equalsUpperAscii(*type, QLatin1StringView("ON DATA CHANGE"))) {
+                    r.PGN_Flags |= pgnSendOnDataChange;
+                } else if (timer) {
+                    r.Send_Timer = quint32(*timer);
+                    r.PGN_Flags |= pgnSendOnTimer;
+                } else {
+                    readTriggerFlags(row, r);
+                }
+            } else {
+                readTriggerFlags(row, r);
+            }
+
+            qint32 count = 0;
+            if (bus == PgnBus::Nmea2000 && row.isY("FP")) {
+                r.PGN_Flags |= pgnFastPacket;
+                r.Multi_Packet = 1;
+                count = row.intOr("TP_NByte", 8);
+                if (count > 233)
+                    r.PGN_Flags |= pgnTransportProtocol;
+            } else {
+                r.Multi_Packet = 0;
+                count = row.intOr("TP_NByte", 8);
+                if (count > 8) {
+                    r.Multi_Packet = 1;
+                    if (bus == PgnBus::Nmea2000)
+                        r.PGN_Flags |= pgnTransportProtocol;
+                }
+            }
+            r.Data_Position = quint16(position);
+            r.Start_Byte = 0;
+            r.Data_Length = quint16(count);
+            position += quint32(count);
+        }
+    }
+    g.setU32(General::PROFINET_Output_Size, profinetAreaSize(state, position));
+    g.setU32(General::Tx_PGN_Count, quint32(rowCount));
+}
+
+void setProfinetAddress(ByteRecord &record, const AddressGroup &address, const RecordField &ip,
+                        const RecordField &mask, const RecordField &gateway)
+{
+    record.setOctets(ip, address.ip);
+    record.setOctets(mask, address.mask);
+    record.setOctets(gateway, address.gateway);
+}
+
+QString stationName(const ParameterFile &file)
+{
+    return file.text("PROFINET_NAME_STA").value_or(QStringLiteral("devicename1"));
+}
+
+// The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
+quint32 pgnBusBitRate(qint32 index)
+{
+    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
+                                    250000, 500000, 800000, 1000000};
+    if (index < 0 || index >= qint32(std::size(rates)))
+        return 250000;
+    return rates[index];
+}
+
+} // namespace
+
+void Init_PGN_Tables(PgnTables &tables)
+{
+    tables.Rx_PGN_Table.fill(PgnRecord());
+    PgnRecord transmit;
+    transmit.PGN_Flags = pgnTransmitRecord;
+    tables.Tx_PGN_Table.fill(transmit);
+    tables.PGN_Data_Timeout = 0;
+}
+
+qsizetype Write_PGN_Tables(const PgnTables &tables, qsizetype position, BankImage &image)
+{
+    QByteArray bytes(2 * pgnTableRecords * pgnRecordSize, '\0');
+    char *p = bytes.data();
+    for (const PgnRecord &r : tables.Rx_PGN_Table) {
+        putRecord(p, r);
+        p += pgnRecordSize;
+    }
+    for (const PgnRecord &r : tables.Tx_PGN_Table) {
+        putRecord(p, r);
+        p += pgnRecordSize;
+    }
+    return image.write(position, bytes, QStringLiteral("The PGN tables"));
+}
+
+void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
+{
+    using namespace General;
+    ByteRecord &g = state.General_Parameters;
+    g.setU16(Option_Flags, 0);
+    g.setU8(Mode_0, 2);
+    g.setU8(Mode_1, 0);
+    g.setU8(Mode_2, 0);
+    g.setU8(Mode_3, 0x30);
+    g.setU16(Application_Port, 5000);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
+                       PROFINET_Gateway);
+    g.setText(Station_Name, stationName(*file), file->source("PROFINET_NAME_STA"));
+    g.setU32(PROFINET_Input_Size, 0);
+    g.setU32(PROFINET_Output_Size, 0);
+    g.setU32(Bus_Baud_Rate, pgnBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
+    tables.PGN_Data_Timeout = quint32(file->number("NMEA2000_TIMEOUT", 0)) * 1000u;
+    if (file->flag("NMEA2000_PEER_TO_PEER"))
+        g.setU32(Bus_Flags, g.u32(Bus_Flags) | 1u);
+}
+
+void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    switch (state.productType) {
+    case 32:
+        g.setU16(General::Option_Flags, 0);
+        g.setU8(General::Mode_0, 0);
+        g.setU8(General::Mode_1, 0);
+        g.setU8(General::Mode_2, 0);
+        g.setU8(General::Mode_3, 0);
+        g.setU16(General::Application_Port, 10000);
+        break;
+    default: // 6, 14
+        g.setU16(General::Option_Flags, 0);
+        g.setU8(General::Mode_0, 2);
+        g.setU8(General::Mode_1, 0);
+        g.setU8(General::Mode_2, 0);
+        g.setU8(General::Mode_3, 0x10);
+        g.setU16(General::Application_Port, 5000);
+        e.setU8(Extended::Mode_0, 2);
+        e.setU8(Extended::Mode_1, 0);
+        e.setU8(Extended::Mode_3, 0x10);
+        e.setU16(Extended::Application_Port, 5000);
+        break;
+    }
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    const AddressGroup address = readProfinetAddress(*file);
+    setProfinetAddress(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
+                       General::PROFINET_Gateway);
+    setProfinetAddress(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
+                       Extended::PROFINET_Gateway);
+
+    const QString name = stationName(*file);
+    const QString nameSource = file->source("PROFINET_NAME_STA");
+    switch (state.productType) {
+    case 32:
+        g.setText(General::SNMP_Station_Name, name, nameSource);
+        break;
+    default:
+        g.setText(General::Station_Name, name, nameSource);
+        e.setText(Extended::Station_Name, name, nameSource);
+        break;
+    }
+    g.setU32(General::PROFINET_Input_Size, 0);
+    g.setU32(General::PROFINET_Output_Size, 0);
+    e.setU32(Extended::PROFINET_Input_Size, 0);
+    e.setU32(Extended::PROFINET_Output_Size, 0);
+
+    if (state.productType == 32) {
+        // Driver plug-in point: the SNMP agent group (versions, SNMPv3 user, security and
+        // pass phrases into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key, SNMP_V3_Priv_Key
+        // of the general block) is read here by the SNMP compiler; until it is in, those
+        // fields keep their initial values.
+        g.setU32(General::Diagnostic_Address, 0);
+        g.setU32(General::SNMP_Mode, 2);
+        g.setText(General::SNMP_Contact, file->text("SNMP_Contact").value_or(QString()),
+                  file->source("SNMP_Contact"));
+        g.setText(General::SNMP_Location, file->text("SNMP_Location").value_or(QString()),
+                  file->source("SNMP_Location"));
+    }
+
+    const quint32 rate = pgnBusBitRate(file->number("J1939_BAUDRATE", 5));
+    g.setU32(General::Bus_Baud_Rate, rate);
+    e.setU32(Extended::Bus_Baud_Rate, rate);
+    e.setU32(Extended::Bus_Baud_Rate_2, rate);
+
+    tables.PGN_Data_Timeout = quint32(file->number("J1939_TIMEOUT", 0)) * 1000u;
+
+    if (file->flag("J1939_PEER_TO_PEER"))
+        g.setU32(General::Bus_Flags, g.u32(General::Bus_Flags) | 1u);
+    e.setU32(Extended::Bus_Flags, g.u32(General::Bus_Flags));
+
+    const quint32 nodeId = quint32(file->number("J1939_ID", 0));
+    g.setU32(General::Node_Id, nodeId);
+    e.setU32(Extended::Node_Id, nodeId);
+
+    g.setU8(General::Cancel_Data_Value, 255);
+    if (file->flag("J1939_EN_NOT_STANDARD_CANCEL_DATA"))
+        g.setU8(General::Cancel_Data_Value,
+                quint8(file->number("J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255)));
+    e.setU8(Extended::Cancel_Data_Value, g.u8(General::Cancel_Data_Value));
+}
+
+void Read_NMEA2000_Frames(CompileState &state, PgnTables &tables)
+{
+    readReceiveRows(state, tables, PgnBus::Nmea2000, File_NMEA_Rec_Frames);
+    readTransmitRows(state, tables, PgnBus::Nmea2000, File_NMEA_Send_Frames);
+}
+
+void Read_J1939_Frames(CompileState &state, PgnTables &tables)
+{
+    readReceiveRows(state, tables, PgnBus::J1939, File_J1939_Rec_Frames);
+    readTransmitRows(state, tables, PgnBus::J1939, File_J1939_Send_Frames);
+    const ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    e.setU32(Extended::PROFINET_Input_Size, g.u32(General::PROFINET_Input_Size));
+    e.setU32(Extended::PROFINET_Output_Size, g.u32(General::PROFINET_Output_Size));
+    e.setU32(Extended::Rx_PGN_Count, g.u32(General::Rx_PGN_Count));
+    e.setU32(Extended::Tx_PGN_Count, g.u32(General::Tx_PGN_Count));
+}
+
+void Compile_J1939(CompileState &state)
+{
+    BankImages &images = state.images;
+    Init_General_Parameters(state.General_Parameters);
+    Init_Extended_Parameters(state.Extended_Parameters);
+    PgnTables tables;
+    Init_PGN_Tables(tables);
+    SnmpMapTables snmpMaps;
+    if (state.productType == 32)
+        Init_SNMP_Map_Tables(snmpMaps);
+
+    Read_J1939_Parameters(state, tables);
+    Read_J1939_Frames(state, tables);
+
+    if (state.productType == 32) {
+        Read_SNMP_Trap_Map(state, snmpMaps);
+        state.General_Parameters.setU32(General::Rx_Table_Address, 0x58000);
+        state.General_Parameters.setU32(General::Tx_Table_Address, 0x5C000);
+    }
+
+    images.Bank_Image_0.setLength(0);
+    images.Bank_Image_1.setLength(0);
+    images.Bank_Image_0.setLength(
+        Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
+    images.Bank_Image_1.setLength(Write_PGN_Tables(tables, 0, images.Bank_Image_1));
+
+    if (state.productType == 32)
+        images.Bank_Image_0.setLength(
+            Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
+
+    if (state.productType == 6) {
+        state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);
+        state.Extended_Parameters.setU32(Extended::Tx_Table_Address, 0x84000);
+        images.Bank_Image_2.setLength(0);
+        images.Bank_Image_2.setLength(
+            Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
+    }
+}
+
+void Compile_NMEA2000(CompileState &state)
+{
+    BankImages &images = state.images;
+    Init_General_Parameters(state.General_Parameters);
+    PgnTables tables;
+    Init_PGN_Tables(tables);
+    Read_NMEA2000_Parameters(state, tables);
+    Read_NMEA2000_Frames(state, tables);
+    // The bank file takes exactly the first 2048 bytes of image 0; its counter is not
+    // kept.
+    Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0);
+    images.Bank_Image_1.setLength(0);
+    images.Bank_Image_1.setLength(Write_PGN_Tables(tables, 0, images.Bank_Image_1));
+}

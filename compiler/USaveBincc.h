@@ -1,0 +1,45 @@
+#pragma once
+
+#include "compiler/BankImage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The configuration compiler: "Update Device" runs Compile_Project, then Write_Bank_Files,
+// then the update dialog; a step that fails shows its error and the road stops there.
+
+// Compiles the open configuration ("ParGen.xml" and the table files of Product_Type,
+// through the File_ paths) into *out. A value that stops the compile, a row, text or
+// object beyond its table or field, or a file that cannot be loaded returns false with
+// a message naming the file, the row and the attribute (or the table and its limit);
+// *out then holds nothing to write. A product type without a compile driver compiles
+// nothing and succeeds.
+bool Compile_Project(BankImages *out, QString *error);
+
+// Writes the bank files of the compiled product type into the "bin" folder of
+// Project_Dir, creating the folder when it is missing. All or nothing: when one file
+// cannot be written, none is replaced, and the message names the file (or the folder).
+// Images of a compile that failed are refused.
+bool Write_Bank_Files(const BankImages &in, QString *error);
+
+// Where a bank file comes from: the first fixedSize bytes of an image, or, with
+// fixedSize 0, as many bytes as the image's length counter says.
+struct BankFileSource
+{
+    const char *fileName;
+    ImageId image;
+    int fixedSize;
+};
+
+// The bank files of a product type, in writing order; empty for a type without any.
+QList<BankFileSource> bankFileSources(int productType);
+
+struct BankFile
+{
+    QString fileName;
+    QByteArray bytes;
+};
+
+// The bank files a compile yields, in writing order; empty when nothing was compiled.
+QList<BankFile> bankFiles(const BankImages &in);

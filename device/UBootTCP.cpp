@@ -1,0 +1,331 @@
+#include "UBootTCP.h"
+
+#include "DeviceAddress.h"
+#include "IcmpEcho.h"
+#include "Updater.h"
+
+#include "app/MessageBoxes.h"
+#include "app/ProgramWait.h"
+#include "app/ULanguage.h"
+#include "app/WindowLook.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QColor foundColour(0, 128, 0);
+const QColor notFoundColour(255, 0, 0);
+
+void serveWindowFor10Ms()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+const QList<WidgetGeometry> &TFBootTCP::geometry()
+{
+    static const QList<WidgetGeometry> table = {
+        // Page 1: address and check.
+        {"L_IP_Address", 16, 66, 0, 0},
+        {"E_IP1", 16, 86, 40, 21},
+        {"L_Dot1", 60, 90, 0, 0},
+        {"E_IP2", 68, 86, 40, 21},
+        {"L_Dot2", 112, 90, 0, 0},
+        {"E_IP3", 120, 86, 40, 21},
+        {"L_Dot3", 164, 90, 0, 0},
+        {"E_IP4", 172, 86, 40, 21},
+        {"L_Ping", 16, 120, 0, 0},
+        {"Btn_Ping", 16, 138, 75, 25},
+        {"LPing", 104, 143, 0, 0},
+        // Page 2: what to write and read back, each read-back box under its write box.
+        {"L_Options", 16, 66, 0, 0},
+        {"CB_Firmware", 16, 86, 260, 17},
+        {"CB_Read_Firm", 36, 106, 240, 17},
+        {"CB_Conf", 16, 130, 260, 17},
+        {"CB_Read_Conf", 36, 150, 240, 17},
+        // Button panel; its buttons stand in the panel.
+        {"P_Button", 0, 193, 350, 40},
+        {"Btn_Update", 8, 8, 170, 25},
+        {"Btn_Cancel", 184, 8, 75, 25},
+        {"Btn_Next", 264, 8, 75, 25},
+    };
+    return table;
+}
+
+TFBootTCP::TFBootTCP(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FBootTCP"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    applyWindowLook(this);
+
+    const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    L_IP_Address = createLabel(this, QStringLiteral("L_IP_Address"));
+    auto octetEdit = [this](const char *name) {
+        auto *edit = new QLineEdit(QStringLiteral("0"), this);
+        edit->setObjectName(QLatin1String(name));
+        connect(edit, &QLineEdit::textEdited, this, &TFBootTCP::addressEdited);
+        return edit;
+    };
+    E_IP1 = octetEdit("E_IP1");
+    E_IP2 = octetEdit("E_IP2");
+    E_IP3 = octetEdit("E_IP3");
+    E_IP4 = octetEdit("E_IP4");
+    L_Dot1 = createLabel(this, QStringLiteral("L_Dot1"), QStringLiteral("."));
+    L_Dot2 = createLabel(this, QStringLiteral("L_Dot2"), QStringLiteral("."));
+    L_Dot3 = createLabel(this, QStringLiteral("L_Dot3"), QStringLiteral("."));
+    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3})
+        edit->installEventFilter(this);
+    L_Ping = createLabel(this, QStringLiteral("L_Ping"));
+    Btn_Ping = createButton(this, QStringLiteral("Btn_Ping"));
+    LPing = createLabel(this, QStringLiteral("LPing"));
+    QFont resultFont = LPing->font();
+    resultFont.setBold(true);
+    LPing->setFont(resultFont);
+
+    L_Options = createLabel(this, QStringLiteral("L_Options"));
+    auto checkBox = [this](const char *name) {
+        auto *box = new QCheckBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(true);
+        return box;
+    };
+    CB_Firmware = checkBox("CB_Firmware");
+    CB_Read_Firm = checkBox("CB_Read_Firm");
+    CB_Conf = checkBox("CB_Conf");
+    CB_Read_Conf = checkBox("CB_Read_Conf");
+
+    P_Button = new QFrame(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Btn_Update = createButton(P_Button, QStringLiteral("Btn_Update"));
+    Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
+    Btn_Next = createButton(P_Button, QStringLiteral("Btn_Next"));
+
+    applyGeometry(this, geometry());
+    setFixedClientSize(this, 350, 233);
+
+    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+
+    m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
+    m_idle = serveWindowFor10Ms;
+
+    showPage(false);
+    Set_Lang();
+}
+
+void TFBootTCP::setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Clock clock,
+                              std::function<void()> idle)
+{
+    m_probeFactory = std::move(probeFactory);
+    m_clock = std::move(clock);
+    m_idle = std::move(idle);
+}
+
+void TFBootTCP::Set_Lang()
+{
+    setWindowTitle(uiText(70));
+    setLabelText(L_SW_Desc, uiText(70));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
+    setLabelText(L_Ping, uiText(72));
+    Btn_Ping->setText(uiText(73));
+    Btn_Cancel->setText(uiText(74));
+    Btn_Next->setText(uiText(75));
+    setLabelText(L_Options, uiText(76));
+    CB_Firmware->setText(uiText(77));
+    CB_Read_Firm->setText(uiText(78));
+    CB_Conf->setText(uiText(79));
+    CB_Read_Conf->setText(uiText(80));
+    Btn_Update->setText(uiText(81));
+}
+
+void TFBootTCP::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFBootTCP::FormShow()
+{
+    showPage(false);
+    QString ip1, ip2, ip3, ip4;
+    if (!Last_IP_Address.isEmpty() && Valid_IP(Last_IP_Address, &ip1, &ip2, &ip3, &ip4)) {
+        E_IP1->setText(ip1);
+        E_IP2->setText(ip2);
+        E_IP3->setText(ip3);
+        E_IP4->setText(ip4);
+    }
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
+    Esegui_Ping = false;
+    m_checkedAddress.clear();
+    setLabelText(LPing, QString());
+}
+
+void TFBootTCP::showPage(bool options)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, L_Dot1,
+                                                        L_Dot2, L_Dot3, L_Ping, Btn_Ping, LPing,
+                                                        Btn_Cancel, Btn_Next})
+        w->setVisible(!options);
+    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                        CB_Read_Conf, Btn_Update})
+        w->setVisible(options);
+}
+
+bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+        QLineEdit *next = nullptr;
+        if (watched == E_IP1)
+            next = E_IP2;
+        else if (watched == E_IP2)
+            next = E_IP3;
+        else if (watched == E_IP3)
+            next = E_IP4;
+        if (next) {
+            if (next->isEnabled() && next->isVisible())
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFBootTCP::addressEdited()
+{
+    // The device found was found at the old address: an update must not go elsewhere.
+    if (Esegui_Ping) {
+        Esegui_Ping = false;
+        m_checkedAddress.clear();
+        setLabelText(LPing, QString());
+    }
+}
+
+void TFBootTCP::setResult(int textIndex, const QColor &colour)
+{
+    QPalette palette = LPing->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    LPing->setPalette(palette);
+    setLabelText(LPing, uiText(textIndex));
+}
+
+void TFBootTCP::LbButton1Click()
+{
+    if (m_checking)
+        return;
+    Esegui_Ping = false;
+    m_checkedAddress.clear();
+    setLabelText(LPing, QString());
+
+    const QStringList octets{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()};
+    std::unique_ptr<EchoProbe> probe = m_probeFactory();
+    ReachabilityCheck check(*probe, m_clock ? m_clock : ReachabilityCheck::steadyClock());
+
+    // The window keeps painting during the check; nothing in it may change meanwhile.
+    m_checking = true;
+    const QList<QWidget *> locked{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping, Btn_Next, Btn_Cancel};
+    for (QWidget *w : locked)
+        w->setEnabled(false);
+    check.start(octets);
+    check.run(m_idle);
+    for (QWidget *w : locked)
+        w->setEnabled(true);
+    m_checking = false;
+
+    switch (check.state()) {
+    case CheckState::Found:
+        Esegui_Ping = true;
+        m_checkedAddress = dottedAddress(*deviceAddress(octets));
+        setResult(82, foundColour);
+        break;
+    case CheckState::NotFound:
+        setResult(83, notFoundColour);
+        break;
+    case CheckState::Idle:
+    case CheckState::Running:
+    case CheckState::Failed:
+        setResult(84, notFoundColour);
+        break;
+    }
+}
+
+void TFBootTCP::LbButton2Click()
+{
+    if (!Esegui_Ping) {
+        MessageBoxes::showError(this, uiText(85));
+        return;
+    }
+    showPage(true);
+    Last_IP_Address = m_checkedAddress;
+}
+
+UpdateChoices TFBootTCP::choices() const
+{
+    UpdateChoices c;
+    c.firmware = CB_Firmware->isChecked();
+    c.readFirmware = CB_Read_Firm->isChecked();
+    c.configuration = CB_Conf->isChecked();
+    c.readConfiguration = CB_Read_Conf->isChecked();
+    return c;
+}
+
+void TFBootTCP::LbButton4Click()
+{
+    if (!Esegui_Ping) {
+        MessageBoxes::showError(this, uiText(85));
+        return;
+    }
+    UpdateRequest request;
+    request.productType = Product_Type;
+    request.address = m_checkedAddress;
+    request.choices = choices();
+    request.exeDir = Exe_Dir;
+    request.masterDir = Master_Dir;
+    request.projectDir = Project_Dir;
+    request.parGenPath = File_ParGen;
+    UpdaterStart start;
+    QString error;
+    if (!prepareUpdate(request, &start, &error)) {
+        MessageBoxes::showError(this, error);
+        return;
+    }
+    map_type_ModMSnmp = start.mapType;
+    startProgramAndWait(this, start.program, start.arguments);
+}
+
+void TFBootTCP::reject()
+{
+    // The check runs inside this dialog's handler; it ends by itself within 10 s.
+    if (m_checking)
+        return;
+    QDialog::reject();
+}
+
+void TFBootTCP::closeEvent(QCloseEvent *event)
+{
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

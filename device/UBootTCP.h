@@ -1,0 +1,90 @@
+#pragma once
+
+#include "device/ReachabilityCheck.h"
+#include "device/UpdateChoices.h"
+
+#include "app/Geometry.h"
+#include "app/WindowRegistry.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QColor;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The update dialog: the device's address and a check that it answers, then what to
+// write and read back, then the updater. Created once at start and shown modally.
+class TFBootTCP : public QDialog, public LangWindow
+{
+public:
+    explicit TFBootTCP(QWidget *parent = nullptr); // FormCreate
+
+    void Set_Lang() override;
+    void FormShow();
+
+    void LbButton1Click(); // Btn_Ping: the reachability check
+    void LbButton2Click(); // Btn_Next
+    void LbButton4Click(); // Btn_Update
+
+    // The device answered the last check at the address in the edits.
+    bool Esegui_Ping = false;
+    // The SNMP map type read for the last update.
+    int map_type_ModMSnmp = 1;
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QFrame *P_Button;
+    QLabel *L_IP_Address;
+    QLineEdit *E_IP1;
+    QLineEdit *E_IP2;
+    QLineEdit *E_IP3;
+    QLineEdit *E_IP4;
+    QLabel *L_Dot1;
+    QLabel *L_Dot2;
+    QLabel *L_Dot3;
+    QLabel *L_Ping;
+    QPushButton *Btn_Ping;
+    QLabel *LPing;
+    QPushButton *Btn_Cancel;
+    QPushButton *Btn_Next;
+    QLabel *L_Options;
+    QCheckBox *CB_Firmware;
+    QCheckBox *CB_Read_Firm;
+    QCheckBox *CB_Conf;
+    QCheckBox *CB_Read_Conf;
+    QPushButton *Btn_Update;
+
+    // Test seams: where echo requests go, the clock of the check and what it does
+    // between its steps (by default: serve the window for 10 ms).
+    using ProbeFactory = std::function<std::unique_ptr<EchoProbe>()>;
+    void setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Clock clock,
+                       std::function<void()> idle);
+
+    static const QList<WidgetGeometry> &geometry();
+
+    // Ignored while a check runs: the check ends by itself within about 10 s.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showPage(bool options);
+    void addressEdited();
+    void setResult(int textIndex, const QColor &colour);
+    UpdateChoices choices() const;
+
+    ProbeFactory m_probeFactory;
+    ReachabilityCheck::Clock m_clock;
+    std::function<void()> m_idle;
+    bool m_checking = false;
+    QString m_checkedAddress; // the address that answered, in canonical form
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "UpdateChoices.h"
+
+#include <QString>
+#include <QStringList>
+
+// The external updater of each product type and what it is given: a command line, or
+// the job file "Ethernet_Update.xml" written beside the program.
+
+enum class UpdaterInput {
+    JobFile,   // reads the job file; started without arguments
+    BankFile,  // command line naming the firmware image and bin/bank.bin
+    BinFolder, // command line naming the firmware image and the bin folder
+};
+
+struct UpdaterInfo
+{
+    int type;
+    const char *program;       // looked for in the program's folder
+    UpdaterInput input;
+    const char *firmwareImage; // command-line types: the image in the MASTER folder
+};
+
+// The updater of a product type, or nullptr for a type that has none.
+const UpdaterInfo *updaterInfo(int productType);
+
+// The hardware model code that the address prompt names.
+QString hardwareModelCode(int productType);
+
+// The command line of a command-line updater, one argument per item; it never passes
+// through a shell, so blanks and quotes in the paths reach the updater as they are.
+QStringList updaterArguments(const UpdaterInfo &updater, const QString &address,
+                             const UpdateChoices &choices, const QString &masterDir,
+                             const QString &projectDir);
+
+struct UpdateRequest
+{
+    int productType = 0;
+    QString address; // the checked device address
+    UpdateChoices choices;
+    QString exeDir;
+    QString masterDir;
+    QString projectDir;
+    QString parGenPath; // "ParGen.xml" of the configuration, for the SNMP map type
+};
+
+struct UpdaterStart
+{
+    QString program;
+    QStringList arguments;
+    int mapType = 1; // the SNMP map type read on the way (types 16 to 19, 30, 1018)
+};
+
+// Prepares the updater's input (writes the job file whole where the type uses one)
+// and says what to start. False with a message, and nothing to start, when the type
+// has no updater, no configuration is open, the updater is missing, "ParGen.xml"
+// cannot be read or the job file cannot be written.
+bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *error);

@@ -1,0 +1,53 @@
+#include "CreateProfinetXml.h"
+
+#include "export/GsdmlFileName.h"
+#include "export/UProfinetFileName.h"
+#include "export/UProfinetXML.h"
+
+#include "app/FileDialogs.h"
+#include "app/MessageBoxes.h"
+#include "app/ULanguage.h"
+#include "app/WindowRegistry.h"
+#include "app/Workspace.h"
+
+#include <QFileInfo>
+
+void Create_PROFINET_XML(QWidget *owner, const QString &name)
+{
+    // The name goes into a path below the folder the user picks: one component only.
+    if (!isValidNameComponent(name)) {
+        MessageBoxes::showError(owner, profinetUserPartError());
+        return;
+    }
+    // The filter shows files of exactly this name; a blank would split the pattern.
+    const QString pattern = QString(name).replace(u' ', u'?');
+    const QString chosen = FileDialogs::getSaveFileName(
+        owner, QString(), Project_Dir, QStringLiteral("PROFINET XML (%1)").arg(pattern), name);
+    if (chosen.isEmpty())
+        return;
+    const QString path = gsdmlExportPath(chosen, name);
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::ask(owner, uiText(196)) != MessageBoxes::Answer::Yes)
+        return;
+    QString error;
+    if (!Write_GSDML(Product_Type, path, &error))
+        MessageBoxes::showError(owner, error);
+}
+
+void PROFINET_XML(QWidget *owner)
+{
+    auto *dialog = findWindowAs<TFProfinetFileName>(QStringLiteral("FProfinetFileName"));
+    if (!dialog) {
+        dialog = new TFProfinetFileName(owner);
+        registerWindow(dialog);
+    }
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    Create_PROFINET_XML(owner, dialog->Name_File_XML);
+}
+
+void registerProfinetXmlAction()
+{
+    registerAction(QStringLiteral("PROFINET_XML"),
+                   [](QWidget *owner, const QString &) { PROFINET_XML(owner); });
+}

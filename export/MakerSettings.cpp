@@ -1,0 +1,67 @@
+#include "MakerSettings.h"
+
+#include <optional>
+
+namespace {
+
+// Built-in identification numbers. Replace them with the numbers the maker holds for
+// its gateways; the gateway firmware reports the same pair during device discovery.
+constexpr quint16 builtInVendorId = 0x0A5E;
+
+struct DeviceIdRow
+{
+    int productType;
+    quint16 deviceId;
+};
+
+// One device identification number per gateway model; the models that share a
+// document layout still differ here.
+constexpr DeviceIdRow builtInDeviceIds[] = {
+    {0, 0x0100},  {1, 0x0101},  {2, 0x0102},  {3, 0x0103},  {4, 0x0104},  {5, 0x0105},
+    {6, 0x0106},  {7, 0x0107},  {8, 0x0108},  {9, 0x0109},  {10, 0x010A}, {11, 0x010B},
+    {12, 0x010C}, {13, 0x010D}, {14, 0x010E}, {20, 0x0114}, {22, 0x0116}, {24, 0x0118},
+    {25, 0x0119}, {26, 0x011A}, {27, 0x011B}, {28, 0x011C}, {29, 0x011D}, {31, 0x011F},
+};
+
+std::optional<MakerSettings> &overridden()
+{
+    static std::optional<MakerSettings> settings;
+    return settings;
+}
+
+} // namespace
+
+MakerSettings defaultMakerSettings()
+{
+    MakerSettings settings;
+    settings.profinetVendorId = builtInVendorId;
+    for (const DeviceIdRow &row : builtInDeviceIds)
+        settings.profinetDeviceIds.insert(row.productType, row.deviceId);
+    return settings;
+}
+
+const MakerSettings &makerSettings()
+{
+    static const MakerSettings builtIn = defaultMakerSettings();
+    return overridden() ? *overridden() : builtIn;
+}
+
+void setMakerSettings(const MakerSettings &settings)
+{
+    overridden() = settings;
+}
+
+void resetMakerSettings()
+{
+    overridden().reset();
+}
+
+QString profinetIdText(quint16 id)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+quint16 profinetDeviceId(int productType)
+{
+    return makerSettings().profinetDeviceIds.value(productType, 0);
+}

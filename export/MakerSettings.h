@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The maker's identification numbers and contact data that the device descriptions
+// carry. They belong to the maker, not to a configuration: the PROFINET numbers must
+// equal the ones the gateway firmware answers with, or the engineering tool will not
+// accept the device. Kept here, in one place, so that they are changed in one spot
+// and tests can put known values in their place.
+struct MakerSettings
+{
+    // PROFINET vendor identification number, the same in every GSDML file.
+    quint16 profinetVendorId = 0;
+    // PROFINET device identification number per product type.
+    QHash<int, quint16> profinetDeviceIds;
+};
+
+// The values in use: the built-in ones unless a test has put others in place.
+const MakerSettings &makerSettings();
+
+// The built-in values.
+MakerSettings defaultMakerSettings();
+
+// Puts other values in place until resetMakerSettings().
+void setMakerSettings(const MakerSettings &settings);
+void resetMakerSettings();
+
+// "0x" and four upper-case hexadecimal digits, the form the GSDML identity takes.
+QString profinetIdText(quint16 id);
+
+// The device identification number of a product type; 0 for a type without one.
+quint16 profinetDeviceId(int productType);

@@ -1,0 +1,202 @@
+#include "compiler/USaveBincc.h"
+
+#include "app/ProductTable.h"
+
+#include "CompilerTestSupport.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct ExpectedFile
+{
+    const char *name;
+    int size;
+};
+
+struct ExpectedBankFiles
+{
+    int type;
+    QList<ExpectedFile> files;
+};
+
+// The bank files of every product type compiled without any configuration file.
+const QList<ExpectedBankFiles> bankFilesWithoutConfiguration = {
+    {0, {{"bank1.bin", 2048}, {"bank2.bin", 0}, {"bank3.bin", 2048}}},
+    {1, {{"bank.bin", 16384}}},
+    {2, {{"bank.bin", 2048}}},
+    {3, {{"bank.bin", 2048}}},
+    {4, {{"bank.bin", 2048}, {"bank1.bin", 2048}, {"bank2.bin", 0}}},
+    {5, {{"bank.bin", 2048}}},
+    {6, {{"bank1.bin", 2048}, {"bank2.bin", 32768}, {"bank3.bin", 2048}}},
+    {7, {{"bank1.bin", 2048}, {"bank2.bin", 32768}}},
+    {8, {{"bank1.bin", 2560}, {"bank2.bin", 57344}, {"bank3.bin", 2048}, {"bank4.bin", 57856}}},
+    {9, {{"bank.bin", 2048}, {"bank_K64.bin", 2048}}},
+    {10, {{"bank.bin", 2057}, {"bank1.bin", 2048}, {"bank2.bin", 9}, {"bank3.bin", 0}}},
+    {11, {{"bank1.bin", 2048}, {"bank2.bin", 30720}, {"bank3.bin", 2048}}},
+    {12, {{"bank.bin", 2048}, {"bank1.bin", 2048}}},
+    {13, {{"bank.bin", 2048}, {"bank1.bin", 2048}}},
+    {14, {{"bank1.bin", 2048}, {"bank2.bin", 32768}}},
+    {15, {{"bank1.bin", 26624}, {"bank2.bin", 0}}},
+    {16, {{"bank.bin", 26624}}},
+    {17,
+     {{"bank.bin", 26624}, {"bank1.bin", 2048}, {"bank1_K64.bin", 2048}, {"bank2_K64.bin", 24576}}},
+    {18, {{"bank.bin", 26624}, {"bank1.bin", 2048}, {"bank2.bin", 24576}}},
+    {19, {{"bank.bin", 57344}}},
+    {20, {{"bank.bin", 26624}}},
+    {21, {{"bank.bin", 2057}, {"bank1.bin", 2048}, {"bank2.bin", 9}, {"bank3.bin", 0}}},
+    {22, {{"bank.bin", 2560}}},
+    {23, {{"bank.bin", 2048}}},
+    {24, {{"bank1.bin", 2048}, {"bank2.bin", 57344}}},
+    {25, {{"bank.bin", 2048}}},
+    {26, {{"bank.bin", 2048}}},
+    {27, {{"bank1.bin", 2048}, {"bank2.bin", 0}}},
+    {28, {{"bank1.bin", 2048}, {"bank2.bin", 32768}}},
+    {29, {{"bank1.bin", 2048}, {"bank2.bin", 512}}},
+    {30, {{"bank.bin", 26624}}},
+    {31, {{"bank.bin", 2048}}},
+    {32, {{"bank1.bin", 26624}, {"bank2.bin", 32768}}},
+    {33, {{"bank1.bin", 27136}, {"bank2.bin", 57344}}},
+    {34, {{"bank1.bin", 26624}, {"bank2.bin", 0}}},
+    {35, {{"bank.bin", 2048}, {"bank1.bin", 2048}, {"bank2.bin", 24576}}},
+    {1018, {{"bank.bin", 26624}, {"bank1.bin", 2048}, {"bank2.bin", 24576}}},
+    {2004, {{"bank.bin", 2048}, {"bank1.bin", 2048}, {"bank2.bin", 0}}},
+};
+
+class SaveBinTest : public CompilerProjectTest
+{
+protected:
+    // What "Update Device" does before the update dialog: compile, then write.
+    bool update(QString *error)
+    {
+        BankImages images;
+        return Compile_Project(&images, error) && Write_Bank_Files(images, error);
+    }
+
+    QStringList binFiles() const
+    {
+        return QDir(Project_Dir + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
+{
+    QList<int> covered;
+    for (const ExpectedBankFiles &expected : bankFilesWithoutConfiguration) {
+        SCOPED_TRACE(expected.type);
+        covered.append(expected.type);
+        openProject(expected.type);
+        BankImages images;
+        QString error;
+        ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        const QList<BankFile> files = bankFiles(images);
+        ASSERT_EQ(files.size(), expected.files.size());
+        for (int i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(files[i].fileName, QLatin1String(expected.files[i].name));
+            EXPECT_EQ(files[i].bytes.size(), expected.files[i].size) << expected.files[i].name;
+        }
+        ASSERT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+        QStringList names;
+        for (const ExpectedFile &file : expected.files) {
+            names.append(QLatin1String(file.name));
+            EXPECT_EQ(QFileInfo(binFile(file.name)).size(), file.size) << file.name;
+        }
+        names.sort();
+        EXPECT_EQ(binFiles(), names);
+    }
+    EXPECT_EQ(covered, allProductTypes());
+}
+
+TEST_F(SaveBinTest, WritesTheCompiledBytesIntoANewBinFolderAndAgainIdentically)
+{
+    copyFixture("nmea2000_rows");
+    ASSERT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
+    BankImages images;
+    QString error;
+    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    const QList<BankFile> files = bankFiles(images);
+    ASSERT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+    for (const BankFile &file : files)
+        EXPECT_EQ(readAll(binFile(file.fileName)), file.bytes) << file.fileName.toStdString();
+
+    const QByteArray bank1 = readAll(binFile("bank1.bin"));
+    const QByteArray bank2 = readAll(binFile("bank2.bin"));
+    ASSERT_TRUE(update(&error)) << error.toStdString();
+    EXPECT_EQ(readAll(binFile("bank1.bin")), bank1);
+    EXPECT_EQ(readAll(binFile("bank2.bin")), bank2);
+    EXPECT_EQ(binFiles(), QStringList({"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(SaveBinTest, StoppedCompileLeavesTheBinFolderUntouched)
+{
+    copyFixture("nmea2000_rows");
+    QString error;
+    ASSERT_TRUE(update(&error)) << error.toStdString();
+    const QByteArray bank1 = readAll(binFile("bank1.bin"));
+    const QByteArray bank2 = readAll(binFile("bank2.bin"));
+
+    // A changed configuration whose second transmit row has no Priority.
+    QByteArray parGen = readAll(projectFile("ParGen.xml"));
+    parGen.replace("<NMEA2000_BAUDRATE>6<", "<NMEA2000_BAUDRATE>2<");
+    writeProjectFile("ParGen.xml", parGen);
+    QByteArray rows = readAll(projectFile("NMEA_Send_Frames.xml"));
+    rows.replace(R"(<row Priority="3" )", "<row ");
+    writeProjectFile("NMEA_Send_Frames.xml", rows);
+
+    BankImages images;
+    EXPECT_FALSE(Compile_Project(&images, &error));
+    EXPECT_TRUE(error.contains("Priority")) << error.toStdString();
+    // The images of a stopped compile are never written.
+    QString writeError;
+    EXPECT_FALSE(Write_Bank_Files(images, &writeError));
+    EXPECT_FALSE(writeError.isEmpty());
+    EXPECT_EQ(readAll(binFile("bank1.bin")), bank1);
+    EXPECT_EQ(readAll(binFile("bank2.bin")), bank2);
+    EXPECT_EQ(binFiles(), QStringList({"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(SaveBinTest, BinFolderThatCannotBeCreatedIsReported)
+{
+    // A file where the folder should be: even root cannot write through it.
+    writeProjectFile("bin", "not a folder");
+    QString error;
+    EXPECT_FALSE(update(&error));
+    EXPECT_TRUE(error.contains(Project_Dir + "/bin")) << error.toStdString();
+    EXPECT_EQ(readAll(projectFile("bin")), QByteArray("not a folder"));
+}
+
+TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
+{
+    copyFixture("nmea2000_default");
+    ASSERT_TRUE(QDir().mkpath(Project_Dir + "/bin/bank2.bin"));
+    ASSERT_TRUE(writeAll(binFile("bank1.bin"), "old bank 1"));
+    QString error;
+    EXPECT_FALSE(update(&error));
+    EXPECT_TRUE(error.contains("bank2.bin")) << error.toStdString();
+    EXPECT_EQ(readAll(binFile("bank1.bin")), QByteArray("old bank 1"));
+    EXPECT_TRUE(QFileInfo(binFile("bank2.bin")).isDir());
+    EXPECT_EQ(binFiles(), QStringList({"bank1.bin"})) << "no temporary file left behind";
+}
+
+TEST_F(SaveBinTest, ProductTypeWithoutDriverCompilesAndWritesNothing)
+{
+    openProject(36);
+    BankImages images;
+    QString error;
+    EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    EXPECT_TRUE(bankFiles(images).isEmpty());
+    EXPECT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
+}
+
+TEST_F(SaveBinTest, NoOpenConfigurationIsRefused)
+{
+    BankImages images;
+    QString error;
+    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    openConfiguration(QString());
+    EXPECT_FALSE(Write_Bank_Files(images, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

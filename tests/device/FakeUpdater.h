@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+// A stand-in for an external updater: a script of the updater's name that records its
+// arguments, each ended by a NUL byte, in the file beside it named as it plus ".args".
+inline QString installFakeUpdater(const QString &folder, const QString &name)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    writeAll(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(path + QStringLiteral(".args"));
+    return path;
+}
+
+inline bool fakeUpdaterRan(const QString &path)
+{
+    return QFile::exists(path + QStringLiteral(".args"));
+}
+
+// The arguments the fake updater at path received on its last run.
+inline QStringList recordedArguments(const QString &path)
+{
+    QByteArray bytes = readAll(path + QStringLiteral(".args"));
+    QStringList arguments;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\0') {
+            arguments.append(QString::fromUtf8(bytes.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return arguments;
+}

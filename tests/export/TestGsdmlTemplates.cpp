@@ -1,0 +1,540 @@
+#include "export/GsdmlTemplates.h"
+#include "export/MakerSettings.h"
+
+#include "TestSupport.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class GsdmlTemplatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MakerSettings settings = defaultMakerSettings();
+        settings.profinetVendorId = 0x01AB;
+        settings.profinetDeviceIds[7] = 0x0C07;
+        settings.profinetDeviceIds[0] = 0x0A00;
+        settings.profinetDeviceIds[27] = 0x0A27;
+        setMakerSettings(settings);
+    }
+    void TearDown() override { resetMakerSettings(); }
+};
+
+GsdmlValues values(qint32 in, qint32 out, const QString &station)
+{
+    GsdmlValues v;
+    v.GSDML_Input_Length = in;
+    v.GSDML_Output_Length = out;
+    v.GSDML_Station_Name = station;
+    return v;
+}
+
+const GsdmlValues plain = values(1439, 1439, "nmea-gateway-1");
+
+QString tabs(int n)
+{
+    return QString(n, u'\t');
+}
+
+QString spaces(int n)
+{
+    return QString(n, u' ');
+}
+
+// One data item of a module as the engineering tool reads it back.
+struct DataItem
+{
+    QString module;
+    QString direction; // "Input" or "Output"
+    QString length;
+};
+
+struct ParsedDocument
+{
+    QString error;
+    QList<DataItem> items;
+    QStringList moduleRefs; // ModuleItemTarget of the access point
+    QString implementationType;
+    QString dnsName;
+};
+
+ParsedDocument parse(const QByteArray &bytes)
+{
+    ParsedDocument doc;
+    QXmlStreamReader xml(bytes);
+    QString module;
+    QString direction;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == u"DeviceAccessPointItem") {
+            doc.implementationType = a.value("ImplementationType").toString();
+            doc.dnsName = a.value("DNS_CompatibleName").toString();
+        } else if (name == u"ModuleItemRef") {
+            doc.moduleRefs << a.value("ModuleItemTarget").toString();
+        } else if (name == u"ModuleItem") {
+            module = a.value("ID").toString();
+        } else if (name == u"Input" || name == u"Output") {
+            direction = name.toString();
+        } else if (name == u"DataItem") {
+            doc.items.append({module, direction, a.value("Length").toString()});
+        }
+    }
+    if (xml.hasError())
+        doc.error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return doc;
+}
+
+QString lengthOf(const ParsedDocument &doc, const QString &module, const QString &direction)
+{
+    for (const DataItem &item : doc.items) {
+        if (item.module == module && item.direction == direction)
+            return item.length;
+    }
+    return QStringLiteral("none");
+}
+
+TEST_F(GsdmlTemplatesTest, Type7DocumentIsTheTemplateLineForLine)
+{
+    const QByteArray expected = readAll(testDataDir("export") + "/gsdml_type7_station_1439.xml");
+    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray bytes = gsdmlDocument(7, plain);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_TRUE(bytes.endsWith("</ISO15745Profile>\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), 167);
+    EXPECT_EQ(bytes.count('\n'), 167);
+
+    // Line by line first, so that a failure names the line.
+    const QList<QByteArray> want = expected.mid(3).split('\n');
+    const QList<QByteArray> got = bytes.mid(3).split('\n');
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(GsdmlTemplatesTest, ByteOrderMarkExceptForTypes0And5And26And27And28)
+{
+    const QSet<int> without = {0, 5, 26, 27, 28};
+    for (int type : gsdmlProductTypes()) {
+        SCOPED_TRACE(type);
+        const QByteArray bytes = gsdmlDocument(type, plain);
+        const QByteArray start = without.contains(type) ? "<?xml" : "\xEF\xBB\xBF<?xml";
+        EXPECT_TRUE(bytes.startsWith(start));
+        EXPECT_TRUE(bytes.endsWith("</ISO15745Profile>\r\n"));
+        // No bare line feed anywhere, and no insert left unfilled.
+        EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+        EXPECT_FALSE(bytes.contains('{'));
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, EveryDocumentIsWellFormedAndCarriesItsLengths)
+{
+    const GsdmlValues cases[] = {
+        plain,
+        values(0, 1, "SERIAL"),
+        values(-7, 2000, ""),
+        values(1025, 10, "plant&<\"line\">'1'"),
+    };
+    for (int type : gsdmlProductTypes()) {
+        for (const GsdmlValues &v : cases) {
+            SCOPED_TRACE(QStringLiteral("type %1, lengths %2/%3")
+                             .arg(type)
+                             .arg(v.GSDML_Input_Length)
+                             .arg(v.GSDML_Output_Length)
+                             .toStdString());
+            const ParsedDocument doc = parse(gsdmlDocument(type, v));
+            ASSERT_EQ(doc.error, "");
+            if (type == 11)
+                continue; // its own test below
+            // The M-Bus document carries the lengths in each other's place.
+            const qint32 in = type == 10 ? v.GSDML_Output_Length : v.GSDML_Input_Length;
+            const qint32 out = type == 10 ? v.GSDML_Input_Length : v.GSDML_Output_Length;
+            EXPECT_EQ(lengthOf(doc, "IDM_1", "Input"), QString::number(in));
+            EXPECT_EQ(lengthOf(doc, "IDM_1", "Output"), QString::number(out));
+            EXPECT_EQ(doc.items.size(), 2);
+        }
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, StationNameReadsBackUnchanged)
+{
+    const QString station = "plant&<\"line\">\t'1'";
+    const ParsedDocument doc = parse(gsdmlDocument(7, values(8, 8, station)));
+    ASSERT_EQ(doc.error, "");
+    EXPECT_EQ(doc.implementationType, station);
+    EXPECT_EQ(doc.dnsName, station);
+
+    const ParsedDocument empty = parse(gsdmlDocument(7, values(8, 8, "")));
+    EXPECT_EQ(empty.implementationType, "");
+    EXPECT_TRUE(gsdmlLines(7, values(8, 8, ""))[25].contains(
+        R"(ImplementationType="" DNS_CompatibleName="")"));
+}
+
+TEST_F(GsdmlTemplatesTest, SerialTemplatesNeverWriteTheStationName)
+{
+    for (int type : {1, 2, 3, 8, 13, 14, 22, 29}) {
+        SCOPED_TRACE(type);
+        const QByteArray bytes = gsdmlDocument(type, values(8, 8, "zq-station"));
+        EXPECT_FALSE(bytes.contains("zq-station"));
+        const ParsedDocument doc = parse(bytes);
+        EXPECT_EQ(doc.implementationType, "SERIAL");
+        EXPECT_EQ(doc.dnsName, "SERIAL");
+    }
+}
+
+// Lines of the type-7 document that carry the values of the model.
+const QSet<int> modelLines = {17,  22,  26,  31,  34,  54,  67,  124, 125,
+                              138, 139, 140, 143, 144, 145, 146, 147, 148};
+
+// Lines a layout changes beyond those, with their text in that layout (indent included).
+QHash<int, QString> layoutLines(int type)
+{
+    const QString dataItems = tabs(3) + spaces(2) + tabs(2) + spaces(5);
+    switch (type) {
+    case 3:
+        return {{39, tabs(5) + R"(<IOConfigData MaxInputLength="250" MaxOutputLength="250"/>)"}};
+    case 1:
+    case 13:
+        return {{113, tabs(2) + "<CategoryList>"}};
+    case 31:
+        return {
+            {158,
+             spaces(20) +
+                 R"(<Text TextId="IDT_REF_reaction_to_cpu_stop" Value="Reaction to CPU STOP"/>)"},
+            {159, spaces(20) +
+                      R"(<Text TextId="IDT_NAME_M1_Base_Parameters" Value="Base Parameters"/>)"},
+            {160,
+             spaces(20) +
+                 R"(<Text Value="Output substitute value" TextId="IDT_ASSIGN_do_set_substitude_values"/>)"}};
+    case 10:
+        return {
+            {76,
+             spaces(3) + dataItems +
+                 R"(<Input> <DataItem DataType="OctetString" Length="1200" TextId="IDT_Input_1"/> </Input>)"},
+            {77,
+             dataItems +
+                 R"(<Output><DataItem DataType="OctetString" Length="1100" TextId="IDT_Output_1"/></Output>)"}};
+    default:
+        return {};
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, OtherLayoutsDifferOnlyWhereTheirModelDoes)
+{
+    const GsdmlValues v = values(1100, 1200, "st");
+    const QStringList base = gsdmlLines(7, v);
+    for (int type : gsdmlProductTypes()) {
+        if (type == 4 || type == 25 || type == 5 || type == 26)
+            continue; // the Modbus layouts move lines: their own test
+        SCOPED_TRACE(type);
+        // The Modbus TCP master's lengths stay within one module here.
+        const QStringList lines = gsdmlLines(type, type == 11 ? values(1000, 1000, "st") : v);
+        const QStringList reference = type == 11 ? gsdmlLines(7, values(1000, 1000, "st")) : base;
+        ASSERT_EQ(lines.size(), 167);
+        const QHash<int, QString> changed = layoutLines(type);
+        for (int n = 1; n <= 167; ++n) {
+            if (modelLines.contains(n))
+                continue;
+            EXPECT_EQ(lines[n - 1], changed.value(n, reference[n - 1])) << "line " << n;
+        }
+    }
+}
+
+struct ModelCase
+{
+    int type;
+    const char *deviceId;
+    const char *family;
+    const char *orderNumber;
+    const char *accessPoint;
+    const char *subslot;
+    const char *relations;
+    const char *moduleIdent;
+    const char *nameDap1;
+    const char *infoPb1; // IDT_INFO_M_PB1
+};
+
+const ModelCase modelCases[] = {
+    {7, "0x0C07", "GW-PnNmea", "GW-PnNmea", "st", "0", "<ApplicationRelations>", "0x00000001",
+     "NMEA2000Device", "Description of NMEA2000"},
+    {0, "0x0A00", "GW-PnCan", "GW-PnCan-A1", "st", "1", R"(<ApplicationRelations NumberOfAR="2">)",
+     "0x00000002", "CAN", "Description of CAN"},
+    {27, "0x0A27", "GW-PnCanB", "GW-PnCanB", "st", "1", R"(<ApplicationRelations NumberOfAR="2">)",
+     "0x00000002", "CAN", "Description of CAN"},
+    {22, "0x0116", "GW-DmxPn", "GW-DmxPn-A1", "SERIAL", "1",
+     R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", "DMXSlave",
+     "Description of DMXSlave"},
+    {29, "0x011D", "GW-DmxPnB", "GW-DmxPnB", "SERIAL", "1",
+     R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", "DMXSlave",
+     "Description of DMXSlave"},
+    {10, "0x010A", "GW-PnMbus", "GW-PnMbus-B2", "st", "1",
+     R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", "MBmaster",
+     "Description of MBUS master"},
+    {28, "0x011C", "GW-PnNmeaB", "GW-PnNmeaB", "st", "0", "<ApplicationRelations>", "0x00000001",
+     "NMEA2000Device", "Description of NMEA 2000"},
+    {9, "0x0109", "GW-PnSer", "GW-PnSer", "st", "0", "<ApplicationRelations>", "0x00000001",
+     "Serial", "Description of SerialPort "},
+};
+
+TEST_F(GsdmlTemplatesTest, ModelLinesOfEachProductType)
+{
+    for (const ModelCase &c : modelCases) {
+        SCOPED_TRACE(c.type);
+        const QStringList lines = gsdmlLines(c.type, values(8, 8, "st"));
+        EXPECT_EQ(lines[16],
+                  tabs(2) + QStringLiteral(R"(<DeviceIdentity VendorID="0x01AB" DeviceID="%1">)")
+                                .arg(c.deviceId));
+        EXPECT_EQ(lines[21],
+                  tabs(3) + QStringLiteral(R"(<Family MainFamily="Gateway" ProductFamily="%1"/>)")
+                                .arg(c.family));
+        EXPECT_TRUE(
+            lines[25].contains(QStringLiteral(R"(ImplementationType="%1" DNS_CompatibleName="%1")")
+                                   .arg(c.accessPoint)));
+        EXPECT_EQ(lines[30],
+                  tabs(6) + QStringLiteral(R"(<OrderNumber Value="%1"/>)").arg(c.orderNumber));
+        EXPECT_EQ(lines[33],
+                  tabs(6) +
+                      QStringLiteral(R"(<SubslotItem SubslotNumber="%1" TextId="IDT_SUBSLOT_1"/>)")
+                          .arg(c.subslot));
+        EXPECT_EQ(lines[53], tabs(7) + c.relations);
+        EXPECT_EQ(lines[66],
+                  tabs(4) + QStringLiteral(R"(<ModuleItem ID="IDM_1" ModuleIdentNumber="%1">)")
+                                .arg(c.moduleIdent));
+        EXPECT_EQ(
+            lines[123],
+            tabs(5) +
+                QStringLiteral(R"(<Text TextId="IDT_NAME_DAP1" Value="%1"/>)").arg(c.nameDap1));
+        EXPECT_EQ(
+            lines[143],
+            tabs(5) +
+                QStringLiteral(R"(<Text TextId="IDT_INFO_M_PB1" Value="%1"/>)").arg(c.infoPb1));
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, EveryModelTextSitsInItsLine)
+{
+    // The eleven model texts keep their text IDs and order in every document.
+    const char *ids[] = {"IDT_NAME_DAP1",  "IDT_INFO_DAP1",  "IDT_INFO_M1",     "IDT_NAME_FAP",
+                         "IDT_INFO_FAP",   "IDT_NAME_M_PB1", "IDT_INFO_M_PB1",  "IDT_NAME_S_PB1",
+                         "IDT_INFO_S_PB1", "IDT_PB_Input",   "IDT_PB_InputBit0"};
+    const int numbers[] = {124, 125, 138, 139, 140, 143, 144, 145, 146, 147, 148};
+    for (int type : gsdmlProductTypes()) {
+        SCOPED_TRACE(type);
+        const GsdmlProduct *product = gsdmlProduct(type);
+        ASSERT_NE(product, nullptr);
+        const GsdmlTexts &t = product->texts;
+        const char *texts[] = {t.nameDap1, t.infoDap1, t.infoM1,     t.nameFap,
+                               t.infoFap,  t.nameMPb1, t.infoMPb1,   t.nameSPb1,
+                               t.infoSPb1, t.pbInput,  t.pbInputBit0};
+        const QStringList lines = gsdmlLines(type, values(8, 8, "st"));
+        // The Modbus layouts have one line more before the text list.
+        const int shift = (type == 4 || type == 25 || type == 5 || type == 26) ? 1 : 0;
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(lines[numbers[i] - 1 + shift],
+                      tabs(5) + QStringLiteral(R"(<Text TextId="%1" Value="%2"/>)")
+                                    .arg(QLatin1String(ids[i]), QString::fromUtf8(texts[i])));
+        }
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, ModbusLayouts)
+{
+    // Table D and the other changes, as the line of the type-7 document they replace.
+    const QHash<int, QString> indents = {
+        {79, tabs(3) + spaces(2) + tabs(1) + spaces(3) + tabs(1)},
+        {80, spaces(19)},
+        {81, tabs(7) + spaces(8)},
+        {82, spaces(22)},
+        {83, spaces(22)},
+        {84, spaces(22)},
+        {85, spaces(22) + tabs(3)},
+        {86, tabs(11) + spaces(14)},
+        {87, tabs(11) + spaces(14)},
+        {88, tabs(10) + spaces(7)},
+        {89, tabs(10) + spaces(7)},
+        {90, tabs(11) + spaces(14)},
+        {91, tabs(11) + spaces(14)},
+        {92, tabs(10) + spaces(7)},
+        {93, tabs(5) + spaces(12)},
+        {94, spaces(19)},
+        {95, spaces(15)},
+        {96, tabs(3) + spaces(2) + tabs(1) + spaces(5)},
+        {97, tabs(3) + spaces(2) + tabs(1) + spaces(2) + tabs(1) + spaces(3)},
+        {98, tabs(3) + spaces(2) + tabs(2) + spaces(5)},
+        {99, tabs(1) + spaces(3) + tabs(2) + spaces(2) + tabs(1) + spaces(3)},
+        {100, tabs(2) + spaces(5) + tabs(2) + spaces(8)},
+        {104, tabs(3)},
+        {111, tabs(4)},
+        {112, spaces(7)},
+        {26, tabs(4)},
+    };
+    const QString dataItems = tabs(3) + spaces(2) + tabs(2) + spaces(5);
+    const QHash<int, QString> texts = {
+        {41, tabs(6) + R"(<ModuleItemRef ModuleItemTarget="IDM_1" AllowedInSlots="1"/>)"},
+        {55, tabs(8) + R"(<TimingProperties SendClock="32" ReductionRatio="1 2 4 8 16 32"/>)"},
+        {74, tabs(3) + spaces(2) + tabs(2) +
+                 R"(<VirtualSubmoduleItem ID="IDM_1" SubmoduleIdentNumber="0x00000001">)"},
+        {76,
+         spaces(3) + dataItems +
+             R"(<Input> <DataItem DataType="OctetString" Length="300" TextId="IDT_Input"/> </Input>)"},
+        {77,
+         dataItems +
+             R"(<Output><DataItem DataType="OctetString" Length="200" TextId="IDT_Output"/></Output>)"},
+    };
+    const QStringList replacing151 = {
+        tabs(5) + R"(<Text TextId="IDT_Input" Value="Input byte"/>)",
+        tabs(5) + R"(<Text TextId="IDT_NAME_S2" Value="Submodule 2"/>)",
+        tabs(5) + R"(<Text TextId="IDT_INFO_S2" Value="Description of submodule 2"/>)",
+        tabs(5) + R"(<Text TextId="IDT_Output" Value="Output byte"/>)",
+    };
+
+    const GsdmlValues v = values(300, 200, "st");
+    const QStringList base = gsdmlLines(7, v);
+    for (int type : {4, 25, 5, 26}) {
+        SCOPED_TRACE(type);
+        const QStringList lines = gsdmlLines(type, v);
+        ASSERT_EQ(lines.size(), 170);
+        EXPECT_EQ(lines[83], ""); // the empty line after line 83
+        EXPECT_EQ(lines.mid(151, 4), replacing151);
+        const auto at = [&lines](int n) { return lines[n <= 83 ? n - 1 : n <= 150 ? n : n + 2]; };
+        for (int n = 1; n <= 167; ++n) {
+            if (n == 151 || n == 152 || modelLines.contains(n))
+                continue;
+            QString expected = texts.value(n, base[n - 1]);
+            if (indents.contains(n))
+                expected = indents.value(n) + expected.trimmed();
+            EXPECT_EQ(at(n), expected) << "line " << n;
+        }
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, TwoTypeLayoutsFollowTheProductType)
+{
+    struct Pair
+    {
+        int type;
+        const char *family;
+    };
+    for (const Pair &p : {Pair{4, "GW-PnModM"}, Pair{25, "GW-PnModMB"}, Pair{5, "GW-PnModS"},
+                          Pair{26, "GW-PnModSB"}}) {
+        SCOPED_TRACE(p.type);
+        EXPECT_TRUE(gsdmlLines(p.type, plain)[21].contains(
+            QStringLiteral("ProductFamily=\"%1\"").arg(p.family)));
+        EXPECT_TRUE(gsdmlLines(p.type, plain)[16].contains(
+            QStringLiteral("DeviceID=\"%1\"").arg(profinetIdText(profinetDeviceId(p.type)))));
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, LengthsGoInUnchecked)
+{
+    const QStringList lines = gsdmlLines(7, values(0, -7, "st"));
+    EXPECT_TRUE(lines[75].contains(R"(Length="0")"));
+    EXPECT_TRUE(lines[76].contains(R"(Length="-7")"));
+    const QStringList big = gsdmlLines(3, values(5000, 2147483647, "st"));
+    EXPECT_TRUE(big[75].contains(R"(Length="5000")"));
+    EXPECT_TRUE(big[76].contains(R"(Length="2147483647")"));
+}
+
+struct TcpMasterCase
+{
+    qint32 in;
+    qint32 out;
+    const char *in1;
+    const char *out1;
+    const char *in2; // "none": no such data item
+    const char *out2;
+};
+
+const TcpMasterCase tcpMasterCases[] = {
+    {1024, 1024, "1024", "1024", "none", "none"},
+    {1025, 10, "1024", "10", "1", "none"},
+    {1439, 1439, "1024", "1024", "415", "415"},
+    {0, 2000, "none", "1024", "none", "976"},
+    {-5, 3, "none", "3", "none", "none"},
+    {2147483647, 1, "1024", "1", "2147482623", "none"},
+};
+
+TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSplitsLongDataIntoASecondModule)
+{
+    for (const TcpMasterCase &c : tcpMasterCases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.in).arg(c.out).toStdString());
+        const ParsedDocument doc = parse(gsdmlDocument(11, values(c.in, c.out, "st")));
+        ASSERT_EQ(doc.error, "");
+        EXPECT_EQ(lengthOf(doc, "IDM_1", "Input"), c.in1);
+        EXPECT_EQ(lengthOf(doc, "IDM_1", "Output"), c.out1);
+        EXPECT_EQ(lengthOf(doc, "IDM_2", "Input"), c.in2);
+        EXPECT_EQ(lengthOf(doc, "IDM_2", "Output"), c.out2);
+        const bool second = c.in > 1024 || c.out > 1024;
+        EXPECT_EQ(doc.moduleRefs,
+                  second ? QStringList({"IDM_1", "IDM_2"}) : QStringList({"IDM_1"}));
+    }
+}
+
+TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSecondModuleLines)
+{
+    const QStringList one = gsdmlLines(11, values(1000, 1000, "st"));
+    const QStringList two = gsdmlLines(11, values(1439, 1439, "st"));
+    ASSERT_EQ(two.size(), 167 + 1 + 36 + 2 + 1 + 1);
+    EXPECT_EQ(two[41], tabs(6) + R"(<ModuleItemRef ModuleItemTarget="IDM_2" FixedInSlots="2"/>)");
+    // The copy of lines 67 to 102 follows line 102 (one line further down now).
+    const QStringList copy = two.mid(103, 36);
+    for (int i = 0; i < 36; ++i) {
+        const int n = 67 + i;
+        QString expected = one[n - 1];
+        expected.replace("IDM_1", "IDM_2")
+            .replace("IDT_NAME_M1", "IDT_NAME_M2")
+            .replace("IDT_INFO_M1", "IDT_INFO_M2");
+        if (n == 74)
+            expected.replace(R"(SubmoduleIdentNumber="0x00000001")",
+                             R"(SubmoduleIdentNumber="0x00000002")");
+        if (n == 76 || n == 77)
+            expected.replace(R"(Length="1000")", R"(Length="415")");
+        EXPECT_EQ(copy[i], expected) << "copy of line " << n;
+    }
+    EXPECT_TRUE(copy[0].contains(R"(ModuleIdentNumber="0x00000002")"));
+    // Text list: after line 138, 157 and 159 of the one-module document.
+    const auto after = [&](int n) { return two.indexOf(one[n - 1]) + 1; };
+    EXPECT_EQ(two[after(138)], tabs(5) + R"(<Text TextId="IDT_NAME_M2" Value="Module2"/>)");
+    EXPECT_EQ(two[after(138) + 1],
+              tabs(5) + R"(<Text TextId="IDT_INFO_M2" Value="Modbus TCP Device 2"/>)");
+    EXPECT_EQ(two[after(157)],
+              tabs(5) + R"(<Text TextId="IDT_NAME_M2_IDT_REF_channel" Value="Canale x 2"/>)");
+    EXPECT_EQ(two[after(159)],
+              spaces(10) +
+                  R"(<Text TextId="IDT_NAME_M2_Base_Parameters" Value="Base Parameters 2"/>)");
+}
+
+TEST(GsdmlTemplates, TypesWithoutADocumentWriteNothing)
+{
+    for (int type : {15, 16, 17, 18, 19, 21, 23, 30, 32, 33, 34, 35, 1018, 2004}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(gsdmlProduct(type), nullptr);
+        EXPECT_TRUE(gsdmlDocument(type, plain).isEmpty());
+    }
+    EXPECT_EQ(gsdmlProductTypes().size(), 24);
+}
+
+TEST(MakerSettings, IdsInTheirGsdmlForm)
+{
+    EXPECT_EQ(profinetIdText(0x01ab), "0x01AB");
+    EXPECT_EQ(profinetIdText(0), "0x0000");
+    EXPECT_EQ(profinetIdText(0xFFFF), "0xFFFF");
+    // Every model has a number of its own.
+    QSet<quint16> ids;
+    for (int type : gsdmlProductTypes())
+        ids.insert(defaultMakerSettings().profinetDeviceIds.value(type));
+    EXPECT_EQ(ids.size(), gsdmlProductTypes().size());
+    EXPECT_FALSE(ids.contains(0));
+}
+
+} // namespace
