@@ -1,8 +1,10 @@
 #include "app/ProgramAssembly.h"
 
 #include "app/Errors.h"
+#include "app/TFAbout.h"
 #include "app/TFNew_Project.h"
 #include "app/TFOpenConf.h"
+#include "app/TFSoftOptions.h"
 #include "app/WindowRegistry.h"
 #include "compiler/USaveBincc.h"
 #include "device/UBootTCP.h"
@@ -35,8 +37,10 @@ QList<WindowFactory> startOrder()
     return {
         {"FNew_Project", [] { return new TFNew_Project; }},
         {"FOpenConf", [] { return new TFOpenConf; }},
+        {"FAbout", [] { return new TFAbout; }},
         {"FBootTCP", [] { return new TFBootTCP; }},
         {"FProfinetFileName", [] { return new TFProfinetFileName; }},
+        {"FSoftOptions", [] { return new TFSoftOptions; }},
     };
 }
 

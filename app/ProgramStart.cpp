@@ -2,8 +2,10 @@
 
 #include "Errors.h"
 #include "MessageBoxes.h"
+#include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFSoftOptions.h"
 #include "TFTessalineFirmWare.h"
 #include "WindowRegistry.h"
 
@@ -33,6 +35,8 @@ QList<WindowFactory> shellWindowFactories()
     return {
         {"FNew_Project", [] { return new TFNew_Project; }},
         {"FOpenConf", [] { return new TFOpenConf; }},
+        {"FAbout", [] { return new TFAbout; }},
+        {"FSoftOptions", [] { return new TFSoftOptions; }},
     };
 }
 

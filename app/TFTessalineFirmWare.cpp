@@ -4,10 +4,15 @@
 
 #include "Errors.h"
 #include "Geometry.h"
+#include "LabelActions.h"
 #include "MessageBoxes.h"
 #include "ProductTable.h"
 #include "SnmpButtonState.h"
+#include "SoftOptions.h"
 #include "ULanguage.h"
+#include "VersionCheck.h"
+#include "WebBrowser.h"
+#include "WebSettings.h"
 #include "WindowLook.h"
 #include "Workspace.h"
 #include "FileDialogs.h"
@@ -141,7 +146,7 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
-    connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::updateCheckDue);
+    connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::Timer_UpdateTimer);
     updateTimerState();
 
     if (const ProductInfo *product = productInfo(Product_Type)) {
@@ -194,9 +199,12 @@ void TFTessalineFirmWare::createControls()
     L_Korvan->setFont(bold);
     L_Korvan->setPalette(grey);
     L_Korvan->setCursor(Qt::PointingHandCursor);
+    setLabelText(L_Korvan, makerWebAddressText());
+    onClick(L_Korvan, [this] { L_KorvanClick(); });
 
     LL_Update = createLabel(this, QStringLiteral("LL_Update"));
     LL_Update->setCursor(Qt::PointingHandCursor);
+    connect(LL_Update, &QLabel::linkActivated, this, &TFTessalineFirmWare::LL_UpdateLinkClick);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -256,10 +264,38 @@ QPushButton *TFTessalineFirmWare::button(const QString &objectName) const
 
 void TFTessalineFirmWare::updateTimerState()
 {
-    if (Enable_Internet && Enable_Update)
-        Timer_Update->start();
-    else
+    if (!updateTimerShouldRun())
         Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
+}
+
+void TFTessalineFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    // A check that the options dialog runs right now answers; this round is skipped.
+    if (!versionCheckInProgress()) {
+        if (checkForNewerVersion(Product_Type)) {
+            setLinkText(LL_Update, downloadPageFor(Product_Type), uiText(16));
+            LL_Update->show();
+        } else {
+            LL_Update->hide();
+        }
+    }
+    Timer_Update->setInterval(7200000);
+    Timer_Update->start();
+}
+
+void TFTessalineFirmWare::LL_UpdateLinkClick(const QString &link)
+{
+    WebBrowser::openPage(link);
+}
+
+void TFTessalineFirmWare::L_KorvanClick()
+{
+    const QString page = productPageFor(Product_Type);
+    if (!page.isEmpty())
+        WebBrowser::openPage(page);
 }
 
 void TFTessalineFirmWare::showConfigurationLabels()

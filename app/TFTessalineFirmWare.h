@@ -45,9 +45,14 @@ public:
     // The windows that Change_Language reaches after the main window, in order.
     static const QStringList &languageOrder();
 
-signals:
-    // Emitted by the timer when the update check is due; the options dialog answers.
-    void updateCheckDue();
+    // The update check: 60 s after start, then every 2 hours while the timer runs.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &link);
+    void L_KorvanClick();
+
+    // Runs Timer_Update exactly while internet and update are both enabled; a timer
+    // that already runs keeps counting.
+    void updateTimerState();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,7 +67,6 @@ private:
     void showConfigurationLabels();
     void setSnmpButtonsEnabled(bool enabled);
     void applySnmpCheck(int (TFTessalineFirmWare::*select)());
-    void updateTimerState();
     bool showDialog(const QString &objectName);
 
     QLabel *L_SW_Code = nullptr;

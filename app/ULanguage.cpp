@@ -2,10 +2,10 @@
 
 #include "BaseTexts.h"
 #include "IntText.h"
+#include "LanguageList.h"
 #include "Workspace.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #ifndef TESSALINE_PRODUCT_TYPE
@@ -176,15 +176,17 @@ bool Load_Language_File(const QString &path)
 void Load_Language()
 {
     Load_Default_Texts();
-    // The name comes from the settings file; only a plain file name is looked up.
-    const QString chosen = Language_Dir + QLatin1Char('/') + Language_Name + QStringLiteral(".lng");
-    if (isValidNameComponent(Language_Name) && QFileInfo(chosen).isFile()) {
+    // The name comes from the settings file; only a plain file name is looked up. The
+    // options dialog lists ".lng" in any letter case, so the file is found the same way.
+    const QString chosen =
+        isValidNameComponent(Language_Name) ? languageFilePath(Language_Dir, Language_Name) : QString();
+    if (!chosen.isEmpty()) {
         Load_Language_File(chosen);
         return;
     }
     Language_Name = QStringLiteral("English");
-    const QString english = Language_Dir + QStringLiteral("/English.lng");
-    if (QFileInfo(english).isFile())
+    const QString english = languageFilePath(Language_Dir, Language_Name);
+    if (!english.isEmpty())
         Load_Language_File(english);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// What the options dialog shows per product type, its check-box rules and the
+// options it stores.
+
+// The pages beside the Language page, which every product type shows.
+struct SoftOptionsPages
+{
+    bool connectionOptions = false;
+    bool advancedFunctions = false;
+    bool softwareSettings = false;
+};
+
+SoftOptionsPages softOptionsPages(int productType);
+
+// Enabled states that follow the ticks of the internet and update boxes: the update
+// box needs the internet box, the manual check needs both.
+struct SoftOptionsEnabling
+{
+    bool updateBox = false;
+    bool checkButton = false;
+};
+
+SoftOptionsEnabling softOptionsEnabling(bool internetTicked, bool updateTicked);
+
+// The settings the options dialog edits.
+struct SoftOptionsValues
+{
+    QString language;
+    bool enableInternet = false;
+    bool enableUpdate = false;
+    bool jumpFieldTables = false;
+    bool dblClickAutoSize = false;
+};
+
+// From and into the globals (Language_Name and the four option flags).
+SoftOptionsValues currentSoftOptions();
+void storeSoftOptions(const SoftOptionsValues &values);
+
+// The update check timer runs exactly while both internet and update are enabled.
+bool updateTimerShouldRun();

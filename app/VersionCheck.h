@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+struct ProductInfo;
+
+// Whether the maker's server knows a newer version of this configurator, and the web
+// pages that belong to a product type.
+//
+// The server answers the version query (versionQueryAddress) with a body such as
+// "VER. 1.120": a word, a point, a blank and the version; "VER. 0.000" when it knows
+// no version of that software.
+
+// The version number of a version text: the text after its first blank (all of it
+// when it has none), trimmed; of that, the first, third, fourth and fifth characters
+// (the second is the point) read as four decimal digits. "VER. 1.120" gives 1120,
+// "1.114" gives 1114. -1 when the text is shorter than five characters or those four
+// are not all digits.
+int Conv_Version(const QString &Ver_str);
+
+// The row of the product table whose software code, version and hardware code the
+// version check and the download link use: the editions 1018 and 2004 use type 0's.
+const ProductInfo *versionCheckProduct(int productType);
+
+// Whether a reply of the server names a version newer than localVersion ("d.ddd").
+// An empty reply, "VER. 0.000" (in any letter case) and a reply whose version cannot
+// be read name none.
+bool isNewerVersionReply(const QString &reply, const QString &localVersion);
+
+// Asks the server and answers whether it knows a newer version for the product type.
+// Any failure (no connection, no reply within the bounded time, an error status, a
+// redirect) counts as no newer version; nothing is shown. Blocks user input to the
+// windows while it runs. A check asked for while another runs answers false at once.
+bool checkForNewerVersion(int productType);
+
+// True while checkForNewerVersion waits for the server.
+bool versionCheckInProgress();
+
+// The download page of the product type's hardware (the one the version check uses).
+QString downloadPageFor(int productType);
+
+// The maker's page of the product type; empty for the editions 1018 and 2004, whose
+// windows link to no page of the maker.
+QString productPageFor(int productType);
