@@ -173,7 +173,10 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         header.state = QStyle::State_Enabled | QStyle::State_Raised;
         header.position = QStyleOptionHeader::Middle;
         header.orientation = Qt::Vertical;
+        // The style may leave a clip or pen behind; the next cells must not inherit it.
+        painter->save();
         style->drawControl(QStyle::CE_Header, &header, painter, widget);
+        painter->restore();
         return;
     }
     case CellKind::Check: {
@@ -187,7 +190,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         box.rect = checkBoxRect(option, widget);
         box.state = (option.state & QStyle::State_Enabled)
                     | (checked ? QStyle::State_On : QStyle::State_Off);
+        painter->save();
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+        painter->restore();
         return;
     }
     case CellKind::Text:
