@@ -144,7 +144,7 @@ void GridModel::setCell(int row, int column, const QString &text)
         return;
     target = text;
     const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed);
+    emitChanged(changed, changed);
 }
 
 bool GridModel::isChecked(int row, int column) const
@@ -194,9 +194,32 @@ int GridModel::usedRowCount() const
     return row;
 }
 
+void GridModel::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void GridModel::endBatch()
+{
+    Q_ASSERT(m_batchDepth > 0);
+    if (--m_batchDepth > 0 || !m_batchChanged)
+        return;
+    m_batchChanged = false;
+    emitRowChanged(0, int(m_rows.size()) - 1);
+}
+
 void GridModel::emitRowChanged(int first, int last)
 {
-    if (m_columns.size() < 2)
+    if (m_columns.size() < 2 || m_rows.isEmpty())
         return;
-    emit dataChanged(index(first, 1), index(last, int(m_columns.size()) - 1));
+    emitChanged(index(first, 1), index(last, int(m_columns.size()) - 1));
+}
+
+void GridModel::emitChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        return;
+    }
+    emit dataChanged(topLeft, bottomRight);
 }

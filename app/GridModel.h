@@ -73,12 +73,37 @@ public:
     bool isKeyEmpty(int row) const;
     int usedRowCount() const;
 
+    // Between these, cell writes are reported as one change of the whole grid at the
+    // end: a load or a row move of thousands of rows then costs the view one update.
+    // They nest; GridUpdateBatch pairs them.
+    void beginBatch();
+    void endBatch();
+
 private:
     void emitRowChanged(int first, int last);
+    void emitChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     QList<GridColumn> m_columns;
     int m_keyColumn;
     QList<QStringList> m_rows; // data cells of each row, column 1 first
     QStringList m_headers;
     QStringList m_hints;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false;
+};
+
+class GridUpdateBatch
+{
+public:
+    explicit GridUpdateBatch(GridModel &grid)
+        : m_grid(grid)
+    {
+        m_grid.beginBatch();
+    }
+    ~GridUpdateBatch() { m_grid.endBatch(); }
+    GridUpdateBatch(const GridUpdateBatch &) = delete;
+    GridUpdateBatch &operator=(const GridUpdateBatch &) = delete;
+
+private:
+    GridModel &m_grid;
 };

@@ -11,6 +11,7 @@ void Grid_Delete_Row(int row, GridModel &grid)
     const int rows = grid.rowCount();
     if (row < 0 || row >= rows)
         return;
+    GridUpdateBatch batch(grid);
     for (int r = row; r < rows - 1; ++r)
         grid.setRowCells(r, grid.rowCells(r + 1));
     grid.clearRow(rows - 1);
@@ -21,6 +22,7 @@ void Grid_Insert_Row(int row, GridModel &grid)
     const int rows = grid.rowCount();
     if (row < 0 || row >= rows)
         return;
+    GridUpdateBatch batch(grid);
     for (int r = rows - 2; r >= row; --r)
         grid.setRowCells(r + 1, grid.rowCells(r));
     grid.clearRow(row);

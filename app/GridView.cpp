@@ -288,11 +288,24 @@ void GridView::goToRow(int row)
     }
 }
 
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && indexWidget(index))
+        m_editIndex = index;
+    return started;
+}
+
+QWidget *GridView::openEditor() const
+{
+    if (state() != QAbstractItemView::EditingState || !m_editIndex.isValid())
+        return nullptr;
+    return indexWidget(m_editIndex);
+}
+
 void GridView::commitEditing()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget *editor = indexWidget(currentIndex())) {
+    if (QWidget *editor = openEditor()) {
         commitData(editor);
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -300,9 +313,7 @@ void GridView::commitEditing()
 
 void GridView::discardEditing()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget *editor = indexWidget(currentIndex()))
+    if (QWidget *editor = openEditor())
         QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 

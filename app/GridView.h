@@ -62,6 +62,8 @@ class GridView : public QTableView
 public:
     explicit GridView(QWidget *parent = nullptr);
 
+    using QTableView::edit;
+
     // Shows model with the widths of its column table.
     void setGridModel(GridModel *model);
     GridModel *gridModel() const { return m_model; }
@@ -83,13 +85,17 @@ public:
     QRect cellRect(int row, int column) const;
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    QWidget *openEditor() const;
+
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate;
+    QPersistentModelIndex m_editIndex; // the cell of the last editor opened
 };
 
 // Enter with the jump option (Enable_Jump_Field_Tables) on moves the current cell to

@@ -7,6 +7,9 @@
 #include <QDomDocument>
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QString fileNameOf(const QString &path)
@@ -67,8 +70,11 @@ TableLoadResult TableEditorCore::load(const QString &path)
 {
     TableLoadResult result;
     m_loadIncomplete = false;
-    for (GridModel *grid : m_grids)
+    std::vector<std::unique_ptr<GridUpdateBatch>> batches;
+    for (GridModel *grid : m_grids) {
+        batches.push_back(std::make_unique<GridUpdateBatch>(*grid));
         grid->clearAll();
+    }
     if (path.isEmpty() || !QFileInfo::exists(path))
         return result;
     result.fileFound = true;

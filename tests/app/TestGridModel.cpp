@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,30 @@ TEST_F(GridModelTest, PassesModelTesterThroughEveryOperation)
     grid.clearAll();
     EXPECT_EQ(grid.rowCount(), 5);
     EXPECT_EQ(grid.columnCount(), 6);
+}
+
+TEST_F(GridModelTest, RowMovesReportOneChange)
+{
+    // Tables reach thousands of rows: a move must not cost the view one update per row.
+    GridModel grid(sampleColumns(), 2000, 1);
+    fill(grid, 2000);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changes(&grid, &QAbstractItemModel::dataChanged);
+    Grid_Delete_Row(0, grid);
+    Grid_Insert_Row(5, grid);
+    {
+        GridUpdateBatch outer(grid);
+        GridUpdateBatch inner(grid);
+        grid.setCell(3, 1, "x");
+    }
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes.at(2).at(0).toModelIndex(), grid.index(0, 1));
+    EXPECT_EQ(changes.at(2).at(1).toModelIndex(), grid.index(1999, 5));
+    // A batch without a write reports nothing.
+    {
+        GridUpdateBatch idle(grid);
+    }
+    EXPECT_EQ(changes.size(), 3);
 }
 
 TEST_F(GridModelTest, CellsByKind)

@@ -170,6 +170,16 @@ TEST_F(GridViewTest, TypingIntoACellReplacesIt)
     // The view ends the edit from the event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isEditing(); }));
     EXPECT_EQ(model->cell(2, 5), "new");
+
+    // OK stores an open edit even when the editor is not on the current cell.
+    view->setCurrentIndex(model->index(0, 1));
+    view->edit(model->index(1, 5));
+    auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(model->index(1, 5)));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("away");
+    view->commitEditing();
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(model->cell(1, 5), "away");
 }
 
 TEST_F(GridViewTest, EnterMovesToNextCellWhenOptionOn)
