@@ -25,12 +25,12 @@ enum class CellKind {
 struct GridColumn
 {
     CellKind kind = CellKind::Text;
-    int headerText = -1;     // UI_Texts entry of the column header
-    QString attribute;       // attribute of the column in the table file
-    QString loadDefault;     // cell text when a guarded loader finds no attribute
-    int maxLength = 0;       // most characters the user may type; 0 = no limit
-    QStringList choices;     // DropDown and EditableDropDown
-    int width = 64;          // initial width in pixels
+    int headerText = -1; // UI_Texts entry of the column header
+    QString attribute;   // attribute of the column in the table file
+    QString loadDefault; // cell text when a guarded loader finds no attribute
+    int maxLength = 0;   // most characters the user may type; 0 = no limit
+    QStringList choices; // DropDown and EditableDropDown
+    int width = 64;      // initial width in pixels
 };
 
 class GridModel : public QAbstractTableModel

@@ -62,8 +62,8 @@ bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &pr
 std::optional<GridCell> nextCellAfterEnter(const GridCell &current, int rowCount, int columnCount,
                                            const std::function<bool(int column)> &isColumnHidden)
 {
-    if (current.row < 0 || current.row >= rowCount || current.column < 1
-        || current.column >= columnCount)
+    if (current.row < 0 || current.row >= rowCount || current.column < 1 ||
+        current.column >= columnCount)
         return std::nullopt;
     for (int column = current.column + 1; column < columnCount; ++column) {
         if (!isColumnHidden(column))

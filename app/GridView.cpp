@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-
 namespace {
 
 // Pixels beside a section border that count as the border.
@@ -120,7 +119,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
             combo->setEditText(text);
         } else {
             // A text that is none of the choices (a hand-edited file) shows no item.
-            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setCurrentIndex(
+                combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         }
         return;
     }
@@ -150,8 +150,8 @@ QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem &option, const QWidg
     QStyleOptionViewItem opt = option;
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QSize size = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget)
-                           .size();
+    const QSize size =
+        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size();
     QRect box(QPoint(0, 0), size);
     box.moveCenter(option.rect.center());
     return box;
@@ -188,8 +188,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         QStyleOptionViewItem box = cell;
         box.rect = checkBoxRect(option, widget);
-        box.state = (option.state & QStyle::State_Enabled)
-                    | (checked ? QStyle::State_On : QStyle::State_Off);
+        box.state = (option.state & QStyle::State_Enabled) |
+                    (checked ? QStyle::State_On : QStyle::State_Off);
         painter->save();
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
         painter->restore();
@@ -214,8 +214,8 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton
-            || !checkBoxRect(option, option.widget).contains(mouse->position().toPoint()))
+        if (mouse->button() != Qt::LeftButton ||
+            !checkBoxRect(option, option.widget).contains(mouse->position().toPoint()))
             return false;
         // A double click on the box is one more click, not an edit.
         if (event->type() == QEvent::MouseButtonDblClick)
@@ -244,8 +244,8 @@ GridView::GridView(QWidget *parent)
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -351,8 +351,8 @@ void GridView::keyPressEvent(QKeyEvent *event)
 {
     // Enter in a cell editor comes here as well, before the edit ends; the move
     // follows when it has ended (closeEditor).
-    if (isEditing() && Enable_Jump_Field_Tables
-        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (isEditing() && Enable_Jump_Field_Tables &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }
@@ -391,8 +391,8 @@ bool Grid_Enter_Next_Cell(GridView &grid, int key)
 
 void Grid_DblClick_AutoSize(GridView &grid, int column)
 {
-    if (!Enable_DblClick_AutoSize || !grid.model() || column < 0
-        || column >= grid.model()->columnCount())
+    if (!Enable_DblClick_AutoSize || !grid.model() || column < 0 ||
+        column >= grid.model()->columnCount())
         return;
     grid.resizeColumnToContents(column);
 }

@@ -93,8 +93,8 @@ TableLoadResult TableEditorCore::load(const QString &path)
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
         int row = 0;
-        for (QDomElement element = rowParent(root, gridSpec.section)
-                                       .firstChildElement(m_spec.rowElement);
+        for (QDomElement element =
+                 rowParent(root, gridSpec.section).firstChildElement(m_spec.rowElement);
              !element.isNull(); element = element.nextSiblingElement(m_spec.rowElement)) {
             if (row >= grid.rowCount()) {
                 // The grid cannot show them; the user must not lose them unasked.

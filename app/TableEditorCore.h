@@ -83,8 +83,8 @@ class TableEditorCore;
 struct TableEditorSpec
 {
     TableFileSpec file;
-    std::function<QString()> filePath;     // the editor's File_ path global
-    std::function<QString()> version;      // the version comment for Product_Type
+    std::function<QString()> filePath; // the editor's File_ path global
+    std::function<QString()> version;  // the version comment for Product_Type
     std::function<TableCheckResult(const TableEditorCore &core)> check; // Controllo_Dati
     int firstText = 0;          // Set_Lang: caption; then description and the four buttons
     int deleteQuestionText = 0; // "Are you sure to delete the Row number "

@@ -140,8 +140,8 @@ void TableEditorDialog::Btn_OKClick()
         return;
     const QString path = m_spec.filePath();
     // Rows that never reached the grid would be lost by the save.
-    if (m_core.loadIncomplete()
-        && MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
+    if (m_core.loadIncomplete() &&
+        MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
         return;
     QString error;
     if (!m_core.save(path, m_spec.version(), &error)) {
@@ -157,8 +157,8 @@ void TableEditorDialog::Btn_DelRowClick()
     const int row = sga->currentRow();
     if (row < 0)
         return;
-    if (MessageBoxes::ask(this, uiText(m_spec.deleteQuestionText) + QString::number(row + 1))
-        == MessageBoxes::Answer::Yes)
+    if (MessageBoxes::ask(this, uiText(m_spec.deleteQuestionText) + QString::number(row + 1)) ==
+        MessageBoxes::Answer::Yes)
         Delete_Row(row);
 }
 

@@ -166,8 +166,8 @@ std::optional<RowRuleFailure> budgetExceeded(int textIndex, int budget)
 
 struct ReceiveTexts
 {
-    int tpStart, tpSum;                            // transport protocol, 0 to 1785
-    int fpStart, fpSum;                            // fast packet, 0 to 223
+    int tpStart, tpSum;                                  // transport protocol, 0 to 1785
+    int fpStart, fpSum;                                  // fast packet, 0 to 223
     int bothFilled, singleStart, singleCount, singleSum; // single frame
 };
 
@@ -423,8 +423,6 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
     }
     spec.file.grids = {TableGridSpec{QString(), columns, pgnTableRows, keyColumn}};
     spec.version = [table] { return pgnTableVersion(table, Product_Type); };
-    spec.check = [table](const TableEditorCore &core) {
-        return checkPgnTable(table, core.grid());
-    };
+    spec.check = [table](const TableEditorCore &core) { return checkPgnTable(table, core.grid()); };
     return spec;
 }

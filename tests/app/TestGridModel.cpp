@@ -43,8 +43,8 @@ protected:
     void fill(GridModel &grid, int rows)
     {
         for (int r = 0; r < rows; ++r)
-            grid.setRowCells(r, {QString("k%1").arg(r + 1), "A", "Y", QString("h%1").arg(r + 1),
-                                 "N"});
+            grid.setRowCells(r,
+                             {QString("k%1").arg(r + 1), "A", "Y", QString("h%1").arg(r + 1), "N"});
     }
 
     QStringList keys(const GridModel &grid)
@@ -219,8 +219,7 @@ TEST_F(GridModelTest, CopyAndPaste)
     // A row copied from a grid of another shape.
     Row_Clipboard = {"a", "b"};
     EXPECT_FALSE(Grid_Paste_Row(grid, 2, true, prompts));
-    EXPECT_EQ(errors,
-              QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    EXPECT_EQ(errors, QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
     EXPECT_EQ(grid.rowCells(2), QStringList({"", "", "", "", ""}));
     errors.clear();
 

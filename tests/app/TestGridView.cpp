@@ -232,8 +232,8 @@ TEST_F(GridViewTest, HeaderDoubleClickAutoSizesWhenOptionOn)
 
     doubleClickHeader(5);
     EXPECT_GT(view->columnWidth(5), before);
-    EXPECT_GE(view->columnWidth(5),
-              view->fontMetrics().horizontalAdvance("a text much wider than the column is at first"));
+    EXPECT_GE(view->columnWidth(5), view->fontMetrics().horizontalAdvance(
+                                        "a text much wider than the column is at first"));
 }
 
 } // namespace

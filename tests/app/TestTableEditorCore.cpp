@@ -29,8 +29,8 @@ TableFileSpec sampleSpec(TableLoader loader)
     TableGridSpec read;
     read.section = "Read";
     read.columns = {column(CellKind::RowNumber, ""), column(CellKind::Text, "Key"),
-                    column(CellKind::DropDown, "Kind", "A"),
-                    column(CellKind::Check, "Flag", "N"), column(CellKind::Text, "Note")};
+                    column(CellKind::DropDown, "Kind", "A"), column(CellKind::Check, "Flag", "N"),
+                    column(CellKind::Text, "Note")};
     read.rows = 4;
     TableGridSpec write;
     write.section = "Write";
@@ -63,8 +63,7 @@ TEST(TableEditorCore, RoundTripIsByteForByte)
         EXPECT_TRUE(loaded.complete);
         EXPECT_EQ(loaded.message, "");
         // Cells as written, blanks, hex and empty texts included.
-        EXPECT_EQ(core.grid(0).rowCells(0),
-                  QStringList({"1", "A", "Y", "a & b <c> \"d\""}));
+        EXPECT_EQ(core.grid(0).rowCells(0), QStringList({"1", "A", "Y", "a & b <c> \"d\""}));
         EXPECT_EQ(core.grid(0).rowCells(1), QStringList({"$1F", "", "", ""}));
         EXPECT_EQ(core.grid(0).cell(2, 4), QString::fromUtf8("N° café"));
         EXPECT_EQ(core.grid(1).rowCells(0), QStringList({" 7", "N"}));
@@ -80,9 +79,8 @@ TEST(TableEditorCore, RoundTripIsByteForByte)
 TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
 {
     TableEditorCore core(sampleSpec(TableLoader::Guarded));
-    EXPECT_EQ(core.fileBytes("1.207"),
-              QByteArray("<Test_Table><Read/><Write/></Test_Table>\r\n"
-                         "<!--SW_VERSION = 1.207-->\r\n"));
+    EXPECT_EQ(core.fileBytes("1.207"), QByteArray("<Test_Table><Read/><Write/></Test_Table>\r\n"
+                                                  "<!--SW_VERSION = 1.207-->\r\n"));
 
     // Without sections the rows sit under the root.
     TableFileSpec flat = sampleSpec(TableLoader::Guarded);

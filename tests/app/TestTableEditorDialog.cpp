@@ -40,9 +40,9 @@ TableEditorSpec sampleEditor(TableLoader loader)
     spec.file.rootElement = "Sample";
     spec.file.loader = loader;
     TableGridSpec grid;
-    grid.columns = {column(CellKind::RowNumber, "", 203), column(CellKind::Text, "Key", 204),
+    grid.columns = {column(CellKind::RowNumber, "", 203),    column(CellKind::Text, "Key", 204),
                     column(CellKind::DropDown, "Kind", 205), column(CellKind::Check, "Flag", 206),
-                    column(CellKind::Text, "Secret", 207), column(CellKind::Text, "Note", 211)};
+                    column(CellKind::Text, "Secret", 207),   column(CellKind::Text, "Note", 211)};
     grid.columns[2].choices = {"A", "B"};
     grid.rows = 5;
     spec.file.grids = {grid};
@@ -107,8 +107,7 @@ protected:
         QTest::keyClicks(cellEditor, text);
         QTest::keyClick(cellEditor, Qt::Key_Return);
         // The view ends the edit from the event loop.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !editor.sga->isEditing(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.sga->isEditing(); }));
         EXPECT_EQ(editor.gridModel().cell(row, column), text);
     }
 
@@ -148,7 +147,8 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     plain.copyRowText = plain.pasteRowText = -1;
     TableEditorDialog plainEditor(plain, "FPlain");
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
-    EXPECT_TRUE(applyGeometry(&plainEditor, TableEditorDialog::layoutFor(700, 337, false)).isEmpty());
+    EXPECT_TRUE(
+        applyGeometry(&plainEditor, TableEditorDialog::layoutFor(700, 337, false)).isEmpty());
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
@@ -214,8 +214,8 @@ TEST_F(TableEditorDialogTest, DeleteAsksInsertDoesNot)
     TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
     open(editor);
     for (int row = 0; row < 5; ++row) {
-        editor.gridModel().setRowCells(row, {QString::number(row + 1), "A", "Y",
-                                             QString("secret %1").arg(row + 1), "n"});
+        editor.gridModel().setRowCells(
+            row, {QString::number(row + 1), "A", "Y", QString("secret %1").arg(row + 1), "n"});
     }
     editor.setColumnHidden(4, true);
 

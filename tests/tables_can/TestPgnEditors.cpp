@@ -75,7 +75,8 @@ protected:
     {
         GridView *grid = editor.sga;
         grid->scrollTo(editor.gridModel().index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, column).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->cellRect(row, column).center());
     }
 
     QTemporaryDir dir;
@@ -95,16 +96,28 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         QStringList headers;
     };
     const Case cases[] = {
-        {[] { return new TFReceiveNMEA; }, "FReceiveNMEA", {810, 337}, 197,
+        {[] { return new TFReceiveNMEA; },
+         "FReceiveNMEA",
+         {810, 337},
+         197,
          {"N°", "PGN", "Source Address", "Transport Protocol", "Fast Packet", "Start Byte",
           "N° Byte", "Cancel Data", "Mnemonic"}},
-        {[] { return new TFTransmitNMEA; }, "FTransmitNMEA", {810, 337}, 221,
+        {[] { return new TFTransmitNMEA; },
+         "FTransmitNMEA",
+         {810, 337},
+         221,
          {"N°", "Priority", "PGN", "Source Address", "Fast Packet", "Num Byte", "Request",
           "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
-        {[] { return new TFReceiveJ1939; }, "FReceiveJ1939", {876, 337}, 583,
-         {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte",
-          "N° Byte", "Cancel Data", "On Request", "Time(ms)", "Mnemonic"}},
-        {[] { return new TFTransmitJ1939; }, "FTransmitJ1939", {800, 337}, 606,
+        {[] { return new TFReceiveJ1939; },
+         "FReceiveJ1939",
+         {876, 337},
+         583,
+         {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte", "N° Byte",
+          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"}},
+        {[] { return new TFTransmitJ1939; },
+         "FTransmitJ1939",
+         {800, 337},
+         606,
          {"N°", "Priority", "Data Page", "PGN", "Source Address", "Num Byte", "Request",
           "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
     };
@@ -113,8 +126,8 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         std::unique_ptr<TableEditorDialog> editor(c.create());
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(),
-                                  TableEditorDialog::layoutFor(c.size.width(), c.size.height(), false))
+        EXPECT_TRUE(applyGeometry(editor.get(), TableEditorDialog::layoutFor(
+                                                    c.size.width(), c.size.height(), false))
                         .isEmpty());
         EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow"), nullptr);
         EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
@@ -250,7 +263,8 @@ TEST_F(PgnEditorsTest, LanguageChangeReachesEveryText)
     editor.Set_Lang();
     EXPECT_EQ(editor.windowTitle(), "Ricezione NMEA 2000");
     EXPECT_EQ(editor.Btn_DelRow->text(), "Cancella riga");
-    EXPECT_EQ(editor.gridModel().headerData(ReceiveNMEAColumn::Mnemonic, Qt::Horizontal), "Mnemonico");
+    EXPECT_EQ(editor.gridModel().headerData(ReceiveNMEAColumn::Mnemonic, Qt::Horizontal),
+              "Mnemonico");
 }
 
 } // namespace

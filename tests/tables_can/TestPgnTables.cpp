@@ -96,18 +96,20 @@ TEST_F(PgnTablesTest, NumberConversionOfCells)
     // Source Address 0 to 255 of the NMEA 2000 receive table read as the editors read
     // every number.
     const std::pair<const char *, bool> cases[] = {
-        {"255", true},       {"$FF", true},         {"0xFF", true},       {"0XfF", true},
-        {"xFF", true},       {"XFF", true},         {" 31", true},        {"+31", true},
-        {"-0", true},        {"00000255", true},    {"31 ", false},       {"", false},
-        {" ", false},        {"256", false},        {"0x100", false},     {"-1", false},
-        {"$FFFFFFFF", false}, {"$", false},         {"0x", false},        {"$123456789", false},
-        {"1e2", false},      {"2147483648", false}, {"\t5", false},       {"5.0", false},
-        {"$-1", false},      {"0b1", false},
+        {"255", true},        {"$FF", true},         {"0xFF", true},   {"0XfF", true},
+        {"xFF", true},        {"XFF", true},         {" 31", true},    {"+31", true},
+        {"-0", true},         {"00000255", true},    {"31 ", false},   {"", false},
+        {" ", false},         {"256", false},        {"0x100", false}, {"-1", false},
+        {"$FFFFFFFF", false}, {"$", false},          {"0x", false},    {"$123456789", false},
+        {"1e2", false},       {"2147483648", false}, {"\t5", false},   {"5.0", false},
+        {"$-1", false},       {"0b1", false},
     };
     for (const auto &[text, passes] : cases) {
         SCOPED_TRACE(text);
-        const QString message = check(PgnTable::ReceiveNMEA, {nmeaRx("130306", "N", "N", "", "", text)});
-        EXPECT_EQ(message, passes ? "" : "Error in row 1!! Source Address must be between 0 and 255");
+        const QString message =
+            check(PgnTable::ReceiveNMEA, {nmeaRx("130306", "N", "N", "", "", text)});
+        EXPECT_EQ(message,
+                  passes ? "" : "Error in row 1!! Source Address must be between 0 and 255");
     }
 }
 
@@ -120,86 +122,144 @@ TEST_F(PgnTablesTest, ReceiveRules)
          repeated(nmeaRx("130306", "N", "N", "", ""), 62), ""},
         {"62 single-frame rows of 8 bytes pass (J1939)", PgnTable::ReceiveJ1939,
          repeated(j1939Rx("61444", "N", "", ""), 62), ""},
-        {"blank start and count count as empty", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", " ", "\t")}, ""},
+        {"blank start and count count as empty",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "N", "N", " ", "\t")},
+         ""},
 
         // Transport protocol rows.
-        {"TP 1700 + 85 reaches 1785", PgnTable::ReceiveNMEA,
-         {nmeaRx("126996", "Y", "N", "1700", "85"), nmeaRx("1", "N", "N", "", "")}, ""},
-        {"TP 1700 + 86", PgnTable::ReceiveNMEA, {nmeaRx("126996", "Y", "N", "1700", "86")},
-         "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
-        {"TP start 1786", PgnTable::ReceiveNMEA, {nmeaRx("126996", "Y", "N", "1786", "0")},
-         "Error in row 1!! Start Byte must be between 0 and 1785"},
-        {"TP start no number", PgnTable::ReceiveNMEA, {nmeaRx("126996", "Y", "N", "", "4")},
-         "Error in row 1!! Start Byte must be between 0 and 1785"},
-        {"TP count no number", PgnTable::ReceiveNMEA, {nmeaRx("126996", "Y", "N", "0", "x")},
-         "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
-        {"TP count 0 is accepted", PgnTable::ReceiveNMEA, {nmeaRx("126996", "Y", "N", "0", "0")},
+        {"TP 1700 + 85 reaches 1785",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "1700", "85"), nmeaRx("1", "N", "N", "", "")},
          ""},
-        {"TP count huge does not wrap", PgnTable::ReceiveNMEA,
+        {"TP 1700 + 86",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "1700", "86")},
+         "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
+        {"TP start 1786",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "1786", "0")},
+         "Error in row 1!! Start Byte must be between 0 and 1785"},
+        {"TP start no number",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "", "4")},
+         "Error in row 1!! Start Byte must be between 0 and 1785"},
+        {"TP count no number",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "0", "x")},
+         "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
+        {"TP count 0 is accepted",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "N", "0", "0")},
+         ""},
+        {"TP count huge does not wrap",
+         PgnTable::ReceiveNMEA,
          {nmeaRx("126996", "Y", "N", "1785", "2147483647")},
          "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
-        {"TP and FP ticked follow the TP bounds", PgnTable::ReceiveNMEA,
-         {nmeaRx("126996", "Y", "Y", "500", "10")}, ""},
-        {"J1939 TP", PgnTable::ReceiveJ1939, {j1939Rx("65226", "Y", "1786", "0")},
+        {"TP and FP ticked follow the TP bounds",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("126996", "Y", "Y", "500", "10")},
+         ""},
+        {"J1939 TP",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("65226", "Y", "1786", "0")},
          "Error in row 1!! Start Byte must be between 0 and 1785"},
-        {"J1939 TP sum", PgnTable::ReceiveJ1939, {j1939Rx("65226", "Y", "1000", "786")},
+        {"J1939 TP sum",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("65226", "Y", "1000", "786")},
          "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
 
         // Fast packet rows.
-        {"FP 200 + 23 reaches 223", PgnTable::ReceiveNMEA, {nmeaRx("129029", "N", "Y", "200", "23")},
+        {"FP 200 + 23 reaches 223",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("129029", "N", "Y", "200", "23")},
          ""},
-        {"FP 200 + 24", PgnTable::ReceiveNMEA, {nmeaRx("129029", "N", "Y", "200", "24")},
+        {"FP 200 + 24",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("129029", "N", "Y", "200", "24")},
          "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 223"},
-        {"FP start 224", PgnTable::ReceiveNMEA, {nmeaRx("129029", "N", "Y", "224", "0")},
+        {"FP start 224",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("129029", "N", "Y", "224", "0")},
          "Error in row 1!! Start Byte must be between 0 and 223"},
-        {"FP count negative", PgnTable::ReceiveNMEA, {nmeaRx("129029", "N", "Y", "0", "-1")},
+        {"FP count negative",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("129029", "N", "Y", "0", "-1")},
          "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 223"},
 
         // Byte budgets: the message names the maximum, not the row.
-        {"NMEA 2000 300 + 212 bytes", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "0", "300"), nmeaRx("2", "Y", "N", "0", "212")}, ""},
-        {"NMEA 2000 300 + 213 bytes", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "0", "300"), nmeaRx("2", "Y", "N", "0", "213")}, nmeaBudget},
-        {"single frame 3 + 5 counts 5 bytes", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "0", "507"), nmeaRx("2", "N", "N", "3", "5")}, ""},
-        {"single frame 3 + 5 counts 5 bytes, one too many", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "0", "508"), nmeaRx("2", "N", "N", "3", "5")}, nmeaBudget},
-        {"empty single frame counts 8 bytes", PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "0", "505"), nmeaRx("2", "N", "N", "", "")}, nmeaBudget},
-        {"J1939 1000 + 438 bytes", PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "Y", "0", "1000"), j1939Rx("2", "Y", "0", "438")}, ""},
-        {"J1939 1000 + 439 bytes", PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "Y", "0", "1000"), j1939Rx("2", "Y", "0", "439")}, j1939Budget},
+        {"NMEA 2000 300 + 212 bytes",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "300"), nmeaRx("2", "Y", "N", "0", "212")},
+         ""},
+        {"NMEA 2000 300 + 213 bytes",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "300"), nmeaRx("2", "Y", "N", "0", "213")},
+         nmeaBudget},
+        {"single frame 3 + 5 counts 5 bytes",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "507"), nmeaRx("2", "N", "N", "3", "5")},
+         ""},
+        {"single frame 3 + 5 counts 5 bytes, one too many",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "508"), nmeaRx("2", "N", "N", "3", "5")},
+         nmeaBudget},
+        {"empty single frame counts 8 bytes",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "505"), nmeaRx("2", "N", "N", "", "")},
+         nmeaBudget},
+        {"J1939 1000 + 438 bytes",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "Y", "0", "1000"), j1939Rx("2", "Y", "0", "438")},
+         ""},
+        {"J1939 1000 + 439 bytes",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "Y", "0", "1000"), j1939Rx("2", "Y", "0", "439")},
+         j1939Budget},
 
         // Key, PGN, address and data page.
         {"NMEA 2000 PGN 0x1FFFF", PgnTable::ReceiveNMEA, {nmeaRx("0x1FFFF", "N", "N", "", "")}, ""},
-        {"NMEA 2000 PGN 0x20000", PgnTable::ReceiveNMEA, {nmeaRx("0x20000", "N", "N", "", "")},
+        {"NMEA 2000 PGN 0x20000",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx("0x20000", "N", "N", "", "")},
          "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
-        {"a key of one blank is checked", PgnTable::ReceiveNMEA, {nmeaRx(" ", "N", "N", "", "")},
+        {"a key of one blank is checked",
+         PgnTable::ReceiveNMEA,
+         {nmeaRx(" ", "N", "N", "", "")},
          "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
-        {"rows after the first empty key are not checked", PgnTable::ReceiveNMEA,
+        {"rows after the first empty key are not checked",
+         PgnTable::ReceiveNMEA,
          {nmeaRx("1", "N", "N", "", ""), nmeaRx("", "N", "N", "", ""),
           nmeaRx("x", "Y", "N", "9999", "")},
          ""},
         {"J1939 PGN $FF00 is 65280", PgnTable::ReceiveJ1939, {j1939Rx("$FF00", "N", "", "")}, ""},
-        {"J1939 PGN 0x10000", PgnTable::ReceiveJ1939, {j1939Rx("0x10000", "N", "", "")},
+        {"J1939 PGN 0x10000",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("0x10000", "N", "", "")},
          "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
-        {"J1939 empty data page", PgnTable::ReceiveJ1939,
+        {"J1939 empty data page",
+         PgnTable::ReceiveJ1939,
          {j1939Rx("1", "N", "", ""), j1939Rx("61444", "N", "", "", "N", "1000", "")},
          "Error in row 2!! Data Page must be 0 or 1"},
 
         // On request time (J1939).
-        {"on request 1 ms", PgnTable::ReceiveJ1939, {j1939Rx("1", "N", "", "", "Y", "1")},
+        {"on request 1 ms",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "N", "", "", "Y", "1")},
          "Error in row 1!! Time(ms) must be between 0 and 10000000"},
-        {"on request without time", PgnTable::ReceiveJ1939, {j1939Rx("1", "N", "", "", "Y", "")},
+        {"on request without time",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "N", "", "", "Y", "")},
          "Error in row 1!! Time(ms) must be between 0 and 10000000"},
         {"on request 2 ms", PgnTable::ReceiveJ1939, {j1939Rx("1", "N", "", "", "Y", "2")}, ""},
-        {"on request 10000001 ms", PgnTable::ReceiveJ1939,
+        {"on request 10000001 ms",
+         PgnTable::ReceiveJ1939,
          {j1939Rx("1", "N", "", "", "Y", "10000001")},
          "Error in row 1!! Time(ms) must be between 0 and 10000000"},
-        {"not on request: no time rule", PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "", "", "y", "")}, ""},
+        {"not on request: no time rule",
+         PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "N", "", "", "y", "")},
+         ""},
     });
 }
 
@@ -239,8 +299,10 @@ TEST_F(PgnTablesTest, SingleFrameRanges)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.count);
-        const QString j1939 = check(PgnTable::ReceiveJ1939, {j1939Rx("61444", "N", c.start, c.count)});
-        const QString nmea = check(PgnTable::ReceiveNMEA, {nmeaRx("130306", "N", "N", c.start, c.count)});
+        const QString j1939 =
+            check(PgnTable::ReceiveJ1939, {j1939Rx("61444", "N", c.start, c.count)});
+        const QString nmea =
+            check(PgnTable::ReceiveNMEA, {nmeaRx("130306", "N", "N", c.start, c.count)});
         EXPECT_EQ(j1939, *c.j1939 ? QString("Error in row 1") + c.j1939 : QString());
         EXPECT_EQ(nmea, *c.nmea ? QString("Error in row 1") + c.nmea : QString());
     }
@@ -252,42 +314,72 @@ TEST_F(PgnTablesTest, SingleFrameRanges)
 TEST_F(PgnTablesTest, TransmitRules)
 {
     expectCases({
-        {"J1939 Num Byte 0", PgnTable::TransmitJ1939, {j1939Tx("0")},
+        {"J1939 Num Byte 0",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("0")},
          "Error in row 1!! Num Byte must be between 1 and1438"},
         {"J1939 Num Byte 1438", PgnTable::TransmitJ1939, {j1939Tx("1438")}, ""},
-        {"J1939 Num Byte no number", PgnTable::TransmitJ1939, {j1939Tx("eight")},
+        {"J1939 Num Byte no number",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("eight")},
          "Error in row 1!! Num Byte must be between 1 and1438"},
         {"NMEA 2000 Num Byte 0", PgnTable::TransmitNMEA, {nmeaTx("0")}, ""},
-        {"NMEA 2000 Num Byte 513", PgnTable::TransmitNMEA, {nmeaTx("513")},
+        {"NMEA 2000 Num Byte 513",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("513")},
          "Error in row 1!! Num Byte must be between 0 and 512"},
-        {"NMEA 2000 Num Byte empty", PgnTable::TransmitNMEA, {nmeaTx("")},
+        {"NMEA 2000 Num Byte empty",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("")},
          "Error in row 1!! Num Byte must be between 0 and 512"},
         {"J1939 1000 + 438 bytes", PgnTable::TransmitJ1939, {j1939Tx("1000"), j1939Tx("438")}, ""},
-        {"J1939 1000 + 439 bytes", PgnTable::TransmitJ1939, {j1939Tx("1000"), j1939Tx("439")},
+        {"J1939 1000 + 439 bytes",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("1000"), j1939Tx("439")},
          "Error!! Too many bytes of data, the max number is 1438"},
-        {"NMEA 2000 300 + 213 bytes", PgnTable::TransmitNMEA, {nmeaTx("300"), nmeaTx("213")},
+        {"NMEA 2000 300 + 213 bytes",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("300"), nmeaTx("213")},
          "Error!! Too many bytes of data, the max number is 512"},
         {"NMEA 2000 62 rows of 8 bytes", PgnTable::TransmitNMEA, repeated(nmeaTx("8"), 62), ""},
-        {"on timer without send timer", PgnTable::TransmitNMEA, {nmeaTx("8", "Y", "")},
+        {"on timer without send timer",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("8", "Y", "")},
          "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
-        {"on timer 0 ms", PgnTable::TransmitJ1939, {j1939Tx("8", "Y", "0")},
+        {"on timer 0 ms",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("8", "Y", "0")},
          "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
-        {"on timer 65536 ms", PgnTable::TransmitNMEA, {nmeaTx("8", "Y", "65536")},
+        {"on timer 65536 ms",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("8", "Y", "65536")},
          "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
-        {"on timer 1 and 65535 ms", PgnTable::TransmitJ1939,
-         {j1939Tx("8", "Y", "1"), j1939Tx("8", "Y", "$FFFF")}, ""},
+        {"on timer 1 and 65535 ms",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("8", "Y", "1"), j1939Tx("8", "Y", "$FFFF")},
+         ""},
         {"no sending condition, no timer", PgnTable::TransmitJ1939, {j1939Tx("8", "N", "")}, ""},
-        {"J1939 empty data page before the PGN", PgnTable::TransmitJ1939,
-         {j1939Tx("8", "N", "", "3", "0x20000", "")}, "Error in row 1!! Data Page must be 0 or 1"},
+        {"J1939 empty data page before the PGN",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("8", "N", "", "3", "0x20000", "")},
+         "Error in row 1!! Data Page must be 0 or 1"},
         {"J1939 PGN 0x1FFFF", PgnTable::TransmitJ1939, {j1939Tx("8", "N", "", "3", "0x1FFFF")}, ""},
-        {"J1939 PGN 0x20000", PgnTable::TransmitJ1939, {j1939Tx("8", "N", "", "3", "0x20000")},
+        {"J1939 PGN 0x20000",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("8", "N", "", "3", "0x20000")},
          "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
-        {"priority 8", PgnTable::TransmitNMEA, {nmeaTx("8", "N", "", "8")},
+        {"priority 8",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("8", "N", "", "8")},
          "Error in row 1!! Priority must be between 0 and 7"},
-        {"priority empty", PgnTable::TransmitJ1939, {j1939Tx("8", "N", "", "")},
+        {"priority empty",
+         PgnTable::TransmitJ1939,
+         {j1939Tx("8", "N", "", "")},
          "Error in row 1!! Priority must be between 0 and 7"},
-        {"a priority without PGN ends the table", PgnTable::TransmitNMEA,
-         {nmeaTx("8"), nmeaTx("9999", "Y", "", "7", ""), nmeaTx("x")}, ""},
+        {"a priority without PGN ends the table",
+         PgnTable::TransmitNMEA,
+         {nmeaTx("8"), nmeaTx("9999", "Y", "", "7", ""), nmeaTx("x")},
+         ""},
     });
 }
 
@@ -344,9 +436,9 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
     EXPECT_TRUE(loaded.complete);
     using namespace TransmitJ1939Column;
     const auto flags = [&](int row) {
-        return QStringList{transmit.grid().cell(row, TP_NByte), transmit.grid().cell(row, On_Request),
-                           transmit.grid().cell(row, On_Data_Change),
-                           transmit.grid().cell(row, On_Timer)};
+        return QStringList{
+            transmit.grid().cell(row, TP_NByte), transmit.grid().cell(row, On_Request),
+            transmit.grid().cell(row, On_Data_Change), transmit.grid().cell(row, On_Timer)};
     };
     EXPECT_EQ(flags(0), QStringList({"8", "N", "N", "Y"}));
     EXPECT_EQ(flags(1), QStringList({"8", "N", "Y", "N"}));
@@ -356,13 +448,15 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
     EXPECT_FALSE(saved.contains("T_Type"));
     EXPECT_TRUE(saved.startsWith(
         "<Receive_J1939><row Priority=\"3\" DP=\"0\" PGN=\"61443\" SA=\"0\" TP_NByte=\"8\" "
-        "On_Request=\"N\" On_Data_Change=\"N\" On_Timer=\"Y\" SendTimer=\"50\" Mnemonic=\"timer\"/>"))
+        "On_Request=\"N\" On_Data_Change=\"N\" On_Timer=\"Y\" SendTimer=\"50\" "
+        "Mnemonic=\"timer\"/>"))
         << saved.toStdString();
 
     // NMEA 2000 transmit rows keep an absent Num Byte empty.
     TableEditorCore nmea(pgnEditorSpec(PgnTable::TransmitNMEA).file);
     QTemporaryDir dir;
-    ASSERT_TRUE(writeAll(dir.filePath("n.xml"), "<Receive_NMEA_2000><row PGN=\"1\"/></Receive_NMEA_2000>"));
+    ASSERT_TRUE(
+        writeAll(dir.filePath("n.xml"), "<Receive_NMEA_2000><row PGN=\"1\"/></Receive_NMEA_2000>"));
     nmea.load(dir.filePath("n.xml"));
     EXPECT_EQ(nmea.grid().rowCells(0), QStringList({"", "1", "", "N", "", "N", "N", "N", "", ""}));
 }
