@@ -13,8 +13,8 @@ class QPushButton;
 // The modal dialog of a grid table editor: title panel, the grid `sga` and the button
 // panel (OK, Cancel, Delete Row, Insert Row, and Copy Row / Paste Row where the editor
 // has them). It loads the editor's file at every showing, checks the whole grid on OK
-// and then rewrites the file; the editor's spec says which file, columns, rules and
-// texts. An editor class derives from it and passes its spec and object name.
+// and then rewrites the file; the editor's TableEditorSpec says which file, columns, rules and
+// texts. An editor class derives from it and passes its TableEditorSpec and object name.
 class TableEditorDialog : public QDialog, public LangWindow
 {
     Q_OBJECT
