@@ -112,14 +112,32 @@ void TableEditorDialog::showEvent(QShowEvent *event)
         FormShow();
 }
 
+QList<GridView *> TableEditorDialog::gridViews() const
+{
+    return {sga};
+}
+
+GridView *TableEditorDialog::activeGrid() const
+{
+    return sga;
+}
+
+void TableEditorDialog::commitAllEditing()
+{
+    for (GridView *grid : gridViews())
+        grid->commitEditing();
+}
+
 void TableEditorDialog::FormShow()
 {
     // An edit left open by the last Cancel must not write into the fresh load.
-    sga->discardEditing();
-    m_copied = false;
+    for (GridView *grid : gridViews())
+        grid->discardEditing();
+    m_copiedGrids.clear();
     prepareLoad();
     const TableLoadResult result = m_core.load(m_spec.filePath());
-    sga->goToRow(0);
+    for (GridView *grid : gridViews())
+        grid->goToRow(0);
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);
 }
@@ -135,7 +153,7 @@ bool TableEditorDialog::Controllo_Dati()
 
 void TableEditorDialog::Btn_OKClick()
 {
-    sga->commitEditing();
+    commitAllEditing();
     if (!Controllo_Dati())
         return;
     const QString path = m_spec.filePath();
@@ -153,8 +171,8 @@ void TableEditorDialog::Btn_OKClick()
 
 void TableEditorDialog::Btn_DelRowClick()
 {
-    sga->commitEditing();
-    const int row = sga->currentRow();
+    commitAllEditing();
+    const int row = activeGrid()->currentRow();
     if (row < 0)
         return;
     if (MessageBoxes::ask(this, uiText(m_spec.deleteQuestionText) + QString::number(row + 1)) ==
@@ -164,44 +182,48 @@ void TableEditorDialog::Btn_DelRowClick()
 
 void TableEditorDialog::Btn_InsRowClick()
 {
-    sga->commitEditing();
-    const int row = sga->currentRow();
+    commitAllEditing();
+    const int row = activeGrid()->currentRow();
     if (row >= 0)
         Insert_Row(row);
 }
 
 void TableEditorDialog::Btn_CopyRowClick()
 {
-    sga->commitEditing();
-    const int row = sga->currentRow();
-    if (row < 0)
+    commitAllEditing();
+    GridView *grid = activeGrid();
+    const int row = grid->currentRow();
+    if (row < 0 || !grid->gridModel())
         return;
-    Grid_Copy_Row(gridModel(), row);
-    m_copied = true;
+    Grid_Copy_Row(*grid->gridModel(), row);
+    m_copiedGrids.insert(grid->gridModel());
 }
 
 void TableEditorDialog::Btn_PasteRowClick()
 {
-    sga->commitEditing();
-    const int row = sga->currentRow();
-    if (row < 0)
+    commitAllEditing();
+    GridView *grid = activeGrid();
+    const int row = grid->currentRow();
+    if (row < 0 || !grid->gridModel())
         return;
     GridPrompts prompts;
     prompts.showError = [this](const QString &text) { MessageBoxes::showError(this, text); };
     prompts.confirm = [this](const QString &text) {
         return MessageBoxes::ask(this, text) == MessageBoxes::Answer::Yes;
     };
-    Grid_Paste_Row(gridModel(), row, m_copied, prompts);
+    Grid_Paste_Row(*grid->gridModel(), row, m_copiedGrids.contains(grid->gridModel()), prompts);
 }
 
 void TableEditorDialog::Delete_Row(int row)
 {
-    Grid_Delete_Row(row, gridModel());
+    if (GridModel *grid = activeGrid()->gridModel())
+        Grid_Delete_Row(row, *grid);
 }
 
 void TableEditorDialog::Insert_Row(int row)
 {
-    Grid_Insert_Row(row, gridModel());
+    if (GridModel *grid = activeGrid()->gridModel())
+        Grid_Insert_Row(row, *grid);
 }
 
 void TableEditorDialog::setColumnHidden(int column, bool hidden)

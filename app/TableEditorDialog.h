@@ -5,6 +5,7 @@
 #include "WindowRegistry.h"
 
 #include <QDialog>
+#include <QSet>
 
 class GridView;
 class QLabel;
@@ -37,6 +38,7 @@ public:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     bool Controllo_Dati();
+    // Row moves in the active grid; row counts from 0 (the row numbered row + 1).
     void Delete_Row(int row);
     void Insert_Row(int row);
 
@@ -52,6 +54,11 @@ protected:
     // The editor's own preparations before each load (limits from other files).
     virtual void prepareLoad() {}
 
+    // Editors with more than one grid (one per section, on pages) show the others
+    // themselves and name them here; the row buttons act on the active one.
+    virtual QList<GridView *> gridViews() const;
+    virtual GridView *activeGrid() const;
+
 public:
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
@@ -66,5 +73,8 @@ public:
 private:
     TableEditorSpec m_spec;
     TableEditorCore m_core;
-    bool m_copied = false; // a row of this grid was copied since the last showing
+    void commitAllEditing();
+
+    // Grids in which a row was copied since the last showing.
+    QSet<const GridModel *> m_copiedGrids;
 };

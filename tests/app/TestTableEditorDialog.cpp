@@ -65,6 +65,37 @@ TableEditorSpec sampleEditor(TableLoader loader)
     return spec;
 }
 
+// Two sections, two grids: the second view is the editor's own, as on a second page.
+class TwoGridEditor : public TableEditorDialog
+{
+public:
+    static TableEditorSpec twoGridSpec()
+    {
+        TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
+        spec.file.grids[0].section = "First";
+        TableGridSpec second = spec.file.grids[0];
+        second.section = "Second";
+        second.rows = 3;
+        spec.file.grids.append(second);
+        return spec;
+    }
+
+    TwoGridEditor()
+        : TableEditorDialog(twoGridSpec(), "FTwo")
+        , second(new GridView(this))
+    {
+        second->setGridModel(&core().grid(1));
+        second->setGeometry(0, 0, 300, 100);
+    }
+
+    bool secondActive = false;
+    GridView *second;
+
+protected:
+    QList<GridView *> gridViews() const override { return {sga, second}; }
+    GridView *activeGrid() const override { return secondActive ? second : sga; }
+};
+
 class TableEditorDialogTest : public ::testing::Test
 {
 protected:
@@ -289,6 +320,43 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error!!! Copy a valid row before Paste it"});
+}
+
+TEST_F(TableEditorDialogTest, RowButtonsActOnTheActiveGrid)
+{
+    TwoGridEditor editor;
+    open(editor);
+    editor.core().grid(0).setRowCells(0, {"1", "A", "Y", "", "first"});
+    editor.core().grid(1).setRowCells(0, {"2", "B", "N", "", "second"});
+
+    // Copied in the first grid: the second grid has copied nothing yet.
+    select(editor, 0);
+    click(editor, "Btn_CopyRow");
+    editor.secondActive = true;
+    editor.second->setCurrentIndex(editor.core().grid(1).index(1, 1));
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+
+    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(editor.core().grid(1).cell(1, 5), "second");
+    EXPECT_EQ(editor.core().grid(0).cell(0, 5), "first");
+
+    // An edit open in the second grid is stored by OK, and each grid saves into its
+    // section.
+    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    editor.second->edit(editor.second->currentIndex());
+    qobject_cast<QLineEdit *>(editor.second->indexWidget(editor.second->currentIndex()))
+        ->setText("3");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(readAll(tablePath),
+              QByteArray("<Sample><First><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" "
+                         "Note=\"first\"/></First><Second><row Key=\"3\" Kind=\"\" Flag=\"\" "
+                         "Secret=\"\" Note=\"\"/><row Key=\"2\" Kind=\"B\" Flag=\"N\" "
+                         "Secret=\"\" Note=\"second\"/></Second></Sample>\r\n"
+                         "<!--SW_VERSION = 1.004-->\r\n"));
 }
 
 TEST_F(TableEditorDialogTest, IncompleteLoadAsksBeforeReplacingTheFile)
