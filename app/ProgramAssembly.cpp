@@ -10,6 +10,7 @@
 #include "device/UBootTCP.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
+#include "tables_can/PgnEditors.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ QList<WindowFactory> startOrder()
         {"FAbout", [] { return new TFAbout; }},
         {"FBootTCP", [] { return new TFBootTCP; }},
         {"FProfinetFileName", [] { return new TFProfinetFileName; }},
+        {"FReceiveNMEA", [] { return new TFReceiveNMEA; }},
+        {"FTransmitNMEA", [] { return new TFTransmitNMEA; }},
+        {"FReceiveJ1939", [] { return new TFReceiveJ1939; }},
+        {"FTransmitJ1939", [] { return new TFTransmitJ1939; }},
         {"FSoftOptions", [] { return new TFSoftOptions; }},
     };
 }

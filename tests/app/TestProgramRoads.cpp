@@ -96,15 +96,27 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin/bank2.bin"));
 }
 
-TEST_F(ProgramRoadsTest, ProfinetXmlOpensTheFileNameDialog)
+TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
 {
-    QString opened;
-    WhenModalOpens onOpen3([&opened](QWidget *dialog) {
-        opened = dialog->objectName();
-        dialog->close();
-    });
-    click("Btn_PROFINET_XML");
-    EXPECT_EQ(opened, "FProfinetFileName");
+    const std::pair<const char *, const char *> steps[] = {
+        {"Btn_PROFINET_XML", "FProfinetFileName"},
+        {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
+        {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
+        {"Btn_Info", "FAbout"},
+        {"Btn_Opz", "FSoftOptions"},
+        {"Btn_Open", "FOpenConf"},
+        {"Btn_New", "FNew_Project"},
+    };
+    for (const auto &[buttonName, window] : steps) {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(buttonName);
+        EXPECT_EQ(opened, window) << buttonName;
+    }
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#include "GridRows.h"
+
+#include "GridModel.h"
+#include "IntText.h"
+#include "ULanguage.h"
+
+QStringList Row_Clipboard;
+
+void Grid_Delete_Row(int row, GridModel &grid)
+{
+    const int rows = grid.rowCount();
+    if (row < 0 || row >= rows)
+        return;
+    GridUpdateBatch batch(grid);
+    for (int r = row; r < rows - 1; ++r)
+        grid.setRowCells(r, grid.rowCells(r + 1));
+    grid.clearRow(rows - 1);
+}
+
+void Grid_Insert_Row(int row, GridModel &grid)
+{
+    const int rows = grid.rowCount();
+    if (row < 0 || row >= rows)
+        return;
+    GridUpdateBatch batch(grid);
+    for (int r = rows - 2; r >= row; --r)
+        grid.setRowCells(r + 1, grid.rowCells(r));
+    grid.clearRow(row);
+}
+
+void Grid_Copy_Row(GridModel &grid, int row)
+{
+    if (row < 0 || row >= grid.rowCount())
+        return;
+    Row_Clipboard = grid.rowCells(row);
+}
+
+bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &prompts)
+{
+    if (row < 0 || row >= grid.rowCount())
+        return false;
+    if (!copied) {
+        prompts.showError(uiText(1102));
+        return false;
+    }
+    const int dataColumns = grid.columnCount() - 1;
+    if (Row_Clipboard.size() != dataColumns) {
+        prompts.showError(uiText(1101));
+        return false;
+    }
+    bool inUse = false;
+    for (int column = 1; column <= dataColumns && !inUse; ++column) {
+        if (grid.column(column).kind != CellKind::Check)
+            inUse = !trimBlanks(grid.cell(row, column)).isEmpty();
+    }
+    if (inUse && !prompts.confirm(uiText(1100)))
+        return false;
+    grid.setRowCells(row, Row_Clipboard);
+    return true;
+}
+
+std::optional<GridCell> nextCellAfterEnter(const GridCell &current, int rowCount, int columnCount,
+                                           const std::function<bool(int column)> &isColumnHidden)
+{
+    if (current.row < 0 || current.row >= rowCount || current.column < 1 ||
+        current.column >= columnCount)
+        return std::nullopt;
+    for (int column = current.column + 1; column < columnCount; ++column) {
+        if (!isColumnHidden(column))
+            return GridCell{current.row, column};
+    }
+    for (int column = 1; column < columnCount; ++column) {
+        if (!isColumnHidden(column))
+            return GridCell{current.row + 1 < rowCount ? current.row + 1 : 0, column};
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,398 @@
+#include "GridView.h"
+
+#include "GridModel.h"
+#include "GridRows.h"
+#include "ULanguage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Pixels beside a section border that count as the border.
+constexpr int borderGrip = 4;
+
+} // namespace
+
+// ---- TypingLimitValidator ------------------------------------------------------------
+
+TypingLimitValidator::TypingLimitValidator(int maxLength, QObject *parent)
+    : QValidator(parent)
+    , m_maxLength(maxLength)
+    , m_ceiling(maxLength)
+{
+}
+
+void TypingLimitValidator::startEditing(qsizetype length)
+{
+    m_ceiling = qMax<qsizetype>(m_maxLength, length);
+}
+
+QValidator::State TypingLimitValidator::validate(QString &input, int &pos) const
+{
+    if (input.size() > m_ceiling) {
+        // Cut what was just inserted before the cursor, as a length limit cuts a paste.
+        const qsizetype excess = input.size() - m_ceiling;
+        const qsizetype from = qMax<qsizetype>(0, pos - excess);
+        input.remove(from, excess);
+        pos = int(from);
+        if (input.size() > m_ceiling)
+            input.truncate(m_ceiling);
+    }
+    // What was deleted cannot be typed back beyond the limit.
+    m_ceiling = qMax<qsizetype>(m_maxLength, input.size());
+    return Acceptable;
+}
+
+// ---- GridDelegate --------------------------------------------------------------------
+
+namespace {
+
+const GridModel *gridModelOf(const QModelIndex &index)
+{
+    return qobject_cast<const GridModel *>(index.model());
+}
+
+CellKind kindOf(const QModelIndex &index)
+{
+    const GridModel *model = gridModelOf(index);
+    return model ? model->column(index.column()).kind : CellKind::Text;
+}
+
+} // namespace
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const GridModel *model = gridModelOf(index);
+    if (!model)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const GridColumn &column = model->column(index.column());
+    switch (column.kind) {
+    case CellKind::RowNumber:
+    case CellKind::Check:
+        return nullptr;
+    case CellKind::Text: {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (column.maxLength > 0)
+            edit->setValidator(new TypingLimitValidator(column.maxLength, edit));
+        return edit;
+    }
+    case CellKind::DropDown: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(column.choices);
+        return combo;
+    }
+    case CellKind::EditableDropDown: {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(column.choices);
+        if (column.maxLength > 0)
+            combo->setValidator(new TypingLimitValidator(column.maxLength, combo));
+        return combo;
+    }
+    }
+    return nullptr;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (auto *limit = qobject_cast<const TypingLimitValidator *>(edit->validator()))
+            const_cast<TypingLimitValidator *>(limit)->startEditing(text.size());
+        edit->setText(text);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->isEditable()) {
+            combo->setCurrentIndex(-1);
+            if (auto *limit = qobject_cast<const TypingLimitValidator *>(combo->validator()))
+                const_cast<TypingLimitValidator *>(limit)->startEditing(text.size());
+            combo->setEditText(text);
+        } else {
+            // A text that is none of the choices (a hand-edited file) shows no item.
+            combo->setCurrentIndex(
+                combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        }
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        model->setData(index, edit->text(), Qt::EditRole);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->isEditable())
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else if (combo->currentIndex() >= 0)
+            // Without a choice made the cell keeps what it held.
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem &option, const QWidget *widget)
+{
+    QStyleOptionViewItem opt = option;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QSize size =
+        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size();
+    QRect box(QPoint(0, 0), size);
+    box.moveCenter(option.rect.center());
+    return box;
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    switch (kindOf(index)) {
+    case CellKind::RowNumber: {
+        // The row numbers look like the fixed column of the header.
+        QStyleOptionHeader header;
+        header.initFrom(widget);
+        header.rect = option.rect;
+        header.text = index.data(Qt::DisplayRole).toString();
+        header.textAlignment = Qt::AlignCenter;
+        header.state = QStyle::State_Enabled | QStyle::State_Raised;
+        header.position = QStyleOptionHeader::Middle;
+        header.orientation = Qt::Vertical;
+        // The style may leave a clip or pen behind; the next cells must not inherit it.
+        painter->save();
+        style->drawControl(QStyle::CE_Header, &header, painter, widget);
+        painter->restore();
+        return;
+    }
+    case CellKind::Check: {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const bool checked = cell.checkState == Qt::Checked;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        QStyleOptionViewItem box = cell;
+        box.rect = checkBoxRect(option, widget);
+        box.state = (option.state & QStyle::State_Enabled) |
+                    (checked ? QStyle::State_On : QStyle::State_Off);
+        painter->save();
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+        painter->restore();
+        return;
+    }
+    case CellKind::Text:
+    case CellKind::DropDown:
+    case CellKind::EditableDropDown:
+        break;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                               const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (kindOf(index) != CellKind::Check)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (!(model->flags(index) & Qt::ItemIsUserCheckable) || !(option.state & QStyle::State_Enabled))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton ||
+            !checkBoxRect(option, option.widget).contains(mouse->position().toPoint()))
+            return false;
+        // A double click on the box is one more click, not an edit.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+// ---- GridView ------------------------------------------------------------------------
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+    , m_delegate(new GridDelegate(this))
+{
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setResizeContentsPrecision(-1);
+
+    // Auto-size is the user's option, also on a section border, where the header
+    // would otherwise always do it: its double clicks are taken here.
+    horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void GridView::setGridModel(GridModel *model)
+{
+    m_model = model;
+    setModel(model);
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column)
+        setColumnWidth(column, model->column(column).width);
+}
+
+int GridView::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void GridView::goToRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column)) {
+            setCurrentIndex(m_model->index(row, column));
+            scrollTo(currentIndex());
+            return;
+        }
+    }
+}
+
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && indexWidget(index))
+        m_editIndex = index;
+    return started;
+}
+
+QWidget *GridView::openEditor() const
+{
+    if (state() != QAbstractItemView::EditingState || !m_editIndex.isValid())
+        return nullptr;
+    return indexWidget(m_editIndex);
+}
+
+void GridView::commitEditing()
+{
+    if (QWidget *editor = openEditor()) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void GridView::discardEditing()
+{
+    if (QWidget *editor = openEditor())
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+QRect GridView::cellRect(int row, int column) const
+{
+    return m_model ? visualRect(m_model->index(row, column)) : QRect();
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    QHeaderView *header = horizontalHeader();
+    if (watched != header->viewport() || event->type() != QEvent::MouseButtonDblClick)
+        return QTableView::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QTableView::eventFilter(watched, event);
+    const int x = mouse->position().toPoint().x();
+    int column = header->logicalIndexAt(x);
+    // Just right of a border the double click is meant for the section to its left.
+    if (column >= 0 && x - header->sectionViewportPosition(column) < borderGrip) {
+        for (int visual = header->visualIndex(column) - 1; visual >= 0; --visual) {
+            const int left = header->logicalIndex(visual);
+            if (!header->isSectionHidden(left)) {
+                column = left;
+                break;
+            }
+        }
+    }
+    if (column >= 0)
+        Grid_DblClick_AutoSize(*this, column);
+    return true;
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in a cell editor comes here as well, before the edit ends; the move
+    // follows when it has ended (closeEditor).
+    if (isEditing() && Enable_Jump_Field_Tables &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    if (Grid_Enter_Next_Cell(*this, event->key())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegate ends an edit with SubmitModelCache exactly when Enter was pressed.
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        Grid_Enter_Next_Cell(*this, Qt::Key_Return);
+}
+
+bool Grid_Enter_Next_Cell(GridView &grid, int key)
+{
+    if (!Enable_Jump_Field_Tables || (key != Qt::Key_Return && key != Qt::Key_Enter))
+        return false;
+    const GridModel *model = grid.gridModel();
+    const QModelIndex current = grid.currentIndex();
+    if (!model || !current.isValid())
+        return true;
+    const std::optional<GridCell> next = nextCellAfterEnter(
+        {current.row(), current.column()}, model->rowCount(), model->columnCount(),
+        [&grid](int column) { return grid.isColumnHidden(column); });
+    if (next) {
+        grid.setCurrentIndex(model->index(next->row, next->column));
+        grid.scrollTo(grid.currentIndex());
+    }
+    return true;
+}
+
+void Grid_DblClick_AutoSize(GridView &grid, int column)
+{
+    if (!Enable_DblClick_AutoSize || !grid.model() || column < 0 ||
+        column >= grid.model()->columnCount())
+        return;
+    grid.resizeColumnToContents(column);
+}

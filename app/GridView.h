@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QValidator>
+
+class GridModel;
+class QLineEdit;
+
+// The grid of the table editors: a table view over a GridModel whose column 0 looks
+// like a fixed header column, with one shared delegate that reads the model's column
+// table. No widget lives in a cell; an editor exists only while a cell is edited.
+
+// Limits what the user types to maxLength characters without cutting a longer text
+// that was already there: a value loaded from a file survives until it is edited. As
+// in a length-limited edit box, nothing can be added while the text is at or beyond
+// the limit; deleting is always possible. A paste is cut to fit.
+class TypingLimitValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    TypingLimitValidator(int maxLength, QObject *parent = nullptr);
+
+    // Editing begins on a text of this length, which may be kept however long it is.
+    void startEditing(qsizetype length);
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    int m_maxLength;
+    mutable qsizetype m_ceiling;
+};
+
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    // Where the box of a check-box cell stands: centred in the cell.
+    static QRect checkBoxRect(const QStyleOptionViewItem &option, const QWidget *widget);
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+};
+
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    using QTableView::edit;
+
+    // Shows model with the widths of its column table.
+    void setGridModel(GridModel *model);
+    GridModel *gridModel() const { return m_model; }
+
+    // The current model row, or -1.
+    int currentRow() const;
+
+    // Moves the current cell to row, on its first shown data column.
+    void goToRow(int row);
+
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+    // Stores what an open editor holds (OK, row buttons) or drops it (a new load).
+    void commitEditing();
+    void discardEditing();
+
+    // The rectangle of a cell, for tests that click it.
+    QRect cellRect(int row, int column) const;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QWidget *openEditor() const;
+
+    GridModel *m_model = nullptr;
+    GridDelegate *m_delegate;
+    QPersistentModelIndex m_editIndex; // the cell of the last editor opened
+};
+
+// Enter with the jump option (Enable_Jump_Field_Tables) on moves the current cell to
+// the next cell (nextCellAfterEnter) and is consumed: returns true. With the option
+// off, or another key, nothing happens and the key passes on (false).
+bool Grid_Enter_Next_Cell(GridView &grid, int key);
+
+// A double click on the header of column, with Enable_DblClick_AutoSize on, fits the
+// column to its widest text, header and every row included. A double click on a data
+// cell edits it and never comes here.
+void Grid_DblClick_AutoSize(GridView &grid, int column);

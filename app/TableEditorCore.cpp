@@ -1,0 +1,179 @@
+#include "TableEditorCore.h"
+
+#include "AtomicFile.h"
+#include "XmlFile.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString fileNameOf(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The element whose children are the rows of a grid, or a null element when the file
+// has no such section (a grid without rows then).
+QDomElement rowParent(const QDomElement &root, const QString &section)
+{
+    if (section.isEmpty())
+        return root;
+    return root.firstChildElement(section);
+}
+
+} // namespace
+
+TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
+                                const RowRule &rule)
+{
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.isKeyEmpty(row))
+            break;
+        if (const std::optional<RowRuleFailure> failure = rule(row)) {
+            TableCheckResult result;
+            result.ok = false;
+            if (failure->rowPrefix) {
+                result.row = row;
+                result.message = rowPrefix + QString::number(row + 1) + failure->text;
+            } else {
+                result.message = failure->text;
+            }
+            return result;
+        }
+    }
+    return TableCheckResult::passed();
+}
+
+TableEditorCore::TableEditorCore(TableFileSpec spec)
+    : m_spec(std::move(spec))
+{
+    for (const TableGridSpec &gridSpec : m_spec.grids)
+        m_grids.append(new GridModel(gridSpec.columns, gridSpec.rows, gridSpec.keyColumn));
+}
+
+TableEditorCore::~TableEditorCore()
+{
+    qDeleteAll(m_grids);
+}
+
+QList<GridModel *> TableEditorCore::grids() const
+{
+    return m_grids;
+}
+
+TableLoadResult TableEditorCore::load(const QString &path)
+{
+    TableLoadResult result;
+    m_loadIncomplete = false;
+    std::vector<std::unique_ptr<GridUpdateBatch>> batches;
+    for (GridModel *grid : m_grids) {
+        batches.push_back(std::make_unique<GridUpdateBatch>(*grid));
+        grid->clearAll();
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return result;
+    result.fileFound = true;
+
+    QDomDocument document;
+    QString error;
+    if (!loadXmlFile(path, &document, &error)) {
+        result.complete = false;
+        result.message = error;
+        m_loadIncomplete = true;
+        return result;
+    }
+    const QDomElement root = document.documentElement();
+
+    for (int g = 0; g < m_grids.size(); ++g) {
+        GridModel &grid = *m_grids[g];
+        const TableGridSpec &gridSpec = m_spec.grids.at(g);
+        int row = 0;
+        for (QDomElement element =
+                 rowParent(root, gridSpec.section).firstChildElement(m_spec.rowElement);
+             !element.isNull(); element = element.nextSiblingElement(m_spec.rowElement)) {
+            if (row >= grid.rowCount()) {
+                // The grid cannot show them; the user must not lose them unasked.
+                result.complete = false;
+                if (result.message.isEmpty())
+                    result.message = QStringLiteral("%1 holds more than %2 rows; only the first "
+                                                    "%2 were loaded.")
+                                         .arg(fileNameOf(path))
+                                         .arg(grid.rowCount());
+                m_loadIncomplete = true;
+                break;
+            }
+            for (int column = 1; column < grid.columnCount(); ++column) {
+                const GridColumn &spec = grid.column(column);
+                const QDomAttr attribute = element.attributeNode(spec.attribute);
+                if (!attribute.isNull()) {
+                    grid.setCell(row, column, attribute.value());
+                } else if (m_spec.loader == TableLoader::Guarded) {
+                    grid.setCell(row, column, spec.loadDefault);
+                } else {
+                    result.complete = false;
+                    result.message = QStringLiteral("Row %1 of %2 has no attribute \"%3\"; the "
+                                                    "table was loaded only up to there.")
+                                         .arg(row + 1)
+                                         .arg(fileNameOf(path), spec.attribute);
+                    m_loadIncomplete = true;
+                    return result;
+                }
+            }
+            if (m_spec.afterRowRead)
+                m_spec.afterRowRead(element, grid, row);
+            ++row;
+        }
+    }
+    return result;
+}
+
+QByteArray TableEditorCore::fileBytes(const QString &version) const
+{
+    XmlFileWriter writer;
+    QXmlStreamWriter &xml = writer.stream();
+    xml.writeStartElement(m_spec.rootElement);
+    for (int g = 0; g < m_grids.size(); ++g) {
+        const GridModel &grid = *m_grids.at(g);
+        const QString &section = m_spec.grids.at(g).section;
+        if (!section.isEmpty())
+            xml.writeStartElement(section);
+        const int used = grid.usedRowCount();
+        for (int row = 0; row < used; ++row) {
+            xml.writeStartElement(m_spec.rowElement);
+            for (int column = 1; column < grid.columnCount(); ++column)
+                xml.writeAttribute(grid.column(column).attribute, grid.cell(row, column));
+            xml.writeEndElement();
+        }
+        if (!section.isEmpty())
+            xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    return writer.finish(version);
+}
+
+bool TableEditorCore::save(const QString &path, const QString &version, QString *error)
+{
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No configuration is open: the table has no file to be "
+                                    "saved in.");
+        return false;
+    }
+    if (!writeFileWhole(path, fileBytes(version), error))
+        return false;
+    // What is on disk now is what the grids hold.
+    m_loadIncomplete = false;
+    return true;
+}
+
+QString incompleteLoadQuestion(const QString &path)
+{
+    return QStringLiteral("%1 was not loaded completely. Saving replaces it with the rows shown "
+                          "here, and what was not loaded is lost. Save anyway?")
+        .arg(fileNameOf(path));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/TableEditorDialog.h"
+
+// The editors of the PGN tables, opened modally by the main window's Receive NMEA,
+// Send NMEA, J1939 Receive Frames and J1939 Send Frames buttons. Each is created once,
+// named as its class without the leading T, and loads its file whenever it is shown.
+
+class TFReceiveJ1939 : public TableEditorDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFReceiveJ1939(QWidget *parent = nullptr);
+};
+
+class TFReceiveNMEA : public TableEditorDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFReceiveNMEA(QWidget *parent = nullptr);
+};
+
+class TFTransmitJ1939 : public TableEditorDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFTransmitJ1939(QWidget *parent = nullptr);
+};
+
+class TFTransmitNMEA : public TableEditorDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFTransmitNMEA(QWidget *parent = nullptr);
+};

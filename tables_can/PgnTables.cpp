@@ -1,0 +1,428 @@
+#include "PgnTables.h"
+
+#include "app/IntText.h"
+#include "app/ProductTable.h"
+#include "app/ULanguage.h"
+
+#include <QDomElement>
+
+namespace {
+
+const QString yes = QStringLiteral("Y");
+const QString no = QStringLiteral("N");
+const QStringList dataPages = {QStringLiteral("0"), QStringLiteral("1")};
+
+GridColumn column(CellKind kind, int header, const char *attribute, int width)
+{
+    GridColumn c;
+    c.kind = kind;
+    c.headerText = header;
+    c.attribute = QLatin1String(attribute);
+    c.width = width;
+    return c;
+}
+
+GridColumn rowNumber(int header)
+{
+    return column(CellKind::RowNumber, header, "", 32);
+}
+
+GridColumn text(int header, const char *attribute, int width, const QString &loadDefault = {})
+{
+    GridColumn c = column(CellKind::Text, header, attribute, width);
+    c.loadDefault = loadDefault;
+    return c;
+}
+
+GridColumn check(int header, const char *attribute, int width)
+{
+    GridColumn c = column(CellKind::Check, header, attribute, width);
+    c.loadDefault = no;
+    return c;
+}
+
+GridColumn dataPage(int header, int width)
+{
+    GridColumn c = column(CellKind::DropDown, header, "DP", width);
+    c.choices = dataPages;
+    return c;
+}
+
+QList<GridColumn> receiveJ1939Columns()
+{
+    return {
+        rowNumber(589),
+        dataPage(590, 70),
+        text(591, "PGN", 70),
+        text(592, "SA", 96),
+        check(593, "TP", 112),
+        text(594, "TP_Start", 70),
+        text(595, "TP_NByte", 64),
+        check(596, "Delete", 80),
+        check(2000, "OnRequest", 76),
+        text(2001, "OnReq_Time", 64, QStringLiteral("1000")),
+        text(597, "Mnemonic", 100),
+    };
+}
+
+QList<GridColumn> receiveNMEAColumns()
+{
+    return {
+        rowNumber(203),
+        text(204, "PGN", 80),
+        text(205, "SA", 100),
+        check(206, "TP", 118),
+        check(207, "FP", 86),
+        text(208, "TP_Start", 76),
+        text(209, "TP_NByte", 70),
+        check(210, "Delete", 86),
+        text(211, "Mnemonic", 120),
+    };
+}
+
+QList<GridColumn> transmitJ1939Columns()
+{
+    return {
+        rowNumber(612),
+        text(613, "Priority", 60),
+        dataPage(614, 70),
+        text(615, "PGN", 70),
+        text(616, "SA", 96),
+        text(618, "TP_NByte", 70, QStringLiteral("8")),
+        check(619, "On_Request", 64),
+        check(617, "On_Data_Change", 86),
+        check(632, "On_Timer", 70),
+        text(620, "SendTimer", 76),
+        text(621, "Mnemonic", 70),
+    };
+}
+
+QList<GridColumn> transmitNMEAColumns()
+{
+    return {
+        rowNumber(227),
+        text(228, "Priority", 60),
+        text(229, "PGN", 80),
+        text(230, "SA", 96),
+        check(232, "FP", 84),
+        text(233, "TP_NByte", 70),
+        check(231, "On_Request", 64),
+        check(234, "On_Data_Change", 86),
+        check(641, "On_Timer", 70),
+        text(235, "SendTimer", 76),
+        text(236, "Mnemonic", 56),
+    };
+}
+
+// Letter case of a to z only, as the older files were written and compared.
+QString asciiUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper;
+}
+
+// Older J1939 transmit files name the sending condition in one attribute, T_Type; when
+// a row has it, it decides and the three newer flags are not read. A Num Byte left
+// empty means a whole frame.
+void readOlderTransmitJ1939(const QDomElement &element, GridModel &grid, int row)
+{
+    using namespace TransmitJ1939Column;
+    if (grid.cell(row, TP_NByte).isEmpty())
+        grid.setCell(row, TP_NByte, QStringLiteral("8"));
+    const QString typeAttribute = QStringLiteral("T_Type");
+    if (!element.hasAttribute(typeAttribute))
+        return;
+    const QString upper = asciiUpper(element.attribute(typeAttribute));
+    grid.setCell(row, On_Request, no);
+    grid.setCell(row, On_Data_Change, upper == QLatin1String("ON DATA CHANGE") ? yes : no);
+    grid.setCell(row, On_Timer, upper == QLatin1String("ON TIMER") ? yes : no);
+}
+
+// A cell read with the editors' number conversion; no number reads as -1. Sums are
+// taken in 64 bits so that no typed value can wrap a bound.
+qint64 number(const GridModel &grid, int row, int column)
+{
+    return intTextOr(grid.cell(row, column), -1);
+}
+
+bool outside(qint64 value, qint64 low, qint64 high)
+{
+    return value < low || value > high;
+}
+
+std::optional<RowRuleFailure> failWith(int textIndex)
+{
+    return RowRuleFailure{uiText(textIndex), true};
+}
+
+std::optional<RowRuleFailure> budgetExceeded(int textIndex, int budget)
+{
+    return RowRuleFailure{uiText(textIndex) + QString::number(budget), false};
+}
+
+struct ReceiveTexts
+{
+    int tpStart, tpSum;                                  // transport protocol, 0 to 1785
+    int fpStart, fpSum;                                  // fast packet, 0 to 223
+    int bothFilled, singleStart, singleCount, singleSum; // single frame
+};
+
+// The bytes a receive row takes from its PGN into the image (n), or the failed rule.
+std::optional<RowRuleFailure> receiveRowBytes(const GridModel &grid, int row, bool tp, bool fp,
+                                              int startColumn, int countColumn,
+                                              const ReceiveTexts &texts, qint64 *n)
+{
+    const auto segment = [&](qint64 limit, int startText,
+                             int sumText) -> std::optional<RowRuleFailure> {
+        const qint64 start = number(grid, row, startColumn);
+        if (outside(start, 0, limit))
+            return failWith(startText);
+        *n = number(grid, row, countColumn);
+        if (*n < 0 || start + *n > limit)
+            return failWith(sumText);
+        return std::nullopt;
+    };
+    if (tp)
+        return segment(1785, texts.tpStart, texts.tpSum);
+    if (fp)
+        return segment(223, texts.fpStart, texts.fpSum);
+
+    // Single frame: the whole 8 bytes, or N° Byte bytes from Start Byte. The gateway
+    // copies what the row names out of one 8-byte frame, so the rule keeps both inside
+    // it: a start or count that is no number would otherwise reach the compiled table.
+    const bool startEmpty = trimBlanks(grid.cell(row, startColumn)).isEmpty();
+    const bool countEmpty = trimBlanks(grid.cell(row, countColumn)).isEmpty();
+    if (startEmpty && countEmpty) {
+        *n = 8;
+        return std::nullopt;
+    }
+    if (startEmpty || countEmpty)
+        return failWith(texts.bothFilled);
+    const qint64 start = number(grid, row, startColumn);
+    if (outside(start, 0, 7))
+        return failWith(texts.singleStart);
+    const qint64 count = number(grid, row, countColumn);
+    if (outside(count, 1, 8))
+        return failWith(texts.singleCount);
+    if (start + count > 8)
+        return failWith(texts.singleSum);
+    *n = count;
+    return std::nullopt;
+}
+
+TableCheckResult checkReceiveJ1939(const GridModel &grid)
+{
+    using namespace ReceiveJ1939Column;
+    const int budget = pgnByteBudget(PgnTable::ReceiveJ1939);
+    const ReceiveTexts texts{602, 603, 602, 603, 633, 634, 635, 636};
+    qint64 total = 0;
+    return checkTableRows(grid, uiText(598), [&](int row) -> std::optional<RowRuleFailure> {
+        // Only emptiness: the drop-down offers "0" and "1".
+        if (grid.cell(row, DP).isEmpty())
+            return failWith(599);
+        if (outside(number(grid, row, PGN), 0, 0xFFFF))
+            return failWith(600);
+        if (outside(number(grid, row, SA), 0, 255))
+            return failWith(601);
+        qint64 n = 8;
+        if (auto failure = receiveRowBytes(grid, row, grid.isChecked(row, TP), false, TP_Start,
+                                           TP_NByte, texts, &n))
+            return failure;
+        total += n;
+        if (total > budget)
+            return budgetExceeded(604, budget);
+        if (grid.isChecked(row, OnRequest) && outside(number(grid, row, OnReq_Time), 2, 10000000))
+            return failWith(2002);
+        return std::nullopt;
+    });
+}
+
+TableCheckResult checkReceiveNMEA(const GridModel &grid)
+{
+    using namespace ReceiveNMEAColumn;
+    const int budget = pgnByteBudget(PgnTable::ReceiveNMEA);
+    const ReceiveTexts texts{215, 216, 217, 218, 637, 638, 639, 640};
+    qint64 total = 0;
+    return checkTableRows(grid, uiText(212), [&](int row) -> std::optional<RowRuleFailure> {
+        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+            return failWith(213);
+        if (outside(number(grid, row, SA), 0, 255))
+            return failWith(214);
+        // With both ticked the row is a transport protocol row.
+        qint64 n = 8;
+        if (auto failure = receiveRowBytes(grid, row, grid.isChecked(row, TP),
+                                           grid.isChecked(row, FP), TP_Start, TP_NByte, texts, &n))
+            return failure;
+        total += n;
+        if (total > budget)
+            return budgetExceeded(219, budget);
+        return std::nullopt;
+    });
+}
+
+TableCheckResult checkTransmitJ1939(const GridModel &grid)
+{
+    using namespace TransmitJ1939Column;
+    const int budget = pgnByteBudget(PgnTable::TransmitJ1939);
+    qint64 total = 0;
+    return checkTableRows(grid, uiText(622), [&](int row) -> std::optional<RowRuleFailure> {
+        if (outside(number(grid, row, Priority), 0, 7))
+            return failWith(623);
+        if (grid.cell(row, DP).isEmpty())
+            return failWith(624);
+        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+            return failWith(625);
+        if (outside(number(grid, row, SA), 0, 255))
+            return failWith(626);
+        const qint64 bytes = number(grid, row, TP_NByte);
+        if (outside(bytes, 1, budget))
+            return RowRuleFailure{uiText(627) + QString::number(budget), true};
+        total += bytes;
+        if (total > budget)
+            return budgetExceeded(628, budget);
+        if (grid.isChecked(row, On_Timer) && outside(number(grid, row, SendTimer), 1, 65535))
+            return failWith(630);
+        return std::nullopt;
+    });
+}
+
+TableCheckResult checkTransmitNMEA(const GridModel &grid)
+{
+    using namespace TransmitNMEAColumn;
+    const int budget = pgnByteBudget(PgnTable::TransmitNMEA);
+    qint64 total = 0;
+    return checkTableRows(grid, uiText(237), [&](int row) -> std::optional<RowRuleFailure> {
+        if (outside(number(grid, row, Priority), 0, 7))
+            return failWith(238);
+        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+            return failWith(239);
+        if (outside(number(grid, row, SA), 0, 255))
+            return failWith(240);
+        const qint64 bytes = number(grid, row, TP_NByte);
+        if (outside(bytes, 0, budget))
+            return RowRuleFailure{uiText(241) + QString::number(budget), true};
+        total += bytes;
+        if (total > budget)
+            return budgetExceeded(243, budget);
+        if (grid.isChecked(row, On_Timer) && outside(number(grid, row, SendTimer), 1, 65535))
+            return failWith(245);
+        return std::nullopt;
+    });
+}
+
+} // namespace
+
+int pgnByteBudget(PgnTable table)
+{
+    switch (table) {
+    case PgnTable::ReceiveJ1939:
+    case PgnTable::TransmitJ1939:
+        return 1438;
+    case PgnTable::ReceiveNMEA:
+    case PgnTable::TransmitNMEA:
+        return 512;
+    }
+    return 0;
+}
+
+QString pgnTableVersion(PgnTable table, int productType)
+{
+    switch (table) {
+    case PgnTable::ReceiveJ1939:
+    case PgnTable::TransmitJ1939:
+        switch (productType) {
+        case 6:
+            return QStringLiteral("1.207");
+        case 14:
+            return QStringLiteral("1.100");
+        case 32:
+            return QStringLiteral("1.000");
+        }
+        break;
+    case PgnTable::ReceiveNMEA:
+    case PgnTable::TransmitNMEA:
+        switch (productType) {
+        case 7:
+            return QStringLiteral("1.004");
+        case 28:
+            return QStringLiteral("1.001");
+        }
+        break;
+    }
+    // The main window never opens the table for another type; should a file be written
+    // anyway, it names the firmware of this build.
+    const ProductInfo *info = productInfo(productType);
+    return info ? QString::fromLatin1(info->version) : QString();
+}
+
+TableCheckResult checkPgnTable(PgnTable table, const GridModel &grid)
+{
+    switch (table) {
+    case PgnTable::ReceiveJ1939:
+        return checkReceiveJ1939(grid);
+    case PgnTable::ReceiveNMEA:
+        return checkReceiveNMEA(grid);
+    case PgnTable::TransmitJ1939:
+        return checkTransmitJ1939(grid);
+    case PgnTable::TransmitNMEA:
+        return checkTransmitNMEA(grid);
+    }
+    return TableCheckResult::passed();
+}
+
+TableEditorSpec pgnEditorSpec(PgnTable table)
+{
+    TableEditorSpec spec;
+    spec.file.loader = TableLoader::Guarded;
+    spec.clientHeight = 337;
+    QList<GridColumn> columns;
+    int keyColumn = 1;
+    switch (table) {
+    case PgnTable::ReceiveJ1939:
+        spec.file.rootElement = QStringLiteral("Receive_J1939");
+        columns = receiveJ1939Columns();
+        keyColumn = ReceiveJ1939Column::PGN;
+        spec.filePath = [] { return File_J1939_Rec_Frames; };
+        spec.firstText = 583;
+        spec.deleteQuestionText = 605;
+        spec.clientWidth = 876;
+        break;
+    case PgnTable::ReceiveNMEA:
+        spec.file.rootElement = QStringLiteral("Receive_NMEA_2000");
+        columns = receiveNMEAColumns();
+        keyColumn = ReceiveNMEAColumn::PGN;
+        spec.filePath = [] { return File_NMEA_Rec_Frames; };
+        spec.firstText = 197;
+        spec.deleteQuestionText = 220;
+        spec.clientWidth = 810;
+        break;
+    case PgnTable::TransmitJ1939:
+        // The transmit files share the root names of the receive files.
+        spec.file.rootElement = QStringLiteral("Receive_J1939");
+        spec.file.afterRowRead = readOlderTransmitJ1939;
+        columns = transmitJ1939Columns();
+        keyColumn = TransmitJ1939Column::PGN;
+        spec.filePath = [] { return File_J1939_Send_Frames; };
+        spec.firstText = 606;
+        spec.deleteQuestionText = 631;
+        spec.clientWidth = 800;
+        break;
+    case PgnTable::TransmitNMEA:
+        spec.file.rootElement = QStringLiteral("Receive_NMEA_2000");
+        columns = transmitNMEAColumns();
+        keyColumn = TransmitNMEAColumn::PGN;
+        spec.filePath = [] { return File_NMEA_Send_Frames; };
+        spec.firstText = 221;
+        spec.deleteQuestionText = 246;
+        spec.clientWidth = 810;
+        break;
+    }
+    spec.file.grids = {TableGridSpec{QString(), columns, pgnTableRows, keyColumn}};
+    spec.version = [table] { return pgnTableVersion(table, Product_Type); };
+    spec.check = [table](const TableEditorCore &core) { return checkPgnTable(table, core.grid()); };
+    return spec;
+}

@@ -1,0 +1,270 @@
+#include "tables_can/PgnEditors.h"
+#include "tables_can/PgnTables.h"
+
+#include "app/GridView.h"
+#include "app/MessageBoxes.h"
+#include "app/ULanguage.h"
+
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MessageBoxes::Answer;
+
+class PgnEditorsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Load_Default_Texts();
+        MessageBoxes::setTestMode(true);
+        m_productType = Product_Type;
+        ASSERT_TRUE(dir.isValid());
+        File_NMEA_Rec_Frames = dir.filePath("NMEA_Rec_Frames.xml");
+        File_NMEA_Send_Frames = dir.filePath("NMEA_Send_Frames.xml");
+        File_J1939_Rec_Frames = dir.filePath("J1939_Rec_Frames.xml");
+        File_J1939_Send_Frames = dir.filePath("J1939_Send_Frames.xml");
+    }
+
+    void TearDown() override
+    {
+        MessageBoxes::setTestMode(false);
+        Product_Type = m_productType;
+        File_NMEA_Rec_Frames.clear();
+        File_NMEA_Send_Frames.clear();
+        File_J1939_Rec_Frames.clear();
+        File_J1939_Send_Frames.clear();
+    }
+
+    void open(TableEditorDialog &editor)
+    {
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+
+    void click(TableEditorDialog &editor, const char *button)
+    {
+        auto *b = editor.findChild<QPushButton *>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Types into a text cell as a user does: select it, type, Enter.
+    void type(TableEditorDialog &editor, int row, int column, const QString &text)
+    {
+        GridView *grid = editor.sga;
+        grid->setCurrentIndex(editor.gridModel().index(row, column));
+        grid->edit(grid->currentIndex());
+        auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(edit, nullptr) << row << "," << column;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([grid] { return !grid->isEditing(); }));
+    }
+
+    void tick(TableEditorDialog &editor, int row, int column)
+    {
+        GridView *grid = editor.sga;
+        grid->scrollTo(editor.gridModel().index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->cellRect(row, column).center());
+    }
+
+    QTemporaryDir dir;
+
+private:
+    int m_productType = 0;
+};
+
+TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
+{
+    struct Case
+    {
+        std::function<TableEditorDialog *()> create;
+        const char *objectName;
+        QSize size;
+        int firstText;
+        QStringList headers;
+    };
+    const Case cases[] = {
+        {[] { return new TFReceiveNMEA; },
+         "FReceiveNMEA",
+         {810, 337},
+         197,
+         {"N°", "PGN", "Source Address", "Transport Protocol", "Fast Packet", "Start Byte",
+          "N° Byte", "Cancel Data", "Mnemonic"}},
+        {[] { return new TFTransmitNMEA; },
+         "FTransmitNMEA",
+         {810, 337},
+         221,
+         {"N°", "Priority", "PGN", "Source Address", "Fast Packet", "Num Byte", "Request",
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+        {[] { return new TFReceiveJ1939; },
+         "FReceiveJ1939",
+         {876, 337},
+         583,
+         {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte", "N° Byte",
+          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"}},
+        {[] { return new TFTransmitJ1939; },
+         "FTransmitJ1939",
+         {800, 337},
+         606,
+         {"N°", "Priority", "Data Page", "PGN", "Source Address", "Num Byte", "Request",
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.objectName);
+        std::unique_ptr<TableEditorDialog> editor(c.create());
+        EXPECT_EQ(editor->objectName(), c.objectName);
+        EXPECT_EQ(editor->size(), c.size);
+        EXPECT_TRUE(applyGeometry(editor.get(), TableEditorDialog::layoutFor(
+                                                    c.size.width(), c.size.height(), false))
+                        .isEmpty());
+        EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow"), nullptr);
+        EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
+        EXPECT_EQ(editor->L_SW_Desc->text(), uiText(c.firstText + 1));
+        EXPECT_EQ(editor->Btn_DelRow->text(), "Delete Row");
+        EXPECT_EQ(editor->gridModel().rowCount(), 62);
+        QStringList headers;
+        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
+            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
+        EXPECT_EQ(headers, c.headers);
+        // The columns fit the window side by side.
+        int width = 0;
+        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
+            width += editor->sga->columnWidth(column);
+        EXPECT_LE(width, c.size.width() - 16 - 20);
+    }
+}
+
+TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
+{
+    Product_Type = 7;
+    {
+        TFReceiveNMEA editor;
+        open(editor);
+        using namespace ReceiveNMEAColumn;
+        type(editor, 0, PGN, "130306");
+        type(editor, 0, SA, "35");
+        tick(editor, 0, Delete);
+        type(editor, 0, Mnemonic, "Wind");
+        type(editor, 1, PGN, "0x1F805");
+        type(editor, 1, SA, "$FF");
+        tick(editor, 1, FP);
+        type(editor, 1, TP_Start, "0");
+        type(editor, 1, TP_NByte, "43");
+        type(editor, 2, PGN, "127250");
+        type(editor, 2, SA, "1");
+        type(editor, 2, TP_Start, "2");
+        type(editor, 2, TP_NByte, "3");
+        click(editor, "Btn_OK");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(readAll(File_NMEA_Rec_Frames),
+                  QByteArray("<Receive_NMEA_2000>"
+                             "<row PGN=\"130306\" SA=\"35\" TP=\"\" FP=\"\" TP_Start=\"\" "
+                             "TP_NByte=\"\" Delete=\"Y\" Mnemonic=\"Wind\"/>"
+                             "<row PGN=\"0x1F805\" SA=\"$FF\" TP=\"\" FP=\"Y\" TP_Start=\"0\" "
+                             "TP_NByte=\"43\" Delete=\"\" Mnemonic=\"\"/>"
+                             "<row PGN=\"127250\" SA=\"1\" TP=\"\" FP=\"\" TP_Start=\"2\" "
+                             "TP_NByte=\"3\" Delete=\"\" Mnemonic=\"\"/>"
+                             "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+
+        // Reopened, the grid holds what was typed; OK again writes the same bytes.
+        const QByteArray first = readAll(File_NMEA_Rec_Frames);
+        open(editor);
+        EXPECT_EQ(editor.gridModel().rowCells(1),
+                  QStringList({"0x1F805", "$FF", "", "Y", "0", "43", "", ""}));
+        click(editor, "Btn_OK");
+        EXPECT_EQ(readAll(File_NMEA_Rec_Frames), first);
+    }
+    {
+        TFTransmitNMEA editor;
+        open(editor);
+        using namespace TransmitNMEAColumn;
+        type(editor, 0, Priority, "2");
+        type(editor, 0, PGN, "127250");
+        type(editor, 0, SA, "0");
+        type(editor, 0, TP_NByte, "8");
+        tick(editor, 0, On_Timer);
+        // A timer row without its period is refused, and nothing is written.
+        click(editor, "Btn_OK");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{"Error in row 1!! Send Timer must be between 1 and 65535 ms"});
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_FALSE(QFile::exists(File_NMEA_Send_Frames));
+        type(editor, 0, SendTimer, "100");
+        click(editor, "Btn_OK");
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(readAll(File_NMEA_Send_Frames),
+                  QByteArray("<Receive_NMEA_2000><row Priority=\"2\" PGN=\"127250\" SA=\"0\" "
+                             "FP=\"\" TP_NByte=\"8\" On_Request=\"\" On_Data_Change=\"\" "
+                             "On_Timer=\"Y\" SendTimer=\"100\" Mnemonic=\"\"/>"
+                             "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+    }
+}
+
+TEST_F(PgnEditorsTest, J1939SingleFrameRangeRefusedInTheWindow)
+{
+    Product_Type = 6;
+    TFReceiveJ1939 editor;
+    open(editor);
+    using namespace ReceiveJ1939Column;
+    editor.gridModel().setCell(0, DP, "0");
+    type(editor, 0, PGN, "61444");
+    type(editor, 0, SA, "0");
+    type(editor, 0, TP_Start, "2");
+    type(editor, 0, TP_NByte, "-1");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error in row 1!! The Number Bytes must be between 1 and 8"});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_FALSE(QFile::exists(File_J1939_Rec_Frames));
+    type(editor, 0, TP_NByte, "6");
+    click(editor, "Btn_OK");
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(readAll(File_J1939_Rec_Frames).endsWith("<!--SW_VERSION = 1.207-->\r\n"));
+}
+
+TEST_F(PgnEditorsTest, RowButtonsAskWithTheEditorsTexts)
+{
+    TFTransmitJ1939 editor;
+    open(editor);
+    using namespace TransmitJ1939Column;
+    for (int row = 0; row < 3; ++row)
+        editor.gridModel().setCell(row, PGN, QString::number(61440 + row));
+    editor.sga->setCurrentIndex(editor.gridModel().index(0, PGN));
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_DelRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Are you sure to delete the Row number 1"});
+    EXPECT_EQ(editor.gridModel().cell(0, PGN), "61441");
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().cell(0, PGN), "");
+    EXPECT_EQ(editor.gridModel().cell(1, PGN), "61441");
+}
+
+TEST_F(PgnEditorsTest, LanguageChangeReachesEveryText)
+{
+    TFReceiveNMEA editor;
+    UI_Texts[197] = "Ricezione NMEA 2000";
+    UI_Texts[201] = "Cancella riga";
+    UI_Texts[211] = "Mnemonico";
+    editor.Set_Lang();
+    EXPECT_EQ(editor.windowTitle(), "Ricezione NMEA 2000");
+    EXPECT_EQ(editor.Btn_DelRow->text(), "Cancella riga");
+    EXPECT_EQ(editor.gridModel().headerData(ReceiveNMEAColumn::Mnemonic, Qt::Horizontal),
+              "Mnemonico");
+}
+
+} // namespace
