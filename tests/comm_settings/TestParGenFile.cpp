@@ -3,6 +3,7 @@
 #include "app/ProductTable.h"
 #include "app/ULanguage.h"
 
+#include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -12,21 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Product_Type is a global of the program: every test sets its own and puts it back.
-class ProductTypeScope
-{
-public:
-    explicit ProductTypeScope(int type)
-        : m_saved(Product_Type)
-    {
-        Product_Type = type;
-    }
-    ~ProductTypeScope() { Product_Type = m_saved; }
-
-private:
-    int m_saved;
-};
 
 QString trace(int type)
 {
@@ -240,39 +226,6 @@ TEST(ParGenFile, VersionCommentFollowsTheProductTable)
     EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.815-->\r\n"));
 }
 
-// Sets every value that the file reads back to something other than its default, so that a
-// round trip shows each element carried through.
-class Scrambler : public ParGenVisitor
-{
-public:
-    void text(const char *name, QString &value, const QString &, const QString &) override
-    {
-        value = QStringLiteral("%1 <&> %2").arg(QLatin1String(name)).arg(++m_count);
-    }
-    void flag(const char *, bool &value, bool, bool) override { value = !value; }
-    void index(const char *, int &value, const QStringList &items, int, int) override
-    {
-        value = (value + 1) % items.size();
-    }
-    void itemText(const char *, int &value, const QStringList &items, int (*)(const QString &)) override
-    {
-        value = items.size() - 1;
-    }
-    void versionFlags(int &version) override { version = 1; }
-    void textFixedOnRead(const char *, QString &, const QString &) override {}
-    void indexFixedOnRead(const char *, int &, int) override {}
-    void fixedIndex(const char *, int &, int) override {}
-    void writeOnly(const char *, const QString &) override {}
-    void dmx(int &direction, QString &channels) override
-    {
-        direction = 0;
-        channels = QStringLiteral("77");
-    }
-
-private:
-    int m_count = 0;
-};
-
 TEST(ParGenFile, RoundTripsChangeNothing)
 {
     for (int type : allProductTypes()) {
@@ -282,9 +235,7 @@ TEST(ParGenFile, RoundTripsChangeNothing)
         const QByteArray defaults = parGenFileBytes(defaultsWithoutFile());
         EXPECT_EQ(parGenFileBytes(valuesFromBytes(defaults)), defaults);
 
-        ParGenValues changed = defaultsWithoutFile();
-        Scrambler scrambler;
-        visitParGen(scrambler, changed);
+        const ParGenValues changed = scrambledValues();
         const QByteArray bytes = parGenFileBytes(changed);
         EXPECT_NE(bytes, defaults);
         const ParGenValues reread = valuesFromBytes(bytes, defaultsWithoutFile());

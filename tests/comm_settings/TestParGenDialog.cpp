@@ -1,0 +1,563 @@
+#include "comm_settings/UParGen.h"
+
+#include "app/MessageBoxes.h"
+#include "app/ProductTable.h"
+#include "app/ULanguage.h"
+
+#include "ParGenTestSupport.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << " x " << s.height();
+}
+
+inline void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
+
+namespace {
+
+class ParGenDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedType = Product_Type;
+        Load_Default_Texts();
+        MessageBoxes::setTestMode(true);
+        ASSERT_TRUE(m_dir.isValid());
+        File_ParGen = m_dir.filePath("ParGen.xml");
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        Product_Type = m_savedType;
+        File_ParGen.clear();
+        MessageBoxes::setTestMode(false);
+    }
+
+    // Creates the dialog for a product type, as the program does at start.
+    TFParGen *create(int type)
+    {
+        m_dialog.reset();
+        Product_Type = type;
+        SW_Code = QLatin1String(productInfo(type)->swCode);
+        m_dialog = std::make_unique<TFParGen>();
+        return m_dialog.get();
+    }
+
+    // Opens the dialog as the main window does; every opening loads the file.
+    TFParGen *open(int type)
+    {
+        create(type)->show();
+        return m_dialog.get();
+    }
+
+    void reopen()
+    {
+        m_dialog->hide();
+        m_dialog->show();
+    }
+
+    template <typename T> T *child(const char *name)
+    {
+        T *w = m_dialog->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QLineEdit *edit(const char *name) { return child<QLineEdit>(name); }
+    QComboBox *list(const char *name) { return child<QComboBox>(name); }
+    QCheckBox *check(const char *name) { return child<QCheckBox>(name); }
+
+    void type(const char *editName, const QString &text)
+    {
+        QLineEdit *e = edit(editName);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFParGen> m_dialog;
+    int m_savedType = 0;
+};
+
+QString trace(int type)
+{
+    return QStringLiteral("product type %1").arg(type);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+struct LayoutCase
+{
+    QList<int> types;
+    int upperHeight;
+    std::optional<ParGenBox> box;
+    int boxHeight;
+};
+
+// Without a file: SNMP version 3, "NoAuth NoPriv"; map type "Fixed Map" except for 18.
+const LayoutCase layoutCases[] = {
+    {{0}, 480, ParGenBox::CAN, 58},
+    {{27}, 446, ParGenBox::CAN, 58},
+    {{15, 34}, 515, ParGenBox::CAN, 58},
+    {{1}, 380, ParGenBox::DNET_Master, 92},
+    {{2}, 278, ParGenBox::DNET_Slave, 159},
+    {{3}, 278, ParGenBox::PROFIBUS_Slave, 192},
+    {{23}, 244, ParGenBox::PROFIBUS_Slave, 192},
+    {{4, 25}, 414, ParGenBox::Modbus_Master, 294},
+    {{2004}, 246, std::nullopt, 0},
+    {{18}, 449, ParGenBox::Modbus_Master, 193},
+    {{30, 1018}, 415, ParGenBox::Modbus_Master, 193},
+    {{5, 26}, 346, ParGenBox::Modbus_Slave, 226},
+    {{16}, 347, ParGenBox::Modbus_Slave, 226},
+    {{6, 14}, 278, ParGenBox::J1939, 194},
+    {{32}, 415, ParGenBox::J1939, 194},
+    {{7, 28}, 278, ParGenBox::NMEA2000, 124},
+    {{8}, 414, ParGenBox::CANopen, 500},
+    {{24}, 346, ParGenBox::CANopen, 500},
+    {{33}, 415, ParGenBox::CANopen, 431},
+    {{9}, 346, ParGenBox::Serial, 160},
+    {{10}, 437, ParGenBox::MBus, 178},
+    {{21}, 483, ParGenBox::MBus, 178},
+    {{11}, 380, ParGenBox::Modbus_TCP_Master, 258},
+    {{19}, 347, ParGenBox::Modbus_TCP_Master, 258},
+    {{12}, 346, ParGenBox::Modbus_TCP_Slave, 257},
+    {{17}, 347, ParGenBox::Modbus_TCP_Slave, 291},
+    {{13}, 346, ParGenBox::EtherNetIP, 224},
+    {{35}, 415, ParGenBox::EtherNetIP, 292},
+    {{20}, 346, ParGenBox::SNMP, 417},
+    {{22, 29}, 278, ParGenBox::DMX, 91},
+    {{31}, 346, ParGenBox::Ethernet, 258},
+};
+
+TEST_F(ParGenDialog, LayoutOfEveryProductType)
+{
+    QList<int> covered;
+    for (const LayoutCase &c : layoutCases) {
+        for (int t : c.types) {
+            SCOPED_TRACE(trace(t).toStdString());
+            open(t);
+            covered << t;
+            EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->geometry(), QRect(8, 70, 296, c.upperHeight));
+            int bottom = 70 + c.upperHeight;
+            for (int i = 0; i < parGenBoxCount; ++i) {
+                const auto box = ParGenBox(i);
+                QWidget *w = m_dialog->findChild<QWidget *>(groupBoxName(box));
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(!w->isHidden(), box == ParGenBox::PROFINET || box == c.box)
+                    << groupBoxName(box).toStdString();
+            }
+            if (c.box) {
+                QWidget *box = m_dialog->findChild<QWidget *>(groupBoxName(*c.box));
+                EXPECT_EQ(box->geometry(), QRect(8, bottom + 6, 296, c.boxHeight));
+                bottom += 6 + c.boxHeight;
+            }
+            EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, bottom + 13, 112, 28));
+            EXPECT_EQ(m_dialog->Btn_Cancel->geometry(), QRect(192, bottom + 13, 112, 28));
+            EXPECT_EQ(m_dialog->size(), QSize(312, bottom + 54));
+        }
+    }
+    for (int t : allProductTypes())
+        EXPECT_TRUE(covered.contains(t)) << "no layout case for product type " << t;
+}
+
+TEST_F(ParGenDialog, ProductType7CollapsesAndExpands)
+{
+    open(7);
+    auto *upper = child<QGroupBox>("GB_PROFINET");
+    auto *nmea = child<QGroupBox>("GB_NMEA2000");
+    EXPECT_EQ(upper->geometry(), QRect(8, 70, 296, 278));
+    EXPECT_EQ(nmea->geometry(), QRect(8, 354, 296, 124));
+    EXPECT_EQ(m_dialog->Btn_OK->y(), 491);
+    EXPECT_EQ(m_dialog->size(), QSize(312, 532));
+
+    auto *collapse = child<QPushButton>("Btn_PROFINET_Collapse");
+    auto *expand = child<QPushButton>("Btn_PROFINET_Expande");
+    EXPECT_EQ(collapse->geometry(), QRect(280, 10, 11, 11));
+    EXPECT_TRUE(expand->isHidden());
+    collapse->click();
+    EXPECT_EQ(upper->height(), 26);
+    EXPECT_EQ(nmea->y(), 102);
+    EXPECT_EQ(m_dialog->Btn_OK->y(), 239);
+    EXPECT_TRUE(child<QLabel>("L_PROFINET_IP_Add")->isHidden());
+    EXPECT_TRUE(collapse->isHidden());
+    EXPECT_FALSE(expand->isHidden());
+    EXPECT_FALSE(m_dialog->isGroupBoxExpanded(ParGenBox::PROFINET));
+
+    // Collapsed boxes stay collapsed across openings.
+    reopen();
+    EXPECT_EQ(upper->height(), 26);
+
+    child<QPushButton>("Btn_NMEA2000_Collapse")->click();
+    EXPECT_EQ(nmea->geometry(), QRect(8, 102, 296, 26));
+    EXPECT_TRUE(child<QComboBox>("CB_Baud_NMEA2000")->isHidden());
+
+    expand->click();
+    child<QPushButton>("Btn_NMEA2000_Expande")->click();
+    EXPECT_EQ(upper->geometry(), QRect(8, 70, 296, 278));
+    EXPECT_EQ(nmea->geometry(), QRect(8, 354, 296, 124));
+    EXPECT_FALSE(child<QLabel>("L_PROFINET_IP_Add")->isHidden());
+    EXPECT_FALSE(child<QComboBox>("CB_Baud_NMEA2000")->isHidden());
+    EXPECT_EQ(m_dialog->size(), QSize(312, 532));
+}
+
+struct SnmpRowsCase
+{
+    const char *name;
+    int type;
+    int version;
+    int level;
+    int privMode;
+    int mapType;
+    int upperHeight;
+};
+
+const SnmpRowsCase snmpRowsCases[] = {
+    {"15 version 2", 15, 1, 0, 0, 0, 449},
+    {"15 NoAuth NoPriv", 15, 2, 0, 0, 0, 515},
+    {"15 Auth NoPriv", 15, 2, 1, 0, 0, 583},
+    {"15 Auth Priv", 15, 2, 2, 0, 0, 651},
+    {"21 Auth Priv", 21, 2, 2, 1, 0, 619},
+    {"16 Fixed Map", 16, 2, 2, 0, 0, 347},
+    {"16 Dynamic Map", 16, 2, 2, 0, 1, 585},
+    {"30 version 1", 30, 0, 0, 0, 1, 349},
+    {"1018 Auth NoPriv", 1018, 2, 1, 0, 1, 483},
+};
+
+TEST_F(ParGenDialog, SnmpRowsFollowTheLists)
+{
+    for (const SnmpRowsCase &c : snmpRowsCases) {
+        SCOPED_TRACE(c.name);
+        open(c.type);
+        if (c.type >= 16 && c.type <= 19)
+            list("CB_SNMP_PROFINET_Map_Type")->setCurrentIndex(c.mapType);
+        list("CB_PROFI_SNMP_Version")->setCurrentIndex(c.version);
+        list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(c.level);
+        list("CB_PROFI_SNMP_Priv_Mode")->setCurrentIndex(c.privMode);
+        EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->height(), c.upperHeight);
+        EXPECT_EQ(list("CB_PROFI_SNMP_Priv_Mode")->isHidden(),
+                  !(c.version == 2 && c.level == 2 && (c.type < 16 || c.type > 19 || c.mapType == 1)));
+    }
+    // The SNMP map row of 21 sits below the version rows.
+    open(21);
+    list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(2);
+    EXPECT_EQ(child<QLabel>("L_PROFI_SNMP_Map")->y(), 585);
+    EXPECT_EQ(list("CB_PROFI_SNMP_Map")->geometry().topLeft(), QPoint(148, 582));
+
+    // The agent box of 20 places its own rows and has no Hex box.
+    open(20);
+    auto *agent = child<QGroupBox>("GB_SNMP");
+    for (const auto &[level, height] : {std::pair{0, 417}, {1, 485}, {2, 553}}) {
+        list("CB_SNMP_Secure_Lev")->setCurrentIndex(level);
+        EXPECT_EQ(agent->height(), height);
+    }
+    list("CB_SNMP_Version")->setCurrentIndex(0);
+    EXPECT_EQ(agent->height(), 349);
+    EXPECT_TRUE(edit("E_SNMP_User")->isHidden());
+}
+
+TEST_F(ParGenDialog, HexPrivacyOptionAndItsLimit)
+{
+    open(15);
+    list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(2);
+    QCheckBox *hex = check("CB_PROFI_SNMP_Priv_Pass_Hex");
+    QLineEdit *privacy = edit("E_PROFI_SNMP_Priv_Pass");
+    EXPECT_TRUE(hex->isHidden());
+    EXPECT_EQ(privacy->geometry(), QRect(82, 580, 192, 21));
+
+    list("CB_PROFI_SNMP_Priv_Mode")->setCurrentIndex(1); // AES
+    EXPECT_FALSE(hex->isHidden());
+    EXPECT_EQ(hex->geometry().topLeft(), QPoint(64, 582));
+    EXPECT_EQ(privacy->geometry(), QRect(110, 580, 164, 21));
+
+    QTest::keyClicks(privacy, QString(40, QLatin1Char('a')));
+    EXPECT_EQ(privacy->text().size(), 15);
+    hex->setChecked(true);
+    QTest::keyClicks(privacy, QString(40, QLatin1Char('b')));
+    EXPECT_EQ(privacy->text().size(), 30);
+
+    // Other SNMP types keep 16 and 32 characters.
+    open(18);
+    list("CB_SNMP_PROFINET_Map_Type")->setCurrentIndex(1);
+    list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(2);
+    QTest::keyClicks(edit("E_PROFI_SNMP_Priv_Pass"), QString(40, QLatin1Char('a')));
+    EXPECT_EQ(edit("E_PROFI_SNMP_Priv_Pass")->text().size(), 16);
+}
+
+TEST_F(ParGenDialog, PortRowByProductType)
+{
+    open(4);
+    EXPECT_EQ(child<QLabel>("L_PROFINET_Port")->text(), uiText(151));
+    EXPECT_TRUE(edit("E_PORT")->isEnabled());
+    EXPECT_EQ(edit("E_PORT")->geometry(), QRect(148, 188, 128, 21));
+    open(7);
+    EXPECT_EQ(child<QLabel>("L_PROFINET_Port")->text(), uiText(92));
+    EXPECT_FALSE(edit("E_PORT")->isEnabled());
+    EXPECT_EQ(edit("E_PORT")->geometry(), QRect(82, 188, 192, 21));
+    open(18);
+    EXPECT_TRUE(edit("E_PORT")->isHidden());
+    open(0);
+    EXPECT_EQ(check("CB_PROFINET_En_Modbus_Poll")->text(), uiText(1838));
+}
+
+TEST_F(ParGenDialog, TextsComeFromTheTextTable)
+{
+    UI_Texts[125] = QStringLiteral("NMEA <b>box</b>");
+    UI_Texts[86] = QStringLiteral("Communication");
+    open(7);
+    EXPECT_EQ(m_dialog->windowTitle(), "Communication");
+    EXPECT_EQ(child<QGroupBox>("GB_NMEA2000")->title(), "NMEA <b>box</b>");
+    EXPECT_EQ(child<QLabel>("L_SW_Code")->text(), "CFG-PnNmea");
+    EXPECT_EQ(child<QLabel>("L_PROFINET_Name_Station")->text(), uiText(93));
+    EXPECT_EQ(child<QPushButton>("Btn_PROFINET_Collapse")->toolTip(), uiText(978));
+
+    // A language change while the dialog lives.
+    UI_Texts[127] = QStringLiteral("Zeit");
+    m_dialog->Set_Lang();
+    EXPECT_EQ(child<QLabel>("L_NMEA_TO")->text(), "Zeit");
+
+    open(18);
+    EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->title(), uiText(863));
+    EXPECT_EQ(child<QLabel>("L_PROFINET_Name_Station")->text(), uiText(864));
+    EXPECT_EQ(list("CB_PROFI_SNMP_Version")->itemText(2), uiText(983));
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and saving
+
+TEST_F(ParGenDialog, ProductType7WholeRoad)
+{
+    open(7);
+    EXPECT_EQ(list("CB_Baud_NMEA2000")->currentText(), "250K");
+    EXPECT_EQ(edit("E_TO_NMEA2000")->text(), "0");
+    EXPECT_FALSE(check("CB_En_Peer_NMEA2000")->isChecked());
+
+    type("E_IP4", "17");
+    type("E_TO_NMEA2000", "30");
+    list("CB_Baud_NMEA2000")->setCurrentIndex(6);
+    check("CB_En_Peer_NMEA2000")->setChecked(true);
+    QTest::mouseClick(m_dialog->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_dialog->isHidden());
+
+    const QByteArray bytes = readAll(File_ParGen);
+    EXPECT_TRUE(bytes.contains("<PROFINET_IP4>17</PROFINET_IP4>")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<NMEA2000_BAUDRATE>6</NMEA2000_BAUDRATE><NMEA2000_TIMEOUT>30"
+                               "</NMEA2000_TIMEOUT><NMEA2000_PEER_TO_PEER>1</NMEA2000_PEER_TO_PEER>"));
+    EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+
+    // The dialog lives on: the next opening shows what was saved, in a fresh window too.
+    reopen();
+    EXPECT_EQ(edit("E_IP4")->text(), "17");
+    EXPECT_EQ(list("CB_Baud_NMEA2000")->currentText(), "500K");
+    EXPECT_TRUE(check("CB_En_Peer_NMEA2000")->isChecked());
+    open(7);
+    EXPECT_EQ(edit("E_TO_NMEA2000")->text(), "30");
+}
+
+TEST_F(ParGenDialog, EveryProductTypeSavesWhatItLoaded)
+{
+    for (int t : allProductTypes()) {
+        SCOPED_TRACE(trace(t).toStdString());
+        ProductTypeScope scope(t);
+        ParGenValues values = scrambledValues();
+        // The M-Bus working mode and the automatic count exclude each other.
+        values.singleSlaveMode = false;
+        values.autoCalcBytes = false;
+        const QByteArray bytes = parGenFileBytes(values);
+        ASSERT_TRUE(writeAll(File_ParGen, bytes));
+        open(t);
+        EXPECT_FALSE(m_dialog->Is_Change);
+        ASSERT_TRUE(writeAll(File_ParGen, "changed on disk"));
+        m_dialog->Btn_OK->click();
+        EXPECT_EQ(readAll(File_ParGen), bytes);
+    }
+}
+
+TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
+{
+    open(7);
+    type("E_IP1", "10");
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    m_dialog->Btn_Cancel->click();
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_FALSE(QFile::exists(File_ParGen));
+    reopen();
+    EXPECT_EQ(edit("E_IP1")->text(), "192");
+
+    // For a type without a tunnelling port the file's port is not shown.
+    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>"));
+    reopen();
+    EXPECT_EQ(edit("E_PORT")->text(), "34964");
+}
+
+TEST_F(ParGenDialog, AFileThatIsNotXmlIsReplacedOnlyAfterAsking)
+{
+    const QByteArray broken = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>\n<A></B></Par_Gen>";
+    ASSERT_TRUE(writeAll(File_ParGen, broken));
+    open(7);
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(File_ParGen));
+    EXPECT_EQ(edit("E_IP1")->text(), "192"); // the defaults without a file
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    m_dialog->Btn_OK->click();
+    EXPECT_EQ(readAll(File_ParGen), broken);
+    EXPECT_FALSE(m_dialog->isHidden());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().value(0).endsWith(uiText(196)));
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    m_dialog->Btn_OK->click();
+    EXPECT_TRUE(readAll(File_ParGen).startsWith("<Par_Gen><PROFINET_IP1>192<"));
+    EXPECT_TRUE(m_dialog->isHidden());
+}
+
+TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
+{
+    open(7);
+    File_ParGen = m_dir.filePath("notADir/ParGen.xml");
+    ASSERT_TRUE(writeAll(m_dir.filePath("notADir"), "a file where the folder should be"));
+    m_dialog->Btn_OK->click();
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("notADir/ParGen.xml"));
+    EXPECT_FALSE(m_dialog->isHidden());
+}
+
+// ---------------------------------------------------------------------------------------
+// Cancel and change tracking
+
+TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
+{
+    const QByteArray bytes = [] {
+        ProductTypeScope scope(15);
+        return parGenFileBytes(scrambledValues());
+    }();
+    ASSERT_TRUE(writeAll(File_ParGen, bytes));
+    open(15); // its load sets many edits, lists and boxes
+    EXPECT_FALSE(m_dialog->Is_Change);
+    m_dialog->Btn_Cancel->click();
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+
+    reopen();
+    QTest::keyClicks(edit("E_IP1"), "x");
+    EXPECT_TRUE(m_dialog->Is_Change);
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    m_dialog->Btn_Cancel->click();
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
+    EXPECT_FALSE(m_dialog->isHidden());
+    EXPECT_TRUE(edit("E_IP1")->text().endsWith("x"));
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_EQ(readAll(File_ParGen), bytes);
+
+    // A list or a check box counts as a change as well.
+    reopen();
+    check("CB_SendBack_CAN_Mess")->click();
+    EXPECT_TRUE(m_dialog->Is_Change);
+}
+
+TEST_F(ParGenDialog, WorkingModeAloneIsNoChange)
+{
+    open(10);
+    child<QRadioButton>("RB_WM_Single_Slave_Mbus")->click();
+    EXPECT_FALSE(m_dialog->Is_Change);
+    m_dialog->Btn_Cancel->click();
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_TRUE(m_dialog->isHidden());
+}
+
+// ---------------------------------------------------------------------------------------
+// Typing
+
+TEST_F(ParGenDialog, DotMovesToTheNextOctet)
+{
+    open(7);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    QLineEdit *ip1 = edit("E_IP1");
+    ip1->setFocus();
+    ip1->clear();
+    QTest::keyClicks(ip1, "192.");
+    EXPECT_EQ(ip1->text(), "192");
+    EXPECT_EQ(QApplication::focusWidget(), edit("E_IP2"));
+
+    // From the last IP octet on to the mask, and nowhere after the last gateway octet.
+    edit("E_IP4")->setFocus();
+    QTest::keyClicks(edit("E_IP4"), ".");
+    EXPECT_EQ(QApplication::focusWidget(), edit("E_SM1"));
+    QLineEdit *gat4 = edit("E_GAT4");
+    gat4->setFocus();
+    QTest::keyClicks(gat4, ".");
+    EXPECT_EQ(gat4->text(), "1");
+    EXPECT_EQ(QApplication::focusWidget(), gat4);
+}
+
+TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
+{
+    const QString longName = QStringLiteral("Station-Name-From-The-File-1234567890");
+    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + longName.toUtf8()
+                                          + "</PROFINET_NAME_STA></Par_Gen>"));
+    open(7);
+    QLineEdit *name = edit("E_Profinet_Name_Station");
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(name->maxLength(), 32767);
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), longName);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(name->text(), longName.chopped(1));
+
+    // Typed letters become lower case; the limit is 31 here.
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("AbC") + QString(40, QLatin1Char('Z')));
+    EXPECT_EQ(name->text(), QStringLiteral("abc") + QString(28, QLatin1Char('z')));
+
+    open(16);
+    edit("E_Profinet_Name_Station")->clear();
+    QTest::keyClicks(edit("E_Profinet_Name_Station"), QString(20, QLatin1Char('q')));
+    EXPECT_EQ(edit("E_Profinet_Name_Station")->text().size(), 15);
+}
+
+TEST_F(ParGenDialog, PassPhrasesAreNeverShown)
+{
+    open(20);
+    for (const char *name : {"E_PROFI_SNMP_Auth_Pass", "E_PROFI_SNMP_Priv_Pass", "E_SNMP_Auth_Pass",
+                             "E_SNMP_Priv_Pass"})
+        EXPECT_EQ(edit(name)->echoMode(), QLineEdit::Password) << name;
+    EXPECT_EQ(edit("E_PROFI_SNMP_User")->echoMode(), QLineEdit::Normal);
+}
+
+} // namespace
