@@ -1,5 +1,7 @@
 #include "UParGen.h"
 
+#include "comm_settings/ParGenCheck.h"
+#include "comm_settings/ParGenCounts.h"
 #include "comm_settings/ParGenFile.h"
 #include "comm_settings/TypingLimit.h"
 
@@ -406,6 +408,8 @@ void TFParGen::showEvent(QShowEvent *event)
 
 void TFParGen::FormShow()
 {
+    Read_Number_Modbus_Polls();
+    Read_Number_CAN_Polls();
     ParGenValues v = values();
     m_loadError.clear();
     m_loadBroken = loadParGenFile(File_ParGen, v, &m_loadError) == ParGenLoad::Broken;
@@ -486,7 +490,11 @@ void TFParGen::Btn_CancelClick()
 
 bool TFParGen::Controllo_Dati()
 {
-    return true;
+    QString message;
+    if (::Controllo_Dati(values(), {Num_Modbus_Polls, Num_CAN_Polls}, &message))
+        return true;
+    MessageBoxes::showError(this, message);
+    return false;
 }
 
 void TFParGen::Move_GroupBoxs()
@@ -540,16 +548,53 @@ void TFParGen::On_Click()
     const QString name = sender() ? sender()->objectName() : QString();
     if (name == QLatin1String("CB_PROFI_SNMP_Priv_Pass_Hex"))
         Move_GroupBoxs();
+    else if (name == QLatin1String("CB_Auto_Calc_Bytes"))
+        autoCalcBytesClick();
+}
+
+void TFParGen::autoCalcBytesClick()
+{
+    auto *autoCalc = qobject_cast<QCheckBox *>(control(QStringLiteral("CB_Auto_Calc_Bytes")));
+    auto *single = qobject_cast<QRadioButton *>(control(QStringLiteral("RB_WM_Single_Slave_Mbus")));
+    QWidget *nbOut = control(QStringLiteral("E_NB_OUT_PROFINET"));
+    if (!autoCalc->isChecked()) {
+        nbOut->setEnabled(true);
+        return;
+    }
+    if (single->isChecked()) {
+        MessageBoxes::showError(this, uiText(859));
+        autoCalc->setChecked(false); // runs this handler again, which enables the count
+        return;
+    }
+    nbOut->setEnabled(false);
+    // The count may fail on a broken network file; the box stays ticked and the edit keeps
+    // its text, and a load that ticked the box goes on.
+    runGuarded(this, [this, nbOut] {
+        if (const std::optional<qint32> bytes = Calcolate_Byte_Used_in_MBus_Configuration())
+            qobject_cast<QLineEdit *>(nbOut)->setText(QString::number(*bytes));
+    });
+}
+
+std::optional<qint32> TFParGen::Calcolate_Byte_Used_in_MBus_Configuration()
+{
+    return mbusByteCount(File_M_Bus);
 }
 
 void TFParGen::RB_WM_Single_Slave_MbusClick()
 {
+    auto *autoCalc = qobject_cast<QCheckBox *>(control(QStringLiteral("CB_Auto_Calc_Bytes")));
+    if (!autoCalc->isChecked())
+        return;
+    MessageBoxes::showError(this, uiText(858));
+    qobject_cast<QRadioButton *>(control(QStringLiteral("RB_WM_Normal_Mbus")))->setChecked(true);
 }
 
 void TFParGen::Read_Number_Modbus_Polls()
 {
+    Num_Modbus_Polls = modbusPollBytes(File_ModbusM_SetAccess);
 }
 
 void TFParGen::Read_Number_CAN_Polls()
 {
+    Num_CAN_Polls = canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames);
 }

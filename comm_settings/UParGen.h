@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,6 +61,8 @@ private:
     void On_Change();
     void On_Click();
     void RB_WM_Single_Slave_MbusClick();
+    void autoCalcBytesClick();
+    std::optional<qint32> Calcolate_Byte_Used_in_MBus_Configuration();
     void Read_Number_Modbus_Polls();
     void Read_Number_CAN_Polls();
 
