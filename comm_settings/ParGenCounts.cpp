@@ -37,8 +37,8 @@ int modbusPollBytes(const QString &setAccessPath)
     switch (Product_Type) {
     case 4:
     case 25: {
-        const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read"))
-                         + sectionRows(setAccessPath, QStringLiteral("Modbus_Write"));
+        const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read")) +
+                         sectionRows(setAccessPath, QStringLiteral("Modbus_Write"));
         return (rows + 7) / 8;
     }
     default:
@@ -50,8 +50,8 @@ int canPollBytes(const QString &receivePath, const QString &sendPath)
 {
     switch (Product_Type) {
     case 0: {
-        const int frames = sectionRows(receivePath, QStringLiteral("Receive_Frames"))
-                           + sectionRows(sendPath, QStringLiteral("Send_Frames"));
+        const int frames = sectionRows(receivePath, QStringLiteral("Receive_Frames")) +
+                           sectionRows(sendPath, QStringLiteral("Send_Frames"));
         return (frames + 7) / 8;
     }
     default:

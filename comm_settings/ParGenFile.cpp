@@ -32,8 +32,8 @@ void addressGroup(ParGenVisitor &v, const QString &prefix, AddressGroup &g,
     }
     for (int i = 0; i < 4; ++i) {
         const QString missing = QLatin1String(ip[i]);
-        const QString withoutFile = i == 3 && lastIpWithoutFile ? QLatin1String(lastIpWithoutFile)
-                                                                : missing;
+        const QString withoutFile =
+            i == 3 && lastIpWithoutFile ? QLatin1String(lastIpWithoutFile) : missing;
         v.text(names[i].constData(), g.ip[i], missing, withoutFile);
     }
     for (int i = 0; i < 4; ++i)
@@ -301,8 +301,8 @@ void modbusTcpMasterGroup(ParGenVisitor &v, ParGenValues &p)
     }
     text(v, "Modbus_TCP_Master_TimeOut", p.modbusTcpMasterTimeout, "1000");
     text(v, "Modbus_TCP_Master_Cyclic", p.modbusTcpMasterCyclic, "100");
-    addressGroup(v, QStringLiteral("Modbus_TCP_Master"), p.modbusTcpMaster, {"192", "168", "0", "5"},
-                 nullptr);
+    addressGroup(v, QStringLiteral("Modbus_TCP_Master"), p.modbusTcpMaster,
+                 {"192", "168", "0", "5"}, nullptr);
 }
 
 void modbusTcpSlaveGroup(ParGenVisitor &v, ParGenValues &p)
@@ -491,7 +491,8 @@ public:
         }
     }
 
-    void itemText(const char *name, int &value, const QStringList &, int (*code)(const QString &)) override
+    void itemText(const char *name, int &value, const QStringList &,
+                  int (*code)(const QString &)) override
     {
         if (noFile()) {
             value = 0;
@@ -579,7 +580,8 @@ public:
         element(name, QString::number(value));
     }
 
-    void itemText(const char *name, int &value, const QStringList &items, int (*)(const QString &)) override
+    void itemText(const char *name, int &value, const QStringList &items,
+                  int (*)(const QString &)) override
     {
         element(name, value >= 0 && value < items.size() ? items[value] : QString());
     }
@@ -621,8 +623,9 @@ private:
     {
         if (m_error.isEmpty()) {
             if (const QString bad = firstUnwritableCharacter(value); !bad.isEmpty())
-                m_error = QStringLiteral("The value of %1 holds a character that cannot be saved (%2).")
-                              .arg(QLatin1String(name), bad);
+                m_error =
+                    QStringLiteral("The value of %1 holds a character that cannot be saved (%2).")
+                        .arg(QLatin1String(name), bad);
         }
         m_xml.writeTextElement(QLatin1String(name), value);
     }

@@ -29,9 +29,24 @@ struct Design
 };
 
 const char *const boxSuffixes[parGenBoxCount] = {
-    "PROFINET", "CAN", "DNET_Master", "DNET_Slave", "PROFIBUS_Slave", "Modbus_Master",
-    "Modbus_Slave", "NMEA2000", "J1939", "CANopen", "Serial", "MBus", "Modbus_TCP_Master",
-    "Modbus_TCP_Slave", "EtherNetIP", "SNMP", "DMX", "Ethernet",
+    "PROFINET",
+    "CAN",
+    "DNET_Master",
+    "DNET_Slave",
+    "PROFIBUS_Slave",
+    "Modbus_Master",
+    "Modbus_Slave",
+    "NMEA2000",
+    "J1939",
+    "CANopen",
+    "Serial",
+    "MBus",
+    "Modbus_TCP_Master",
+    "Modbus_TCP_Slave",
+    "EtherNetIP",
+    "SNMP",
+    "DMX",
+    "Ethernet",
 };
 
 // An address group: how its edits, labels and gateway box are named.
@@ -64,7 +79,8 @@ QList<OctetGroup> octetGroups()
          "CB_En_GAT_Modbus_TCP_Slave", suffixed("Modbus_TCP_Slave")},
         {"GB_EtherNetIP", "L_EIP_IP", "L_EIP_SM", "CB_EIP_EN_GAT", prefixed("EIP_")},
         {"GB_SNMP", "L_SNMP_IP_Add", "L_SNMP_SM_Add", "CB_SNMP_En_Gat", prefixed("SNMP_")},
-        {"GB_Ethernet", "L_Ethernet_IP", "L_Ethernet_SM", "CB_Ethernet_En_GAT", prefixed("Ethernet_")},
+        {"GB_Ethernet", "L_Ethernet_IP", "L_Ethernet_SM", "CB_Ethernet_En_GAT",
+         prefixed("Ethernet_")},
     };
 }
 
@@ -83,7 +99,8 @@ public:
     {
         add(parent, name, Kind::GroupBox, geometry);
     }
-    void label(const QString &parent, const QString &name, int x, int y, const QString &text = QString())
+    void label(const QString &parent, const QString &name, int x, int y,
+               const QString &text = QString())
     {
         add(parent, name, Kind::Label, QRect(x, y, 0, 0), text);
     }
@@ -371,8 +388,7 @@ public:
     {
         for (const Design &d : design()) {
             m_index.insert(d.control.name, int(m_controls.size()));
-            m_controls.append({d.control.name, d.geometry, d.control.kind != Kind::GroupBox
-                                                               || d.control.parent.size() > 0});
+            m_controls.append({d.control.name, d.geometry, true});
             m_parents.append(d.control.parent);
         }
     }
@@ -403,7 +419,8 @@ public:
             const ControlPlacement &c = m_controls[i];
             if (m_parents[i] != box || !c.visible || c.geometry.height() == 0)
                 continue;
-            if (c.name.endsWith(QLatin1String("_Collapse")) || c.name.endsWith(QLatin1String("_Expande")))
+            if (c.name.endsWith(QLatin1String("_Collapse")) ||
+                c.name.endsWith(QLatin1String("_Expande")))
                 continue;
             lowest = std::max(lowest, c.geometry.y() + c.geometry.height());
         }
@@ -458,13 +475,13 @@ bool shortPrivacyPhrase()
     }
 }
 
-const char *const snmpRowLabels[] = {"L_PROFI_SNMP_Version",   "L_PROFI_SNMP_User",
+const char *const snmpRowLabels[] = {"L_PROFI_SNMP_Version",    "L_PROFI_SNMP_User",
                                      "L_PROFI_SNMP_Secure_Lev", "L_PROFI_SNMP_Auth_Pass",
-                                     "L_PROFI_SNMP_Auth_Mode", "L_PROFI_SNMP_Priv_Pass",
+                                     "L_PROFI_SNMP_Auth_Mode",  "L_PROFI_SNMP_Priv_Pass",
                                      "L_PROFI_SNMP_Priv_Mode"};
-const char *const snmpRowControls[] = {"CB_PROFI_SNMP_Version",   "E_PROFI_SNMP_User",
+const char *const snmpRowControls[] = {"CB_PROFI_SNMP_Version",    "E_PROFI_SNMP_User",
                                        "CB_PROFI_SNMP_Secure_Lev", "E_PROFI_SNMP_Auth_Pass",
-                                       "CB_PROFI_SNMP_Auth_Mode", "E_PROFI_SNMP_Priv_Pass",
+                                       "CB_PROFI_SNMP_Auth_Mode",  "E_PROFI_SNMP_Priv_Pass",
                                        "CB_PROFI_SNMP_Priv_Mode"};
 
 // Show_SNMP_Ver3: the version rows of the upper box from top s; returns the top for the
@@ -498,8 +515,8 @@ void nbRows(Placer &p, int inTop, int outTop)
     p.move("E_NB_IN_PROFINET", 147, inTop - 3);
     p.move("L_PROFINET_Byte_OUT", 16, outTop);
     p.move("E_NB_OUT_PROFINET", 147, outTop - 3);
-    for (const char *name : {"L_PROFINET_Byte_IN", "E_NB_IN_PROFINET", "L_PROFINET_Byte_OUT",
-                             "E_NB_OUT_PROFINET"})
+    for (const char *name :
+         {"L_PROFINET_Byte_IN", "E_NB_IN_PROFINET", "L_PROFINET_Byte_OUT", "E_NB_OUT_PROFINET"})
         p.show(name);
 }
 
@@ -529,13 +546,30 @@ void snmpContactRows(Placer &p, int contactTop, int locationTop)
 }
 
 const char *const upperRows[] = {
-    "L_SNMP_PROFINET_Contact", "E_SNMP_PROFINET_Contact", "L_SNMP_PROFINET_Location",
-    "E_SNMP_PROFINET_Location", "L_SNMP_PROFINET_Map_Type", "CB_SNMP_PROFINET_Map_Type",
-    "CB_PROFINET_CANopen_CMD", "E_PROFINET_CANopen_CMD", "L_PROFI_SNMP_Map", "CB_PROFI_SNMP_Map",
-    "CB_Auto_Calc_Bytes", "CB_Reply_Tunnel_Port", "CB_SendBack_CAN_Mess", "L_Aux_Int_Dim",
-    "CB_Aux_Int_Dim", "GB_Working_Mode_MBus", "L_PROFINET_Byte_IN", "E_NB_IN_PROFINET",
-    "L_PROFINET_Byte_OUT", "E_NB_OUT_PROFINET", "CB_PROFINET_En_Diagnostic",
-    "E_PROFINET_Diagnostic_Address", "CB_PROFINET_En_Modbus_Poll", "E_PROFINET_ModPolls_Address",
+    "L_SNMP_PROFINET_Contact",
+    "E_SNMP_PROFINET_Contact",
+    "L_SNMP_PROFINET_Location",
+    "E_SNMP_PROFINET_Location",
+    "L_SNMP_PROFINET_Map_Type",
+    "CB_SNMP_PROFINET_Map_Type",
+    "CB_PROFINET_CANopen_CMD",
+    "E_PROFINET_CANopen_CMD",
+    "L_PROFI_SNMP_Map",
+    "CB_PROFI_SNMP_Map",
+    "CB_Auto_Calc_Bytes",
+    "CB_Reply_Tunnel_Port",
+    "CB_SendBack_CAN_Mess",
+    "L_Aux_Int_Dim",
+    "CB_Aux_Int_Dim",
+    "GB_Working_Mode_MBus",
+    "L_PROFINET_Byte_IN",
+    "E_NB_IN_PROFINET",
+    "L_PROFINET_Byte_OUT",
+    "E_NB_OUT_PROFINET",
+    "CB_PROFINET_En_Diagnostic",
+    "E_PROFINET_Diagnostic_Address",
+    "CB_PROFINET_En_Modbus_Poll",
+    "E_PROFINET_ModPolls_Address",
 };
 
 // GB_PROFINET_Pos_Obj and GB_PROFINET_Pos_Obj_QRM: the rows of the upper box; returns its
@@ -682,7 +716,8 @@ int placeUpperBox(Placer &p, const ParGenValues &v, ParGenLayout &layout)
         p.show("CB_PROFI_SNMP_Priv_Pass_Hex");
         p.move("CB_PROFI_SNMP_Priv_Pass_Hex", 64, labelTop - 1);
         p.place("E_PROFI_SNMP_Priv_Pass", 110, labelTop - 3, 164, editHeight);
-        layout.privacyPassLimit = v.snmp.privHex ? (shortPhrase ? 30 : 32) : (shortPhrase ? 15 : 16);
+        layout.privacyPassLimit =
+            v.snmp.privHex ? (shortPhrase ? 30 : 32) : (shortPhrase ? 15 : 16);
     } else {
         p.hide("CB_PROFI_SNMP_Priv_Pass_Hex");
         QRect &g = p.at("E_PROFI_SNMP_Priv_Pass").geometry;
@@ -708,9 +743,9 @@ QString placeProtocolBox(Placer &p, ParGenBox box, const ParGenValues &v)
         return QStringLiteral("CB_PROFI_Slave_Reset_Data");
     case ParGenBox::Modbus_Master: {
         const bool profinetSide = t == 4 || t == 25;
-        for (const char *name : {"L_ModMaster_Stop", "CB_Stop_Modbus_Master",
-                                 "CB_En_Poll_PROFI_OK_Modbus_Master",
-                                 "CB_Clear_data_PROFI_Fault_Modbus_Master"})
+        for (const char *name :
+             {"L_ModMaster_Stop", "CB_Stop_Modbus_Master", "CB_En_Poll_PROFI_OK_Modbus_Master",
+              "CB_Clear_data_PROFI_Fault_Modbus_Master"})
             p.show(name, profinetSide);
         const int timeoutTop = profinetSide ? 160 : 126;
         p.moveTop("L_ModMaster_TO", timeoutTop);
@@ -745,20 +780,21 @@ QString placeProtocolBox(Placer &p, ParGenBox box, const ParGenValues &v)
     case ParGenBox::Modbus_TCP_Slave:
         p.show("CB_Modbus_TCP_Slave_Read_IR");
         p.show("CB_Modbus_TCP_SLave_SwapBytes", t != 12);
-        return QLatin1String(t == 12 ? "CB_Modbus_TCP_Slave_Read_IR" : "CB_Modbus_TCP_SLave_SwapBytes");
+        return QLatin1String(t == 12 ? "CB_Modbus_TCP_Slave_Read_IR"
+                                     : "CB_Modbus_TCP_SLave_SwapBytes");
     case ParGenBox::EtherNetIP:
-        for (const char *name : {"L_EIP_Byte_IN", "E_EIP_Byte_IN", "L_EIP_Byte_OUT", "E_EIP_Byte_OUT"})
+        for (const char *name :
+             {"L_EIP_Byte_IN", "E_EIP_Byte_IN", "L_EIP_Byte_OUT", "E_EIP_Byte_OUT"})
             p.show(name, t == 35);
         return QLatin1String(t == 35 ? "E_EIP_Byte_OUT" : "E_EIP_PORT");
     case ParGenBox::SNMP: {
         // The agent box of type 20 places its version rows itself; it has no Hex option.
-        static const char *const labels[] = {"L_SNMP_Version", "L_SNMP_User", "L_SNMP_Secure_Lev",
-                                             "L_SNMP_Auth_Pass", "L_SNMP_Auth_Mode",
-                                             "L_SNMP_Priv_Pass", "L_SNMP_Priv_Mode"};
-        static const char *const controls[] = {"CB_SNMP_Version", "E_SNMP_User",
-                                               "CB_SNMP_Secure_Lev", "E_SNMP_Auth_Pass",
-                                               "CB_SNMP_Auth_Mode", "E_SNMP_Priv_Pass",
-                                               "CB_SNMP_Priv_Mode"};
+        static const char *const labels[] = {
+            "L_SNMP_Version",   "L_SNMP_User",      "L_SNMP_Secure_Lev", "L_SNMP_Auth_Pass",
+            "L_SNMP_Auth_Mode", "L_SNMP_Priv_Pass", "L_SNMP_Priv_Mode"};
+        static const char *const controls[] = {
+            "CB_SNMP_Version",   "E_SNMP_User",      "CB_SNMP_Secure_Lev", "E_SNMP_Auth_Pass",
+            "CB_SNMP_Auth_Mode", "E_SNMP_Priv_Pass", "CB_SNMP_Priv_Mode"};
         const SnmpV3Settings &s = v.snmpAgentV3;
         int rows = 1;
         if (s.version == 2)
@@ -945,8 +981,8 @@ const ControlPlacement *ParGenLayout::find(const QString &name) const
 
 bool privacyHexShown(const ParGenValues &values)
 {
-    return snmpRowsTop(values).has_value() && values.snmp.version == 2
-           && values.snmp.securityLevel == 2 && values.snmp.privMode == 1;
+    return snmpRowsTop(values).has_value() && values.snmp.version == 2 &&
+           values.snmp.securityLevel == 2 && values.snmp.privMode == 1;
 }
 
 ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states)
@@ -1051,9 +1087,9 @@ QList<ParGenText> parGenLangTexts()
     run(646, {"GB_Modbus_TCP_Master", "L_ModbusTCPMaster_TimeOut", "L_ModbusTCPMaster_CyclicDelay",
               "GB_Modbus_TCP_Slave", "L_ModbusTCPSlave_Port"});
     run(711, {"CB_PROFINET_En_Diagnostic"});
-    run(713, {"L_Modbus_TCP_Master_IP_Add", "L_Modbus_TCP_Master_SM_Add",
-              "CB_En_GAT_Modbus_TCP_Master", "L_Modbus_TCP_Slave_IP_Add", "L_Modbus_TCP_Slave_SM_Add",
-              "CB_En_GAT_Modbus_TCP_Slave"});
+    run(713,
+        {"L_Modbus_TCP_Master_IP_Add", "L_Modbus_TCP_Master_SM_Add", "CB_En_GAT_Modbus_TCP_Master",
+         "L_Modbus_TCP_Slave_IP_Add", "L_Modbus_TCP_Slave_SM_Add", "CB_En_GAT_Modbus_TCP_Slave"});
     run(857, {"CB_Auto_Calc_Bytes"});
     run(861, {"CB_SendBack_CAN_Mess", "CB_Reply_Tunnel_Port"});
     run(880, {"GB_EtherNetIP", "L_EIP_IP", "L_EIP_SM", "CB_EIP_EN_GAT", "L_EIP_Port"});

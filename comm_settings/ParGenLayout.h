@@ -24,7 +24,7 @@ struct ParGenControl
     QString name;
     QString parent; // empty: the form itself
     ParGenControlKind kind;
-    QString text;   // the caption as designed; Set_Lang replaces most of them
+    QString text; // the caption as designed; Set_Lang replaces most of them
 };
 
 // Every control of the form, each parent before its children.
@@ -53,9 +53,9 @@ enum class ParGenBox {
 };
 constexpr int parGenBoxCount = 18;
 
-QString groupBoxName(ParGenBox box);        // "GB_CAN"
-QString collapseButtonName(ParGenBox box);  // "Btn_CAN_Collapse"
-QString expandButtonName(ParGenBox box);    // "Btn_CAN_Expande"
+QString groupBoxName(ParGenBox box);       // "GB_CAN"
+QString collapseButtonName(ParGenBox box); // "Btn_CAN_Collapse"
+QString expandButtonName(ParGenBox box);   // "Btn_CAN_Expande"
 std::optional<ParGenBox> groupBoxByButton(const QString &buttonName);
 
 // The box flags: true while a box is expanded. Every box starts expanded.

@@ -46,7 +46,8 @@ namespace {
 
 QHash<QString, QStringList> makeLists()
 {
-    const QStringList canBauds{"10K", "20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"};
+    const QStringList canBauds{"10K",  "20K",  "50K",  "100K", "125K",
+                               "250K", "500K", "800K", "1000K"};
     const QStringList deviceNetBauds{"125K", "250K", "500K"};
     const QStringList serialLines{"RS232", "RS485"};
     const QStringList parities{"NONE", "ODD", "EVEN"};
@@ -56,7 +57,8 @@ QHash<QString, QStringList> makeLists()
     const QStringList authModes{"MD5", "SHA"};
     const QStringList privModes{"DES", "AES"};
     return {
-        {"CAN_Baud", {"10K", "20K", "50K", "62.5K", "100K", "125K", "250K", "500K", "800K", "1000K"}},
+        {"CAN_Baud",
+         {"10K", "20K", "50K", "62.5K", "100K", "125K", "250K", "500K", "800K", "1000K"}},
         {"CB_Baud_J1939", canBauds},
         {"CB_Baud_NMEA2000", canBauds},
         {"CB_Baud_CANopen", canBauds},

@@ -27,14 +27,14 @@ struct AddressGroup
 // The SNMP version 3 rows of an SNMP agent.
 struct SnmpV3Settings
 {
-    int version = 2;       // "1", "2", "3"
+    int version = 2; // "1", "2", "3"
     QString user;
     int securityLevel = 0; // "NoAuth NoPriv", "Auth NoPriv", "Auth Priv"
     QString authPass;
-    int authMode = 0;      // "MD5", "SHA"
+    int authMode = 0; // "MD5", "SHA"
     QString privPass;
-    int privMode = 0;      // "DES", "AES"
-    bool privHex = false;  // the privacy pass phrase is written in hexadecimal
+    int privMode = 0;     // "DES", "AES"
+    bool privHex = false; // the privacy pass phrase is written in hexadecimal
 
     bool operator==(const SnmpV3Settings &) const = default;
 };
@@ -42,7 +42,8 @@ struct SnmpV3Settings
 struct ParGenValues
 {
     // Upper box: PROFINET station, or the SNMP agent of the SNMP product types.
-    AddressGroup profinet{{"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup profinet{
+        {"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     QString port = QStringLiteral("34964");
     QString stationName = QStringLiteral("devicename1");
     bool sendBackCanMessages = false;
@@ -148,22 +149,26 @@ struct ParGenValues
     // Modbus TCP master
     QString modbusTcpMasterTimeout = QStringLiteral("1000");
     QString modbusTcpMasterCyclic = QStringLiteral("100");
-    AddressGroup modbusTcpMaster{{"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup modbusTcpMaster{
+        {"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
 
     // Modbus TCP slave
     QString modbusTcpSlavePort = QStringLiteral("502");
-    AddressGroup modbusTcpSlave{{"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup modbusTcpSlave{
+        {"192", "168", "0", "5"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     bool modbusTcpSlaveReadInputReg = false;
     bool modbusTcpSlaveSwapBytes = false;
 
     // EtherNet/IP
-    AddressGroup etherNetIp{{"192", "168", "0", "10"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup etherNetIp{
+        {"192", "168", "0", "10"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     QString etherNetIpPort = QStringLiteral("44818");
     QString etherNetIpByteIn = QStringLiteral("500");
     QString etherNetIpByteOut = QStringLiteral("496");
 
     // SNMP agent box of product type 20
-    AddressGroup snmpAgent{{"192", "168", "0", "11"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup snmpAgent{
+        {"192", "168", "0", "11"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     QString snmpAgentStationName = QStringLiteral("snmpname1");
     QString snmpAgentContact;
     QString snmpAgentLocation;
@@ -174,7 +179,8 @@ struct ParGenValues
     QString dmxChannels = QStringLiteral("512");
 
     // Ethernet
-    AddressGroup ethernet{{"192", "168", "0", "10"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
+    AddressGroup ethernet{
+        {"192", "168", "0", "10"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     QString ethernetTcpPort = QStringLiteral("2000");
     QString ethernetUdpPort = QStringLiteral("2000");
 

@@ -13,7 +13,8 @@ TypingLimit::TypingLimit(QLineEdit *edit, int limit, bool lowerCase)
 {
     // While a change is validated the edit already holds the new text; remember the last
     // one it accepted.
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_accepted = text; });
 }
 
 void TypingLimit::setTextAsLoaded(const QString &text)
@@ -36,8 +37,8 @@ QValidator::State TypingLimit::validate(QString &input, int &) const
         while (prefix < shorter && old[prefix] == input[prefix])
             ++prefix;
         qsizetype suffix = 0;
-        while (suffix < shorter - prefix
-               && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+        while (suffix < shorter - prefix &&
+               old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
             ++suffix;
         const qsizetype length = input.size() - prefix - suffix;
         input.replace(prefix, length, input.mid(prefix, length).toLower());

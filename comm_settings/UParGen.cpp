@@ -48,30 +48,44 @@ QList<Binding> makeBindings()
         b.append({name, {}, {}, [m](ParGenValues &v) { return &(v.*m); }});
     };
     const QList<QStringList> chains = parGenOctetChains();
-    auto octets = [&b, &chains](int chain, const QString &gatewayBox, AddressGroup ParGenValues::*g) {
+    auto octets = [&b, &chains](int chain, const QString &gatewayBox,
+                                AddressGroup ParGenValues::*g) {
         for (int i = 0; i < 12; ++i) {
             b.append({chains[chain][i],
                       [g, i](ParGenValues &v) {
                           AddressGroup &group = v.*g;
-                          return i < 4 ? &group.ip[i] : i < 8 ? &group.mask[i - 4] : &group.gateway[i - 8];
+                          return i < 4   ? &group.ip[i]
+                                 : i < 8 ? &group.mask[i - 4]
+                                         : &group.gateway[i - 8];
                       },
-                      {}, {}});
+                      {},
+                      {}});
         }
         b.append({gatewayBox, {}, [g](ParGenValues &v) { return &(v.*g).gatewayEnabled; }, {}});
     };
     auto snmpRows = [&b](const QString &box, SnmpV3Settings ParGenValues::*s) {
         const bool upper = box == QLatin1String("PROFI_SNMP");
-        b.append({"CB_" + box + "_Version", {}, {}, [s](ParGenValues &v) { return &(v.*s).version; }});
+        b.append(
+            {"CB_" + box + "_Version", {}, {}, [s](ParGenValues &v) { return &(v.*s).version; }});
         b.append({"E_" + box + "_User", [s](ParGenValues &v) { return &(v.*s).user; }, {}, {}});
-        b.append({"CB_" + box + "_Secure_Lev", {}, {},
-                  [s](ParGenValues &v) { return &(v.*s).securityLevel; }});
-        b.append({"E_" + box + "_Auth_Pass", [s](ParGenValues &v) { return &(v.*s).authPass; }, {}, {}});
-        b.append({"CB_" + box + "_Auth_Mode", {}, {}, [s](ParGenValues &v) { return &(v.*s).authMode; }});
-        b.append({"E_" + box + "_Priv_Pass", [s](ParGenValues &v) { return &(v.*s).privPass; }, {}, {}});
-        b.append({"CB_" + box + "_Priv_Mode", {}, {}, [s](ParGenValues &v) { return &(v.*s).privMode; }});
+        b.append({"CB_" + box + "_Secure_Lev", {}, {}, [s](ParGenValues &v) {
+                      return &(v.*s).securityLevel;
+                  }});
+        b.append(
+            {"E_" + box + "_Auth_Pass", [s](ParGenValues &v) { return &(v.*s).authPass; }, {}, {}});
+        b.append({"CB_" + box + "_Auth_Mode", {}, {}, [s](ParGenValues &v) {
+                      return &(v.*s).authMode;
+                  }});
+        b.append(
+            {"E_" + box + "_Priv_Pass", [s](ParGenValues &v) { return &(v.*s).privPass; }, {}, {}});
+        b.append({"CB_" + box + "_Priv_Mode", {}, {}, [s](ParGenValues &v) {
+                      return &(v.*s).privMode;
+                  }});
         if (upper)
-            b.append({"CB_PROFI_SNMP_Priv_Pass_Hex", {},
-                      [s](ParGenValues &v) { return &(v.*s).privHex; }, {}});
+            b.append({"CB_PROFI_SNMP_Priv_Pass_Hex",
+                      {},
+                      [s](ParGenValues &v) { return &(v.*s).privHex; },
+                      {}});
     };
 
     using V = ParGenValues;
@@ -263,7 +277,8 @@ void TFParGen::createControls()
     Btn_Cancel = qobject_cast<QPushButton *>(control(QStringLiteral("Btn_Cancel")));
 
     for (int i = 0; i < parGenBoxCount; ++i) {
-        for (const QString &name : {collapseButtonName(ParGenBox(i)), expandButtonName(ParGenBox(i))})
+        for (const QString &name :
+             {collapseButtonName(ParGenBox(i)), expandButtonName(ParGenBox(i))})
             control(name)->setStyleSheet(QStringLiteral("padding: 0px;"));
     }
 
@@ -348,7 +363,8 @@ void TFParGen::setValues(const ParGenValues &values)
             if (edit->text() == text)
                 continue;
             // A loaded text reaches the checks as the file holds it, however long.
-            if (auto *limit = qobject_cast<TypingLimit *>(const_cast<QValidator *>(edit->validator())))
+            if (auto *limit =
+                    qobject_cast<TypingLimit *>(const_cast<QValidator *>(edit->validator())))
                 limit->setTextAsLoaded(text);
             else
                 edit->setText(text);
@@ -467,9 +483,8 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
-    if (m_loadBroken
-        && MessageBoxes::ask(this, m_loadError + QLatin1Char('\n') + uiText(196), true)
-               != MessageBoxes::Answer::Yes)
+    if (m_loadBroken && MessageBoxes::ask(this, m_loadError + QLatin1Char('\n') + uiText(196),
+                                          true) != MessageBoxes::Answer::Yes)
         return;
     QString error;
     if (!saveParGenFile(File_ParGen, values(), &error)) {
@@ -482,8 +497,7 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change
-        && MessageBoxes::ask(this, uiText(187)) != MessageBoxes::Answer::Yes)
+    if (Is_Change && MessageBoxes::ask(this, uiText(187)) != MessageBoxes::Answer::Yes)
         return;
     reject();
 }

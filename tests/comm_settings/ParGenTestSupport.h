@@ -35,7 +35,8 @@ public:
     {
         value = (value + 1) % items.size();
     }
-    void itemText(const char *, int &value, const QStringList &items, int (*)(const QString &)) override
+    void itemText(const char *, int &value, const QStringList &items,
+                  int (*)(const QString &)) override
     {
         value = items.size() - 1;
     }

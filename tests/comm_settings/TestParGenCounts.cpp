@@ -22,13 +22,14 @@ QByteArray rows(int n)
 
 QByteArray setAccess(int read, int write)
 {
-    return "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(read) + "</Modbus_Read><Modbus_Write>"
-           + rows(write) + "</Modbus_Write></EtherNetIP_to_Modbus>\r\n<!--SW_VERSION = 1.815-->\r\n";
+    return "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(read) + "</Modbus_Read><Modbus_Write>" +
+           rows(write) + "</Modbus_Write></EtherNetIP_to_Modbus>\r\n<!--SW_VERSION = 1.815-->\r\n";
 }
 
 QByteArray frames(const char *root, const char *section, int n)
 {
-    return "<" + QByteArray(root) + "><" + section + ">" + rows(n) + "</" + section + "></" + root + ">";
+    return "<" + QByteArray(root) + "><" + section + ">" + rows(n) + "</" + section + "></" + root +
+           ">";
 }
 
 struct ModbusCase
@@ -50,7 +51,8 @@ TEST(ParGenCounts, ModbusPollBytes)
         {"only the PROFINET-side masters count", 18, setAccess(8, 1), 0},
         {"2004 has no polls area", 2004, setAccess(8, 1), 0},
         {"a missing section counts no rows", 4,
-         "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(9) + "</Modbus_Read></EtherNetIP_to_Modbus>", 2},
+         "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(9) + "</Modbus_Read></EtherNetIP_to_Modbus>",
+         2},
         {"a file that is not XML counts nothing", 4, "<EtherNetIP_to_Modbus><Modbus_Read>", 0},
         {"declaration before the root", 4, "<?xml version=\"1.0\"?>\n" + setAccess(17, 0), 3},
     };

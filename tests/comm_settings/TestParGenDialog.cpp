@@ -175,7 +175,8 @@ TEST_F(ParGenDialog, LayoutOfEveryProductType)
             SCOPED_TRACE(trace(t).toStdString());
             open(t);
             covered << t;
-            EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->geometry(), QRect(8, 70, 296, c.upperHeight));
+            EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->geometry(),
+                      QRect(8, 70, 296, c.upperHeight));
             int bottom = 70 + c.upperHeight;
             for (int i = 0; i < parGenBoxCount; ++i) {
                 const auto box = ParGenBox(i);
@@ -250,14 +251,10 @@ struct SnmpRowsCase
 };
 
 const SnmpRowsCase snmpRowsCases[] = {
-    {"15 version 2", 15, 1, 0, 0, 0, 449},
-    {"15 NoAuth NoPriv", 15, 2, 0, 0, 0, 515},
-    {"15 Auth NoPriv", 15, 2, 1, 0, 0, 583},
-    {"15 Auth Priv", 15, 2, 2, 0, 0, 651},
-    {"21 Auth Priv", 21, 2, 2, 1, 0, 619},
-    {"16 Fixed Map", 16, 2, 2, 0, 0, 347},
-    {"16 Dynamic Map", 16, 2, 2, 0, 1, 585},
-    {"30 version 1", 30, 0, 0, 0, 1, 349},
+    {"15 version 2", 15, 1, 0, 0, 0, 449},       {"15 NoAuth NoPriv", 15, 2, 0, 0, 0, 515},
+    {"15 Auth NoPriv", 15, 2, 1, 0, 0, 583},     {"15 Auth Priv", 15, 2, 2, 0, 0, 651},
+    {"21 Auth Priv", 21, 2, 2, 1, 0, 619},       {"16 Fixed Map", 16, 2, 2, 0, 0, 347},
+    {"16 Dynamic Map", 16, 2, 2, 0, 1, 585},     {"30 version 1", 30, 0, 0, 0, 1, 349},
     {"1018 Auth NoPriv", 1018, 2, 1, 0, 1, 483},
 };
 
@@ -272,8 +269,9 @@ TEST_F(ParGenDialog, SnmpRowsFollowTheLists)
         list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(c.level);
         list("CB_PROFI_SNMP_Priv_Mode")->setCurrentIndex(c.privMode);
         EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->height(), c.upperHeight);
-        EXPECT_EQ(list("CB_PROFI_SNMP_Priv_Mode")->isHidden(),
-                  !(c.version == 2 && c.level == 2 && (c.type < 16 || c.type > 19 || c.mapType == 1)));
+        EXPECT_EQ(
+            list("CB_PROFI_SNMP_Priv_Mode")->isHidden(),
+            !(c.version == 2 && c.level == 2 && (c.type < 16 || c.type > 19 || c.mapType == 1)));
     }
     // The SNMP map row of 21 sits below the version rows.
     open(21);
@@ -379,8 +377,9 @@ TEST_F(ParGenDialog, ProductType7WholeRoad)
 
     const QByteArray bytes = readAll(File_ParGen);
     EXPECT_TRUE(bytes.contains("<PROFINET_IP4>17</PROFINET_IP4>")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("<NMEA2000_BAUDRATE>6</NMEA2000_BAUDRATE><NMEA2000_TIMEOUT>30"
-                               "</NMEA2000_TIMEOUT><NMEA2000_PEER_TO_PEER>1</NMEA2000_PEER_TO_PEER>"));
+    EXPECT_TRUE(
+        bytes.contains("<NMEA2000_BAUDRATE>6</NMEA2000_BAUDRATE><NMEA2000_TIMEOUT>30"
+                       "</NMEA2000_TIMEOUT><NMEA2000_PEER_TO_PEER>1</NMEA2000_PEER_TO_PEER>"));
     EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = 1.004-->\r\n"));
 
     // The dialog lives on: the next opening shows what was saved, in a fresh window too.
@@ -539,8 +538,8 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
 TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
 {
     const QString longName = QStringLiteral("Station-Name-From-The-File-1234567890");
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + longName.toUtf8()
-                                          + "</PROFINET_NAME_STA></Par_Gen>"));
+    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + longName.toUtf8() +
+                                          "</PROFINET_NAME_STA></Par_Gen>"));
     open(7);
     QLineEdit *name = edit("E_Profinet_Name_Station");
     EXPECT_EQ(name->text(), longName);
@@ -592,6 +591,7 @@ struct CheckCase
     int canFrames = 0;    // received CAN frames
 };
 
+// clang-format off
 const QList<CheckCase> &checkCases()
 {
     static const QList<CheckCase> cases = {
@@ -760,6 +760,7 @@ const QList<CheckCase> &checkCases()
     };
     return cases;
 }
+// clang-format on
 
 TEST_F(ParGenDialog, ChecksBeforeWriting)
 {
@@ -775,12 +776,14 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
         QFile::remove(File_ModbusM_SetAccess);
         QFile::remove(File_CAN_Rec_Frames);
         if (c.modbusRows) {
-            ASSERT_TRUE(writeAll(File_ModbusM_SetAccess,
-                                 "<R><Modbus_Read>" + tableRows(c.modbusRows) + "</Modbus_Read></R>"));
+            ASSERT_TRUE(
+                writeAll(File_ModbusM_SetAccess,
+                         "<R><Modbus_Read>" + tableRows(c.modbusRows) + "</Modbus_Read></R>"));
         }
         if (c.canFrames) {
-            ASSERT_TRUE(writeAll(File_CAN_Rec_Frames,
-                                 "<R><Receive_Frames>" + tableRows(c.canFrames) + "</Receive_Frames></R>"));
+            ASSERT_TRUE(
+                writeAll(File_CAN_Rec_Frames,
+                         "<R><Receive_Frames>" + tableRows(c.canFrames) + "</Receive_Frames></R>"));
         }
 
         open(c.type);
@@ -816,9 +819,10 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
 TEST_F(ParGenDialog, APassPhraseLongerThanItsEditReachesTheCheck)
 {
     // Hand-edited: 17 characters, while the edit takes 15 when typing.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
-                                      "<SNMP_VER3_AUTHORITY>12345678</SNMP_VER3_AUTHORITY>"
-                                      "<SNMP_VER3_PRIVACY>12345678901234567</SNMP_VER3_PRIVACY></Par_Gen>"));
+    ASSERT_TRUE(writeAll(File_ParGen,
+                         "<Par_Gen><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
+                         "<SNMP_VER3_AUTHORITY>12345678</SNMP_VER3_AUTHORITY>"
+                         "<SNMP_VER3_PRIVACY>12345678901234567</SNMP_VER3_PRIVACY></Par_Gen>"));
     open(15);
     EXPECT_EQ(edit("E_PROFI_SNMP_Priv_Pass")->text(), "12345678901234567");
     m_dialog->Btn_OK->click();
@@ -827,9 +831,9 @@ TEST_F(ParGenDialog, APassPhraseLongerThanItsEditReachesTheCheck)
 
 TEST_F(ParGenDialog, PollCountsAreTakenAtEveryOpening)
 {
-    ASSERT_TRUE(writeAll(File_ModbusM_SetAccess, "<R><Modbus_Read>" + tableRows(8)
-                                                     + "</Modbus_Read><Modbus_Write>" + tableRows(1)
-                                                     + "</Modbus_Write></R>"));
+    ASSERT_TRUE(writeAll(File_ModbusM_SetAccess, "<R><Modbus_Read>" + tableRows(8) +
+                                                     "</Modbus_Read><Modbus_Write>" + tableRows(1) +
+                                                     "</Modbus_Write></R>"));
     open(4);
     EXPECT_EQ(m_dialog->Num_Modbus_Polls, 2);
     EXPECT_EQ(m_dialog->Num_CAN_Polls, 0);
@@ -837,7 +841,8 @@ TEST_F(ParGenDialog, PollCountsAreTakenAtEveryOpening)
     reopen();
     EXPECT_EQ(m_dialog->Num_Modbus_Polls, 0);
 
-    ASSERT_TRUE(writeAll(File_CAN_Send_Frames, "<R><Send_Frames>" + tableRows(8) + "</Send_Frames></R>"));
+    ASSERT_TRUE(
+        writeAll(File_CAN_Send_Frames, "<R><Send_Frames>" + tableRows(8) + "</Send_Frames></R>"));
     open(0);
     EXPECT_EQ(m_dialog->Num_CAN_Polls, 1);
 }
@@ -885,8 +890,9 @@ TEST_F(ParGenDialog, AutomaticByteCountAndWorkingModeExcludeEachOther)
 TEST_F(ParGenDialog, StoredAutomaticCountIsRecomputedOnLoad)
 {
     setMBusByteCounter([](const QString &) { return qint32(12); });
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_OUT>300</PROFINET_NB_OUT>"
-                                      "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE></Par_Gen>"));
+    ASSERT_TRUE(writeAll(File_ParGen,
+                         "<Par_Gen><PROFINET_NB_OUT>300</PROFINET_NB_OUT>"
+                         "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE></Par_Gen>"));
     open(10);
     EXPECT_EQ(edit("E_NB_OUT_PROFINET")->text(), "12");
     EXPECT_FALSE(edit("E_NB_OUT_PROFINET")->isEnabled());

@@ -99,67 +99,84 @@ QList<GroupCase> groupCases()
                           "J1939_EN_NOT_STANDARD_CANCEL_DATA J1939_NOT_STANDARD_CANCEL_DATA_VALUE";
     const QString eip = nb + octets("EtherNetIP") + " EtherNetIP_PORT";
     return {
-        {{0}, false,
-         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag + polls
-             + "CAN_BAUDRATE"},
-        {{27}, false,
-         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag + "CAN_BAUDRATE"},
-        {{15, 34}, true,
-         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT SNMP_AUX_INT_DIM " + contact
-             + "CAN_BAUDRATE"},
+        {{0},
+         false,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag + polls +
+             "CAN_BAUDRATE"},
+        {{27},
+         false,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag +
+             "CAN_BAUDRATE"},
+        {{15, 34},
+         true,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT SNMP_AUX_INT_DIM " +
+             contact + "CAN_BAUDRATE"},
         {{1}, false, nb + diag + "DNETM_ID_DEV DNETM_BAUDRATE"},
         {{2}, false, "DNETS_ID_DEV DNETS_BAUDRATE DNETS_NB_IN DNETS_NB_OUT"},
-        {{3}, false,
+        {{3},
+         false,
          "PROFIBUS_SLAVE_ID_DEV PROFIBUS_SLAVE_BAUDRATE PROFIBUS_SLAVE_NB_IN PROFIBUS_SLAVE_NB_OUT "
          "PROFIBUS_SLAVE_RESET_DATA"},
-        {{23}, true,
-         "PROFIBUS_SLAVE_ID_DEV PROFIBUS_SLAVE_BAUDRATE PROFIBUS_SLAVE_NB_IN PROFIBUS_SLAVE_NB_OUT"},
-        {{4, 25, 2004}, false,
-         "MODBUS_MASTER_NB_IN MODBUS_MASTER_NB_OUT " + diag + polls + modbusMasterSerial
-             + "MODBUS_MASTER_STOPBITS MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY "
-               "MODBUS_MASTER_ENABLE_POLL MODBUS_MASTER_CLEAR_DATA"},
-        {{18, 30, 1018}, true,
-         contact + "SNMP_MapType " + modbusMasterSerial
-             + "MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY"},
-        {{5, 26}, false,
+        {{23},
+         true,
+         "PROFIBUS_SLAVE_ID_DEV PROFIBUS_SLAVE_BAUDRATE PROFIBUS_SLAVE_NB_IN "
+         "PROFIBUS_SLAVE_NB_OUT"},
+        {{4, 25, 2004},
+         false,
+         "MODBUS_MASTER_NB_IN MODBUS_MASTER_NB_OUT " + diag + polls + modbusMasterSerial +
+             "MODBUS_MASTER_STOPBITS MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY "
+             "MODBUS_MASTER_ENABLE_POLL MODBUS_MASTER_CLEAR_DATA"},
+        {{18, 30, 1018},
+         true,
+         contact + "SNMP_MapType " + modbusMasterSerial +
+             "MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY"},
+        {{5, 26},
+         false,
          "MODBUS_SLAVE_NB_IN MODBUS_SLAVE_NB_OUT MODBUS_SLAVE_SERIAL MODBUS_SLAVE_BAUDRATE "
          "MODBUS_SLAVE_PARITY MODBUS_SLAVE_STOPBITS MODBUS_SLAVE_IDDEVICE "
          "MODBUS_SLAVE_READ_INPUT_REG"},
-        {{16}, true,
+        {{16},
+         true,
          "MODBUS_SLAVE_SERIAL MODBUS_SLAVE_BAUDRATE MODBUS_SLAVE_PARITY MODBUS_SLAVE_IDDEVICE "
-         "MODBUS_SLAVE_SWAPBYTES "
-             + contact + "SNMP_MapType"},
+         "MODBUS_SLAVE_SWAPBYTES " +
+             contact + "SNMP_MapType"},
         {{6, 14}, false, j1939},
         {{32}, true, contact + j1939},
         {{7, 28}, false, "NMEA2000_BAUDRATE NMEA2000_TIMEOUT NMEA2000_PEER_TO_PEER"},
-        {{8}, false,
-         nb + diag + "PROFINET_ENABLE_CANOPEN_CMD PROFINET_CANOPEN_CMD_INDEX " + canopenCommon
-             + restart + tsdo + idBaud},
+        {{8},
+         false,
+         nb + diag + "PROFINET_ENABLE_CANOPEN_CMD PROFINET_CANOPEN_CMD_INDEX " + canopenCommon +
+             restart + tsdo + idBaud},
         {{24}, false, nb + canopenCommon + tsdo + idBaud},
         {{33}, true, contact + nb + canopenCommon + restart + tsdo.trimmed()},
-        {{9}, false,
-         nb + "SERIAL_SERIAL SERIAL_BAUDRATE SERIAL_PARITY SERIAL_DATABITS"},
+        {{9}, false, nb + "SERIAL_SERIAL SERIAL_BAUDRATE SERIAL_PARITY SERIAL_DATABITS"},
         {{10}, false, "PROFINET_NB_OUT PROFINET_AUTO_CALC_BYTE " + mbus},
         {{21}, true, "PROFINET_NB_OUT PROFINET_AUTO_CALC_BYTE " + mbus + " SNMP_AUX_INT_DIM"},
-        {{11}, false,
-         "MODBUS_TCP_MASTER_NB_IN MODBUS_TCP_MASTER_NB_OUT " + diag
-             + "Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic " + octets("Modbus_TCP_Master")},
-        {{19}, true,
-         contact + "SNMP_MapType Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic "
-             + octets("Modbus_TCP_Master")},
-        {{12}, false,
-         "MODBUS_TCP_Slave_NB_IN MODBUS_TCP_Slave_NB_OUT Modbus_TCP_Slave_Port "
-             + octets("Modbus_TCP_Slave") + " Modbus_TCP_Slave_READ_INPUT_REG"},
-        {{17}, true,
-         "Modbus_TCP_Slave_Port " + octets("Modbus_TCP_Slave") + " Modbus_TCP_Slave_READ_INPUT_REG "
-             + contact + "SNMP_MapType Modbus_TCP_Slave_SWAPBYTES"},
+        {{11},
+         false,
+         "MODBUS_TCP_MASTER_NB_IN MODBUS_TCP_MASTER_NB_OUT " + diag +
+             "Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic " + octets("Modbus_TCP_Master")},
+        {{19},
+         true,
+         contact + "SNMP_MapType Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic " +
+             octets("Modbus_TCP_Master")},
+        {{12},
+         false,
+         "MODBUS_TCP_Slave_NB_IN MODBUS_TCP_Slave_NB_OUT Modbus_TCP_Slave_Port " +
+             octets("Modbus_TCP_Slave") + " Modbus_TCP_Slave_READ_INPUT_REG"},
+        {{17},
+         true,
+         "Modbus_TCP_Slave_Port " + octets("Modbus_TCP_Slave") +
+             " Modbus_TCP_Slave_READ_INPUT_REG " + contact +
+             "SNMP_MapType Modbus_TCP_Slave_SWAPBYTES"},
         {{13}, false, eip},
         {{35}, true, contact + eip + " EtherNetIP_Num_Byte_In EtherNetIP_Num_Byte_Out"},
-        {{20}, false,
-         nb + octets("SNMP") + " SNMP_Name_of_Station SNMP_Contact SNMP_Location "
-             + "SNMP_VERSION1 SNMP_VERSION2 SNMP_VERSION3 SNMP_VER3_USER SNMP_VER3_SECURITY_LEVEL "
-               "SNMP_VER3_AUTHORITY SNMP_VER3_AUTHORITY_MODE SNMP_VER3_PRIVACY "
-               "SNMP_VER3_PRIVACY_MODE"},
+        {{20},
+         false,
+         nb + octets("SNMP") + " SNMP_Name_of_Station SNMP_Contact SNMP_Location " +
+             "SNMP_VERSION1 SNMP_VERSION2 SNMP_VERSION3 SNMP_VER3_USER SNMP_VER3_SECURITY_LEVEL "
+             "SNMP_VER3_AUTHORITY SNMP_VER3_AUTHORITY_MODE SNMP_VER3_PRIVACY "
+             "SNMP_VER3_PRIVACY_MODE"},
         {{22, 29}, false, "PROFINET_NB_IN PROFINET_NB_OUT DMX_TYPE"},
         {{31}, false, nb + octets("Ethernet") + " Ethernet_TCP_Port Ethernet_UDP_Port"},
     };
@@ -217,8 +234,8 @@ TEST(ParGenFile, VersionCommentFollowsTheProductTable)
         SCOPED_TRACE(trace(type).toStdString());
         ProductTypeScope scope(type);
         const QByteArray bytes = parGenFileBytes(defaultsWithoutFile());
-        EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = "
-                                   + QByteArray(productInfo(type)->version) + "-->\r\n"));
+        EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = " +
+                                   QByteArray(productInfo(type)->version) + "-->\r\n"));
     }
     ProductTypeScope scope(1018);
     EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.700-->\r\n"));
@@ -322,9 +339,9 @@ struct FormCase
 {
     const char *name;
     int type;
-    const char *elements;  // the file's elements
-    const char *element;   // the element looked at after the round trip
-    const char *written;   // what the next write holds for it
+    const char *elements; // the file's elements
+    const char *element;  // the element looked at after the round trip
+    const char *written;  // what the next write holds for it
 };
 
 const FormCase formCases[] = {
@@ -338,9 +355,11 @@ const FormCase formCases[] = {
      "NMEA2000_PEER_TO_PEER", "0"},
     {"empty flag clears", 7, "<NMEA2000_PEER_TO_PEER/>", "NMEA2000_PEER_TO_PEER", "0"},
     {"index", 7, "<NMEA2000_BAUDRATE>3</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "3"},
-    {"index not a number", 7, "<NMEA2000_BAUDRATE>fast</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
+    {"index not a number", 7, "<NMEA2000_BAUDRATE>fast</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE",
+     "5"},
     {"empty index", 7, "<NMEA2000_BAUDRATE></NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
-    {"index beyond the list", 7, "<NMEA2000_BAUDRATE>9</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
+    {"index beyond the list", 7, "<NMEA2000_BAUDRATE>9</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE",
+     "5"},
     {"negative index", 7, "<NMEA2000_BAUDRATE>-1</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
     {"CAN list has 62.5K", 0, "<CAN_BAUDRATE>9</CAN_BAUDRATE>", "CAN_BAUDRATE", "9"},
     {"CAN index not a number", 0, "<CAN_BAUDRATE>x</CAN_BAUDRATE>", "CAN_BAUDRATE", "9"},
@@ -350,8 +369,8 @@ const FormCase formCases[] = {
     {"empty text", 7, "<PROFINET_NAME_STA/>", "PROFINET_NAME_STA", ""},
     {"element with children takes its default", 7,
      "<PROFINET_NAME_STA><a>x</a></PROFINET_NAME_STA>", "PROFINET_NAME_STA", "devicename1"},
-    {"first of two elements", 7,
-     "<PROFINET_IP4>7</PROFINET_IP4><PROFINET_IP4>8</PROFINET_IP4>", "PROFINET_IP4", "7"},
+    {"first of two elements", 7, "<PROFINET_IP4>7</PROFINET_IP4><PROFINET_IP4>8</PROFINET_IP4>",
+     "PROFINET_IP4", "7"},
     {"fixed port whatever the file", 7, "<PROFINET_PORT>2000</PROFINET_PORT>", "PROFINET_PORT",
      "34964"},
     {"tunnelling port from the file", 4, "<PROFINET_PORT>3000</PROFINET_PORT>", "PROFINET_PORT",
@@ -364,15 +383,15 @@ const FormCase formCases[] = {
     {"map type of 18 from the file", 18, "<SNMP_MapType>0</SNMP_MapType>", "SNMP_MapType", "0"},
     {"type 21 byte count not read", 21, "<PROFINET_NB_OUT>7</PROFINET_NB_OUT>", "PROFINET_NB_OUT",
      "1024"},
-    {"type 21 automatic count not read", 21,
-     "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>", "PROFINET_AUTO_CALC_BYTE", "0"},
-    {"type 10 automatic count read", 10,
-     "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>", "PROFINET_AUTO_CALC_BYTE", "1"},
+    {"type 21 automatic count not read", 21, "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>",
+     "PROFINET_AUTO_CALC_BYTE", "0"},
+    {"type 10 automatic count read", 10, "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>",
+     "PROFINET_AUTO_CALC_BYTE", "1"},
     {"working mode single", 10, "<Working_mode>1</Working_mode>", "Working_mode", "1"},
     {"working mode other text", 10, "<Working_mode>2</Working_mode>", "Working_mode", "0"},
     {"security level case and blanks", 15,
-     "<SNMP_VER3_SECURITY_LEVEL> auth PRIV </SNMP_VER3_SECURITY_LEVEL>",
-     "SNMP_VER3_SECURITY_LEVEL", "Auth Priv"},
+     "<SNMP_VER3_SECURITY_LEVEL> auth PRIV </SNMP_VER3_SECURITY_LEVEL>", "SNMP_VER3_SECURITY_LEVEL",
+     "Auth Priv"},
     {"security level with hyphen", 15,
      "<SNMP_VER3_SECURITY_LEVEL>Auth-Priv</SNMP_VER3_SECURITY_LEVEL>", "SNMP_VER3_SECURITY_LEVEL",
      "NoAuth NoPriv"},
@@ -412,14 +431,16 @@ TEST(ParGenFile, ValueForms)
 TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
 {
     ProductTypeScope scope(22);
-    ParGenValues values = valuesFromBytes(fileWith(
-        "<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
+    ParGenValues values =
+        valuesFromBytes(fileWith("<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</"
+                                 "PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
     EXPECT_EQ(values.dmxDirection, 0);
     EXPECT_EQ(values.dmxChannels, "100");
     values.dmxDirection = 1;
     const QByteArray bytes = parGenFileBytes(values);
-    EXPECT_TRUE(bytes.contains("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>1</PROFINET_NB_OUT>"
-                               "<DMX_TYPE>1</DMX_TYPE>"))
+    EXPECT_TRUE(
+        bytes.contains("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>1</PROFINET_NB_OUT>"
+                       "<DMX_TYPE>1</DMX_TYPE>"))
         << bytes.toStdString();
 }
 

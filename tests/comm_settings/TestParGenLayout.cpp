@@ -35,12 +35,13 @@ void expectTidy(const ParGenLayout &layout, int type)
             continue;
         if (boxes[parent].height() == 26)
             continue; // a collapsed box shows nothing but its strip
-        if (c.name.endsWith(QLatin1String("_Collapse")) || c.name.endsWith(QLatin1String("_Expande")))
+        if (c.name.endsWith(QLatin1String("_Collapse")) ||
+            c.name.endsWith(QLatin1String("_Expande")))
             continue;
         // The CANopen / SNMP gateway's box ends at the heartbeat row, by design.
-        const bool outsideByDesign = type == 33
-                                     && (c.name == QLatin1String("CB_CANopen_Reset_Data_PROFINET_Fault")
-                                         || c.name.contains(QLatin1String("ID_BAUD")));
+        const bool outsideByDesign =
+            type == 33 && (c.name == QLatin1String("CB_CANopen_Reset_Data_PROFINET_Fault") ||
+                           c.name.contains(QLatin1String("ID_BAUD")));
         if (!outsideByDesign) {
             EXPECT_TRUE(QRect(QPoint(0, 0), boxes[parent].size()).contains(c.geometry))
                 << c.name.toStdString() << " outside " << parent.toStdString();
@@ -65,7 +66,11 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
         applyParGenDefaultsWithoutFile(values);
         for (int level = 0; level < 3; ++level) {
             for (int mapType = 0; mapType < 2; ++mapType) {
-                SCOPED_TRACE(QStringLiteral("type %1, level %2, map %3").arg(type).arg(level).arg(mapType).toStdString());
+                SCOPED_TRACE(QStringLiteral("type %1, level %2, map %3")
+                                 .arg(type)
+                                 .arg(level)
+                                 .arg(mapType)
+                                 .toStdString());
                 values.snmp.securityLevel = level;
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
@@ -85,8 +90,8 @@ TEST(ParGenLayout, EveryNameIsOneControl)
         EXPECT_TRUE(c.parent.isEmpty() || seen.contains(c.parent)) << c.name.toStdString();
     }
     for (const ParGenText &t : parGenLangTexts()) {
-        EXPECT_TRUE(seen.contains(t.control) || t.control == QLatin1String("FParGen")
-                    || t.control == QLatin1String("L_SW_Desc"))
+        EXPECT_TRUE(seen.contains(t.control) || t.control == QLatin1String("FParGen") ||
+                    t.control == QLatin1String("L_SW_Desc"))
             << t.control.toStdString();
     }
     for (const QStringList &chain : parGenOctetChains()) {
