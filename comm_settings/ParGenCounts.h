@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Numbers that the communication settings derive from the configuration's other files.
+
+// Bytes of the Modbus polls' enable area: one bit per row of "ModbusM_SetAccess.xml" (read
+// and write rows, enabled or not), rounded up. Only the PROFINET-side Modbus masters 4 and
+// 25 have the area; 0 for the other product types and without a readable file.
+int modbusPollBytes(const QString &setAccessPath);
+
+// Bytes of the CAN polls' enable area of product type 0: one bit per frame of the receive
+// and send frame files, rounded up; 0 for the other product types. A missing or unreadable
+// file counts as no frames.
+int canPollBytes(const QString &receivePath, const QString &sendPath);
+
+// The byte count of the M-Bus network in "M_Bus.xml", for the automatic output size of
+// product type 10. It belongs to the M-Bus network model, which provides it here; the
+// counter may throw TessalineError with a message for the user.
+using MBusByteCounter = std::function<qint32(const QString &mbusPath)>;
+void setMBusByteCounter(MBusByteCounter counter);
+// The count for the file at mbusPath, or nothing while no counter is provided.
+std::optional<qint32> mbusByteCount(const QString &mbusPath);

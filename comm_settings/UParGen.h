@@ -1,0 +1,83 @@
+#pragma once
+
+#include "comm_settings/ParGenLayout.h"
+#include "comm_settings/ParGenValues.h"
+
+#include "app/WindowRegistry.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TypingLimit;
+
+// The communication-settings dialog ("Set Communication"): edits "ParGen.xml" of the open
+// configuration for Product_Type. Create it once at program start (object name "FParGen")
+// and show it modally with exec(); it reloads the file at every showing and writes it only
+// on OK after Controllo_Dati passed.
+class TFParGen : public QDialog, public LangWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFParGen(QWidget *parent = nullptr);
+
+    void Set_Lang() override;
+
+    // Any edit, list or check box changed since the end of the last load.
+    bool Is_Change = false;
+    // Bytes of the enable areas of the Modbus polls and of the CAN frames.
+    int Num_Modbus_Polls = 0;
+    int Num_CAN_Polls = 0;
+
+    // The values the controls hold.
+    ParGenValues values() const;
+    bool isGroupBoxExpanded(ParGenBox box) const { return m_boxes.isExpanded(box); }
+
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    bool Controllo_Dati();
+    void Move_GroupBoxs();
+    void Collapse_Expand_Creation();
+    void Btn_GB_Collapse();
+    void Btn_GB_Expande();
+    void On_Change();
+    void On_Click();
+    void RB_WM_Single_Slave_MbusClick();
+    void autoCalcBytesClick();
+    std::optional<qint32> Calcolate_Byte_Used_in_MBus_Configuration();
+    void Read_Number_Modbus_Polls();
+    void Read_Number_CAN_Polls();
+
+    void createControls();
+    void wireControls();
+    void setValues(const ParGenValues &values);
+    void setCaption(const QString &control, const QString &text);
+    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    bool dotKey(QLineEdit *edit);
+
+    QHash<QString, QWidget *> m_controls;
+    QHash<QWidget *, QWidget *> m_nextOctet; // "." moves from an octet edit to the next one
+    ParGenBoxStates m_boxes;
+    TypingLimit *m_stationNameLimit = nullptr;
+    TypingLimit *m_privacyLimit = nullptr;
+    bool m_loadBroken = false; // the file on disk could not be read at the last showing
+    QString m_loadError;
+};

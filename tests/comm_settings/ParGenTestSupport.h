@@ -1,0 +1,65 @@
+#pragma once
+
+#include "comm_settings/ParGenFile.h"
+
+#include "app/ULanguage.h"
+
+// Product_Type is a global of the program: every test sets its own and puts it back.
+class ProductTypeScope
+{
+public:
+    explicit ProductTypeScope(int type)
+        : m_saved(Product_Type)
+    {
+        Product_Type = type;
+    }
+    ~ProductTypeScope() { Product_Type = m_saved; }
+    ProductTypeScope(const ProductTypeScope &) = delete;
+    ProductTypeScope &operator=(const ProductTypeScope &) = delete;
+
+private:
+    int m_saved;
+};
+
+// Sets every value that the file reads back to something other than its default, so that a
+// round trip shows each element carried through.
+class Scrambler : public ParGenVisitor
+{
+public:
+    void text(const char *name, QString &value, const QString &, const QString &) override
+    {
+        value = QStringLiteral("%1 <&> %2").arg(QLatin1String(name)).arg(++m_count);
+    }
+    void flag(const char *, bool &value, bool, bool) override { value = !value; }
+    void index(const char *, int &value, const QStringList &items, int, int) override
+    {
+        value = (value + 1) % items.size();
+    }
+    void itemText(const char *, int &value, const QStringList &items,
+                  int (*)(const QString &)) override
+    {
+        value = items.size() - 1;
+    }
+    void versionFlags(int &version) override { version = 1; }
+    void textFixedOnRead(const char *, QString &, const QString &) override {}
+    void indexFixedOnRead(const char *, int &, int) override {}
+    void fixedIndex(const char *, int &, int) override {}
+    void writeOnly(const char *, const QString &) override {}
+    void dmx(int &direction, QString &channels) override
+    {
+        direction = 0;
+        channels = QStringLiteral("77");
+    }
+
+private:
+    int m_count = 0;
+};
+
+inline ParGenValues scrambledValues()
+{
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values);
+    Scrambler scrambler;
+    visitParGen(scrambler, values);
+    return values;
+}

@@ -1,0 +1,552 @@
+#include "comm_settings/ParGenFile.h"
+
+#include "app/ProductTable.h"
+#include "app/ULanguage.h"
+
+#include "ParGenTestSupport.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString trace(int type)
+{
+    return QStringLiteral("product type %1").arg(type);
+}
+
+ParGenValues valuesFromBytes(const QByteArray &bytes, ParGenValues start = ParGenValues())
+{
+    QDomDocument doc;
+    EXPECT_TRUE(bool(doc.setContent(bytes))) << bytes.toStdString();
+    readParGen(doc.documentElement(), start);
+    return start;
+}
+
+ParGenValues defaultsWithoutFile()
+{
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values);
+    return values;
+}
+
+// The text of one element of a written file; "<missing>" when it is not there.
+QString elementOf(const QByteArray &bytes, const QString &name)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(bool(doc.setContent(bytes)));
+    const QDomElement e = doc.documentElement().firstChildElement(name);
+    return e.isNull() ? QStringLiteral("<missing>") : e.text();
+}
+
+QByteArray fileWith(const QString &elements)
+{
+    return (QStringLiteral("<Par_Gen>") + elements + QStringLiteral("</Par_Gen>\r\n")).toUtf8();
+}
+
+// ---------------------------------------------------------------------------------------
+// What each product type writes, in order, written out from the element tables.
+
+const char *const upperBox = "PROFINET_IP1 PROFINET_IP2 PROFINET_IP3 PROFINET_IP4 PROFINET_SM1 "
+                             "PROFINET_SM2 PROFINET_SM3 PROFINET_SM4 PROFINET_GAT1 PROFINET_GAT2 "
+                             "PROFINET_GAT3 PROFINET_GAT4 PROFINET_EN_GAT PROFINET_PORT "
+                             "PROFINET_NAME_STA";
+const char *const snmpGroup = "SNMP_VERSION1 SNMP_VERSION2 SNMP_VERSION3 SNMP_VER3_USER "
+                              "SNMP_VER3_SECURITY_LEVEL SNMP_VER3_AUTHORITY "
+                              "SNMP_VER3_AUTHORITY_MODE SNMP_VER3_PRIVACY SNMP_VER3_PRIVACY_MODE "
+                              "SNMP_VER3_PRIVACY_HEX";
+
+QString octets(const QString &prefix)
+{
+    QStringList names;
+    for (const char *kind : {"IP", "SM", "GAT"}) {
+        for (int i = 1; i <= 4; ++i)
+            names << prefix + QLatin1Char('_') + QLatin1String(kind) + QString::number(i);
+    }
+    names << prefix + QStringLiteral("_EN_GAT");
+    return names.join(QLatin1Char(' '));
+}
+
+struct GroupCase
+{
+    QList<int> types;
+    bool snmp;
+    QString protocol;
+};
+
+QList<GroupCase> groupCases()
+{
+    const QString nb = "PROFINET_NB_IN PROFINET_NB_OUT ";
+    const QString diag = "PROFINET_ENABLE_DIAGNOSTIC PROFINET_DIAGNOSTIC_ADDRESS ";
+    const QString polls = "PROFINET_ENABLE_MODBUS_POLLS PROFINET_MODBUS_POLLS_ADDRESS ";
+    const QString contact = "SNMP_Contact SNMP_Location ";
+    const QString canopenCommon = "CANopen_IDDev CANopen_BAUDRATE CANopen_Set_Operational "
+                                  "CANopen_Network_Start CANopen_Delay CANopen_SDO_TimeOut "
+                                  "CANopen_Sync_Enable CANopen_Sync_Time ";
+    const QString tsdo = "CANopen_Triggered_SDO_Enable CANopen_Triggered_SDO_Address_Input "
+                         "CANopen_Triggered_SDO_Address_Output CANopen_HeartBeat_Time ";
+    const QString restart = "CANopen_Enable_Restart CANopen_Enable_Reset_Data ";
+    const QString idBaud = "CANopen_Reset_Data_PROFINET_Fault CANopen_Enable_ID_Baud_ProfiNet "
+                           "CANopen_ID_Baud_ProfiNet";
+    const QString mbus = "Working_mode Meter_Baud Meter_Par Meter_Req_Delay Meter_NS_Error_Code";
+    const QString modbusMasterSerial = "MODBUS_MASTER_SERIAL MODBUS_MASTER_BAUDRATE "
+                                       "MODBUS_MASTER_PARITY ";
+    const QString j1939 = "J1939_BAUDRATE J1939_TIMEOUT J1939_PEER_TO_PEER J1939_ID "
+                          "J1939_EN_NOT_STANDARD_CANCEL_DATA J1939_NOT_STANDARD_CANCEL_DATA_VALUE";
+    const QString eip = nb + octets("EtherNetIP") + " EtherNetIP_PORT";
+    return {
+        {{0},
+         false,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag + polls +
+             "CAN_BAUDRATE"},
+        {{27},
+         false,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT " + nb + diag +
+             "CAN_BAUDRATE"},
+        {{15, 34},
+         true,
+         "PROFINET_SEND_BACK_CAN_MESS PROFINET_SEND_REPLAY_TUNNEL_PORT SNMP_AUX_INT_DIM " +
+             contact + "CAN_BAUDRATE"},
+        {{1}, false, nb + diag + "DNETM_ID_DEV DNETM_BAUDRATE"},
+        {{2}, false, "DNETS_ID_DEV DNETS_BAUDRATE DNETS_NB_IN DNETS_NB_OUT"},
+        {{3},
+         false,
+         "PROFIBUS_SLAVE_ID_DEV PROFIBUS_SLAVE_BAUDRATE PROFIBUS_SLAVE_NB_IN PROFIBUS_SLAVE_NB_OUT "
+         "PROFIBUS_SLAVE_RESET_DATA"},
+        {{23},
+         true,
+         "PROFIBUS_SLAVE_ID_DEV PROFIBUS_SLAVE_BAUDRATE PROFIBUS_SLAVE_NB_IN "
+         "PROFIBUS_SLAVE_NB_OUT"},
+        {{4, 25, 2004},
+         false,
+         "MODBUS_MASTER_NB_IN MODBUS_MASTER_NB_OUT " + diag + polls + modbusMasterSerial +
+             "MODBUS_MASTER_STOPBITS MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY "
+             "MODBUS_MASTER_ENABLE_POLL MODBUS_MASTER_CLEAR_DATA"},
+        {{18, 30, 1018},
+         true,
+         contact + "SNMP_MapType " + modbusMasterSerial +
+             "MODBUS_MASTER_TIMEOUT MODBUS_MASTER_CYCLICDELAY"},
+        {{5, 26},
+         false,
+         "MODBUS_SLAVE_NB_IN MODBUS_SLAVE_NB_OUT MODBUS_SLAVE_SERIAL MODBUS_SLAVE_BAUDRATE "
+         "MODBUS_SLAVE_PARITY MODBUS_SLAVE_STOPBITS MODBUS_SLAVE_IDDEVICE "
+         "MODBUS_SLAVE_READ_INPUT_REG"},
+        {{16},
+         true,
+         "MODBUS_SLAVE_SERIAL MODBUS_SLAVE_BAUDRATE MODBUS_SLAVE_PARITY MODBUS_SLAVE_IDDEVICE "
+         "MODBUS_SLAVE_SWAPBYTES " +
+             contact + "SNMP_MapType"},
+        {{6, 14}, false, j1939},
+        {{32}, true, contact + j1939},
+        {{7, 28}, false, "NMEA2000_BAUDRATE NMEA2000_TIMEOUT NMEA2000_PEER_TO_PEER"},
+        {{8},
+         false,
+         nb + diag + "PROFINET_ENABLE_CANOPEN_CMD PROFINET_CANOPEN_CMD_INDEX " + canopenCommon +
+             restart + tsdo + idBaud},
+        {{24}, false, nb + canopenCommon + tsdo + idBaud},
+        {{33}, true, contact + nb + canopenCommon + restart + tsdo.trimmed()},
+        {{9}, false, nb + "SERIAL_SERIAL SERIAL_BAUDRATE SERIAL_PARITY SERIAL_DATABITS"},
+        {{10}, false, "PROFINET_NB_OUT PROFINET_AUTO_CALC_BYTE " + mbus},
+        {{21}, true, "PROFINET_NB_OUT PROFINET_AUTO_CALC_BYTE " + mbus + " SNMP_AUX_INT_DIM"},
+        {{11},
+         false,
+         "MODBUS_TCP_MASTER_NB_IN MODBUS_TCP_MASTER_NB_OUT " + diag +
+             "Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic " + octets("Modbus_TCP_Master")},
+        {{19},
+         true,
+         contact + "SNMP_MapType Modbus_TCP_Master_TimeOut Modbus_TCP_Master_Cyclic " +
+             octets("Modbus_TCP_Master")},
+        {{12},
+         false,
+         "MODBUS_TCP_Slave_NB_IN MODBUS_TCP_Slave_NB_OUT Modbus_TCP_Slave_Port " +
+             octets("Modbus_TCP_Slave") + " Modbus_TCP_Slave_READ_INPUT_REG"},
+        {{17},
+         true,
+         "Modbus_TCP_Slave_Port " + octets("Modbus_TCP_Slave") +
+             " Modbus_TCP_Slave_READ_INPUT_REG " + contact +
+             "SNMP_MapType Modbus_TCP_Slave_SWAPBYTES"},
+        {{13}, false, eip},
+        {{35}, true, contact + eip + " EtherNetIP_Num_Byte_In EtherNetIP_Num_Byte_Out"},
+        {{20},
+         false,
+         nb + octets("SNMP") + " SNMP_Name_of_Station SNMP_Contact SNMP_Location " +
+             "SNMP_VERSION1 SNMP_VERSION2 SNMP_VERSION3 SNMP_VER3_USER SNMP_VER3_SECURITY_LEVEL "
+             "SNMP_VER3_AUTHORITY SNMP_VER3_AUTHORITY_MODE SNMP_VER3_PRIVACY "
+             "SNMP_VER3_PRIVACY_MODE"},
+        {{22, 29}, false, "PROFINET_NB_IN PROFINET_NB_OUT DMX_TYPE"},
+        {{31}, false, nb + octets("Ethernet") + " Ethernet_TCP_Port Ethernet_UDP_Port"},
+    };
+}
+
+TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
+{
+    QList<int> covered;
+    for (const GroupCase &c : groupCases()) {
+        for (int type : c.types) {
+            SCOPED_TRACE(trace(type).toStdString());
+            ProductTypeScope scope(type);
+            QString expected = QLatin1String(upperBox);
+            if (c.snmp) {
+                expected += QLatin1Char(' ');
+                if (type == 21)
+                    expected += QStringLiteral("SNMP_Contact SNMP_Location ");
+                expected += QLatin1String(snmpGroup);
+                if (type == 21)
+                    expected += QStringLiteral(" SNMP_MAP");
+            }
+            expected += QLatin1Char(' ') + c.protocol;
+            EXPECT_EQ(parGenElementNames().join(QLatin1Char(' ')), expected.simplified());
+            EXPECT_EQ(c.snmp, isSnmpType(type));
+            covered << type;
+        }
+    }
+    for (int type : allProductTypes())
+        EXPECT_TRUE(covered.contains(type)) << "no case for product type " << type;
+}
+
+TEST(ParGenFile, ProductType7DefaultsExactly)
+{
+    ProductTypeScope scope(7);
+    EXPECT_EQ(parGenFileBytes(defaultsWithoutFile()),
+              QByteArray("<Par_Gen>"
+                         "<PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
+                         "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>5</PROFINET_IP4>"
+                         "<PROFINET_SM1>255</PROFINET_SM1><PROFINET_SM2>255</PROFINET_SM2>"
+                         "<PROFINET_SM3>255</PROFINET_SM3><PROFINET_SM4>0</PROFINET_SM4>"
+                         "<PROFINET_GAT1>192</PROFINET_GAT1><PROFINET_GAT2>168</PROFINET_GAT2>"
+                         "<PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>"
+                         "<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_PORT>34964</PROFINET_PORT>"
+                         "<PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+                         "<NMEA2000_BAUDRATE>5</NMEA2000_BAUDRATE>"
+                         "<NMEA2000_TIMEOUT>0</NMEA2000_TIMEOUT>"
+                         "<NMEA2000_PEER_TO_PEER>0</NMEA2000_PEER_TO_PEER>"
+                         "</Par_Gen>\r\n"
+                         "<!--SW_VERSION = 1.004-->\r\n"));
+}
+
+TEST(ParGenFile, VersionCommentFollowsTheProductTable)
+{
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(trace(type).toStdString());
+        ProductTypeScope scope(type);
+        const QByteArray bytes = parGenFileBytes(defaultsWithoutFile());
+        EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = " +
+                                   QByteArray(productInfo(type)->version) + "-->\r\n"));
+    }
+    ProductTypeScope scope(1018);
+    EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.700-->\r\n"));
+    Product_Type = 2004;
+    EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.815-->\r\n"));
+}
+
+TEST(ParGenFile, RoundTripsChangeNothing)
+{
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(trace(type).toStdString());
+        ProductTypeScope scope(type);
+
+        const QByteArray defaults = parGenFileBytes(defaultsWithoutFile());
+        EXPECT_EQ(parGenFileBytes(valuesFromBytes(defaults)), defaults);
+
+        const ParGenValues changed = scrambledValues();
+        const QByteArray bytes = parGenFileBytes(changed);
+        EXPECT_NE(bytes, defaults);
+        const ParGenValues reread = valuesFromBytes(bytes, defaultsWithoutFile());
+        EXPECT_TRUE(reread == changed);
+        EXPECT_EQ(parGenFileBytes(reread), bytes);
+    }
+}
+
+TEST(ParGenFile, ReadingLeavesOtherGroupsAlone)
+{
+    ProductTypeScope scope(7);
+    ParGenValues values;
+    values.canBaud = 3;
+    values.canopenSyncTime = QStringLiteral("55");
+    values.nmeaBaud = 0;
+    const ParGenValues read = valuesFromBytes(
+        fileWith("<CAN_BAUDRATE>1</CAN_BAUDRATE><CANopen_Sync_Time>9</CANopen_Sync_Time>"), values);
+    EXPECT_EQ(read.canBaud, 3);
+    EXPECT_EQ(read.canopenSyncTime, "55");
+    EXPECT_EQ(read.nmeaBaud, 5); // missing: its default
+    // ...and elements of another product type's groups are dropped at the next write.
+    EXPECT_EQ(elementOf(parGenFileBytes(read), "CAN_BAUDRATE"), "<missing>");
+}
+
+struct DefaultCase
+{
+    const char *name;
+    int type;
+    const char *element;
+    const char *withoutFile; // the element as written after a load without a file
+    const char *whenMissing; // the element as written after a load of a file without it
+};
+
+const DefaultCase defaultCases[] = {
+    {"read input register set without file", 5, "MODBUS_SLAVE_READ_INPUT_REG", "1", "0"},
+    {"read input register of 26", 26, "MODBUS_SLAVE_READ_INPUT_REG", "1", "0"},
+    {"TCP slave read input register", 12, "Modbus_TCP_Slave_READ_INPUT_REG", "1", "0"},
+    {"TCP slave read input register of 17", 17, "Modbus_TCP_Slave_READ_INPUT_REG", "1", "0"},
+    {"map type 18 dynamic without file", 18, "SNMP_MapType", "1", "0"},
+    {"map type 30 is fixed", 30, "SNMP_MapType", "1", "1"},
+    {"EtherNet/IP address without file", 13, "EtherNetIP_IP4", "10", "5"},
+    {"EtherNet/IP address of 35", 35, "EtherNetIP_IP4", "10", "5"},
+    {"Ethernet address", 31, "Ethernet_IP4", "10", "10"},
+    {"SNMP agent address", 20, "SNMP_IP4", "11", "11"},
+    {"tunnelling port", 0, "PROFINET_PORT", "2000", "2000"},
+    {"tunnelling port of 2004", 2004, "PROFINET_PORT", "2000", "2000"},
+    {"fixed port", 7, "PROFINET_PORT", "34964", "34964"},
+    {"SNMP version 3", 15, "SNMP_VERSION3", "1", "1"},
+    {"SNMP version 1 cleared", 15, "SNMP_VERSION1", "0", "0"},
+    {"agent version 3", 20, "SNMP_VERSION3", "1", "1"},
+    {"security level", 18, "SNMP_VER3_SECURITY_LEVEL", "NoAuth NoPriv", "NoAuth NoPriv"},
+    {"privacy mode", 21, "SNMP_VER3_PRIVACY_MODE", "DES", "DES"},
+    {"SNMP map", 21, "SNMP_MAP", "Fixed", "Fixed"},
+    // No file takes the values of a missing element: nothing is inherited from the
+    // configuration shown before.
+    {"CANopen sync cleared", 8, "CANopen_Sync_Enable", "0", "0"},
+    {"CANopen sync time", 24, "CANopen_Sync_Time", "1000", "1000"},
+    {"DMX direction OUT", 22, "DMX_TYPE", "1", "1"},
+    {"DMX channels", 29, "PROFINET_NB_IN", "512", "512"},
+    {"DMX other count", 29, "PROFINET_NB_OUT", "1", "1"},
+    {"M-Bus parity ODD", 10, "Meter_Par", "2", "2"},
+    {"CANopen SDO time-out", 33, "CANopen_SDO_TimeOut", "10000", "10000"},
+    {"J1939 cancel value", 6, "J1939_NOT_STANDARD_CANCEL_DATA_VALUE", "255", "255"},
+    {"Modbus master byte count", 4, "MODBUS_MASTER_NB_IN", "512", "512"},
+    {"serial byte count", 9, "PROFINET_NB_OUT", "500", "500"},
+    {"EtherNet/IP byte count", 13, "PROFINET_NB_IN", "496", "496"},
+    {"DeviceNet slave ID", 2, "DNETS_ID_DEV", "10", "10"},
+    {"type 21 output area", 21, "PROFINET_NB_OUT", "1024", "1024"},
+};
+
+TEST(ParGenFile, DefaultsWithoutFileAndForMissingElements)
+{
+    for (const DefaultCase &c : defaultCases) {
+        SCOPED_TRACE(c.name);
+        ProductTypeScope scope(c.type);
+        EXPECT_EQ(elementOf(parGenFileBytes(defaultsWithoutFile()), c.element), c.withoutFile);
+        // Start from the values without file: the missing defaults must replace them.
+        const ParGenValues missing = valuesFromBytes(fileWith(QString()), defaultsWithoutFile());
+        EXPECT_EQ(elementOf(parGenFileBytes(missing), c.element), c.whenMissing);
+    }
+}
+
+struct FormCase
+{
+    const char *name;
+    int type;
+    const char *elements; // the file's elements
+    const char *element;  // the element looked at after the round trip
+    const char *written;  // what the next write holds for it
+};
+
+const FormCase formCases[] = {
+    {"flag exactly 1", 7, "<NMEA2000_PEER_TO_PEER>1</NMEA2000_PEER_TO_PEER>",
+     "NMEA2000_PEER_TO_PEER", "1"},
+    {"flag true clears", 7, "<NMEA2000_PEER_TO_PEER>true</NMEA2000_PEER_TO_PEER>",
+     "NMEA2000_PEER_TO_PEER", "0"},
+    {"flag 01 clears", 7, "<NMEA2000_PEER_TO_PEER>01</NMEA2000_PEER_TO_PEER>",
+     "NMEA2000_PEER_TO_PEER", "0"},
+    {"flag blank 1 clears", 7, "<NMEA2000_PEER_TO_PEER> 1</NMEA2000_PEER_TO_PEER>",
+     "NMEA2000_PEER_TO_PEER", "0"},
+    {"empty flag clears", 7, "<NMEA2000_PEER_TO_PEER/>", "NMEA2000_PEER_TO_PEER", "0"},
+    {"index", 7, "<NMEA2000_BAUDRATE>3</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "3"},
+    {"index not a number", 7, "<NMEA2000_BAUDRATE>fast</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE",
+     "5"},
+    {"empty index", 7, "<NMEA2000_BAUDRATE></NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
+    {"index beyond the list", 7, "<NMEA2000_BAUDRATE>9</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE",
+     "5"},
+    {"negative index", 7, "<NMEA2000_BAUDRATE>-1</NMEA2000_BAUDRATE>", "NMEA2000_BAUDRATE", "5"},
+    {"CAN list has 62.5K", 0, "<CAN_BAUDRATE>9</CAN_BAUDRATE>", "CAN_BAUDRATE", "9"},
+    {"CAN index not a number", 0, "<CAN_BAUDRATE>x</CAN_BAUDRATE>", "CAN_BAUDRATE", "9"},
+    {"CAN index beyond", 0, "<CAN_BAUDRATE>10</CAN_BAUDRATE>", "CAN_BAUDRATE", "9"},
+    {"meter baud not a number", 10, "<Meter_Baud>?</Meter_Baud>", "Meter_Baud", "0"},
+    {"text kept as typed", 7, "<PROFINET_IP1> 19x </PROFINET_IP1>", "PROFINET_IP1", " 19x "},
+    {"empty text", 7, "<PROFINET_NAME_STA/>", "PROFINET_NAME_STA", ""},
+    {"element with children takes its default", 7,
+     "<PROFINET_NAME_STA><a>x</a></PROFINET_NAME_STA>", "PROFINET_NAME_STA", "devicename1"},
+    {"first of two elements", 7, "<PROFINET_IP4>7</PROFINET_IP4><PROFINET_IP4>8</PROFINET_IP4>",
+     "PROFINET_IP4", "7"},
+    {"fixed port whatever the file", 7, "<PROFINET_PORT>2000</PROFINET_PORT>", "PROFINET_PORT",
+     "34964"},
+    {"tunnelling port from the file", 4, "<PROFINET_PORT>3000</PROFINET_PORT>", "PROFINET_PORT",
+     "3000"},
+    {"EtherNet/IP port fixed", 13, "<EtherNetIP_PORT>1</EtherNetIP_PORT>", "EtherNetIP_PORT",
+     "44818"},
+    {"PROFIBUS baud rate fixed", 3, "<PROFIBUS_SLAVE_BAUDRATE>5</PROFIBUS_SLAVE_BAUDRATE>",
+     "PROFIBUS_SLAVE_BAUDRATE", "0"},
+    {"map type of 1018 fixed", 1018, "<SNMP_MapType>0</SNMP_MapType>", "SNMP_MapType", "1"},
+    {"map type of 18 from the file", 18, "<SNMP_MapType>0</SNMP_MapType>", "SNMP_MapType", "0"},
+    {"type 21 byte count not read", 21, "<PROFINET_NB_OUT>7</PROFINET_NB_OUT>", "PROFINET_NB_OUT",
+     "1024"},
+    {"type 21 automatic count not read", 21, "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>",
+     "PROFINET_AUTO_CALC_BYTE", "0"},
+    {"type 10 automatic count read", 10, "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>",
+     "PROFINET_AUTO_CALC_BYTE", "1"},
+    {"working mode single", 10, "<Working_mode>1</Working_mode>", "Working_mode", "1"},
+    {"working mode other text", 10, "<Working_mode>2</Working_mode>", "Working_mode", "0"},
+    {"security level case and blanks", 15,
+     "<SNMP_VER3_SECURITY_LEVEL> auth PRIV </SNMP_VER3_SECURITY_LEVEL>", "SNMP_VER3_SECURITY_LEVEL",
+     "Auth Priv"},
+    {"security level with hyphen", 15,
+     "<SNMP_VER3_SECURITY_LEVEL>Auth-Priv</SNMP_VER3_SECURITY_LEVEL>", "SNMP_VER3_SECURITY_LEVEL",
+     "NoAuth NoPriv"},
+    {"authority mode", 16, "<SNMP_VER3_AUTHORITY_MODE>sha</SNMP_VER3_AUTHORITY_MODE>",
+     "SNMP_VER3_AUTHORITY_MODE", "SHA"},
+    {"privacy mode", 20, "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>",
+     "SNMP_VER3_PRIVACY_MODE", "AES"},
+    {"SNMP map", 21, "<SNMP_MAP>variable</SNMP_MAP>", "SNMP_MAP", "Variable"},
+    {"versions 1 and 3 select 3", 15,
+     "<SNMP_VERSION1>1</SNMP_VERSION1><SNMP_VERSION3>1</SNMP_VERSION3>", "SNMP_VERSION3", "1"},
+    {"versions 1 and 3: 1 cleared", 15,
+     "<SNMP_VERSION1>1</SNMP_VERSION1><SNMP_VERSION3>1</SNMP_VERSION3>", "SNMP_VERSION1", "0"},
+    {"all versions 0 select 3", 15,
+     "<SNMP_VERSION1>0</SNMP_VERSION1><SNMP_VERSION2>0</SNMP_VERSION2>"
+     "<SNMP_VERSION3>0</SNMP_VERSION3>",
+     "SNMP_VERSION3", "1"},
+    {"version 2", 30, "<SNMP_VERSION2>1</SNMP_VERSION2><SNMP_VERSION3>0</SNMP_VERSION3>",
+     "SNMP_VERSION2", "1"},
+    {"DMX IN count from NB_OUT", 22,
+     "<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</PROFINET_NB_OUT>"
+     "<DMX_TYPE>0</DMX_TYPE>",
+     "PROFINET_NB_OUT", "100"},
+    {"DMX type other text is OUT", 22, "<PROFINET_NB_IN>40</PROFINET_NB_IN><DMX_TYPE> 0</DMX_TYPE>",
+     "PROFINET_NB_IN", "40"},
+};
+
+TEST(ParGenFile, ValueForms)
+{
+    for (const FormCase &c : formCases) {
+        SCOPED_TRACE(c.name);
+        ProductTypeScope scope(c.type);
+        const ParGenValues read = valuesFromBytes(fileWith(QLatin1String(c.elements)));
+        EXPECT_EQ(elementOf(parGenFileBytes(read), c.element), c.written);
+    }
+}
+
+TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
+{
+    ProductTypeScope scope(22);
+    ParGenValues values =
+        valuesFromBytes(fileWith("<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</"
+                                 "PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
+    EXPECT_EQ(values.dmxDirection, 0);
+    EXPECT_EQ(values.dmxChannels, "100");
+    values.dmxDirection = 1;
+    const QByteArray bytes = parGenFileBytes(values);
+    EXPECT_TRUE(
+        bytes.contains("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>1</PROFINET_NB_OUT>"
+                       "<DMX_TYPE>1</DMX_TYPE>"))
+        << bytes.toStdString();
+}
+
+TEST(ParGenFile, FixedValuesAreWrittenWhateverTheValuesHold)
+{
+    ProductTypeScope scope(21);
+    ParGenValues values = defaultsWithoutFile();
+    values.nbOut = QStringLiteral("5");
+    values.autoCalcBytes = true;
+    const QByteArray bytes = parGenFileBytes(values);
+    EXPECT_EQ(elementOf(bytes, "PROFINET_NB_OUT"), "1024");
+    EXPECT_EQ(elementOf(bytes, "PROFINET_AUTO_CALC_BYTE"), "0");
+
+    Product_Type = 30;
+    values.snmpMapType = 0;
+    EXPECT_EQ(elementOf(parGenFileBytes(values), "SNMP_MapType"), "1");
+    Product_Type = 18;
+    EXPECT_EQ(elementOf(parGenFileBytes(values), "SNMP_MapType"), "0");
+}
+
+TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
+{
+    ProductTypeScope scope(7);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    const QByteArray prefixes[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+        "<!-- edited by hand -->\n",
+        "<?xml version=\"1.0\"?>\r\n<!-- a -->\r\n<?pi data?>\r\n",
+    };
+    for (const QByteArray &prefix : prefixes) {
+        SCOPED_TRACE(prefix.toStdString());
+        ASSERT_TRUE(writeAll(path, prefix + "<Par_Gen><PROFINET_IP4>77</PROFINET_IP4>"
+                                            "<NMEA2000_BAUDRATE>2</NMEA2000_BAUDRATE></Par_Gen>"));
+        ParGenValues values;
+        QString error;
+        EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::Loaded) << error.toStdString();
+        EXPECT_EQ(values.profinet.ip[3], "77");
+        EXPECT_EQ(values.nmeaBaud, 2);
+    }
+    // The root's name is not compared.
+    ASSERT_TRUE(writeAll(path, "<Other><PROFINET_IP4>9</PROFINET_IP4></Other>"));
+    ParGenValues values;
+    EXPECT_EQ(loadParGenFile(path, values, nullptr), ParGenLoad::Loaded);
+    EXPECT_EQ(values.profinet.ip[3], "9");
+}
+
+TEST(ParGenFile, MissingAndBrokenFiles)
+{
+    ProductTypeScope scope(8);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+
+    ParGenValues values;
+    values.canopenSyncEnable = true; // as left by another configuration
+    values.canopenSyncTime = QStringLiteral("5");
+    QString error;
+    EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::NoFile);
+    EXPECT_TRUE(values == defaultsWithoutFile());
+    EXPECT_FALSE(values.canopenSyncEnable);
+    EXPECT_EQ(values.canopenSyncTime, "1000");
+
+    ASSERT_TRUE(writeAll(path, "<Par_Gen><CANopen_IDDev>5</CANopen_IDDev>\n<A></B></Par_Gen>"));
+    values.canopenId = QStringLiteral("9");
+    EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::Broken);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(values.canopenId, "1");
+}
+
+TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
+{
+    ProductTypeScope scope(7);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "old"));
+    ParGenValues values = defaultsWithoutFile();
+    QString error;
+    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), parGenFileBytes(values));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
+
+    // A file where the configuration's folder should be: nothing can be written there.
+    ASSERT_TRUE(writeAll(dir.filePath("notADir"), "x"));
+    EXPECT_FALSE(saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, &error));
+    EXPECT_TRUE(error.contains("notADir/ParGen.xml")) << error.toStdString();
+}
+
+TEST(ParGenFile, RefusesTextsThatNoReaderCouldLoadAgain)
+{
+    ProductTypeScope scope(7);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "old"));
+    ParGenValues values = defaultsWithoutFile();
+    values.stationName = QStringLiteral("name") + QChar(0x01);
+    QString error;
+    EXPECT_FALSE(saveParGenFile(path, values, &error));
+    EXPECT_TRUE(error.contains("PROFINET_NAME_STA")) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+
+    // Text outside ASCII is fine and comes back as it was.
+    values.stationName = QString::fromUtf16(u"st\u00E4tion");
+    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    ParGenValues read;
+    ASSERT_EQ(loadParGenFile(path, read, &error), ParGenLoad::Loaded);
+    EXPECT_EQ(read.stationName, values.stationName);
+}
+
+} // namespace
