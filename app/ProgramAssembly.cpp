@@ -6,6 +6,7 @@
 #include "app/TFOpenConf.h"
 #include "app/TFSoftOptions.h"
 #include "app/WindowRegistry.h"
+#include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 #include "device/UBootTCP.h"
 #include "export/CreateProfinetXml.h"
@@ -39,6 +40,7 @@ QList<WindowFactory> startOrder()
         {"FNew_Project", [] { return new TFNew_Project; }},
         {"FOpenConf", [] { return new TFOpenConf; }},
         {"FAbout", [] { return new TFAbout; }},
+        {"FParGen", [] { return new TFParGen; }},
         {"FBootTCP", [] { return new TFBootTCP; }},
         {"FProfinetFileName", [] { return new TFProfinetFileName; }},
         {"FReceiveNMEA", [] { return new TFReceiveNMEA; }},

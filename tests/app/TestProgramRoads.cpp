@@ -99,6 +99,7 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
 TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
 {
     const std::pair<const char *, const char *> steps[] = {
+        {"Btn_Prm_Gen", "FParGen"},
         {"Btn_PROFINET_XML", "FProfinetFileName"},
         {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
         {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
