@@ -38,14 +38,15 @@ std::vector<uint8_t> echoReply(uint16_t id = identifier, uint16_t seq = sequence
 std::vector<uint8_t> withIpHeader(const std::vector<uint8_t> &icmp, uint32_t source = device,
                                   uint8_t versionIhl = 0x45, uint8_t protocol = 1)
 {
-    std::vector<uint8_t> b(20, 0);
+    std::vector<uint8_t> b(20 + icmp.size(), 0);
     b[0] = versionIhl;
     b[9] = protocol;
     b[12] = uint8_t(source >> 24);
     b[13] = uint8_t(source >> 16);
     b[14] = uint8_t(source >> 8);
     b[15] = uint8_t(source);
-    b.insert(b.end(), icmp.begin(), icmp.end());
+    for (size_t i = 0; i < icmp.size(); ++i)
+        b[20 + i] = icmp[i];
     return b;
 }
 
