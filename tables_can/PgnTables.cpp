@@ -2,6 +2,7 @@
 
 #include "app/IntText.h"
 #include "app/ProductTable.h"
+#include "app/SharedRoutines.h"
 #include "app/ULanguage.h"
 
 #include <QDomElement>
@@ -112,17 +113,6 @@ QList<GridColumn> transmitNMEAColumns()
         text(235, "SendTimer", 76),
         text(236, "Mnemonic", 56),
     };
-}
-
-// Letter case of a to z only, as the older files were written and compared.
-QString asciiUpper(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
 }
 
 // Older J1939 transmit files name the sending condition in one attribute, T_Type; when
