@@ -255,6 +255,11 @@ void TFTessalineFirmWare::applyLayout()
         widget->setVisible(c.visible);
     }
     setFixedClientSize(this, layout.clientSize.width(), layout.clientSize.height());
+    // The maker's address is a setting; a longer one than the window was drawn for
+    // moves left instead of running past the edge.
+    const int overflow = L_Korvan->x() + L_Korvan->width() - (layout.clientSize.width() - 8);
+    if (overflow > 0)
+        L_Korvan->move(L_Korvan->x() - overflow, L_Korvan->y());
 }
 
 QPushButton *TFTessalineFirmWare::button(const QString &objectName) const

@@ -98,7 +98,12 @@ TEST_F(MainWindowTest, EveryTypeIsLaidOutAsItsTableSays)
             EXPECT_EQ(widget->isVisible(), c.visible) << c.name.toStdString();
             if (!c.visible)
                 continue;
-            if (c.geometry.width() > 0) {
+            if (c.name == "L_Korvan") {
+                // At its place, or moved left as far as a longer address needs.
+                EXPECT_EQ(widget->y(), c.geometry.y());
+                EXPECT_LE(widget->x(), c.geometry.x());
+                EXPECT_LE(widget->geometry().right(), layout.clientSize.width());
+            } else if (c.geometry.width() > 0) {
                 EXPECT_EQ(widget->geometry(), c.geometry) << c.name.toStdString();
             } else {
                 EXPECT_EQ(widget->pos(), c.geometry.topLeft()) << c.name.toStdString();
