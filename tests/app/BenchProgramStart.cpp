@@ -1,7 +1,7 @@
 // Program start under the offscreen platform: creating every window and showing the
 // main window. Run by hand; not part of the test suite.
 
-#include "app/ProgramStart.h"
+#include "app/ProgramAssembly.h"
 #include "app/TFTessalineFirmWare.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ void programStart(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
-        ProgramWindows program(dir.path(), shellWindowFactories());
+        ProgramWindows program(dir.path(), startOrder());
         program.mainWindow()->show();
         QApplication::processEvents();
     }
@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerProgramActions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
