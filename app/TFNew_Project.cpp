@@ -81,7 +81,9 @@ void TFNew_Project::Btn_OKClick()
         return;
     }
     const QString folder = Projects_Dir + QLatin1Char('/') + name;
-    if (QFileInfo::exists(folder)) {
+    // Only a folder of that name is an existing configuration; a plain file there
+    // makes the folder's creation fail below.
+    if (QFileInfo(folder).isDir()) {
         MessageBoxes::showError(this, uiText(44));
         return;
     }

@@ -133,6 +133,8 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
 {
     start(7);
     ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Existing"));
+    // A plain file of that name is no configuration folder: creating the folder fails.
+    ASSERT_TRUE(writeAll(Projects_Dir + "/AFile", "x"));
     struct Case
     {
         const char *name;
@@ -141,6 +143,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
     const Case cases[] = {
         {"", "Error! Name Project is not valid"},
         {"Existing", "Error! Name project is not valid because directory already exists"},
+        {"AFile", "Error! Name project is not valid"},
         {"a/b", "Error! Name project is not valid"},
         {"a\\b", "Error! Name project is not valid"},
         {"..", "Error! Name project is not valid"},
@@ -165,6 +168,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Outside")));
     EXPECT_EQ(QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Existing"});
+    EXPECT_EQ(readAll(Projects_Dir + "/AFile"), QByteArray("x"));
 }
 
 TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
