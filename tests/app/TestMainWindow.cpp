@@ -1,4 +1,5 @@
 #include "app/Errors.h"
+#include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
 #include "app/ProductTable.h"
 #include "app/ProgramStart.h"
@@ -388,6 +389,130 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("ParGen.xml"));
     EXPECT_TRUE(button("Btn_SNMP_Trap")->isEnabled());
+}
+
+// Stands in for any window the main window opens: records its name instead of showing.
+class RecordingDialog : public QDialog
+{
+public:
+    RecordingDialog(const QString &name, std::shared_ptr<QStringList> log)
+        : m_log(std::move(log))
+    {
+        setObjectName(name);
+    }
+    int exec() override
+    {
+        m_log->append(objectName());
+        return QDialog::Rejected;
+    }
+
+private:
+    std::shared_ptr<QStringList> m_log;
+};
+
+// What a step button opens or runs, by the button table of the main window.
+QString expectedRoute(const QString &button, int type)
+{
+    static const QHash<QString, QString> routes = {
+        {"Btn_Prm_Gen", "FParGen"},
+        {"Btn_CAN_Rec_Frame", "FCAN_Rec_Frames"},
+        {"Btn_CAN_Send_Frame", "FCAN_Send_Frame"},
+        {"Btn_CAN_Rec_Info", "F_Rec_Info"},
+        {"Btn_CAN_Send_Info", "F_Sen_Info"},
+        {"Btn_SNMP_Trap", "FSNMP_Trap_Access"},
+        {"Btn_SNMP_MIB", "Create_MIB_File"},
+        {"Btn_DNet_Net", "FDNet"},
+        {"Btn_DNet_Offset", "FDefOffset"},
+        {"Btn_PROFIBUS_GSD", "Create_GSD_File"},
+        {"Btn_J1939_Rec_Frame", "FReceiveJ1939"},
+        {"Btn_J1939_Send_Frame", "FTransmitJ1939"},
+        {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
+        {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
+        {"Btn_SDO_Server_CANopen", "FSet_SDO_Server_Access"},
+        {"Btn_SDO_Client_CANopen", "FSet_SDO_Client_Access"},
+        {"Btn_PDO_CANopen", "FSet_PDO_Access"},
+        {"Btn_ReStart_Devices_CANopen", "FReStart_Devices"},
+        {"Btn_NodeGuard_CANopen", "FNodeGuard"},
+        {"Btn_CANopen_EDS", "Write_EDS_File"},
+        {"Btn_MBus", "FMeter_Bus"},
+        {"Btn_DMX_Default", "FDMXDefVal"},
+        {"Btn_ScanDecode", "Scan_Decode"},
+        {"Btn_PROFINET_XML", "PROFINET_XML"},
+        {"Btn_CreateBin", "Compile_Project Write_Bank_Files FBootTCP"},
+    };
+    if (button == "Btn_ModM_SetAccess")
+        return type == 11 || type == 19 ? "FModbus_TCP_Master_Set_Access" : "FSetAccess";
+    return routes.value(button, "(nothing)");
+}
+
+TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
+{
+    const QStringList windows = {
+        "FParGen", "FBootTCP", "F_Rec_Info", "F_Sen_Info", "FCAN_Rec_Frames", "FCAN_Send_Frame",
+        "FDefOffset", "FDNet", "FSetAccess", "FReceiveNMEA", "FTransmitNMEA", "FReceiveJ1939",
+        "FTransmitJ1939", "FSet_PDO_Access", "FSet_SDO_Client_Access", "FSet_SDO_Server_Access",
+        "FMeter_Bus", "FModbus_TCP_Master_Set_Access", "FDMXDefVal", "FSNMP_Trap_Access",
+        "FReStart_Devices", "FNodeGuard",
+    };
+    auto log = std::make_shared<QStringList>();
+    for (const char *action : {"Compile_Project", "Write_Bank_Files", "PROFINET_XML", "Create_GSD_File",
+                               "Create_MIB_File", "Write_EDS_File", "Scan_Decode"}) {
+        registerAction(action, [log, name = QString::fromLatin1(action)](QWidget *, const QString &) {
+            log->append(name);
+        });
+    }
+    FileDialogs::setTestMode(true);
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        start(type);
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+        openConfiguration("Plant");
+        if (type == 21) {
+            // Its SNMP buttons work only with the variable map.
+            ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
+            main()->Select_Map_SNMP();
+        }
+        std::vector<std::unique_ptr<RecordingDialog>> fakes;
+        for (const QString &name : windows) {
+            fakes.push_back(std::make_unique<RecordingDialog>(name, log));
+            registerWindow(fakes.back().get());
+        }
+        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
+            const QString name = b->objectName();
+            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
+                || name == "Btn_Opz" || name == "Btn_Close")
+                continue;
+            log->clear();
+            FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(log->join(' '), expectedRoute(name, type)) << name.toStdString();
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList()) << name.toStdString();
+        }
+        FileDialogs::setTestMode(true);
+    }
+    FileDialogs::setTestMode(false);
+}
+
+TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
+{
+    auto log = std::make_shared<QStringList>();
+    registerAction("Scan_Decode", [log](QWidget *, const QString &) { log->append("Scan_Decode"); });
+    start(21);
+    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+    openConfiguration("Plant");
+    ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    click("Btn_ScanDecode");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"M-Bus network configuration already exists for this configuration. "
+                          "Do you want to continue?"});
+    EXPECT_TRUE(log->isEmpty());
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    click("Btn_ScanDecode");
+    EXPECT_EQ(*log, QStringList{"Scan_Decode"});
+    EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
 }
 
 } // namespace
