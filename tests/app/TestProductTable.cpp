@@ -231,4 +231,69 @@ TEST(MainWindowLayout, UnknownTypeHasNoSteps)
     EXPECT_EQ(mainWindowLayout(99).steps, 0);
 }
 
+// The buttons of each row from step 3 on, as the step table lists them: a row is
+// "first" or "first|second"; the last row is Update Device.
+struct StepTableRow
+{
+    QList<int> types;
+    QStringList rows;
+};
+
+TEST(MainWindowLayout, EveryTypeShowsTheStepsOfItsRow)
+{
+    const StepTableRow table[] = {
+        {{0, 27}, {"CAN_Rec_Frame|CAN_Rec_Info", "CAN_Send_Frame|CAN_Send_Info", "PROFINET_XML", "CreateBin"}},
+        {{1}, {"DNet_Net|DNet_Offset", "PROFINET_XML", "CreateBin"}},
+        {{2, 5, 9, 12, 13, 26, 31}, {"PROFINET_XML", "CreateBin"}},
+        {{3}, {"PROFINET_XML|PROFIBUS_GSD", "CreateBin"}},
+        {{4, 11, 25}, {"ModM_SetAccess", "PROFINET_XML", "CreateBin"}},
+        {{6, 14}, {"J1939_Rec_Frame", "J1939_Send_Frame", "PROFINET_XML", "CreateBin"}},
+        {{7, 28}, {"NMEA_Rec_Frame", "NMEA_Send_Frame", "PROFINET_XML", "CreateBin"}},
+        {{8},
+         {"SDO_Server_CANopen", "SDO_Client_CANopen", "PDO_CANopen", "NodeGuard_CANopen",
+          "ReStart_Devices_CANopen", "PROFINET_XML|CANopen_EDS", "CreateBin"}},
+        {{10}, {"MBus", "PROFINET_XML", "CreateBin"}},
+        {{15, 34},
+         {"CAN_Rec_Frame|CAN_Rec_Info", "CAN_Send_Frame|CAN_Send_Info", "SNMP_Trap", "SNMP_MIB", "CreateBin"}},
+        {{16, 17, 35}, {"SNMP_Trap", "SNMP_MIB", "CreateBin"}},
+        {{18, 19, 30, 1018}, {"ModM_SetAccess", "SNMP_Trap", "SNMP_MIB", "CreateBin"}},
+        {{20}, {"SNMP_Trap", "PROFINET_XML", "SNMP_MIB", "CreateBin"}},
+        {{21}, {"MBus", "SNMP_Trap", "SNMP_MIB", "CreateBin"}},
+        {{22, 29}, {"DMX_Default", "PROFINET_XML", "CreateBin"}},
+        {{23}, {"PROFIBUS_GSD", "CreateBin"}},
+        {{24}, {"SDO_Server_CANopen", "SDO_Client_CANopen", "PDO_CANopen", "PROFINET_XML|CANopen_EDS", "CreateBin"}},
+        {{32}, {"J1939_Rec_Frame", "J1939_Send_Frame", "SNMP_Trap", "SNMP_MIB", "CreateBin"}},
+        {{33},
+         {"SDO_Server_CANopen", "SDO_Client_CANopen", "PDO_CANopen", "NodeGuard_CANopen",
+          "ReStart_Devices_CANopen", "SNMP_Trap", "SNMP_MIB|CANopen_EDS", "CreateBin"}},
+        {{2004}, {"CreateBin"}},
+    };
+    int covered = 0;
+    for (const StepTableRow &row : table) {
+        for (int type : row.types) {
+            SCOPED_TRACE(type);
+            ++covered;
+            QStringList rows = row.rows;
+            rows.prepend("Prm_Gen");
+            rows.prepend(type == 2004 ? "Open" : "New|Open");
+            const MainWindowLayout layout = mainWindowLayout(type);
+            EXPECT_EQ(layout.steps, rows.size());
+            // Read the shown step buttons back from where they stand.
+            QList<QStringList> columns(rows.size(), QStringList(2));
+            for (const ControlPlacement &c : layout.controls) {
+                if (!c.visible || !allStepButtonNames().contains(c.name))
+                    continue;
+                const int step = (c.geometry.y() - 112) / 44;
+                ASSERT_TRUE(step >= 0 && step < columns.size()) << c.name.toStdString();
+                columns[step][c.geometry.x() == 80 ? 0 : 1] = c.name.mid(4);
+            }
+            QStringList actual;
+            for (const QStringList &step : columns)
+                actual.append(step.at(1).isEmpty() ? step.at(0) : step.join('|'));
+            EXPECT_EQ(actual, rows);
+        }
+    }
+    EXPECT_EQ(covered, 38);
+}
+
 } // namespace
