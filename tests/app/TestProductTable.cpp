@@ -81,6 +81,25 @@ TEST(ProductTable, IdentityStringsOfSampleTypes)
     EXPECT_STREQ(productInfo(2004)->version, productInfo(4)->version);
 }
 
+TEST(ProductTable, VersionOfEveryType)
+{
+    // The version that every configuration file of the type names in its comment.
+    const std::pair<int, const char *> versions[] = {
+        {0, "1.114"}, {1, "1.102"}, {2, "1.104"}, {3, "1.204"}, {4, "1.815"}, {5, "1.206"},
+        {6, "1.207"}, {7, "1.004"}, {8, "1.511"}, {9, "1.100"}, {10, "1.310"}, {11, "1.204"},
+        {12, "1.300"}, {13, "1.101"}, {14, "1.100"}, {15, "1.202"}, {16, "1.103"}, {17, "1.200"},
+        {18, "1.700"}, {19, "1.505"}, {20, "1.200"}, {21, "1.202"}, {22, "1.002"}, {23, "1.000"},
+        {24, "1.000"}, {25, "1.002"}, {26, "1.000"}, {27, "1.000"}, {28, "1.001"}, {29, "1.000"},
+        {30, "1.002"}, {31, "1.005"}, {32, "1.000"}, {33, "1.001"}, {34, "1.000"}, {35, "1.000"},
+        {1018, "1.700"}, {2004, "1.815"},
+    };
+    ASSERT_EQ(std::size(versions), size_t(allProductTypes().size()));
+    for (const auto &[type, version] : versions) {
+        ASSERT_NE(productInfo(type), nullptr) << type;
+        EXPECT_STREQ(productInfo(type)->version, version) << type;
+    }
+}
+
 QRect at(const MainWindowLayout &layout, const char *name)
 {
     const ControlPlacement *c = layout.find(name);
