@@ -515,4 +515,51 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
 }
 
+// A window whose Set_Lang records its turn.
+class RecordingLangWindow : public QWidget, public LangWindow
+{
+public:
+    RecordingLangWindow(const QString &name, QStringList *log)
+        : m_log(log)
+    {
+        setObjectName(name);
+    }
+    void Set_Lang() override { m_log->append(objectName()); }
+
+private:
+    QStringList *m_log;
+};
+
+TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
+{
+    const QStringList order = {
+        "FProfinetFileName", "FBootTCP", "FNew_Project", "FOpenConf", "FParGen", "FSoftOptions",
+        "FReceiveNMEA", "FTransmitNMEA", "FSetAccess", "FCAN_Rec_Frames", "FCAN_Send_Frame",
+        "F_Rec_Info", "F_Sen_Info", "FSet_PDO_Access", "FSet_SDO_Client_Access",
+        "FSet_SDO_Server_Access", "FReStart_Devices", "FNodeGuard", "FDefOffset", "FDNet",
+        "FReceiveJ1939", "FTransmitJ1939", "FMeter_Bus", "FNewIDNode", "FAdvanceFunctions",
+        "FModbus_TCP_Master_Set_Access", "FSNMP_Trap_Access", "FSNMP_Trap_Access_MBus", "FDMXDefVal",
+        "FInsertKeyWireless", "FScanModbusStart", "FModbusStartAdd_SD", "FScanDecode",
+    };
+    start(7);
+    QStringList log;
+    std::vector<std::unique_ptr<RecordingLangWindow>> windows;
+    // Registered in another order, and the About window among them, which has no texts
+    // from the table.
+    QStringList names = order;
+    names.append("FAbout");
+    std::reverse(names.begin(), names.end());
+    for (const QString &name : names) {
+        windows.push_back(std::make_unique<RecordingLangWindow>(name, &log));
+        registerWindow(windows.back().get());
+    }
+    Load_Default_Texts();
+    UI_Texts[0] = "Anfang";
+    main()->Change_Language();
+    EXPECT_EQ(label("L_Begin"), "Anfang");
+    EXPECT_EQ(log, order);
+    windows.clear();
+    Load_Default_Texts();
+}
+
 } // namespace
