@@ -120,4 +120,26 @@ TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
+TEST(ProgramStartOrder, WindowsAreCreatedInTheProgramsOrder)
+{
+    // Every window of the program after the main window, in creation order; windows of
+    // parts not built into this program are skipped, the others keep their places.
+    const QStringList order = {
+        "FNew_Project", "FOpenConf", "FAbout", "FParGen", "FBootTCP", "F_Rec_Info", "F_Sen_Info",
+        "FCAN_Rec_Frames", "FCAN_Send_Frame", "FDefOffset", "FDNet", "FProfinetFileName",
+        "FSetAccess", "FReceiveNMEA", "FTransmitNMEA", "FReceiveJ1939", "FTransmitJ1939",
+        "FSet_PDO_Access", "FSet_SDO_Client_Access", "FSet_SDO_Server_Access", "FMeter_Bus",
+        "FNewIDNode", "FSoftOptions", "FModbus_TCP_Master_Set_Access", "FAdvanceFunctions",
+        "FDMXDefVal", "FSNMP_Trap_Access", "FInsertKeyWireless", "FModbusStartAdd_SD",
+        "FScanDecode", "FScanModbusStart", "FReStart_Devices", "FNodeGuard",
+        "FSNMP_Trap_Access_MBus",
+    };
+    int previous = -1;
+    for (const WindowFactory &factory : startOrder()) {
+        const int place = int(order.indexOf(QLatin1String(factory.objectName)));
+        EXPECT_GT(place, previous) << factory.objectName;
+        previous = place;
+    }
+}
+
 } // namespace
