@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -137,9 +138,13 @@ const QStringList &TFTessalineFirmWare::languageOrder()
 void TFTessalineFirmWare::FormCreate(const QString &exeDir)
 {
     setObjectName(QStringLiteral("FTessalineFirmWare"));
+    // A fixed window with the system menu and the close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     UI_Texts.clear();
     createControls();
     applyLayout();
+    centreOnScreen();
 
     initWorkspace(exeDir);
     readSettingsFile();
@@ -260,6 +265,17 @@ void TFTessalineFirmWare::applyLayout()
     const int overflow = L_Korvan->x() + L_Korvan->width() - (layout.clientSize.width() - 8);
     if (overflow > 0)
         L_Korvan->move(L_Korvan->x() - overflow, L_Korvan->y());
+}
+
+void TFTessalineFirmWare::centreOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A screen lower than the window keeps the title bar in reach.
+    move(qMax(area.left(), area.center().x() - width() / 2),
+         qMax(area.top(), area.center().y() - height() / 2));
 }
 
 QPushButton *TFTessalineFirmWare::button(const QString &objectName) const

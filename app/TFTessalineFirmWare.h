@@ -64,6 +64,7 @@ private:
     void FormClose();
     void createControls();
     void applyLayout();
+    void centreOnScreen();
     void showConfigurationLabels();
     void setSnmpButtonsEnabled(bool enabled);
     void applySnmpCheck(int (TFTessalineFirmWare::*select)());

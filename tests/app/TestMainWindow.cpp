@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +82,16 @@ TEST_F(MainWindowTest, TypeSevenWindow)
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
         EXPECT_TRUE(QFileInfo(m_dir.filePath(folder)).isDir()) << folder;
     EXPECT_FALSE(main()->Timer_Update->isActive());
+    // Fixed, with only the system menu and the close box, in the middle of the screen.
+    const Qt::WindowFlags flags = main()->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    const QRect screen = main()->screen()->availableGeometry();
+    EXPECT_LE(std::abs(main()->geometry().center().x() - screen.center().x()), 1);
+    if (screen.height() >= main()->height()) {
+        EXPECT_LE(std::abs(main()->geometry().center().y() - screen.center().y()), 1);
+    }
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
         main()->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/main_window_7.png");
 }
