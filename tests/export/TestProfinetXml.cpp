@@ -160,6 +160,48 @@ TEST_F(ProfinetXmlTest, WithoutParGenEachTypeTakesItsDefaults)
     }
 }
 
+// A "ParGen.xml" that lacks every element: each value takes the default of its
+// element, which for most types equals the value without the file, not for all.
+const Expected withoutElements[] = {
+    {0, 1438, 1438, "SERIAL"},
+    {27, 1438, 1438, "SERIAL"},
+    {1, 1438, 1438, ""},
+    {2, 455, 455, ""},
+    {3, 0, 0, ""},
+    {4, 512, 512, "SERIAL"},
+    {25, 512, 512, "SERIAL"},
+    {5, 512, 512, "gw-pnmods"},
+    {26, 512, 512, "gw-pnmods"},
+    {8, 1440, 1440, "SERIAL"},
+    {24, 1440, 1440, "SERIAL"},
+    {9, 500, 500, "SERIAL"},
+    {10, 4, 1439, "devicefl"},
+    {11, 512, 512, "SERIAL"},
+    {12, 512, 512, "SERIAL"},
+    {13, 496, 496, ""},
+    {20, 1024, 1024, "SERIAL"},
+    {22, 1, 512, ""},
+    {29, 1, 512, ""},
+    {31, 512, 512, "SERIAL"},
+    {6, 1, 1, "SERIAL"},
+    {14, 1, 1, "SERIAL"},
+    {7, 1, 1, "SERIAL"},
+    {28, 1, 1, "SERIAL"},
+};
+
+TEST_F(ProfinetXmlTest, MissingElementsTakeTheirDefaults)
+{
+    writeParGen({});
+    for (const Expected &e : withoutElements) {
+        SCOPED_TRACE(e.type);
+        useType(e.type);
+        const GsdmlValues v = read();
+        EXPECT_EQ(v.GSDML_Input_Length, e.in);
+        EXPECT_EQ(v.GSDML_Output_Length, e.out);
+        EXPECT_EQ(v.GSDML_Station_Name, e.station);
+    }
+}
+
 struct ParGenCase
 {
     const char *what;
