@@ -291,6 +291,31 @@ TEST_F(ProfinetXmlTest, BrokenParGenStopsTheExport)
     }
 }
 
+// With the settings file and a frame table both broken, the message names the file
+// that is read first: the settings for NMEA 2000, the frame table for J1939.
+TEST_F(ProfinetXmlTest, BrokenFilesAreReportedInReadingOrder)
+{
+    struct Case
+    {
+        int type;
+        const char *table;
+        const char *named;
+    };
+    for (const Case &c : {Case{7, "NMEA_Rec_Frames.xml", "ParGen.xml"},
+                          Case{28, "NMEA_Send_Frames.xml", "ParGen.xml"},
+                          Case{6, "J1939_Rec_Frames.xml", "J1939_Rec_Frames.xml"},
+                          Case{14, "J1939_Send_Frames.xml", "J1939_Send_Frames.xml"}}) {
+        SCOPED_TRACE(c.type);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        ASSERT_TRUE(writeAll(m_dir.filePath("ParGen.xml"), "<Par_Gen><PROFINET_NAME_STA>"));
+        ASSERT_TRUE(writeAll(m_dir.filePath(c.table), "<Receive><row>"));
+        useType(c.type);
+        read(false);
+        EXPECT_TRUE(m_error.contains(c.named)) << m_error.toStdString();
+    }
+}
+
 TEST_F(ProfinetXmlTest, J1939FrameSums)
 {
     useType(6);
