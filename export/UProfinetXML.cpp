@@ -236,11 +236,19 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
 {
     const bool nmea = row.source == SizeSource::NmeaFrames;
     GsdmlValues read;
-    QDomDocument doc;
-    QDomElement root;
-    if (!loadParGen(&root, &doc, error))
+    // The NMEA 2000 gateway reads its station name before the tables, the J1939
+    // gateway after them: with more than one broken file, that decides which one
+    // the message names.
+    const auto readStation = [&row, &read, error] {
+        QDomDocument doc;
+        QDomElement root;
+        if (!loadParGen(&root, &doc, error))
+            return false;
+        read.GSDML_Station_Name = stationName(root, row.station);
+        return true;
+    };
+    if (nmea && !readStation())
         return false;
-    read.GSDML_Station_Name = stationName(root, row.station);
     if (!sumFrameTable(nmea ? File_NMEA_Rec_Frames : File_J1939_Rec_Frames,
                        nmea ? FrameTable::NmeaReceive : FrameTable::J1939Receive,
                        &read.GSDML_Input_Length, error))
@@ -248,6 +256,8 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
     if (!sumFrameTable(nmea ? File_NMEA_Send_Frames : File_J1939_Send_Frames,
                        nmea ? FrameTable::NmeaSend : FrameTable::J1939Send,
                        &read.GSDML_Output_Length, error))
+        return false;
+    if (!nmea && !readStation())
         return false;
     *values = read;
     return true;

@@ -321,30 +321,165 @@ TEST_F(GsdmlTemplatesTest, ModelLinesOfEachProductType)
     }
 }
 
-TEST_F(GsdmlTemplatesTest, EveryModelTextSitsInItsLine)
+// What each model's document says of itself, as the maker publishes it: identity and
+// structure, then the eleven texts of the text list in list order.
+struct PublishedModel
 {
-    // The eleven model texts keep their text IDs and order in every document.
+    int type;
+    const char *family;      // line 22
+    const char *orderNumber; // line 31
+    const char *accessPoint; // line 26; nullptr: the station name
+    const char *subslot;     // line 34
+    const char *relations;   // line 54
+    const char *moduleIdent; // line 67
+    bool byteOrderMark;
+    const char *texts[11];
+};
+
+// clang-format off
+const PublishedModel publishedModels[] = {
+    {0, "GW-PnCan", "GW-PnCan-A1",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", false,
+     {"CAN", "Profinet CAN Adapter", "device CAN", "FAP for CAN", "Description of FAP for CAN",
+      "CAN", "Description of CAN", "Module of a CAN", "Description of module of a CAN", "Digital input CAN", "Digital input bit CAN"}},
+    {1, "GW-PnDnetM", "GW-PnDnetM-A1",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"DEVICENET", "Profinet DEVICENET Master Adapter", "device DEVICENET", "FAP for DEVICENET", "Description of FAP for DEVICENET",
+      "DEVICENET ", "Description of DEVICENET", "Module of a DEVICENET", "Description of module of a DEVICENET", "Digital input DEVICENET", "Digital input bit DEVICENET"}},
+    {2, "GW-PnDnetS", "GW-PnDnetS-A1",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"DEVICENET", "Profinet DEVICENET Slave Adapter", "device DEVICENET", "FAP for DEVICENET", "Description of FAP for DEVICENET",
+      "DEVICENET ", "Description of DEVICENET", "Module of a DEVICENET", "Description of module of a DEVICENET", "Digital input DEVICENET", "Digital input bit DEVICENET"}},
+    {3, "GW-PnPbusS", "GW-PnPbusS-A1",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"PROFIBUSslave", "PROFIBUS Adapter", "device PROFIBUSSlave", "FAP for PROFIBUSSlave", "Description of FAP for PROFIBUSSlave",
+      "PROFIBUSSlave ", "Description of PROFIBUSSlave", "Module of a PROFIBUSSlave", "Description of module of a PROFIBUSSlave", "Digital input PROFIBUSSlave", "Digital input bit PROFIBUSSlave"}},
+    {4, "GW-PnModM", "GW-PnModM-A1",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"Serial", "Profinet MODBUS Master Adapter", "dispositivo MODBUS", "FAP for MODBUS", "Description of FAP for MODBUS",
+      "PROFIBUS slave", "Description of MODBUS master", "Module of a MODBUS master", "Description of module of a MODBUS master", "Digital input MODBUS master", "Digital input bit MODBUS master"}},
+    {5, "GW-PnModS", "GW-PnModS-A1",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", false,
+     {"Serial", "Profinet MODBUS Slave Adapter", "dispositivo MODBUS", "FAP for MODBUS", "Description of FAP for MODBUS",
+      "PROFIBUS slave", "Description of MODBUS Slave", "Module of a MODBUS Slave", "Description of module of a MODBUS Slave", "Digital input MODBUS Slave", "Digital input bit MODBUS Slave"}},
+    {6, "GW-PnSae", "GW-PnSae",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", true,
+     {"J1939Device", "Profinet J1939 Adapter", "device J1939", "FAP for J1939", "Description of FAP for J1939",
+      "J1939 Slave ", "Description of J1939", "Module of a J1939", "Description of module of a J1939", "Digital input J1939", "Digital input bit J1939"}},
+    {7, "GW-PnNmea", "GW-PnNmea",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", true,
+     {"NMEA2000Device", "Profinet NMEA2000 Adapter", "device NMEA2000", "FAP for NMEA2000", "Description of FAP for NMEA2000",
+      "NMEA2000 Slave ", "Description of NMEA2000", "Module of a NMEA2000", "Description of module of a NMEA2000", "Digital input NMEA2000", "Digital input bit NMEA2000"}},
+    {8, "GW-PnCopen", "GW-PnCopen",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"CANOPEN", "Profinet CANOPEN Adapter", "CANOPEN Device", "FAP for CANOPEN", "Description of FAP for CANOPEN",
+      "CANOPEN Master ", "Description of CANOPEN", "Module of a CANOPEN", "Description of module of a CANOPEN module", "Digital input CANOPEN module", "Digital input bit CANOPEN module"}},
+    {9, "GW-PnSer", "GW-PnSer",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", true,
+     {"Serial", "Profinet SerialPort  Adapter", "device SerialPort ", "FAP for SerialPort ", "Description of FAP for SerialPort ",
+      "SerialPort  Slave ", "Description of SerialPort ", "Module of a SerialPort ", "Description of module of a SerialPort ", "Digital input SerialPort ", "Digital input bit SerialPort "}},
+    {10, "GW-PnMbus", "GW-PnMbus-B2",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"MBmaster", "Profinet MBUS master Adapter", "dispositivo MBUS", "FAP for MBUS", "Description of FAP for MBUS",
+      "MBUS master ", "Description of MBUS master", "Module of a MBUS master", "Description of module of a MBUS master", "Digital input MBUS master", "Digital input bit MBUS master"}},
+    {11, "GW-PnMtcpM", "GW-PnMtcpM",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"TCPmaster", "Modbus TCP Master Adapter", "Modbus TCP Device", "FAP for Modbus TCP", "Description of FAP for Modbus TCP",
+      "Modbus TCP Master ", "Description of Modbus TCP", "Module of a Modbus TCP", "Description of module of a Modbus TCP Master", "Digital input Modbus TCP Master", "Digital input bit Modbus TCP Master"}},
+    {12, "GW-PnMtcpS", "GW-PnMtcpS-A1",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"TCPSlave", "Modbus TCP Slave Adapter", "device ModBusTCPSlave", "FAP for ModBusTCPSlave", "Description of FAP for ModBusTCPSlave",
+      "ModBusTCPSlave ", "Description of ModBusTCPSlave", "Module of a ModBusTCPSlave", "Description of module of a ModBusTCPSlave", "Digital input ModBusTCPSlave", "Digital input bit ModBusTCPSlave"}},
+    {13, "GW-PnEip", "GW-PnEip-A1",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"EtherNet/IP", "Profinet EtherNet/IP Adapter", "device EtherNet/IP", "FAP for EtherNet/IP", "Description of FAP for EtherNet/IP",
+      "EtherNet/IP", "Description of EtherNet/IP", "Module of a EtherNet/IP", "Description of module of a EtherNet/IP", "Digital input EtherNet/IP", "Digital input bit EtherNet/IP"}},
+    {14, "GW-PnSaeB", "GW-PnSaeB",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"J1939Device", "Profinet J1939 Adapter", "device J1939", "FAP for J1939", "Description of FAP for J1939",
+      "J1939 Slave ", "Description of J1939", "Module of a J1939", "Description of module of a J1939", "Digital input J1939", "Digital input bit J1939"}},
+    {20, "GW-PnSnmp", "GW-PnSnmp-A1",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"SNMPAgent", "SNMP Agent Adapter", "device SNMPAgent", "FAP for SNMPAgent", "Description of FAP for SNMPAgent",
+      "SNMPAgent ", "Description of SNMPAgent", "Module of a SNMPAgent", "Description of module of a SNMPAgent", "Digital input SNMPAgent", "Digital input bit SNMPAgent"}},
+    {22, "GW-DmxPn", "GW-DmxPn-A1",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"DMXSlave", "DMX Adapter", "device DMXSlave", "FAP for DMXSlave", "Description of FAP for DMXSlave",
+      "DMXSlave ", "Description of DMXSlave", "Module of a DMXSlave", "Description of module of a DMXSlave", "Digital input DMXSlave", "Digital input bit DMXSlave"}},
+    {24, "GW-PnCopenB", "GW-PnCopenB",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"CANOPEN", "Profinet CANOPEN Adapter", "CANOPEN Device", "FAP for CANOPEN", "Description of FAP for CANOPEN",
+      "CANOPEN Master ", "Description of CANOPEN", "Module of a CANOPEN", "Description of module of a CANOPEN module", "Digital input CANOPEN module", "Digital input bit CANOPEN module"}},
+    {25, "GW-PnModMB", "GW-PnModMB",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"Serial", "Profinet MODBUS Master Adapter", "dispositivo MODBUS", "FAP for MODBUS", "Description of FAP for MODBUS",
+      "PROFIBUS slave", "Description of MODBUS master", "Module of a MODBUS master", "Description of module of a MODBUS master", "Digital input MODBUS master", "Digital input bit MODBUS master"}},
+    {26, "GW-PnModSB", "GW-PnModSB",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", false,
+     {"Serial", "Profinet MODBUS Slave Adapter", "dispositivo MODBUS", "FAP for MODBUS", "Description of FAP for MODBUS",
+      "PROFIBUS slave", "Description of MODBUS Slave", "Module of a MODBUS Slave", "Description of module of a MODBUS Slave", "Digital input MODBUS Slave", "Digital input bit MODBUS Slave"}},
+    {27, "GW-PnCanB", "GW-PnCanB",
+     nullptr, "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", false,
+     {"CAN", "Profinet CAN Adapter", "device CAN", "FAP for CAN", "Description of FAP for CAN",
+      "CAN", "Description of CAN", "Module of a CAN", "Description of module of a CAN", "Digital input CAN", "Digital input bit CAN"}},
+    {28, "GW-PnNmeaB", "GW-PnNmeaB",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", false,
+     {"NMEA2000Device", "Profinet NMEA 2000 Adapter", "device NMEA 2000", "FAP for NMEA 2000", "Description of FAP for NMEA 2000",
+      "NMEA 2000 Slave ", "Description of NMEA 2000", "Module of a NMEA 2000", "Description of module of a NMEA 2000", "Digital input NMEA 2000", "Digital input bit NMEA 2000"}},
+    {29, "GW-DmxPnB", "GW-DmxPnB",
+     "SERIAL", "1", R"(<ApplicationRelations NumberOfAR="2">)", "0x00000002", true,
+     {"DMXSlave", "DMX Adapter", "device DMXSlave", "FAP for DMXSlave", "Description of FAP for DMXSlave",
+      "DMXSlave ", "Description of DMXSlave", "Module of a DMXSlave", "Description of module of a DMXSlave", "Digital input DMXSlave", "Digital input bit DMXSlave"}},
+    {31, "GW-EthPn", "GW-EthPn",
+     nullptr, "0", "<ApplicationRelations>", "0x00000001", true,
+     {"ETHERNETDevice", "Profinet ETHERNET Adapter", "device ETHERNET", "FAP for ETHERNET", "Description of FAP for ETHERNET",
+      "ETHERNET Device ", "Description of ETHERNET", "Module of a ETHERNET", "Description of module of a ETHERNET", "Digital input ETHERNET", "Digital input bit ETHERNET"}},
+};
+// clang-format on
+
+TEST_F(GsdmlTemplatesTest, EveryModelSaysWhatItsMakerPublishes)
+{
     const char *ids[] = {"IDT_NAME_DAP1",  "IDT_INFO_DAP1",  "IDT_INFO_M1",     "IDT_NAME_FAP",
                          "IDT_INFO_FAP",   "IDT_NAME_M_PB1", "IDT_INFO_M_PB1",  "IDT_NAME_S_PB1",
                          "IDT_INFO_S_PB1", "IDT_PB_Input",   "IDT_PB_InputBit0"};
     const int numbers[] = {124, 125, 138, 139, 140, 143, 144, 145, 146, 147, 148};
-    for (int type : gsdmlProductTypes()) {
-        SCOPED_TRACE(type);
-        const GsdmlProduct *product = gsdmlProduct(type);
-        ASSERT_NE(product, nullptr);
-        const GsdmlTexts &t = product->texts;
-        const char *texts[] = {t.nameDap1, t.infoDap1, t.infoM1,     t.nameFap,
-                               t.infoFap,  t.nameMPb1, t.infoMPb1,   t.nameSPb1,
-                               t.infoSPb1, t.pbInput,  t.pbInputBit0};
-        const QStringList lines = gsdmlLines(type, values(8, 8, "st"));
-        // The Modbus layouts have one line more before the text list.
-        const int shift = (type == 4 || type == 25 || type == 5 || type == 26) ? 1 : 0;
+    QList<int> types;
+    for (const PublishedModel &m : publishedModels) {
+        SCOPED_TRACE(m.type);
+        types.append(m.type);
+        const QStringList lines = gsdmlLines(m.type, values(8, 8, "st"));
+        // The Modbus layouts have one line more after line 83.
+        const bool modbus = m.type == 4 || m.type == 25 || m.type == 5 || m.type == 26;
+        const auto line = [&](int n) { return lines.value(n - 1 + (modbus && n > 83 ? 1 : 0)); };
+
+        EXPECT_EQ(line(22),
+                  tabs(3) + QStringLiteral(R"(<Family MainFamily="Gateway" ProductFamily="%1"/>)")
+                                .arg(m.family));
+        const QString accessPoint = m.accessPoint ? QString(m.accessPoint) : QString("st");
+        EXPECT_TRUE(
+            line(26).contains(QStringLiteral(R"( ImplementationType="%1" DNS_CompatibleName="%1" )")
+                                  .arg(accessPoint)))
+            << line(26).toStdString();
+        EXPECT_EQ(line(31),
+                  tabs(6) + QStringLiteral(R"(<OrderNumber Value="%1"/>)").arg(m.orderNumber));
+        EXPECT_EQ(line(34),
+                  tabs(6) +
+                      QStringLiteral(R"(<SubslotItem SubslotNumber="%1" TextId="IDT_SUBSLOT_1"/>)")
+                          .arg(m.subslot));
+        EXPECT_EQ(line(54), tabs(7) + m.relations);
+        EXPECT_EQ(line(67),
+                  tabs(4) + QStringLiteral(R"(<ModuleItem ID="IDM_1" ModuleIdentNumber="%1">)")
+                                .arg(m.moduleIdent));
         for (int i = 0; i < 11; ++i) {
-            EXPECT_EQ(lines[numbers[i] - 1 + shift],
+            EXPECT_EQ(line(numbers[i]),
                       tabs(5) + QStringLiteral(R"(<Text TextId="%1" Value="%2"/>)")
-                                    .arg(QLatin1String(ids[i]), QString::fromUtf8(texts[i])));
+                                    .arg(QLatin1String(ids[i]), QString::fromUtf8(m.texts[i])))
+                << "line " << numbers[i];
         }
+        EXPECT_EQ(gsdmlDocument(m.type, values(8, 8, "st")).startsWith("\xEF\xBB\xBF"),
+                  m.byteOrderMark);
     }
+    EXPECT_EQ(types, gsdmlProductTypes());
 }
 
 TEST_F(GsdmlTemplatesTest, ModbusLayouts)

@@ -160,6 +160,48 @@ TEST_F(ProfinetXmlTest, WithoutParGenEachTypeTakesItsDefaults)
     }
 }
 
+// A "ParGen.xml" that lacks every element: each value takes the default of its
+// element, which for most types equals the value without the file, not for all.
+const Expected withoutElements[] = {
+    {0, 1438, 1438, "SERIAL"},
+    {27, 1438, 1438, "SERIAL"},
+    {1, 1438, 1438, ""},
+    {2, 455, 455, ""},
+    {3, 0, 0, ""},
+    {4, 512, 512, "SERIAL"},
+    {25, 512, 512, "SERIAL"},
+    {5, 512, 512, "gw-pnmods"},
+    {26, 512, 512, "gw-pnmods"},
+    {8, 1440, 1440, "SERIAL"},
+    {24, 1440, 1440, "SERIAL"},
+    {9, 500, 500, "SERIAL"},
+    {10, 4, 1439, "devicefl"},
+    {11, 512, 512, "SERIAL"},
+    {12, 512, 512, "SERIAL"},
+    {13, 496, 496, ""},
+    {20, 1024, 1024, "SERIAL"},
+    {22, 1, 512, ""},
+    {29, 1, 512, ""},
+    {31, 512, 512, "SERIAL"},
+    {6, 1, 1, "SERIAL"},
+    {14, 1, 1, "SERIAL"},
+    {7, 1, 1, "SERIAL"},
+    {28, 1, 1, "SERIAL"},
+};
+
+TEST_F(ProfinetXmlTest, MissingElementsTakeTheirDefaults)
+{
+    writeParGen({});
+    for (const Expected &e : withoutElements) {
+        SCOPED_TRACE(e.type);
+        useType(e.type);
+        const GsdmlValues v = read();
+        EXPECT_EQ(v.GSDML_Input_Length, e.in);
+        EXPECT_EQ(v.GSDML_Output_Length, e.out);
+        EXPECT_EQ(v.GSDML_Station_Name, e.station);
+    }
+}
+
 struct ParGenCase
 {
     const char *what;
@@ -246,6 +288,31 @@ TEST_F(ProfinetXmlTest, BrokenParGenStopsTheExport)
         useType(type);
         read(false);
         EXPECT_TRUE(m_error.contains("ParGen.xml")) << m_error.toStdString();
+    }
+}
+
+// With the settings file and a frame table both broken, the message names the file
+// that is read first: the settings for NMEA 2000, the frame table for J1939.
+TEST_F(ProfinetXmlTest, BrokenFilesAreReportedInReadingOrder)
+{
+    struct Case
+    {
+        int type;
+        const char *table;
+        const char *named;
+    };
+    for (const Case &c : {Case{7, "NMEA_Rec_Frames.xml", "ParGen.xml"},
+                          Case{28, "NMEA_Send_Frames.xml", "ParGen.xml"},
+                          Case{6, "J1939_Rec_Frames.xml", "J1939_Rec_Frames.xml"},
+                          Case{14, "J1939_Send_Frames.xml", "J1939_Send_Frames.xml"}}) {
+        SCOPED_TRACE(c.type);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        ASSERT_TRUE(writeAll(m_dir.filePath("ParGen.xml"), "<Par_Gen><PROFINET_NAME_STA>"));
+        ASSERT_TRUE(writeAll(m_dir.filePath(c.table), "<Receive><row>"));
+        useType(c.type);
+        read(false);
+        EXPECT_TRUE(m_error.contains(c.named)) << m_error.toStdString();
     }
 }
 
