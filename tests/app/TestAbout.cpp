@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The code of each product's manual; the editions have none.
+const QHash<int, QString> manualCodes = {
+    {0, "DOC-PnCan"},     {1, "DOC-PnDnetM"},    {2, "DOC-PnDnetS"},   {3, "DOC-PnPbusS"},
+    {4, "DOC-PnModM"},    {5, "DOC-PnModS"},     {6, "DOC-PnSae"},     {7, "DOC-PnNmea"},
+    {8, "DOC-PnCopen"},   {9, "DOC-PnSer"},      {10, "DOC-PnMbus"},   {11, "DOC-PnMtcpM"},
+    {12, "DOC-PnMtcpS"},  {13, "DOC-PnEip"},     {14, "DOC-PnSaeB"},   {15, "DOC-CanSnmp"},
+    {16, "DOC-ModSSnmp"}, {17, "DOC-MtcpSSnmp"}, {18, "DOC-ModMSnmp"}, {19, "DOC-MtcpMSnmp"},
+    {20, "DOC-PnSnmp"},   {21, "DOC-MbusSnmp"},  {22, "DOC-DmxPn"},    {23, "DOC-PbusSSnmp"},
+    {24, "DOC-PnCopenB"}, {25, "DOC-PnModMB"},   {26, "DOC-PnModSB"},  {27, "DOC-PnCanB"},
+    {28, "DOC-PnNmeaB"},  {29, "DOC-DmxPnB"},    {30, "DOC-ModMSnmpB"}, {31, "DOC-EthPn"},
+    {32, "DOC-SaeSnmp"},  {33, "DOC-CopenSnmp"}, {34, "DOC-CanSnmpB"},
+    // Type 35 has no manual code of the maker's; ours follows the model code.
+    {35, "DOC-SnmpEip"},
+};
 
 class AboutTest : public ::testing::Test
 {
@@ -52,11 +68,7 @@ TEST_F(AboutTest, ShowsTheProductOfEveryType)
         Product_Type = type;
         about.show();
         const ProductInfo *product = productInfo(type);
-        QString document;
-        if (type <= 35) {
-            // Every manual is named after the model code.
-            document = "DOC-" + QString::fromLatin1(product->swCode).mid(4);
-        }
+        const QString document = manualCodes.value(type);
         EXPECT_EQ(texts(about),
                   (QStringList{"Software Tessaline ", QString::fromLatin1(product->swDesc),
                                "Software Code : ", QString::fromLatin1(product->swCode), "Version :",
