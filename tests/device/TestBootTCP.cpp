@@ -166,12 +166,17 @@ TEST_F(BootTCPTest, DotMovesToTheNextOctet)
 {
     auto dialog = makeDialog(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    dialog->E_IP3->setFocus();
-    dialog->E_IP3->setText("2");
-    dialog->E_IP3->end(false);
-    QTest::keyClick(dialog->E_IP3, '.');
-    EXPECT_EQ(dialog->E_IP3->text(), QStringLiteral("2"));
-    EXPECT_TRUE(dialog->E_IP4->hasFocus());
+    const std::pair<QLineEdit *, QLineEdit *> moves[] = {
+        {dialog->E_IP1, dialog->E_IP2}, {dialog->E_IP2, dialog->E_IP3}, {dialog->E_IP3, dialog->E_IP4}};
+    for (const auto &[from, to] : moves) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        from->setFocus();
+        from->setText("2");
+        from->end(false);
+        QTest::keyClick(from, '.');
+        EXPECT_EQ(from->text(), QStringLiteral("2"));
+        EXPECT_TRUE(to->hasFocus());
+    }
     dialog->E_IP4->setText("205");
     dialog->E_IP4->end(false);
     QTest::keyClick(dialog->E_IP4, '.');
