@@ -46,11 +46,12 @@ class BootTCPTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_saved = {Product_Type, Last_IP_Address, Exe_Dir, Master_Dir, Project_Dir, File_ParGen};
+        m_saved = {Product_Type, Last_IP_Address, Exe_Dir, Master_Dir, Project_Dir, File_ParGen, SW_Code};
         Load_Default_Texts();
         MessageBoxes::setTestMode(true);
         MessageBoxes::takeShownTexts();
         Product_Type = 7;
+        SW_Code = QStringLiteral("CFG-PnNmea");
         Last_IP_Address = QStringLiteral("192.168.2.205");
         ASSERT_TRUE(m_dir.isValid());
         Exe_Dir = m_dir.filePath("Tessaline \"Test\" it's");
@@ -69,6 +70,7 @@ protected:
         Master_Dir = m_saved.masterDir;
         Project_Dir = m_saved.projectDir;
         File_ParGen = m_saved.parGen;
+        SW_Code = m_saved.swCode;
         MessageBoxes::setTestMode(false);
     }
 
@@ -113,7 +115,7 @@ protected:
     struct Saved
     {
         int productType;
-        QString lastIp, exeDir, masterDir, projectDir, parGen;
+        QString lastIp, exeDir, masterDir, projectDir, parGen, swCode;
     } m_saved;
     QTemporaryDir m_dir;
     qint64 now = 0;
@@ -127,7 +129,9 @@ TEST_F(BootTCPTest, LayoutNamesAndTexts)
     EXPECT_EQ(applyGeometry(&dialog, TFBootTCP::geometry()), QStringList());
     EXPECT_EQ(dialog.size(), QSize(350, 233));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Firmware from Etherner (UDP)"));
-    EXPECT_EQ(dialog.L_SW_Code->text(), SW_Code);
+    EXPECT_EQ(dialog.L_SW_Code->text(), QStringLiteral("CFG-PnNmea"));
+    EXPECT_EQ(dialog.L_SW_Code->font().pointSize(), 24);
+    EXPECT_EQ(dialog.L_SW_Desc->text(), QStringLiteral("Update Firmware from Etherner (UDP)"));
     EXPECT_EQ(dialog.L_IP_Address->text(), QStringLiteral("Insert the IP Address of GW-PnNmea"));
     EXPECT_EQ(dialog.Btn_Update->text(), QStringLiteral("Execute update firmware"));
     for (QCheckBox *box : {dialog.CB_Firmware, dialog.CB_Read_Firm, dialog.CB_Conf, dialog.CB_Read_Conf})
@@ -162,12 +166,17 @@ TEST_F(BootTCPTest, DotMovesToTheNextOctet)
 {
     auto dialog = makeDialog(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    dialog->E_IP3->setFocus();
-    dialog->E_IP3->setText("2");
-    dialog->E_IP3->end(false);
-    QTest::keyClick(dialog->E_IP3, '.');
-    EXPECT_EQ(dialog->E_IP3->text(), QStringLiteral("2"));
-    EXPECT_TRUE(dialog->E_IP4->hasFocus());
+    const std::pair<QLineEdit *, QLineEdit *> moves[] = {
+        {dialog->E_IP1, dialog->E_IP2}, {dialog->E_IP2, dialog->E_IP3}, {dialog->E_IP3, dialog->E_IP4}};
+    for (const auto &[from, to] : moves) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        from->setFocus();
+        from->setText("2");
+        from->end(false);
+        QTest::keyClick(from, '.');
+        EXPECT_EQ(from->text(), QStringLiteral("2"));
+        EXPECT_TRUE(to->hasFocus());
+    }
     dialog->E_IP4->setText("205");
     dialog->E_IP4->end(false);
     QTest::keyClick(dialog->E_IP4, '.');
@@ -198,6 +207,7 @@ TEST_F(BootTCPTest, NextIsRefusedWithoutAFoundDevice)
     answering->E_IP4->setText("300");
     answering->Btn_Ping->click();
     EXPECT_EQ(answering->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    EXPECT_EQ(answering->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(probesOpened, 0);
     answering->Btn_Next->click();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});

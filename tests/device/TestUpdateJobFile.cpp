@@ -97,10 +97,14 @@ TEST(UpdateJobFile, EdgeCases)
         // Read-back boxes alone write nothing.
         {"type12_read_backs_only.xml", 12, {false, true, false, true}, 1, nullptr},
         {"type12_configuration_only.xml", 12, {false, false, true, true}, 1, nullptr},
+        // Without the configuration both controllers return to their application.
+        {"type12_firmware_only.xml", 12, {true, true, false, false}, 1, nullptr},
         {"type18_fixed_map.xml", 18, {true, false, true, false}, 0, nullptr},
         // Paths are element text: markup characters are escaped, nothing else changes.
         {"type20_project_with_markup.xml", 20, {}, 1, "/home/eng/PROJECTS/R&D <\"Line\" 2>"},
         {"type29_firmware_only.xml", 29, {true, true, false, false}, 1, nullptr},
+        // The file is UTF-8: a folder name outside ASCII reaches the updater byte for byte.
+        {"type10_non_ascii_project.xml", 10, {}, 1, "/home/eng/Tessaline/PROJECTS/Anlage S\u00fcd \u2013 Kessel 2"},
     };
     for (const EdgeCase &c : cases) {
         SCOPED_TRACE(c.fixture);
