@@ -121,6 +121,163 @@ TEST_F(CompilePgnTest, Nmea2000WithDefaultParGen)
     EXPECT_EQ(files.value("bank2.bin"), pgnTables({}, {}));
 }
 
+TEST_F(CompilePgnTest, ParGenWithoutItsElementsTakesTheReaderDefaults)
+{
+    // The reader's own defaults, not those of the initial block: 192.168.0.5 and so on.
+    // A ticked gateway flag shows the gateway default.
+    writeProjectFile("ParGen.xml", "<Par_Gen><PROFINET_EN_GAT>1</PROFINET_EN_GAT></Par_Gen>");
+    writeProjectFile("NMEA_Rec_Frames.xml",
+                     R"(<Receive_NMEA_2000><row PGN="1" SA="2" Delete="Y"/></Receive_NMEA_2000>)");
+    QByteArray bank1 = nmeaGeneralBase();
+    putU32(bank1, 0, 250000);
+    putOctets(bank1, 40, 192, 168, 0, 5);
+    putOctets(bank1, 44, 255, 255, 255, 0);
+    putOctets(bank1, 48, 192, 168, 0, 1);
+    putU32(bank1, 116, 8);
+    putU32(bank1, 120, 1);
+    putU32(bank1, 144, 1);
+    putText(bank1, 680, "devicename1");
+    putBlockSum(bank1);
+    const auto files = compile();
+    EXPECT_EQ(files.value("bank1.bin").toHex(' '), bank1.toHex(' '));
+    // No time-out element: a deleted row keeps its data for ever.
+    EXPECT_EQ(files.value("bank2.bin"), pgnTables({{1 * 256 + 2, 0, 0, 0, 0, 8, 0, 0, 0}}, {}));
+
+    // The J1939 reader: the same address defaults in both blocks, and the standard
+    // cancel value when the non-standard one is ticked but missing.
+    openProject(6);
+    writeProjectFile("ParGen.xml", "<Par_Gen><PROFINET_EN_GAT>1</PROFINET_EN_GAT>"
+                                   "<J1939_EN_NOT_STANDARD_CANCEL_DATA>1"
+                                   "</J1939_EN_NOT_STANDARD_CANCEL_DATA></Par_Gen>");
+    QByteArray general = initialGeneralBlock();
+    putU32(general, 0, 250000);
+    putOctets(general, 40, 192, 168, 0, 5);
+    putOctets(general, 44, 255, 255, 255, 0);
+    putOctets(general, 48, 192, 168, 0, 1);
+    putU16(general, 52, 5000);
+    putU8(general, 96, 2);
+    putU8(general, 99, 0x10);
+    putU32(general, 116, 1);
+    putU32(general, 120, 1);
+    putText(general, 680, "devicename1");
+    putBlockSum(general);
+    QByteArray extended = initialExtendedBlock();
+    putOctets(extended, 40, 192, 168, 0, 5);
+    putOctets(extended, 44, 255, 255, 255, 0);
+    putOctets(extended, 48, 192, 168, 0, 1);
+    putU16(extended, 52, 5000);
+    putU8(extended, 96, 2);
+    putU8(extended, 99, 0x10);
+    putU32(extended, 116, 1);
+    putU32(extended, 120, 1);
+    putU32(extended, 204, 0x80000);
+    putU32(extended, 208, 0x84000);
+    putText(extended, 1012, "devicename1");
+    putU8(extended, 1789, 255);
+    putBlockSum(extended);
+    const auto j1939 = compile();
+    EXPECT_EQ(j1939.value("bank1.bin").toHex(' '), general.toHex(' '));
+    EXPECT_EQ(j1939.value("bank3.bin").toHex(' '), extended.toHex(' '));
+}
+
+TEST_F(CompilePgnTest, BitRateIndexes)
+{
+    struct Case
+    {
+        const char *text; // nullptr: no element
+        quint32 bitRate;
+    };
+    const Case cases[] = {
+        {"0", 10000},   {"1", 20000},    {"2", 50000},  {"3", 100000},  {"4", 125000},
+        {"5", 250000},  {"6", 500000},   {"7", 800000}, {"8", 1000000}, {"9", 250000},
+        {"-1", 250000}, {"abc", 250000}, {"", 250000},  {"$7", 800000}, {nullptr, 250000},
+    };
+    for (const int type : {7, 6}) {
+        const char *element = type == 7 ? "NMEA2000_BAUDRATE" : "J1939_BAUDRATE";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("type %1, %2")
+                             .arg(type)
+                             .arg(c.text ? c.text : "none")
+                             .toStdString());
+            openProject(type);
+            QByteArray xml = "<Par_Gen>";
+            if (c.text)
+                xml += QByteArray("<") + element + ">" + c.text + "</" + element + ">";
+            writeProjectFile("ParGen.xml", xml + "</Par_Gen>");
+            const auto files = compile();
+            EXPECT_EQ(readU32(files.value("bank1.bin"), 0), c.bitRate);
+            if (type == 6) {
+                EXPECT_EQ(readU32(files.value("bank3.bin"), 0), c.bitRate);
+                EXPECT_EQ(readU32(files.value("bank3.bin"), 4), c.bitRate);
+            }
+        }
+    }
+}
+
+TEST_F(CompilePgnTest, SingleFrameReceiveRowWithMinusOneTakesTheWholeFrame)
+{
+    struct Case
+    {
+        const char *cells;
+        quint16 start;
+        quint16 length;
+    };
+    const Case cases[] = {
+        {R"(TP_Start="-1" TP_NByte="3")", 0, 8},        {R"(TP_Start="2" TP_NByte="-1")", 0, 8},
+        {R"(TP_Start="$FFFFFFFF" TP_NByte="3")", 0, 8}, {"", 0, 8},
+        {R"(TP_Start="0" TP_NByte="0")", 0, 0},         {R"(TP_Start="7" TP_NByte="1")", 7, 1},
+    };
+    QByteArray xml = "<Receive_NMEA_2000>";
+    for (const Case &c : cases)
+        xml += QByteArray(R"(<row PGN="127250" SA="1" TP="N" FP="N" )") + c.cells + "/>";
+    writeProjectFile("NMEA_Rec_Frames.xml", xml + "</Receive_NMEA_2000>");
+    const auto files = compile();
+    const QByteArray bank2 = files.value("bank2.bin");
+    quint16 position = 0;
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        SCOPED_TRACE(cases[k].cells);
+        const QByteArray record = bank2.mid(k * 32, 32);
+        EXPECT_EQ(quint8(record[12]) | quint8(record[13]) << 8, position);
+        EXPECT_EQ(quint8(record[14]) | quint8(record[15]) << 8, cases[k].start);
+        EXPECT_EQ(quint8(record[16]) | quint8(record[17]) << 8, cases[k].length);
+        EXPECT_EQ(record[28], 0) << "single frame";
+        position += cases[k].length;
+    }
+    EXPECT_EQ(readU32(files.value("bank1.bin"), 116), position);
+}
+
+TEST_F(CompilePgnTest, J1939TransmitTypeOfOlderFiles)
+{
+    // T_Type decides first; only a period that is no number sends the row down the
+    // route of the three check boxes.
+    struct Case
+    {
+        const char *cells;
+        quint32 sendTimer;
+        quint8 flags;
+    };
+    const Case cases[] = {
+        {R"(T_Type="on data change" SendTimer="20")", 0, 0x21},
+        {R"(T_Type="ON TIMER" SendTimer="20")", 20, 0x11},
+        {R"(T_Type="Cyclic" SendTimer="$10")", 16, 0x11},
+        {R"(T_Type="ON TIMER" SendTimer="abc" On_Request="Y")", 0, 0x41},
+        {R"(T_Type="ON TIMER" On_Timer="y")", 0, 0x11},
+        {R"(T_Type="" SendTimer="")", 0, 0x01},
+    };
+    openProject(14);
+    QByteArray xml = "<Receive_J1939>";
+    for (const Case &c : cases)
+        xml += QByteArray(R"(<row Priority="6" DP="0" PGN="65226" SA="0" TP_NByte="8" )") +
+               c.cells + "/>";
+    writeProjectFile("J1939_Send_Frames.xml", xml + "</Receive_J1939>");
+    const QByteArray bank2 = compile().value("bank2.bin");
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        SCOPED_TRACE(cases[k].cells);
+        EXPECT_EQ(readU32(bank2, 16384 + k * 32 + 4), cases[k].sendTimer);
+        EXPECT_EQ(quint8(bank2[16384 + k * 32 + 30]), cases[k].flags);
+    }
+}
+
 TEST_F(CompilePgnTest, Nmea2000ReceiveRowsOfEveryKindAndTransmitRows)
 {
     for (const int type : {7, 28}) {
