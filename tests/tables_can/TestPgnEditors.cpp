@@ -146,6 +146,61 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
     }
 }
 
+TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
+{
+    // Captions, headers and questions of the four editors share their English wording;
+    // marker texts show which entry each one is read from.
+    for (int i = 0; i < UI_Texts.size(); ++i)
+        UI_Texts[i] = QString("#%1").arg(i);
+    struct Case
+    {
+        std::function<TableEditorDialog *()> create;
+        int firstText;
+        QList<int> headers;
+        int deleteQuestion;
+    };
+    const Case cases[] = {
+        {[] { return new TFReceiveJ1939; },
+         583,
+         {589, 590, 591, 592, 593, 594, 595, 596, 2000, 2001, 597},
+         605},
+        {[] { return new TFReceiveNMEA; }, 197, {203, 204, 205, 206, 207, 208, 209, 210, 211}, 220},
+        {[] { return new TFTransmitJ1939; },
+         606,
+         {612, 613, 614, 615, 616, 618, 619, 617, 632, 620, 621},
+         631},
+        {[] { return new TFTransmitNMEA; },
+         221,
+         {227, 228, 229, 230, 232, 233, 231, 234, 641, 235, 236},
+         246},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TableEditorDialog> editor(c.create());
+        SCOPED_TRACE(editor->objectName().toStdString());
+        const auto marker = [](int entry) { return QString("#%1").arg(entry); };
+        EXPECT_EQ(editor->windowTitle(), marker(c.firstText));
+        EXPECT_EQ(editor->L_SW_Desc->text(), marker(c.firstText + 1));
+        EXPECT_EQ(editor->Btn_OK->text(), marker(c.firstText + 2));
+        EXPECT_EQ(editor->Btn_Cancel->text(), marker(c.firstText + 3));
+        EXPECT_EQ(editor->Btn_DelRow->text(), marker(c.firstText + 4));
+        EXPECT_EQ(editor->Btn_InsRow->text(), marker(c.firstText + 5));
+        QStringList headers;
+        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
+            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
+        QStringList expected;
+        for (int entry : c.headers)
+            expected.append(marker(entry));
+        EXPECT_EQ(headers, expected);
+
+        open(*editor);
+        editor->sga->setCurrentIndex(editor->gridModel().index(2, 1));
+        MessageBoxes::queueAnswer(Answer::No);
+        click(*editor, "Btn_DelRow");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
+        editor->reject();
+    }
+}
+
 TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
 {
     Product_Type = 7;
