@@ -94,6 +94,7 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         QSize size;
         int firstText;
         QStringList headers;
+        const char *kinds; // per column: Number, Text, Drop-down ("0", "1"), Check box
     };
     const Case cases[] = {
         {[] { return new TFReceiveNMEA; },
@@ -101,25 +102,29 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
          {810, 337},
          197,
          {"N°", "PGN", "Source Address", "Transport Protocol", "Fast Packet", "Start Byte",
-          "N° Byte", "Cancel Data", "Mnemonic"}},
+          "N° Byte", "Cancel Data", "Mnemonic"},
+         "NTTCCTTCT"},
         {[] { return new TFTransmitNMEA; },
          "FTransmitNMEA",
          {810, 337},
          221,
          {"N°", "Priority", "PGN", "Source Address", "Fast Packet", "Num Byte", "Request",
-          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"},
+         "NTTTCTCCCTT"},
         {[] { return new TFReceiveJ1939; },
          "FReceiveJ1939",
          {876, 337},
          583,
          {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte", "N° Byte",
-          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"}},
+          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"},
+         "NDTTCTTCCTT"},
         {[] { return new TFTransmitJ1939; },
          "FTransmitJ1939",
          {800, 337},
          606,
          {"N°", "Priority", "Data Page", "PGN", "Source Address", "Num Byte", "Request",
-          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"},
+         "NTDTTTCCCTT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
@@ -138,6 +143,30 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         for (int column = 0; column < editor->gridModel().columnCount(); ++column)
             headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
         EXPECT_EQ(headers, c.headers);
+        QString kinds;
+        for (const GridColumn &column : editor->gridModel().columns()) {
+            switch (column.kind) {
+            case CellKind::RowNumber:
+                kinds += 'N';
+                break;
+            case CellKind::Text:
+                kinds += 'T';
+                break;
+            case CellKind::DropDown:
+                kinds += 'D';
+                EXPECT_EQ(column.choices, QStringList({"0", "1"}));
+                break;
+            case CellKind::EditableDropDown:
+                kinds += 'E';
+                break;
+            case CellKind::Check:
+                kinds += 'C';
+                break;
+            }
+            // Nothing in these tables limits what is typed.
+            EXPECT_EQ(column.maxLength, 0);
+        }
+        EXPECT_EQ(kinds, c.kinds);
         // The columns fit the window side by side.
         int width = 0;
         for (int column = 0; column < editor->gridModel().columnCount(); ++column)
