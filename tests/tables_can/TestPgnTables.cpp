@@ -383,178 +383,33 @@ TEST_F(PgnTablesTest, TransmitRules)
     });
 }
 
-TEST_F(PgnTablesTest, EachRuleReadsItsOwnTextEntry)
+TEST_F(PgnTablesTest, SingleFrameAndFastPacketRulesReadTheirOwnEntries)
 {
-    // The four tables share most of their English wording ("Error in row ", "!! Source
-    // Address must be between 0 and 255", ...), so only marker texts show which entry a
-    // message is read from.
+    // The J1939 and NMEA 2000 entries share their English wording; marker texts show
+    // which entry a message is read from. (The other rules: RulesFailInTheirOrder.)
     for (int i = 0; i < UI_Texts.size(); ++i)
         UI_Texts[i] = QString("#%1").arg(i);
     struct Case
     {
-        const char *name;
         PgnTable table;
-        QList<QStringList> rows;
-        int prefix; // the failing row is row 1; -1: a limit of the whole table, no prefix
-        int text;
-        const char *limit;
+        QStringList row;
+        const char *message;
     };
-    const QStringList tp1438 = j1939Rx("1", "Y", "0", "1438");
-    const QStringList tp512 = nmeaRx("1", "Y", "N", "0", "512");
     const Case cases[] = {
-        {"J1939 data page",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "", "", "N", "", "")},
-         598,
-         599,
-         ""},
-        {"J1939 PGN", PgnTable::ReceiveJ1939, {j1939Rx("0x10000", "N", "", "")}, 598, 600, ""},
-        {"J1939 source address",
-         PgnTable::ReceiveJ1939,
-         {{"0", "1", "256", "N", "", "", "N", "N", "", ""}},
-         598,
-         601,
-         ""},
-        {"J1939 TP start", PgnTable::ReceiveJ1939, {j1939Rx("1", "Y", "1786", "0")}, 598, 602, ""},
-        {"J1939 TP sum", PgnTable::ReceiveJ1939, {j1939Rx("1", "Y", "1000", "786")}, 598, 603, ""},
-        {"J1939 budget",
-         PgnTable::ReceiveJ1939,
-         {tp1438, j1939Rx("2", "N", "", "")},
-         -1,
-         604,
-         "1438"},
-        {"J1939 single frame half filled",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "3", "")},
-         598,
-         633,
-         ""},
-        {"J1939 single frame start",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "8", "1")},
-         598,
-         634,
-         ""},
-        {"J1939 single frame count",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "0", "9")},
-         598,
-         635,
-         ""},
-        {"J1939 single frame sum",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "4", "5")},
-         598,
-         636,
-         ""},
-        {"J1939 on request time",
-         PgnTable::ReceiveJ1939,
-         {j1939Rx("1", "N", "", "", "Y", "1")},
-         598,
-         2002,
-         ""},
-
-        {"NMEA PGN", PgnTable::ReceiveNMEA, {nmeaRx("0x20000", "N", "N", "", "")}, 212, 213, ""},
-        {"NMEA source address",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", "", "", "256")},
-         212,
-         214,
-         ""},
-        {"NMEA TP start",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "Y", "N", "1786", "0")},
-         212,
-         215,
-         ""},
-        {"NMEA TP sum", PgnTable::ReceiveNMEA, {nmeaRx("1", "Y", "N", "1700", "86")}, 212, 216, ""},
-        {"NMEA FP start", PgnTable::ReceiveNMEA, {nmeaRx("1", "N", "Y", "224", "0")}, 212, 217, ""},
-        {"NMEA FP sum", PgnTable::ReceiveNMEA, {nmeaRx("1", "N", "Y", "200", "24")}, 212, 218, ""},
-        {"NMEA budget",
-         PgnTable::ReceiveNMEA,
-         {tp512, nmeaRx("2", "N", "N", "", "")},
-         -1,
-         219,
-         "512"},
-        {"NMEA single frame half filled",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", "", "5")},
-         212,
-         637,
-         ""},
-        {"NMEA single frame start",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", "8", "1")},
-         212,
-         638,
-         ""},
-        {"NMEA single frame count",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", "0", "9")},
-         212,
-         639,
-         ""},
-        {"NMEA single frame sum",
-         PgnTable::ReceiveNMEA,
-         {nmeaRx("1", "N", "N", "4", "5")},
-         212,
-         640,
-         ""},
-
-        {"J1939 priority", PgnTable::TransmitJ1939, {j1939Tx("8", "N", "", "8")}, 622, 623, ""},
-        {"J1939 transmit data page",
-         PgnTable::TransmitJ1939,
-         {j1939Tx("8", "N", "", "3", "1", "")},
-         622,
-         624,
-         ""},
-        {"J1939 transmit PGN",
-         PgnTable::TransmitJ1939,
-         {j1939Tx("8", "N", "", "3", "0x20000")},
-         622,
-         625,
-         ""},
-        {"J1939 transmit source address",
-         PgnTable::TransmitJ1939,
-         {{"3", "0", "1", "256", "8", "N", "N", "N", "", ""}},
-         622,
-         626,
-         ""},
-        {"J1939 num byte", PgnTable::TransmitJ1939, {j1939Tx("0")}, 622, 627, "1438"},
-        {"J1939 transmit budget",
-         PgnTable::TransmitJ1939,
-         {j1939Tx("1438"), j1939Tx("1")},
-         -1,
-         628,
-         "1438"},
-        {"J1939 send timer", PgnTable::TransmitJ1939, {j1939Tx("8", "Y", "0")}, 622, 630, ""},
-
-        {"NMEA priority", PgnTable::TransmitNMEA, {nmeaTx("8", "N", "", "8")}, 237, 238, ""},
-        {"NMEA transmit PGN",
-         PgnTable::TransmitNMEA,
-         {nmeaTx("8", "N", "", "3", "0x20000")},
-         237,
-         239,
-         ""},
-        {"NMEA transmit source address",
-         PgnTable::TransmitNMEA,
-         {{"3", "1", "256", "N", "8", "N", "N", "N", "", ""}},
-         237,
-         240,
-         ""},
-        {"NMEA num byte", PgnTable::TransmitNMEA, {nmeaTx("513")}, 237, 241, "512"},
-        {"NMEA transmit budget",
-         PgnTable::TransmitNMEA,
-         {nmeaTx("512"), nmeaTx("1")},
-         -1,
-         243,
-         "512"},
-        {"NMEA send timer", PgnTable::TransmitNMEA, {nmeaTx("8", "Y", "65536")}, 237, 245, ""},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "3", ""), "#5981#633"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "8", "1"), "#5981#634"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "0", "9"), "#5981#635"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "4", "5"), "#5981#636"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "", "5"), "#2121#637"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "8", "1"), "#2121#638"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "0", "9"), "#2121#639"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "4", "5"), "#2121#640"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "Y", "224", "0"), "#2121#217"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "Y", "200", "24"), "#2121#218"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString prefix = c.prefix < 0 ? QString() : QString("#%1").arg(c.prefix) + "1";
-        EXPECT_EQ(check(c.table, c.rows), prefix + QString("#%1").arg(c.text) + c.limit);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(check(c.table, {c.row}), c.message);
     }
 }
 
