@@ -94,6 +94,7 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         QSize size;
         int firstText;
         QStringList headers;
+        const char *kinds; // per column: Number, Text, Drop-down ("0", "1"), Check box
     };
     const Case cases[] = {
         {[] { return new TFReceiveNMEA; },
@@ -101,25 +102,29 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
          {810, 337},
          197,
          {"N°", "PGN", "Source Address", "Transport Protocol", "Fast Packet", "Start Byte",
-          "N° Byte", "Cancel Data", "Mnemonic"}},
+          "N° Byte", "Cancel Data", "Mnemonic"},
+         "NTTCCTTCT"},
         {[] { return new TFTransmitNMEA; },
          "FTransmitNMEA",
          {810, 337},
          221,
          {"N°", "Priority", "PGN", "Source Address", "Fast Packet", "Num Byte", "Request",
-          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"},
+         "NTTTCTCCCTT"},
         {[] { return new TFReceiveJ1939; },
          "FReceiveJ1939",
          {876, 337},
          583,
          {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte", "N° Byte",
-          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"}},
+          "Cancel Data", "On Request", "Time(ms)", "Mnemonic"},
+         "NDTTCTTCCTT"},
         {[] { return new TFTransmitJ1939; },
          "FTransmitJ1939",
          {800, 337},
          606,
          {"N°", "Priority", "Data Page", "PGN", "Source Address", "Num Byte", "Request",
-          "Data Change", "On Timer", "Send Timer", "Mnemonic"}},
+          "Data Change", "On Timer", "Send Timer", "Mnemonic"},
+         "NTDTTTCCCTT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
@@ -138,11 +143,90 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         for (int column = 0; column < editor->gridModel().columnCount(); ++column)
             headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
         EXPECT_EQ(headers, c.headers);
+        QString kinds;
+        for (const GridColumn &column : editor->gridModel().columns()) {
+            switch (column.kind) {
+            case CellKind::RowNumber:
+                kinds += 'N';
+                break;
+            case CellKind::Text:
+                kinds += 'T';
+                break;
+            case CellKind::DropDown:
+                kinds += 'D';
+                EXPECT_EQ(column.choices, QStringList({"0", "1"}));
+                break;
+            case CellKind::EditableDropDown:
+                kinds += 'E';
+                break;
+            case CellKind::Check:
+                kinds += 'C';
+                break;
+            }
+            // Nothing in these tables limits what is typed.
+            EXPECT_EQ(column.maxLength, 0);
+        }
+        EXPECT_EQ(kinds, c.kinds);
         // The columns fit the window side by side.
         int width = 0;
         for (int column = 0; column < editor->gridModel().columnCount(); ++column)
             width += editor->sga->columnWidth(column);
         EXPECT_LE(width, c.size.width() - 16 - 20);
+    }
+}
+
+TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
+{
+    // Captions, headers and questions of the four editors share their English wording;
+    // marker texts show which entry each one is read from.
+    for (int i = 0; i < UI_Texts.size(); ++i)
+        UI_Texts[i] = QString("#%1").arg(i);
+    struct Case
+    {
+        std::function<TableEditorDialog *()> create;
+        int firstText;
+        QList<int> headers;
+        int deleteQuestion;
+    };
+    const Case cases[] = {
+        {[] { return new TFReceiveJ1939; },
+         583,
+         {589, 590, 591, 592, 593, 594, 595, 596, 2000, 2001, 597},
+         605},
+        {[] { return new TFReceiveNMEA; }, 197, {203, 204, 205, 206, 207, 208, 209, 210, 211}, 220},
+        {[] { return new TFTransmitJ1939; },
+         606,
+         {612, 613, 614, 615, 616, 618, 619, 617, 632, 620, 621},
+         631},
+        {[] { return new TFTransmitNMEA; },
+         221,
+         {227, 228, 229, 230, 232, 233, 231, 234, 641, 235, 236},
+         246},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TableEditorDialog> editor(c.create());
+        SCOPED_TRACE(editor->objectName().toStdString());
+        const auto marker = [](int entry) { return QString("#%1").arg(entry); };
+        EXPECT_EQ(editor->windowTitle(), marker(c.firstText));
+        EXPECT_EQ(editor->L_SW_Desc->text(), marker(c.firstText + 1));
+        EXPECT_EQ(editor->Btn_OK->text(), marker(c.firstText + 2));
+        EXPECT_EQ(editor->Btn_Cancel->text(), marker(c.firstText + 3));
+        EXPECT_EQ(editor->Btn_DelRow->text(), marker(c.firstText + 4));
+        EXPECT_EQ(editor->Btn_InsRow->text(), marker(c.firstText + 5));
+        QStringList headers;
+        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
+            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
+        QStringList expected;
+        for (int entry : c.headers)
+            expected.append(marker(entry));
+        EXPECT_EQ(headers, expected);
+
+        open(*editor);
+        editor->sga->setCurrentIndex(editor->gridModel().index(2, 1));
+        MessageBoxes::queueAnswer(Answer::No);
+        click(*editor, "Btn_DelRow");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
+        editor->reject();
     }
 }
 

@@ -383,6 +383,107 @@ TEST_F(PgnTablesTest, TransmitRules)
     });
 }
 
+TEST_F(PgnTablesTest, SingleFrameAndFastPacketRulesReadTheirOwnEntries)
+{
+    // The J1939 and NMEA 2000 entries share their English wording; marker texts show
+    // which entry a message is read from. (The other rules: RulesFailInTheirOrder.)
+    for (int i = 0; i < UI_Texts.size(); ++i)
+        UI_Texts[i] = QString("#%1").arg(i);
+    struct Case
+    {
+        PgnTable table;
+        QStringList row;
+        const char *message;
+    };
+    const Case cases[] = {
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "3", ""), "#5981#633"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "8", "1"), "#5981#634"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "0", "9"), "#5981#635"},
+        {PgnTable::ReceiveJ1939, j1939Rx("1", "N", "4", "5"), "#5981#636"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "", "5"), "#2121#637"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "8", "1"), "#2121#638"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "0", "9"), "#2121#639"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "N", "4", "5"), "#2121#640"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "Y", "224", "0"), "#2121#217"},
+        {PgnTable::ReceiveNMEA, nmeaRx("1", "N", "Y", "200", "24"), "#2121#218"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(check(c.table, {c.row}), c.message);
+    }
+}
+
+TEST_F(PgnTablesTest, RulesFailInTheirOrder)
+{
+    // Row 2 breaks every rule after row 1 has used up the budget; mending one cell at a
+    // time must bring up the rules one after the other, in their order.
+    for (int i = 0; i < UI_Texts.size(); ++i)
+        UI_Texts[i] = QString("#%1").arg(i);
+    struct Step
+    {
+        int row; // model row of the cell mended before the check
+        int column;
+        const char *text;
+        const char *message; // "" when the table passes
+    };
+    struct Case
+    {
+        PgnTable table;
+        QList<QStringList> rows;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {PgnTable::ReceiveJ1939,
+         {j1939Rx("1", "Y", "0", "1438"),
+          {"", "0x10000", "256", "Y", "1786", "2000", "N", "Y", "1", ""}},
+         {{1, ReceiveJ1939Column::Mnemonic, "", "#5982#599"},
+          {1, ReceiveJ1939Column::DP, "0", "#5982#600"},
+          {1, ReceiveJ1939Column::PGN, "1", "#5982#601"},
+          {1, ReceiveJ1939Column::SA, "0", "#5982#602"},
+          {1, ReceiveJ1939Column::TP_Start, "0", "#5982#603"},
+          {1, ReceiveJ1939Column::TP_NByte, "1", "#6041438"},
+          {0, ReceiveJ1939Column::TP_NByte, "1437", "#5982#2002"},
+          {1, ReceiveJ1939Column::OnReq_Time, "2", ""}}},
+        {PgnTable::ReceiveNMEA,
+         {nmeaRx("1", "Y", "N", "0", "512"), nmeaRx("0x20000", "Y", "N", "1786", "2000", "256")},
+         {{1, ReceiveNMEAColumn::Mnemonic, "", "#2122#213"},
+          {1, ReceiveNMEAColumn::PGN, "1", "#2122#214"},
+          {1, ReceiveNMEAColumn::SA, "0", "#2122#215"},
+          {1, ReceiveNMEAColumn::TP_Start, "0", "#2122#216"},
+          {1, ReceiveNMEAColumn::TP_NByte, "1", "#219512"},
+          {0, ReceiveNMEAColumn::TP_NByte, "511", ""}}},
+        {PgnTable::TransmitJ1939,
+         {j1939Tx("1438"), j1939Tx("0", "Y", "0", "8", "0x20000", "")},
+         {{1, TransmitJ1939Column::SA, "256", "#6222#623"},
+          {1, TransmitJ1939Column::Priority, "7", "#6222#624"},
+          {1, TransmitJ1939Column::DP, "1", "#6222#625"},
+          {1, TransmitJ1939Column::PGN, "1", "#6222#626"},
+          {1, TransmitJ1939Column::SA, "0", "#6222#6271438"},
+          {1, TransmitJ1939Column::TP_NByte, "1", "#6281438"},
+          {0, TransmitJ1939Column::TP_NByte, "1437", "#6222#630"},
+          {1, TransmitJ1939Column::SendTimer, "1", ""}}},
+        {PgnTable::TransmitNMEA,
+         {nmeaTx("512"), nmeaTx("513", "Y", "0", "8", "0x20000")},
+         {{1, TransmitNMEAColumn::SA, "256", "#2372#238"},
+          {1, TransmitNMEAColumn::Priority, "7", "#2372#239"},
+          {1, TransmitNMEAColumn::PGN, "1", "#2372#240"},
+          {1, TransmitNMEAColumn::SA, "0", "#2372#241512"},
+          {1, TransmitNMEAColumn::TP_NByte, "1", "#243512"},
+          {0, TransmitNMEAColumn::TP_NByte, "511", "#2372#245"},
+          {1, TransmitNMEAColumn::SendTimer, "65535", ""}}},
+    };
+    for (const Case &c : cases) {
+        TableEditorCore core(pgnEditorSpec(c.table).file);
+        for (int r = 0; r < c.rows.size(); ++r)
+            core.grid().setRowCells(r, c.rows.at(r));
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(step.message);
+            core.grid().setCell(step.row, step.column, step.text);
+            EXPECT_EQ(checkPgnTable(c.table, core.grid()).message, step.message);
+        }
+    }
+}
+
 TEST_F(PgnTablesTest, EachFileRoundTripsByteForByte)
 {
     struct Case
