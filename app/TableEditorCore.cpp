@@ -1,6 +1,7 @@
 #include "TableEditorCore.h"
 
 #include "AtomicFile.h"
+#include "ULanguage.h"
 #include "XmlFile.h"
 
 #include <QDir>
@@ -164,7 +165,30 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
                                     "saved in.");
         return false;
     }
-    if (!writeFileWhole(path, fileBytes(version), error))
+    // A character XML cannot hold would cut the file short: name the cell instead.
+    for (const GridModel *grid : m_grids) {
+        const int used = grid->usedRowCount();
+        for (int row = 0; row < used; ++row) {
+            for (int column = 1; column < grid->columnCount(); ++column) {
+                const QString bad = firstUnstorableCharacter(grid->cell(row, column));
+                if (bad.isEmpty())
+                    continue;
+                if (error)
+                    *error = QStringLiteral("Row %1, column %2: the text holds a character that "
+                                            "cannot be saved (%3).")
+                                 .arg(row + 1)
+                                 .arg(uiText(grid->column(column).headerText), bad);
+                return false;
+            }
+        }
+    }
+    const QByteArray bytes = fileBytes(version);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The table could not be put into XML: %1").arg(path);
+        return false;
+    }
+    if (!writeFileWhole(path, bytes, error))
         return false;
     // What is on disk now is what the grids hold.
     m_loadIncomplete = false;

@@ -155,7 +155,13 @@ QByteArray settingsFileBytes()
 
 bool writeSettingsFile(QString *error)
 {
-    return writeFileWhole(settingsFilePath(), settingsFileBytes(), error);
+    const QByteArray bytes = settingsFileBytes();
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The settings could not be put into XML: %1").arg(settingsFilePath());
+        return false;
+    }
+    return writeFileWhole(settingsFilePath(), bytes, error);
 }
 
 void reopenLastConfiguration()

@@ -98,8 +98,29 @@ XmlFileWriter::XmlFileWriter()
     m_stream.setAutoFormatting(false);
 }
 
+QString firstUnstorableCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        bool bad = (c < 0x20 && c != u'\t') || c == 0xFFFE || c == 0xFFFF;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+                ++i;
+            else
+                bad = true;
+        } else if (QChar::isLowSurrogate(c)) {
+            bad = true;
+        }
+        if (bad)
+            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QString();
+}
+
 QByteArray XmlFileWriter::finish(const QString &version)
 {
+    if (m_stream.hasError())
+        return QByteArray();
     // The stream writes into m_bytes directly; what follows the root is appended by
     // hand so that the line ends stay exactly CR LF.
     // No writeEndDocument(): it would add a bare LF.

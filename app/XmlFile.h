@@ -16,11 +16,18 @@ QString childElementText(const QDomElement &parent, const QString &name, bool *f
 // The comment that configuration files carry after their root element.
 QString versionComment(const QString &version);
 
+// The first character of text that an XML file cannot hold so that it reads back the
+// same (a control character, including line ends, or a lone surrogate), as "U+XXXX";
+// the empty text when there is none. Values are single-line texts typed by the user.
+QString firstUnstorableCharacter(QStringView text);
+
 // Builds the bytes of an XML file in the form the gateway tools share: UTF-8, no XML
 // declaration, no indentation, attributes in the order they are written, and every
 // top-level node followed by CR LF. The caller writes the root element through
 // stream(); finish() closes the document and appends the "SW_VERSION = " comment
-// after the root when a version is given.
+// after the root when a version is given. finish() returns the empty array when the
+// stream could not write what it was given (a character XML cannot hold): such a
+// document would be cut short and must not be written.
 class XmlFileWriter
 {
 public:

@@ -622,33 +622,14 @@ private:
     void element(const char *name, const QString &value)
     {
         if (m_error.isEmpty()) {
-            if (const QString bad = firstUnwritableCharacter(value); !bad.isEmpty())
+            // Such a character would make a file that no XML reader loads again, and so
+            // cost the user every setting in it.
+            if (const QString bad = firstUnstorableCharacter(value); !bad.isEmpty())
                 m_error =
                     QStringLiteral("The value of %1 holds a character that cannot be saved (%2).")
                         .arg(QLatin1String(name), bad);
         }
         m_xml.writeTextElement(QLatin1String(name), value);
-    }
-
-    // Control characters and lone surrogates would make a file that no XML reader loads
-    // again, and so cost the user every setting in it.
-    static QString firstUnwritableCharacter(const QString &text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            bool bad = (c < 0x20 && c != u'\t') || c == 0xFFFE || c == 0xFFFF;
-            if (QChar::isHighSurrogate(c)) {
-                if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-                    ++i;
-                else
-                    bad = true;
-            } else if (QChar::isLowSurrogate(c)) {
-                bad = true;
-            }
-            if (bad)
-                return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-        }
-        return QString();
     }
 
     QXmlStreamWriter &m_xml;
@@ -756,7 +737,10 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
             *error = writer.error();
         return QByteArray();
     }
-    return file.finish(versionOfProductType());
+    const QByteArray bytes = file.finish(versionOfProductType());
+    if (bytes.isEmpty() && error)
+        *error = QStringLiteral("The communication settings could not be put into XML.");
+    return bytes;
 }
 
 bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error)

@@ -157,7 +157,14 @@ bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *e
         input.masterDir = request.masterDir;
         input.projectDir = request.projectDir;
         input.mapType = prepared.mapType;
-        if (!writeFileWhole(jobFilePath(request.exeDir), jobFileBytes(input), error))
+        // A folder name XML cannot hold would cut the job file short.
+        const QByteArray bytes = jobFileBytes(input);
+        if (bytes.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The update job cannot name these folders: %1").arg(jobFilePath(request.exeDir));
+            return false;
+        }
+        if (!writeFileWhole(jobFilePath(request.exeDir), bytes, error))
             return false;
         break;
     }

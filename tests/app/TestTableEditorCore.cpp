@@ -201,6 +201,22 @@ TEST(TableEditorCore, MissingFileLeavesEmptyGrids)
     EXPECT_EQ(core.grid(0).rowCells(0), QStringList({"", "", "", ""}));
 }
 
+TEST(TableEditorCore, CharacterXmlCannotHoldIsNamedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Test.xml");
+    ASSERT_TRUE(writeAll(path, "old"));
+    Load_Default_Texts();
+    TableEditorCore core(sampleSpec(TableLoader::Guarded));
+    core.grid(0).setRowCells(0, {"1", "A", "Y", ""});
+    core.grid(0).setRowCells(1, {"2", "A", "N", QString("pasted") + QChar(0x01)});
+    QString error;
+    EXPECT_FALSE(core.save(path, "1.004", &error));
+    EXPECT_TRUE(error.startsWith("Row 2, column ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("U+0001")) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+}
+
 TEST(TableEditorCore, FailedSaveKeepsOldFileAndSaysWhy)
 {
     QTemporaryDir dir;

@@ -38,6 +38,33 @@ TEST(XmlFileWriter, WithoutVersionWritesNoComment)
     EXPECT_EQ(writer.finish(), QByteArray("<Root>N\xC2\xB0</Root>\r\n"));
 }
 
+TEST(XmlFileWriter, TextXmlCannotHoldGivesNoDocument)
+{
+    // The stream would otherwise leave a document cut short.
+    XmlFileWriter writer;
+    writer.stream().writeStartElement("Root");
+    writer.stream().writeAttribute("Mnemonic", QString("a") + QChar(0x01));
+    writer.stream().writeEndElement();
+    EXPECT_EQ(writer.finish("1.004"), QByteArray());
+}
+
+TEST(XmlFile, FirstUnstorableCharacter)
+{
+    const std::pair<QString, const char *> cases[] = {
+        {"plain text", ""},
+        {QString::fromUtf16(u"N\u00B0 \u20AC \U0001F600"), ""},
+        {"tab\tis fine", ""},
+        {"line\nend", "U+000A"},
+        {"cr\r", "U+000D"},
+        {QString("nul") + QChar(0), "U+0000"},
+        {QString("x") + QChar(0xD800) + "y", "U+D800"},
+        {QString("x") + QChar(0xDC00), "U+DC00"},
+        {QString("x") + QChar(0xFFFF), "U+FFFF"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(firstUnstorableCharacter(text), QString::fromLatin1(expected)) << text.toStdString();
+}
+
 TEST(XmlFile, ReadsRootAsDocumentElement)
 {
     // A hand-edited file that starts with a declaration and a comment still loads.
