@@ -2,11 +2,14 @@
 #include "comm_settings/ParGenCounts.h"
 
 #include "app/ProductTable.h"
+#include "app/ULanguage.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,318 @@ TEST(ParGenCheck, DefaultsPassExceptTheSnmpAgentsByteCounts)
         // The PROFINET / SNMP agent gateway proposes 1439 bytes but takes at most 1023.
         EXPECT_EQ(Controllo_Dati(values, {}, &message), type != 20) << message.toStdString();
     }
+}
+
+// The order of the checks: every rule of a product type is broken at once, and each OK
+// must name the next rule in turn until, with every value mended, the check passes.
+struct Step
+{
+    int text;
+    const char *appended; // what follows the text (for 1848: what replaces %d)
+    std::function<void(ParGenValues &)> breakIt;
+    std::function<void(ParGenValues &)> mend;
+};
+
+struct OrderCase
+{
+    int type;
+    ParGenPollBytes polls;
+    QList<Step> steps;
+};
+
+using V = ParGenValues;
+
+// The octet rules of an address group that the chain visits: the first IP octet, the last
+// mask octet and, with the gateway box ticked, the last gateway octet.
+QList<Step> octetSteps(AddressGroup V::*group, int k)
+{
+    return {
+        {k, "", [group](V &v) { (v.*group).ip[0] = "x"; },
+         [group](V &v) { (v.*group).ip[0] = "1"; }},
+        {k + 7, "", [group](V &v) { (v.*group).mask[3] = "256"; },
+         [group](V &v) { (v.*group).mask[3] = "0"; }},
+        {k + 11, "",
+         [group](V &v) {
+             (v.*group).gatewayEnabled = true;
+             (v.*group).gateway[3] = "";
+         },
+         [group](V &v) { (v.*group).gateway[3] = "1"; }},
+    };
+}
+
+QList<OrderCase> orderCases()
+{
+    const auto upper = [](int k) { return octetSteps(&V::profinet, k); };
+    const auto port = [](int text, const char *bad, const char *good) {
+        return QList<Step>{
+            {text, "", [bad](V &v) { v.port = bad; }, [good](V &v) { v.port = good; }}};
+    };
+    const QList<Step> bytes = {
+        {166, "", [](V &v) { v.nbIn = "0"; }, [](V &v) { v.nbIn = "100"; }},
+        {167, "", [](V &v) { v.nbOut = "1440"; }, [](V &v) { v.nbOut = "100"; }},
+    };
+    const auto diagnostic = [](const char *bound) {
+        return Step{712, bound,
+                    [](V &v) {
+                        v.enableDiagnostic = true;
+                        v.diagnosticAddress = "100";
+                    },
+                    [](V &v) { v.diagnosticAddress = "0"; }};
+    };
+    const QList<Step> snmpV3 = {
+        {1836, "",
+         [](V &v) {
+             v.snmp.securityLevel = 2;
+             v.snmp.authPass = "1234567";
+         },
+         [](V &v) { v.snmp.authPass = "12345678"; }},
+        {1801, "",
+         [](V &v) {
+             v.snmp.privMode = 1;
+             v.snmp.privHex = true;
+             v.snmp.privPass = "abc";
+         },
+         [](V &v) { v.snmp.privPass = "ag"; }},
+        {1802, "", [](V &) {}, [](V &v) { v.snmp.privPass = "ab"; }},
+    };
+    return {
+        {0,
+         {0, 2},
+         upper(152) + port(164, "34964", "2000") + bytes + QList<Step>{diagnostic("92")} +
+             QList<Step>{{1839, "98",
+                          [](V &v) {
+                              v.enableModbusPolls = true;
+                              v.modbusPollsAddress = "99";
+                          },
+                          [](V &v) { v.modbusPollsAddress = "98"; }}}},
+        // The CAN / SNMP gateway: its version 3 rules come before its port, and it has no
+        // protocol rules at all.
+        {15,
+         {},
+         upper(865) + snmpV3 +
+             QList<Step>{{877, "",
+                          [](V &v) {
+                              v.port = "10000";
+                              v.nbIn = "0";
+                          },
+                          [](V &v) { v.port = "65535"; }}}},
+        {1,
+         {},
+         upper(152) + port(165, "2000", "34964") + bytes + QList<Step>{diagnostic("92")} +
+             QList<Step>{{168, "", [](V &v) { v.dnetMasterId = "64"; },
+                          [](V &v) { v.dnetMasterId = "63"; }}}},
+        {2,
+         {},
+         upper(152) + port(165, "1", "34964") +
+             QList<Step>{
+                 {169, "", [](V &v) { v.dnetSlaveId = "-1"; }, [](V &v) { v.dnetSlaveId = "0"; }},
+                 {170, "", [](V &v) { v.dnetSlaveNbIn = "456"; },
+                  [](V &v) { v.dnetSlaveNbIn = "0"; }},
+                 {171, "", [](V &v) { v.dnetSlaveNbOut = "x"; },
+                  [](V &v) { v.dnetSlaveNbOut = "455"; }},
+             }},
+        {23,
+         {},
+         upper(865) +
+             QList<Step>{
+                 {172, "", [](V &v) { v.profibusId = "0"; }, [](V &v) { v.profibusId = "125"; }},
+                 {173, "", [](V &v) { v.profibusNbIn = "245"; },
+                  [](V &v) { v.profibusNbIn = "0"; }},
+                 {174, "", [](V &v) { v.profibusNbOut = ""; },
+                  [](V &v) { v.profibusNbOut = "244"; }},
+             }},
+        {4,
+         {2, 0},
+         upper(152) + port(164, "10001", "2000") +
+             QList<Step>{
+                 {967, "",
+                  [](V &v) {
+                      v.modbusMasterSerial = 0;
+                      v.modbusMasterBaud = 9;
+                  },
+                  [](V &v) { v.modbusMasterBaud = 8; }},
+                 {175, "", [](V &v) { v.modbusMasterTimeout = "100001"; },
+                  [](V &v) { v.modbusMasterTimeout = "100000"; }},
+                 {176, "", [](V &v) { v.modbusMasterCyclicDelay = "10001"; },
+                  [](V &v) { v.modbusMasterCyclicDelay = "10000"; }},
+             } +
+             bytes + QList<Step>{diagnostic("99")} +
+             QList<Step>{
+                 {958, "98",
+                  [](V &v) {
+                      v.enableModbusPolls = true;
+                      v.modbusPollsAddress = "99";
+                  },
+                  [](V &v) { v.modbusPollsAddress = "98"; }},
+                 {960, "",
+                  [](V &v) {
+                      v.modbusMasterStopBits = 1;
+                      v.modbusMasterParity = 1;
+                  },
+                  [](V &v) { v.modbusMasterParity = 0; }},
+             }},
+        {5,
+         {},
+         upper(152) + port(165, "34963", "34964") +
+             QList<Step>{
+                 {1830, "",
+                  [](V &v) {
+                      v.modbusSlaveStopBits = 1;
+                      v.modbusSlaveParity = 2;
+                  },
+                  [](V &v) { v.modbusSlaveStopBits = 0; }},
+                 {177, "", [](V &v) { v.modbusSlaveId = "248"; },
+                  [](V &v) { v.modbusSlaveId = "247"; }},
+             } +
+             bytes},
+        {32,
+         {},
+         upper(865) + snmpV3 +
+             QList<Step>{
+                 {178, "", [](V &v) { v.j1939Timeout = "-1"; }, [](V &v) { v.j1939Timeout = "0"; }},
+                 {998, "", [](V &v) { v.j1939DeviceId = "256"; },
+                  [](V &v) { v.j1939DeviceId = "255"; }},
+                 {999, "",
+                  [](V &v) {
+                      v.j1939NotStdCancelData = true;
+                      v.j1939NotStdCancelDataValue = "256";
+                  },
+                  [](V &v) { v.j1939NotStdCancelDataValue = "0"; }},
+             }},
+        {8,
+         {},
+         upper(152) + port(164, "34962", "2000") +
+             QList<Step>{
+                 // Room for the triggered SDO areas is short until its own rules are met.
+                 {166, "", [](V &v) { v.nbIn = "0"; }, [](V &v) { v.nbIn = "9"; }},
+                 {167, "", [](V &v) { v.nbOut = "1440"; }, [](V &v) { v.nbOut = "4"; }},
+                 {712, "-4",
+                  [](V &v) {
+                      v.enableDiagnostic = true;
+                      v.diagnosticAddress = "0";
+                  },
+                  [](V &v) { v.enableDiagnostic = false; }},
+                 {976, "-10",
+                  [](V &v) {
+                      v.enableCanopenCmd = true;
+                      v.canopenCmdIndex = "0";
+                  },
+                  [](V &v) { v.enableCanopenCmd = false; }},
+                 {180, "", [](V &v) { v.canopenId = "0"; }, [](V &v) { v.canopenId = "127"; }},
+                 {181, "",
+                  [](V &v) {
+                      v.canopenNetworkStart = true;
+                      v.canopenDelay = "256";
+                  },
+                  [](V &v) { v.canopenDelay = "255"; }},
+                 {182, "", [](V &v) { v.canopenSdoTimeout = "100001"; },
+                  [](V &v) { v.canopenSdoTimeout = "100000"; }},
+                 {905, "",
+                  [](V &v) {
+                      v.canopenSyncEnable = true;
+                      v.canopenSyncTime = "0";
+                  },
+                  [](V &v) { v.canopenSyncTime = "4000000"; }},
+                 {993, "",
+                  [](V &v) {
+                      v.canopenTriggeredSdo = true;
+                      v.canopenTsdoAddressIn = "11";
+                      v.canopenTsdoAddressOut = "6";
+                  },
+                  [](V &v) { v.nbIn = "20"; }},
+                 {994, "10", [](V &) {}, [](V &v) { v.canopenTsdoAddressIn = "10"; }},
+                 {995, "", [](V &) {}, [](V &v) { v.nbOut = "10"; }},
+                 {996, "5", [](V &) {}, [](V &v) { v.canopenTsdoAddressOut = "5"; }},
+                 {1832, "", [](V &v) { v.canopenHeartbeatTime = "9"; },
+                  [](V &v) { v.canopenHeartbeatTime = "10"; }},
+                 {1848, "18",
+                  [](V &v) {
+                      v.canopenIdBaudFromProfinet = true;
+                      v.canopenIdBaudAddress = "19";
+                  },
+                  [](V &v) { v.canopenIdBaudAddress = "18"; }},
+             }},
+        {31,
+         {},
+         upper(152) + port(165, "", "34964") + bytes + octetSteps(&V::ethernet, 1811) +
+             QList<Step>{
+                 {1823, "", [](V &v) { v.ethernetTcpPort = "36963"; },
+                  [](V &v) { v.ethernetTcpPort = "34963"; }},
+                 {1824, "", [](V &v) { v.ethernetUdpPort = "65536"; },
+                  [](V &v) { v.ethernetUdpPort = "0"; }},
+             }},
+        {12,
+         {},
+         upper(152) + port(165, "34962", "34964") +
+             QList<Step>{{653, "34964", [](V &v) { v.modbusTcpSlavePort = "34964"; },
+                          [](V &v) { v.modbusTcpSlavePort = "502"; }}} +
+             bytes + octetSteps(&V::modbusTcpSlave, 731)},
+        {19,
+         {},
+         upper(865) +
+             QList<Step>{
+                 {651, "", [](V &v) { v.modbusTcpMasterTimeout = "x"; },
+                  [](V &v) { v.modbusTcpMasterTimeout = "1"; }},
+                 {652, "", [](V &v) { v.modbusTcpMasterCyclic = "10001"; },
+                  [](V &v) { v.modbusTcpMasterCyclic = "1"; }},
+             } +
+             octetSteps(&V::modbusTcpMaster, 719)},
+        {35,
+         {},
+         upper(865) + snmpV3 + octetSteps(&V::etherNetIp, 887) +
+             QList<Step>{
+                 {1842, "", [](V &v) { v.etherNetIpByteIn = "501"; },
+                  [](V &v) { v.etherNetIpByteIn = "0"; }},
+                 {1843, "", [](V &v) { v.etherNetIpByteOut = "497"; },
+                  [](V &v) { v.etherNetIpByteOut = "0"; }},
+             }},
+        {20,
+         {},
+         upper(152) + port(165, "0", "34964") +
+             QList<Step>{
+                 {922, "", [](V &v) { v.nbIn = "1024"; }, [](V &v) { v.nbIn = "1023"; }},
+                 {923, "", [](V &v) { v.nbOut = "0"; }, [](V &v) { v.nbOut = "1"; }},
+             } +
+             octetSteps(&V::snmpAgent, 924) +
+             QList<Step>{{1803, "",
+                          [](V &v) {
+                              v.snmpAgentV3.securityLevel = 2;
+                              v.snmpAgentV3.privPass = "12345678901234567";
+                          },
+                          [](V &v) { v.snmpAgentV3.privPass = "1234567890123456"; }}}},
+    };
+}
+
+TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
+{
+    // Several messages read alike (every group's "IP Address 1"): number each one.
+    Load_Default_Texts();
+    for (qsizetype n = 0; n < UI_Texts.size(); ++n)
+        UI_Texts[n].prepend(QStringLiteral("#%1 ").arg(n));
+    for (const OrderCase &c : orderCases()) {
+        ProductTypeScope scope(c.type);
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        values.nbIn = values.nbOut = QStringLiteral("100");
+        for (const Step &s : c.steps)
+            s.breakIt(values);
+        for (const Step &s : c.steps) {
+            SCOPED_TRACE(QStringLiteral("type %1, text %2").arg(c.type).arg(s.text).toStdString());
+            QString expected = uiText(s.text);
+            if (s.text == 1848)
+                expected.replace(QLatin1String("%d"), QLatin1String(s.appended));
+            else
+                expected += QLatin1String(s.appended);
+            QString message;
+            EXPECT_FALSE(Controllo_Dati(values, c.polls, &message));
+            EXPECT_EQ(message, expected);
+            s.mend(values);
+        }
+        QString message;
+        EXPECT_TRUE(Controllo_Dati(values, c.polls, &message))
+            << "type " << c.type << ": " << message.toStdString();
+    }
+    Load_Default_Texts();
 }
 
 TEST(ParGenCheck, HexPrivacyPass)

@@ -335,6 +335,198 @@ TEST(ParGenFile, DefaultsWithoutFileAndForMissingElements)
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// The value of every element after a load without a file, written out from the element
+// tables ("name=value", separated by "|"). A file that lacks every element gives the same
+// values but for the few elements whose two defaults differ.
+
+QString addressDefaults(const QString &prefix, const char *lastIp)
+{
+    return QStringLiteral("%1_IP1=192|%1_IP2=168|%1_IP3=0|%1_IP4=%2|%1_SM1=255|%1_SM2=255|"
+                          "%1_SM3=255|%1_SM4=0|%1_GAT1=192|%1_GAT2=168|%1_GAT3=0|%1_GAT4=1|"
+                          "%1_EN_GAT=0")
+        .arg(prefix, QLatin1String(lastIp));
+}
+
+struct ValueCase
+{
+    QList<int> types;
+    QString withoutFile; // the protocol group's elements
+    QString whenMissing; // those elements whose value differs for a file without them
+};
+
+QList<ValueCase> valueCases()
+{
+    const QString nb1439 = "PROFINET_NB_IN=1439|PROFINET_NB_OUT=1439|";
+    const QString diag = "PROFINET_ENABLE_DIAGNOSTIC=0|PROFINET_DIAGNOSTIC_ADDRESS=0|";
+    const QString polls = "PROFINET_ENABLE_MODBUS_POLLS=0|PROFINET_MODBUS_POLLS_ADDRESS=0|";
+    const QString contact = "SNMP_Contact=|SNMP_Location=|";
+    const QString canBack = "PROFINET_SEND_BACK_CAN_MESS=0|PROFINET_SEND_REPLAY_TUNNEL_PORT=0|";
+    const QString serialMaster = "MODBUS_MASTER_SERIAL=0|MODBUS_MASTER_BAUDRATE=7|"
+                                 "MODBUS_MASTER_PARITY=0|";
+    const QString masterTimes = "MODBUS_MASTER_TIMEOUT=1000|MODBUS_MASTER_CYCLICDELAY=100|";
+    const QString j1939 = "J1939_BAUDRATE=5|J1939_TIMEOUT=0|J1939_PEER_TO_PEER=0|J1939_ID=0|"
+                          "J1939_EN_NOT_STANDARD_CANCEL_DATA=0|"
+                          "J1939_NOT_STANDARD_CANCEL_DATA_VALUE=255";
+    const QString canopen = "CANopen_IDDev=1|CANopen_BAUDRATE=5|CANopen_Set_Operational=0|"
+                            "CANopen_Network_Start=0|CANopen_Delay=0|CANopen_SDO_TimeOut=10000|"
+                            "CANopen_Sync_Enable=0|CANopen_Sync_Time=1000|";
+    const QString restart = "CANopen_Enable_Restart=0|CANopen_Enable_Reset_Data=0|";
+    const QString tsdo = "CANopen_Triggered_SDO_Enable=0|CANopen_Triggered_SDO_Address_Input=0|"
+                         "CANopen_Triggered_SDO_Address_Output=0|CANopen_HeartBeat_Time=1000|";
+    const QString idBaud = "CANopen_Reset_Data_PROFINET_Fault=0|"
+                           "CANopen_Enable_ID_Baud_ProfiNet=0|CANopen_ID_Baud_ProfiNet=0";
+    const QString meters = "Working_mode=0|Meter_Baud=0|Meter_Par=2|Meter_Req_Delay=100|"
+                           "Meter_NS_Error_Code=0";
+    const QString tcpMasterTimes = "Modbus_TCP_Master_TimeOut=1000|Modbus_TCP_Master_Cyclic=100|";
+    const QString eip = "PROFINET_NB_IN=496|PROFINET_NB_OUT=496|" +
+                        addressDefaults("EtherNetIP", "10") + "|EtherNetIP_PORT=44818";
+    const QString v3 = "SNMP_VERSION1=0|SNMP_VERSION2=0|SNMP_VERSION3=1|SNMP_VER3_USER=|"
+                       "SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv|SNMP_VER3_AUTHORITY=|"
+                       "SNMP_VER3_AUTHORITY_MODE=MD5|SNMP_VER3_PRIVACY=|"
+                       "SNMP_VER3_PRIVACY_MODE=DES";
+    return {
+        {{0}, canBack + nb1439 + diag + polls + "CAN_BAUDRATE=9", ""},
+        {{27}, canBack + nb1439 + diag + "CAN_BAUDRATE=9", ""},
+        {{15, 34}, canBack + "SNMP_AUX_INT_DIM=0|" + contact + "CAN_BAUDRATE=9", ""},
+        {{1}, nb1439 + diag + "DNETM_ID_DEV=0|DNETM_BAUDRATE=2", ""},
+        {{2}, "DNETS_ID_DEV=10|DNETS_BAUDRATE=2|DNETS_NB_IN=455|DNETS_NB_OUT=455", ""},
+        {{3},
+         "PROFIBUS_SLAVE_ID_DEV=10|PROFIBUS_SLAVE_BAUDRATE=0|PROFIBUS_SLAVE_NB_IN=244|"
+         "PROFIBUS_SLAVE_NB_OUT=244|PROFIBUS_SLAVE_RESET_DATA=0",
+         ""},
+        {{23},
+         "PROFIBUS_SLAVE_ID_DEV=10|PROFIBUS_SLAVE_BAUDRATE=0|PROFIBUS_SLAVE_NB_IN=244|"
+         "PROFIBUS_SLAVE_NB_OUT=244",
+         ""},
+        {{4, 25, 2004},
+         "MODBUS_MASTER_NB_IN=512|MODBUS_MASTER_NB_OUT=512|" + diag + polls + serialMaster +
+             "MODBUS_MASTER_STOPBITS=0|" + masterTimes +
+             "MODBUS_MASTER_ENABLE_POLL=0|MODBUS_MASTER_CLEAR_DATA=0",
+         ""},
+        {{18}, contact + "SNMP_MapType=1|" + serialMaster + masterTimes, "SNMP_MapType=0"},
+        {{30, 1018}, contact + "SNMP_MapType=1|" + serialMaster + masterTimes, ""},
+        {{5, 26},
+         "MODBUS_SLAVE_NB_IN=512|MODBUS_SLAVE_NB_OUT=512|MODBUS_SLAVE_SERIAL=0|"
+         "MODBUS_SLAVE_BAUDRATE=7|MODBUS_SLAVE_PARITY=0|MODBUS_SLAVE_STOPBITS=0|"
+         "MODBUS_SLAVE_IDDEVICE=10|MODBUS_SLAVE_READ_INPUT_REG=1",
+         "MODBUS_SLAVE_READ_INPUT_REG=0"},
+        {{16},
+         "MODBUS_SLAVE_SERIAL=0|MODBUS_SLAVE_BAUDRATE=7|MODBUS_SLAVE_PARITY=0|"
+         "MODBUS_SLAVE_IDDEVICE=10|MODBUS_SLAVE_SWAPBYTES=0|" +
+             contact + "SNMP_MapType=0",
+         ""},
+        {{6, 14}, j1939, ""},
+        {{32}, contact + j1939, ""},
+        {{7, 28}, "NMEA2000_BAUDRATE=5|NMEA2000_TIMEOUT=0|NMEA2000_PEER_TO_PEER=0", ""},
+        {{8},
+         nb1439 + diag + "PROFINET_ENABLE_CANOPEN_CMD=0|PROFINET_CANOPEN_CMD_INDEX=0|" + canopen +
+             restart + tsdo + idBaud,
+         ""},
+        {{24}, nb1439 + canopen + tsdo + idBaud, ""},
+        {{33}, contact + nb1439 + canopen + restart + tsdo, ""},
+        {{9},
+         "PROFINET_NB_IN=500|PROFINET_NB_OUT=500|SERIAL_SERIAL=0|SERIAL_BAUDRATE=7|"
+         "SERIAL_PARITY=0|SERIAL_DATABITS=0",
+         ""},
+        {{10}, "PROFINET_NB_OUT=1439|PROFINET_AUTO_CALC_BYTE=0|" + meters, ""},
+        {{21},
+         "PROFINET_NB_OUT=1024|PROFINET_AUTO_CALC_BYTE=0|" + meters + "|SNMP_AUX_INT_DIM=0",
+         ""},
+        {{11},
+         "MODBUS_TCP_MASTER_NB_IN=512|MODBUS_TCP_MASTER_NB_OUT=512|" + diag + tcpMasterTimes +
+             addressDefaults("Modbus_TCP_Master", "5"),
+         ""},
+        {{19},
+         contact + "SNMP_MapType=0|" + tcpMasterTimes + addressDefaults("Modbus_TCP_Master", "5"),
+         ""},
+        {{12},
+         "MODBUS_TCP_Slave_NB_IN=512|MODBUS_TCP_Slave_NB_OUT=512|Modbus_TCP_Slave_Port=502|" +
+             addressDefaults("Modbus_TCP_Slave", "5") + "|Modbus_TCP_Slave_READ_INPUT_REG=1",
+         "Modbus_TCP_Slave_READ_INPUT_REG=0"},
+        {{17},
+         "Modbus_TCP_Slave_Port=502|" + addressDefaults("Modbus_TCP_Slave", "5") +
+             "|Modbus_TCP_Slave_READ_INPUT_REG=1|" + contact +
+             "SNMP_MapType=0|Modbus_TCP_Slave_SWAPBYTES=0",
+         "Modbus_TCP_Slave_READ_INPUT_REG=0"},
+        {{13}, eip, "EtherNetIP_IP4=5"},
+        {{35},
+         contact + eip + "|EtherNetIP_Num_Byte_In=500|EtherNetIP_Num_Byte_Out=496",
+         "EtherNetIP_IP4=5"},
+        {{20},
+         nb1439 + addressDefaults("SNMP", "11") +
+             "|SNMP_Name_of_Station=snmpname1|SNMP_Contact=|SNMP_Location=|" + v3,
+         ""},
+        {{22, 29}, "PROFINET_NB_IN=512|PROFINET_NB_OUT=1|DMX_TYPE=1", ""},
+        {{31},
+         nb1439 + addressDefaults("Ethernet", "10") +
+             "|Ethernet_TCP_Port=2000|Ethernet_UDP_Port=2000",
+         ""},
+    };
+}
+
+QList<std::pair<QString, QString>> pairs(const QString &list)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QString &item : list.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        out.append({item.left(eq), item.mid(eq + 1)});
+    }
+    return out;
+}
+
+QList<std::pair<QString, QString>> writtenPairs(const QByteArray &bytes)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(bool(doc.setContent(bytes)));
+    QList<std::pair<QString, QString>> out;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        out.append({e.tagName(), e.text()});
+    return out;
+}
+
+TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
+{
+    QList<int> covered;
+    for (const ValueCase &c : valueCases()) {
+        for (int type : c.types) {
+            SCOPED_TRACE(trace(type).toStdString());
+            ProductTypeScope scope(type);
+            covered << type;
+            QString expected = addressDefaults("PROFINET", "5") +
+                               "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
+                               "|PROFINET_NAME_STA=devicename1|";
+            if (isSnmpType(type)) {
+                if (type == 21)
+                    expected += "SNMP_Contact=|SNMP_Location=|";
+                expected += "SNMP_VERSION1=0|SNMP_VERSION2=0|SNMP_VERSION3=1|SNMP_VER3_USER=|"
+                            "SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv|SNMP_VER3_AUTHORITY=|"
+                            "SNMP_VER3_AUTHORITY_MODE=MD5|SNMP_VER3_PRIVACY=|"
+                            "SNMP_VER3_PRIVACY_MODE=DES|SNMP_VER3_PRIVACY_HEX=0|";
+                if (type == 21)
+                    expected += "SNMP_MAP=Fixed|";
+            }
+            expected += c.withoutFile;
+            const QList<std::pair<QString, QString>> withoutFile = pairs(expected);
+            EXPECT_EQ(writtenPairs(parGenFileBytes(defaultsWithoutFile())), withoutFile);
+
+            QList<std::pair<QString, QString>> whenMissing = withoutFile;
+            for (const auto &[name, value] : pairs(c.whenMissing)) {
+                for (auto &element : whenMissing) {
+                    if (element.first == name)
+                        element.second = value;
+                }
+            }
+            // Start from values that differ from every default: each must be replaced.
+            const ParGenValues missing = valuesFromBytes(fileWith(QString()), scrambledValues());
+            EXPECT_EQ(writtenPairs(parGenFileBytes(missing)), whenMissing);
+        }
+    }
+    for (int type : allProductTypes())
+        EXPECT_TRUE(covered.contains(type)) << "no case for product type " << type;
+}
+
 struct FormCase
 {
     const char *name;
