@@ -380,15 +380,20 @@ void TFTessalineFirmWare::FormShow()
 {
     // A "ParGen.xml" that cannot be read must not stop the start: its message is
     // shown and the buttons keep their state.
+    runGuarded(this, [this] { checkSnmpButtons(); });
+}
+
+void TFTessalineFirmWare::checkSnmpButtons()
+{
     switch (Product_Type) {
     case 18:
     case 19:
     case 30:
     case 1018:
-        runGuarded(this, [this] { Select_Type(); });
+        Select_Type();
         break;
     case 21:
-        runGuarded(this, [this] { Select_Map_SNMP(); });
+        Select_Map_SNMP();
         break;
     default:
         break;
@@ -515,19 +520,7 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
         }
         if (name == QLatin1String("Btn_Prm_Gen")) {
             showDialog(QStringLiteral("FParGen"));
-            switch (Product_Type) {
-            case 18:
-            case 19:
-            case 30:
-            case 1018:
-                Select_Type();
-                break;
-            case 21:
-                Select_Map_SNMP();
-                break;
-            default:
-                break;
-            }
+            checkSnmpButtons();
             return;
         }
         if (name == QLatin1String("Btn_ModM_SetAccess")) {

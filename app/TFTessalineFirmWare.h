@@ -67,7 +67,8 @@ private:
     void centreOnScreen();
     void showConfigurationLabels();
     void setSnmpButtonsEnabled(bool enabled);
-    void applySnmpCheck(int (TFTessalineFirmWare::*select)());
+    // Re-derives the SNMP buttons from "ParGen.xml" for the types with a map type.
+    void checkSnmpButtons();
     bool showDialog(const QString &objectName);
 
     QLabel *L_SW_Code = nullptr;

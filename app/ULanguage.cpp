@@ -115,8 +115,8 @@ void applyLine(const QString &rawLine)
     UI_Texts[*entry] = text;
 }
 
-} // namespace
-
+// A language file by its byte-order mark, else as UTF-8 when valid, else as
+// Windows-1252.
 QString decodeLanguageFile(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -136,16 +136,8 @@ QString decodeLanguageFile(const QByteArray &bytes)
     return decodeWindows1252(bytes);
 }
 
-void Load_Default_Texts()
-{
-    UI_Texts.clear();
-    UI_Texts.reserve(baseTextCount);
-    for (int n = 0; n < baseTextCount; ++n)
-        UI_Texts.append(baseText(n));
-    Num_Texts = baseTextCount;
-}
-
-void Apply_Language_Text(const QString &text)
+// Applies every line of a language file's text, in file order.
+void applyLanguageText(const QString &text)
 {
     qsizetype start = 0;
     const qsizetype size = text.size();
@@ -161,6 +153,17 @@ void Apply_Language_Text(const QString &text)
     }
 }
 
+} // namespace
+
+void Load_Default_Texts()
+{
+    UI_Texts.clear();
+    UI_Texts.reserve(baseTextCount);
+    for (int n = 0; n < baseTextCount; ++n)
+        UI_Texts.append(baseText(n));
+    Num_Texts = baseTextCount;
+}
+
 bool Load_Language_File(const QString &path)
 {
     QFile file(path);
@@ -169,7 +172,7 @@ bool Load_Language_File(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    Apply_Language_Text(decodeLanguageFile(bytes));
+    applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
 

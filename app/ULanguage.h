@@ -72,12 +72,5 @@ bool Load_Language_File(const QString &path);
 // Language_Name) when that file does not exist.
 void Load_Language();
 
-// Applies the lines of a language file's text; exposed for the file's decoding.
-void Apply_Language_Text(const QString &text);
-
-// Decodes a language file: by its byte-order mark, else as UTF-8 when valid, else as
-// Windows-1252.
-QString decodeLanguageFile(const QByteArray &bytes);
-
 // Entry n of UI_Texts, or the empty text for a number outside the table.
 QString uiText(int n);
