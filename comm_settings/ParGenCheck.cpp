@@ -2,8 +2,8 @@
 
 #include "comm_settings/ParGenLayout.h"
 
-#include "app/IntText.h"
-#include "app/ULanguage.h"
+#include "shared/IntText.h"
+#include "shared/ULanguage.h"
 
 #include <initializer_list>
 

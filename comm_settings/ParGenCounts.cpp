@@ -1,7 +1,7 @@
 #include "ParGenCounts.h"
 
-#include "app/ULanguage.h"
-#include "app/XmlFile.h"
+#include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "ParGenFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/IntText.h"
-#include "app/ProductTable.h"
-#include "app/SharedRoutines.h"
-#include "app/ULanguage.h"
-#include "app/XmlFile.h"
+#include "shared/AtomicFile.h"
+#include "shared/IntText.h"
+#include "shared/ProductTable.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ParGenLayout.h"
 
-#include "app/ULanguage.h"
+#include "shared/ULanguage.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 #include "comm_settings/ParGenValues.h"
 
-#include "app/ProductTable.h"
+#include "shared/ProductTable.h"
 
 #include <QList>
 #include <QSize>

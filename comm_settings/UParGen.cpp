@@ -5,10 +5,10 @@
 #include "comm_settings/ParGenFile.h"
 #include "comm_settings/TypingLimit.h"
 
-#include "app/Geometry.h"
-#include "app/MessageBoxes.h"
-#include "app/ULanguage.h"
-#include "app/WindowLook.h"
+#include "shared/Geometry.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

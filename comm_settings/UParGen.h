@@ -3,7 +3,7 @@
 #include "comm_settings/ParGenLayout.h"
 #include "comm_settings/ParGenValues.h"
 
-#include "app/WindowRegistry.h"
+#include "shared/WindowRegistry.h"
 
 #include <QDialog>
 #include <QHash>

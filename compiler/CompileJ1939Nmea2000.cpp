@@ -4,8 +4,8 @@
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
 
-#include "app/IntText.h"
-#include "app/ULanguage.h"
+#include "shared/IntText.h"
+#include "shared/ULanguage.h"
 
 #include <QtEndian>
 

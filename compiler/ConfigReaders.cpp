@@ -2,8 +2,8 @@
 
 #include "CompileError.h"
 
-#include "app/IntText.h"
-#include "app/XmlFile.h"
+#include "shared/IntText.h"
+#include "shared/XmlFile.h"
 
 #include <QFileInfo>
 

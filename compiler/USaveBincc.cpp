@@ -11,8 +11,8 @@
 #include "CompileState.h"
 #include "ParameterBlocks.h"
 
-#include "app/AtomicFile.h"
-#include "app/ULanguage.h"
+#include "shared/AtomicFile.h"
+#include "shared/ULanguage.h"
 
 #include <QDir>
 #include <QFileInfo>

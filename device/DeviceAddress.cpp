@@ -1,6 +1,6 @@
 #include "DeviceAddress.h"
 
-#include "app/IntText.h"
+#include "shared/IntText.h"
 
 namespace {
 

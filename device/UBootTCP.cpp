@@ -4,10 +4,10 @@
 #include "IcmpEcho.h"
 #include "Updater.h"
 
-#include "app/MessageBoxes.h"
-#include "app/ProgramWait.h"
-#include "app/ULanguage.h"
-#include "app/WindowLook.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ProgramWait.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

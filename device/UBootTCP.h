@@ -3,8 +3,8 @@
 #include "device/ReachabilityCheck.h"
 #include "device/UpdateChoices.h"
 
-#include "app/Geometry.h"
-#include "app/WindowRegistry.h"
+#include "shared/Geometry.h"
+#include "shared/WindowRegistry.h"
 
 #include <QDialog>
 

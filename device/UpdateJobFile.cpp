@@ -1,7 +1,7 @@
 #include "UpdateJobFile.h"
 
-#include "app/IntText.h"
-#include "app/XmlFile.h"
+#include "shared/IntText.h"
+#include "shared/XmlFile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

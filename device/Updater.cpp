@@ -2,8 +2,8 @@
 
 #include "UpdateJobFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/ProductTable.h"
+#include "shared/AtomicFile.h"
+#include "shared/ProductTable.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -4,11 +4,11 @@
 #include "export/UProfinetFileName.h"
 #include "export/UProfinetXML.h"
 
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
-#include "app/ULanguage.h"
-#include "app/WindowRegistry.h"
-#include "app/Workspace.h"
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowRegistry.h"
+#include "shared/Workspace.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "GsdmlFileName.h"
 
-#include "app/IntText.h"
-#include "app/Workspace.h"
+#include "shared/IntText.h"
+#include "shared/Workspace.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 #include "export/GsdmlFileName.h"
 #include "export/GsdmlTemplates.h"
 
-#include "app/MessageBoxes.h"
-#include "app/ULanguage.h"
-#include "app/WindowLook.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Geometry.h"
-#include "app/WindowRegistry.h"
+#include "shared/Geometry.h"
+#include "shared/WindowRegistry.h"
 
 #include <QDate>
 #include <QDialog>

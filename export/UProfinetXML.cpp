@@ -1,9 +1,9 @@
 #include "UProfinetXML.h"
 
-#include "app/AtomicFile.h"
-#include "app/IntText.h"
-#include "app/ULanguage.h"
-#include "app/XmlFile.h"
+#include "shared/AtomicFile.h"
+#include "shared/IntText.h"
+#include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

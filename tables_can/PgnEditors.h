@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TableEditorDialog.h"
+#include "shared/TableEditorDialog.h"
 
 // The editors of the PGN tables, opened modally by the main window's Receive NMEA,
 // Send NMEA, J1939 Receive Frames and J1939 Send Frames buttons. Each is created once,

@@ -1,9 +1,9 @@
 #include "PgnTables.h"
 
-#include "app/IntText.h"
-#include "app/ProductTable.h"
-#include "app/SharedRoutines.h"
-#include "app/ULanguage.h"
+#include "shared/IntText.h"
+#include "shared/ProductTable.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
 
 #include <QDomElement>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TableEditorCore.h"
+#include "shared/TableEditorCore.h"
 
 // The J1939 and NMEA 2000 PGN tables: the PGNs a gateway takes from the CAN bus into
 // the input image (receive) and sends from the output image (transmit). Each table is

@@ -2,7 +2,7 @@
 
 #include "comm_settings/ParGenFile.h"
 
-#include "app/ULanguage.h"
+#include "shared/ULanguage.h"
 
 // Product_Type is a global of the program: every test sets its own and puts it back.
 class ProductTypeScope

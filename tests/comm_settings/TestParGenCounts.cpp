@@ -1,8 +1,8 @@
 #include "comm_settings/ParGenCheck.h"
 #include "comm_settings/ParGenCounts.h"
 
-#include "app/ProductTable.h"
-#include "app/ULanguage.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"

@@ -1,10 +1,10 @@
 #include "comm_settings/ParGenCounts.h"
 #include "comm_settings/UParGen.h"
 
-#include "app/Errors.h"
-#include "app/MessageBoxes.h"
-#include "app/ProductTable.h"
-#include "app/ULanguage.h"
+#include "shared/Errors.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "comm_settings/ParGenFile.h"
 
-#include "app/ProductTable.h"
-#include "app/ULanguage.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"

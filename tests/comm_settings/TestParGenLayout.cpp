@@ -1,6 +1,6 @@
 #include "comm_settings/ParGenLayout.h"
 
-#include "app/ProductTable.h"
+#include "shared/ProductTable.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"

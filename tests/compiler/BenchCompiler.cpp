@@ -4,8 +4,8 @@
 
 #include "compiler/USaveBincc.h"
 
-#include "app/ULanguage.h"
-#include "app/Workspace.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "compiler/USaveBincc.h"
 
-#include "app/ULanguage.h"
-#include "app/Workspace.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "compiler/USaveBincc.h"
 
-#include "app/ProductTable.h"
+#include "shared/ProductTable.h"
 
 #include "CompilerTestSupport.h"
 

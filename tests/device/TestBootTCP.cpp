@@ -1,7 +1,7 @@
 #include "device/UBootTCP.h"
 
-#include "app/MessageBoxes.h"
-#include "app/ULanguage.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
 
 #include "FakeUpdater.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "device/UpdateJobFile.h"
 #include "device/Updater.h"
 
-#include "app/ProductTable.h"
+#include "shared/ProductTable.h"
 
 #include "TestSupport.h"
 

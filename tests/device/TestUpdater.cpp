@@ -1,8 +1,8 @@
 #include "device/UpdateJobFile.h"
 #include "device/Updater.h"
 
-#include "app/ProductTable.h"
-#include "app/StartProgram.h"
+#include "shared/ProductTable.h"
+#include "shared/StartProgram.h"
 
 #include "FakeUpdater.h"
 #include "TestSupport.h"

@@ -1,8 +1,8 @@
 #include "export/MakerSettings.h"
 #include "export/UProfinetXML.h"
 
-#include "app/ULanguage.h"
-#include "app/Workspace.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 
 #include "compiler/ParameterBlocks.h"
 #include "compiler/USaveBincc.h"

@@ -17,7 +17,7 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os)
     *os << '"' << bytes.toStdString() << '"';
 }
 
-// Folder of the checked-in test data of a subsystem ("app", "compiler", ...).
+// Folder of the checked-in test data of a subsystem or layer ("shared", "compiler", ...).
 inline QString testDataDir(const char *subsystem)
 {
     return QStringLiteral(TESSALINE_TEST_DATA_ROOT) + QLatin1Char('/') + QLatin1String(subsystem)

@@ -1,9 +1,9 @@
 #include "tables_can/PgnEditors.h"
 #include "tables_can/PgnTables.h"
 
-#include "app/GridView.h"
-#include "app/MessageBoxes.h"
-#include "app/ULanguage.h"
+#include "shared/GridView.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "tables_can/PgnTables.h"
 
-#include "app/ProductTable.h"
-#include "app/ULanguage.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 
 #include "TestSupport.h"
 

@@ -1,0 +1,12 @@
+#include "program/ProgramAssembly.h"
+#include "shell/TFTessalineFirmWare.h"
+
+int main(int argc, char *argv[])
+{
+    TessalineApplication app(argc, argv);
+    registerProgramActions();
+    // Portable: everything the configurator keeps lives beside the executable.
+    ProgramWindows program(QCoreApplication::applicationDirPath(), startOrder());
+    program.mainWindow()->show();
+    return app.exec();
+}

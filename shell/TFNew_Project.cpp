@@ -1,0 +1,97 @@
+#include "TFNew_Project.h"
+
+#include "shared/Geometry.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
+#include "shared/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QList<WidgetGeometry> newProjectGeometry = {
+    {"Label1", 16, 68, 0, 0},
+    {"E_New_Proj", 16, 86, 299, 21},
+    {"Btn_OK", 64, 122, 90, 28},
+    {"Btn_Cancel", 176, 122, 90, 28},
+};
+
+} // namespace
+
+TFNew_Project::TFNew_Project(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FNew_Project"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    applyWindowLook(this);
+    const TitlePanel title = createTitlePanel(this, 24);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    Label1 = createLabel(this, QStringLiteral("Label1"));
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+    Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
+    Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
+    applyGeometry(this, newProjectGeometry);
+    setFixedClientSize(this, 331, 162);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the name field acts as OK.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(uiText(38));
+    setLabelText(L_SW_Desc, uiText(39));
+    setLabelText(Label1, uiText(40));
+    Btn_OK->setText(uiText(41));
+    Btn_Cancel->setText(uiText(42));
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    // The name is taken exactly as typed; it becomes one folder name and nothing else.
+    const QString name = E_New_Proj->text();
+    if (name.isEmpty()) {
+        MessageBoxes::showError(this, uiText(45));
+        return;
+    }
+    if (!isValidNameComponent(name)) {
+        MessageBoxes::showError(this, uiText(43));
+        return;
+    }
+    const QString folder = Projects_Dir + QLatin1Char('/') + name;
+    // Only a folder of that name is an existing configuration; a plain file there
+    // makes the folder's creation fail below.
+    if (QFileInfo(folder).isDir()) {
+        MessageBoxes::showError(this, uiText(44));
+        return;
+    }
+    if (!QDir().mkdir(folder)) {
+        MessageBoxes::showError(this, uiText(43));
+        return;
+    }
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    openConfiguration(name);
+    accept();
+}

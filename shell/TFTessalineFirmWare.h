@@ -1,0 +1,89 @@
+#pragma once
+
+#include "shared/WindowRegistry.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The main window: the numbered steps of the product type, the open configuration,
+// and the one click handler that routes every button.
+class TFTessalineFirmWare : public QWidget, public LangWindow
+{
+    Q_OBJECT
+
+public:
+    // Builds the shared state every other window reads (FormCreate): UI texts, the
+    // layout of the product type, the workspace beside exeDir, the settings, the
+    // identity strings, the language, the reopened configuration and the file paths.
+    explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
+    ~TFTessalineFirmWare() override;
+
+    void Set_Files();
+    bool Save_Setting();
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    void PROFINET_XML();
+    void Build_EDS_File();
+    void Set_Lang() override;
+    void Change_Language();
+    int Select_Type();
+    int Select_Map_SNMP();
+
+    // The one handler of every button of the window, by the button's object name.
+    void Btn_SNMP_MIB_Click(const QString &buttonName);
+
+    QPushButton *button(const QString &objectName) const;
+    QTimer *Timer_Update = nullptr;
+
+    // The windows that Change_Language reaches after the main window, in order.
+    static const QStringList &languageOrder();
+
+    // The update check: 60 s after start, then every 2 hours while the timer runs.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &link);
+    void L_KorvanClick();
+
+    // Runs Timer_Update exactly while internet and update are both enabled; a timer
+    // that already runs keeps counting.
+    void updateTimerState();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &exeDir);
+    void FormShow();
+    void FormClose();
+    void createControls();
+    void applyLayout();
+    void centreOnScreen();
+    void showConfigurationLabels();
+    void setSnmpButtonsEnabled(bool enabled);
+    // Re-derives the SNMP buttons from "ParGen.xml" for the types with a map type.
+    void checkSnmpButtons();
+    bool showDialog(const QString &objectName);
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_Begin = nullptr;
+    QFrame *Shape2 = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QList<QLabel *> m_stepLabels;
+    QLabel *L_Korvan = nullptr;
+    QLabel *LL_Update = nullptr;
+    QFrame *Shape1 = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+    bool m_shownOnce = false;
+};
+
+// Names of the main window's texts that do not come from the UI text table.
+extern const char *const projectNotValidText;

@@ -1,0 +1,95 @@
+#include "VersionCheck.h"
+
+#include "HttpGet.h"
+#include "shared/IntText.h"
+#include "shared/ProductTable.h"
+#include "WebSettings.h"
+
+namespace {
+
+bool s_checkRunning = false;
+
+} // namespace
+
+int Conv_Version(const QString &Ver_str)
+{
+    const qsizetype blank = Ver_str.indexOf(u' ');
+    const QString text = trimBlanks(blank < 0 ? QStringView(Ver_str) : QStringView(Ver_str).mid(blank + 1));
+    if (text.size() < 5)
+        return -1;
+    int number = 0;
+    for (const qsizetype i : {0, 2, 3, 4}) {
+        const QChar c = text.at(i);
+        // Digits only: a sign or a hexadecimal prefix is no version.
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
+const ProductInfo *versionCheckProduct(int productType)
+{
+    switch (productType) {
+    case 1018:
+    case 2004:
+        // The editions have no software of their own on the maker's server.
+        return productInfo(0);
+    default:
+        return productInfo(productType);
+    }
+}
+
+bool isNewerVersionReply(const QString &reply, const QString &localVersion)
+{
+    const QString trimmed = trimBlanks(reply);
+    const QString upper = trimmed.toUpper();
+    if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
+        return false;
+    const int local = Conv_Version(localVersion);
+    const int remote = Conv_Version(trimmed);
+    return local != -1 && remote != -1 && remote > local;
+}
+
+bool checkForNewerVersion(int productType)
+{
+    const ProductInfo *product = versionCheckProduct(productType);
+    if (!product || s_checkRunning)
+        return false;
+    s_checkRunning = true;
+    const HttpGetResult reply = httpGet(
+        versionQueryAddress(QString::fromLatin1(product->swCode)),
+        {
+            {"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
+            {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
+        },
+        webSettings().versionQueryTimeoutMs);
+    s_checkRunning = false;
+    if (!reply.ok)
+        return false;
+    return isNewerVersionReply(QString::fromLatin1(reply.body), QString::fromLatin1(product->version));
+}
+
+bool versionCheckInProgress()
+{
+    return s_checkRunning;
+}
+
+QString downloadPageFor(int productType)
+{
+    const ProductInfo *product = versionCheckProduct(productType);
+    return product ? downloadPageAddress(QString::fromLatin1(product->hardwareCode)) : QString();
+}
+
+QString productPageFor(int productType)
+{
+    switch (productType) {
+    case 1018:
+    case 2004:
+        return QString();
+    default:
+        break;
+    }
+    const ProductInfo *product = productInfo(productType);
+    return product ? productPageAddress(QString::fromLatin1(product->swCode)) : QString();
+}

@@ -1,0 +1,86 @@
+#include "shared/StartProgram.h"
+
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A fake program: a script that records its arguments, one per line, then sleeps.
+QString writeFakeProgram(const QTemporaryDir &dir, const char *sleepSeconds)
+{
+    const QString path = dir.filePath("fake updater");
+    const QByteArray script = QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"")
+                              + dir.filePath("args.txt").toUtf8() + "\"\nexec sleep " + sleepSeconds + "\n";
+    EXPECT_TRUE(writeAll(path, script));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool processAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+TEST(StartProgram, ReturnsWhenTheProgramEndsAndPassesArgumentsAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString program = writeFakeProgram(dir, "0");
+    int polls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Arguments reach the program untouched: no shell splits or expands them.
+    const ProgramRun run = Start_Program(program, {"-i", "a b", "$HOME", "x;rm -rf y"}, 0, 10s,
+                                         [&polls] { ++polls; });
+    EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(readAll(dir.filePath("args.txt")), QByteArray("-i\na b\n$HOME\nx;rm -rf y\n"));
+}
+
+TEST(StartProgram, GivesUpAfterTheLimitAndLeavesTheProgramRunning)
+{
+    QTemporaryDir dir;
+    const QString program = writeFakeProgram(dir, "30");
+    int polls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = Start_Program(program, {}, 0, 300ms, [&polls] { ++polls; });
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(run.outcome, ProgramOutcome::TimedOut);
+    EXPECT_GE(elapsed, 300);
+    EXPECT_LT(elapsed, 3000);
+    // The caller was called back while waiting, about every 10 ms.
+    EXPECT_GE(polls, 5);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_TRUE(processAlive(run.pid));
+    ::kill(pid_t(run.pid), SIGKILL);
+}
+
+TEST(StartProgram, ReportsAProgramThatDoesNotExist)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Ethernet_Update");
+    const ProgramRun run = Start_Program(missing, {}, 0, 1s);
+    EXPECT_EQ(run.outcome, ProgramOutcome::NotStarted);
+    EXPECT_TRUE(run.error.contains(missing)) << run.error.toStdString();
+}
+
+TEST(StartProgram, ReportsAFileThatIsNotExecutable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("not_a_program");
+    ASSERT_TRUE(writeAll(path, "data"));
+    const ProgramRun run = Start_Program(path, {}, 0, 1s);
+    EXPECT_EQ(run.outcome, ProgramOutcome::NotStarted);
+}
+
+} // namespace

@@ -1,0 +1,413 @@
+#include "shared/GridRows.h"
+#include "shared/GridView.h"
+#include "shared/IntText.h"
+#include "shared/MessageBoxes.h"
+#include "shared/TableEditorDialog.h"
+#include "shared/ULanguage.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MessageBoxes::Answer;
+
+QString tablePath;
+
+GridColumn column(CellKind kind, const char *attribute, int header)
+{
+    GridColumn c;
+    c.kind = kind;
+    c.attribute = attribute;
+    c.headerText = header;
+    c.loadDefault = kind == CellKind::Check ? "N" : "";
+    return c;
+}
+
+// An editor of the pattern with everything switched on: N° | Key | Kind | Flag |
+// Secret (hidden) | Note, 5 rows, copy and paste. The rule: Key from 0 to 100.
+TableEditorSpec sampleEditor(TableLoader loader)
+{
+    TableEditorSpec spec;
+    spec.file.rootElement = "Sample";
+    spec.file.loader = loader;
+    TableGridSpec grid;
+    grid.columns = {column(CellKind::RowNumber, "", 203),    column(CellKind::Text, "Key", 204),
+                    column(CellKind::DropDown, "Kind", 205), column(CellKind::Check, "Flag", 206),
+                    column(CellKind::Text, "Secret", 207),   column(CellKind::Text, "Note", 211)};
+    grid.columns[2].choices = {"A", "B"};
+    grid.rows = 5;
+    spec.file.grids = {grid};
+    spec.filePath = [] { return tablePath; };
+    spec.version = [] { return QString("1.004"); };
+    spec.check = [](const TableEditorCore &core) {
+        const GridModel &g = core.grid();
+        return checkTableRows(g, uiText(212), [&g](int row) -> std::optional<RowRuleFailure> {
+            const qint32 key = intTextOr(g.cell(row, 1), -1);
+            if (key < 0 || key > 100)
+                return RowRuleFailure{"!! Key must be between 0 and 100", true};
+            return std::nullopt;
+        });
+    };
+    spec.firstText = 197;
+    spec.deleteQuestionText = 220;
+    spec.copyRowText = 1006;
+    spec.pasteRowText = 1007;
+    spec.clientWidth = 700;
+    return spec;
+}
+
+// Two sections, two grids: the second view is the editor's own, as on a second page.
+class TwoGridEditor : public TableEditorDialog
+{
+public:
+    static TableEditorSpec twoGridSpec()
+    {
+        TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
+        spec.file.grids[0].section = "First";
+        TableGridSpec second = spec.file.grids[0];
+        second.section = "Second";
+        second.rows = 3;
+        spec.file.grids.append(second);
+        return spec;
+    }
+
+    TwoGridEditor()
+        : TableEditorDialog(twoGridSpec(), "FTwo")
+        , second(new GridView(this))
+    {
+        second->setGridModel(&core().grid(1));
+        second->setGeometry(0, 0, 300, 100);
+    }
+
+    bool secondActive = false;
+    GridView *second;
+
+protected:
+    QList<GridView *> gridViews() const override { return {sga, second}; }
+    GridView *activeGrid() const override { return secondActive ? second : sga; }
+};
+
+class TableEditorDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Load_Default_Texts();
+        MessageBoxes::setTestMode(true);
+        ASSERT_TRUE(dir.isValid());
+        tablePath = dir.filePath("Sample.xml");
+    }
+
+    void TearDown() override
+    {
+        MessageBoxes::setTestMode(false);
+        tablePath.clear();
+    }
+
+    // Shows the editor as the main window would, without blocking.
+    void open(TableEditorDialog &editor)
+    {
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+
+    void click(TableEditorDialog &editor, const char *button)
+    {
+        auto *b = editor.findChild<QPushButton *>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Types text into a cell as a user does: select it, type, Enter.
+    void type(TableEditorDialog &editor, int row, int column, const QString &text)
+    {
+        editor.sga->setCurrentIndex(editor.gridModel().index(row, column));
+        editor.sga->edit(editor.sga->currentIndex());
+        QWidget *cellEditor = editor.sga->indexWidget(editor.sga->currentIndex());
+        ASSERT_NE(cellEditor, nullptr);
+        QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cellEditor, text);
+        QTest::keyClick(cellEditor, Qt::Key_Return);
+        // The view ends the edit from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.sga->isEditing(); }));
+        EXPECT_EQ(editor.gridModel().cell(row, column), text);
+    }
+
+    void select(TableEditorDialog &editor, int row)
+    {
+        editor.sga->setCurrentIndex(editor.gridModel().index(row, 1));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    EXPECT_EQ(editor.objectName(), "FSample");
+    EXPECT_TRUE(applyGeometry(&editor, TableEditorDialog::layoutFor(700, 337, true)).isEmpty());
+    EXPECT_EQ(editor.size(), QSize(700, 337));
+    EXPECT_EQ(editor.L_SW_Code->text(), SW_Code);
+
+    // Set_Lang: caption, description, buttons and headers from the first text on.
+    EXPECT_EQ(editor.windowTitle(), uiText(197));
+    EXPECT_EQ(editor.L_SW_Desc->text(), uiText(198));
+    EXPECT_EQ(editor.Btn_OK->text(), "OK");
+    EXPECT_EQ(editor.Btn_Cancel->text(), "Cancel");
+    EXPECT_EQ(editor.Btn_DelRow->text(), "Delete Row");
+    EXPECT_EQ(editor.Btn_InsRow->text(), "Insert Row");
+    EXPECT_EQ(editor.Btn_CopyRow->text(), uiText(1006));
+    EXPECT_EQ(editor.Btn_PasteRow->text(), uiText(1007));
+    EXPECT_EQ(editor.gridModel().headerData(5, Qt::Horizontal).toString(), "Mnemonic");
+
+    UI_Texts[204] = "Schlüssel";
+    editor.Set_Lang();
+    EXPECT_EQ(editor.gridModel().headerData(1, Qt::Horizontal).toString(), "Schlüssel");
+
+    // No copy and paste buttons where the editor has none.
+    TableEditorSpec plain = sampleEditor(TableLoader::Guarded);
+    plain.copyRowText = plain.pasteRowText = -1;
+    TableEditorDialog plainEditor(plain, "FPlain");
+    EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
+    EXPECT_TRUE(
+        applyGeometry(&plainEditor, TableEditorDialog::layoutFor(700, 337, false)).isEmpty());
+}
+
+TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    editor.setColumnHidden(4, true);
+    open(editor);
+    type(editor, 0, 1, "0x1F");
+    type(editor, 0, 5, "first row");
+    QTest::mouseClick(editor.sga->viewport(), Qt::LeftButton, {},
+                      editor.sga->cellRect(0, 3).center());
+    editor.gridModel().setCell(0, 4, "kept while hidden");
+    type(editor, 1, 1, " 7");
+    click(editor, "Btn_OK");
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(readAll(tablePath),
+              QByteArray("<Sample><row Key=\"0x1F\" Kind=\"\" Flag=\"Y\" Secret=\"kept while "
+                         "hidden\" Note=\"first row\"/><row Key=\" 7\" Kind=\"\" Flag=\"\" "
+                         "Secret=\"\" Note=\"\"/></Sample>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+
+    // Typed but cancelled: gone at the next showing, which reloads the file.
+    open(editor);
+    type(editor, 2, 1, "55");
+    click(editor, "Btn_Cancel");
+    EXPECT_FALSE(editor.isVisible());
+    open(editor);
+    EXPECT_EQ(editor.gridModel().cell(2, 1), "");
+    EXPECT_EQ(editor.gridModel().cell(0, 4), "kept while hidden");
+    EXPECT_EQ(editor.sga->currentIndex(), editor.gridModel().index(0, 1));
+
+    // An edit left open at Cancel does not leak into the next load.
+    editor.sga->setCurrentIndex(editor.gridModel().index(1, 5));
+    editor.sga->edit(editor.sga->currentIndex());
+    qobject_cast<QLineEdit *>(editor.sga->indexWidget(editor.sga->currentIndex()))
+        ->setText("left open");
+    editor.reject();
+    open(editor);
+    click(editor, "Btn_OK");
+    EXPECT_EQ(editor.gridModel().cell(1, 5), "");
+    EXPECT_FALSE(readAll(tablePath).contains("left open"));
+}
+
+TEST_F(TableEditorDialogTest, FailedCheckKeepsDialogAndFile)
+{
+    ASSERT_TRUE(writeAll(tablePath, "<Sample><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" "
+                                    "Note=\"\"/></Sample>\r\n"));
+    const QByteArray before = readAll(tablePath);
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    open(editor);
+    type(editor, 1, 1, "101");
+    type(editor, 3, 1, "not checked after the gap");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error in row 2!! Key must be between 0 and 100"});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath), before);
+    EXPECT_EQ(editor.gridModel().cell(1, 1), "101");
+}
+
+TEST_F(TableEditorDialogTest, DeleteAsksInsertDoesNot)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    open(editor);
+    for (int row = 0; row < 5; ++row) {
+        editor.gridModel().setRowCells(
+            row, {QString::number(row + 1), "A", "Y", QString("secret %1").arg(row + 1), "n"});
+    }
+    editor.setColumnHidden(4, true);
+
+    select(editor, 1);
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_DelRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Are you sure to delete the Row number 2"});
+    EXPECT_EQ(editor.gridModel().cell(1, 1), "2");
+
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_DelRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"3", "A", "Y", "secret 3", "n"}));
+    EXPECT_EQ(editor.gridModel().rowCells(4), QStringList({"", "", "", "", ""}));
+
+    select(editor, 0);
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().rowCells(0), QStringList({"", "", "", "", ""}));
+    EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "A", "Y", "secret 1", "n"}));
+    EXPECT_EQ(editor.gridModel().cell(4, 4), "secret 5");
+    EXPECT_EQ(editor.gridModel().cell(4, 0), "5");
+}
+
+TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    editor.setColumnHidden(4, true);
+    open(editor);
+    editor.gridModel().setRowCells(0, {"1", "B", "Y", "hidden", "note"});
+    editor.gridModel().setRowCells(1, {"2", "", "", "", ""});
+
+    // Nothing copied since the showing: a row copied in another editor does not count.
+    Row_Clipboard = {"9", "A", "N", "", ""};
+    select(editor, 2);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+
+    select(editor, 0);
+    click(editor, "Btn_CopyRow");
+    select(editor, 2);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().rowCells(2), QStringList({"1", "B", "Y", "hidden", "note"}));
+
+    select(editor, 1);
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Row Already used. Do you want to overwrite the values?"});
+    EXPECT_EQ(editor.gridModel().cell(1, 1), "2");
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "B", "Y", "hidden", "note"}));
+
+    // A row of another shape in the clipboard.
+    Row_Clipboard = {"1", "2"};
+    select(editor, 3);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
+
+    // A new showing forgets that this editor copied.
+    editor.reject();
+    open(editor);
+    Grid_Copy_Row(editor.gridModel(), 0);
+    select(editor, 3);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+}
+
+TEST_F(TableEditorDialogTest, RowButtonsActOnTheActiveGrid)
+{
+    TwoGridEditor editor;
+    open(editor);
+    editor.core().grid(0).setRowCells(0, {"1", "A", "Y", "", "first"});
+    editor.core().grid(1).setRowCells(0, {"2", "B", "N", "", "second"});
+
+    // Copied in the first grid: the second grid has copied nothing yet.
+    select(editor, 0);
+    click(editor, "Btn_CopyRow");
+    editor.secondActive = true;
+    editor.second->setCurrentIndex(editor.core().grid(1).index(1, 1));
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+
+    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(editor.core().grid(1).cell(1, 5), "second");
+    EXPECT_EQ(editor.core().grid(0).cell(0, 5), "first");
+
+    // An edit open in the second grid is stored by OK, and each grid saves into its
+    // section.
+    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    editor.second->edit(editor.second->currentIndex());
+    qobject_cast<QLineEdit *>(editor.second->indexWidget(editor.second->currentIndex()))
+        ->setText("3");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(readAll(tablePath),
+              QByteArray("<Sample><First><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" "
+                         "Note=\"first\"/></First><Second><row Key=\"3\" Kind=\"\" Flag=\"\" "
+                         "Secret=\"\" Note=\"\"/><row Key=\"2\" Kind=\"B\" Flag=\"N\" "
+                         "Secret=\"\" Note=\"second\"/></Second></Sample>\r\n"
+                         "<!--SW_VERSION = 1.004-->\r\n"));
+}
+
+TEST_F(TableEditorDialogTest, IncompleteLoadAsksBeforeReplacingTheFile)
+{
+    const QByteArray file = "<Sample><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" Note=\"\"/>"
+                            "<row Key=\"2\" Kind=\"A\" Note=\"no flag\"/>"
+                            "<row Key=\"3\" Kind=\"A\" Flag=\"N\" Secret=\"\" Note=\"\"/>"
+                            "</Sample>\r\n";
+    ASSERT_TRUE(writeAll(tablePath, file));
+
+    // A guarded editor loads every row with its defaults and saves without asking.
+    {
+        TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+        open(editor);
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+        EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"2", "A", "N", "", "no flag"}));
+        editor.reject();
+    }
+
+    TableEditorDialog editor(sampleEditor(TableLoader::Unguarded), "FSample");
+    open(editor);
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("\"Flag\"")) << shown[0].toStdString();
+    EXPECT_EQ(editor.gridModel().cell(0, 1), "1");
+    EXPECT_EQ(editor.gridModel().cell(1, 1), "2");
+
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(tablePath)});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath), file);
+
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_OK");
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(readAll(tablePath).contains("Key=\"3\""));
+}
+
+TEST_F(TableEditorDialogTest, FailedSaveShowsErrorAndStaysOpen)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    open(editor);
+    type(editor, 0, 1, "5");
+    // A folder where the file should be.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Sample.xml"));
+    click(editor, "Btn_OK");
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("Sample.xml")) << shown[0].toStdString();
+    EXPECT_TRUE(editor.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+#include "shared/Errors.h"
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
+#include "shell/ProgramStart.h"
+#include "shell/TFNew_Project.h"
+#include "shell/TFOpenConf.h"
+#include "shell/TFTessalineFirmWare.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowRegistry.h"
+#include "shared/Workspace.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        MessageBoxes::setTestMode(true);
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    void start(int type = 7)
+    {
+        Product_Type = type;
+        m_program.reset();
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellWindowFactories());
+        main()->show();
+    }
+
+    TFTessalineFirmWare *main() const { return m_program->mainWindow(); }
+    QPushButton *button(const char *name) const { return main()->button(QLatin1String(name)); }
+    QString label(const char *name) const
+    {
+        return main()->findChild<QLabel *>(QLatin1String(name))->text();
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 7;
+};
+
+TEST_F(MainWindowTest, TypeSevenWindow)
+{
+    start(7);
+    EXPECT_EQ(main()->windowTitle(), "Korvan - Tessaline CFG-PnNmea - PROFINET / NMEA 2000 ");
+    EXPECT_EQ(main()->size(), QSize(694, 484));
+    EXPECT_EQ(label("L_SW_Code"), "CFG-PnNmea");
+    EXPECT_EQ(label("L_SW_Desc"), "PROFINET / NMEA 2000 - Converter");
+    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "Receive NMEA");
+    EXPECT_EQ(button("Btn_NMEA_Send_Frame")->text(), "Send NMEA");
+    EXPECT_EQ(button("Btn_CreateBin")->text(), "Update Device");
+    EXPECT_EQ(button("Btn_Info")->toolTip(), "Information");
+    EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
+    EXPECT_EQ(label("L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
+    for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(QFileInfo(m_dir.filePath(folder)).isDir()) << folder;
+    EXPECT_FALSE(main()->Timer_Update->isActive());
+    // Fixed, with only the system menu and the close box, in the middle of the screen.
+    const Qt::WindowFlags flags = main()->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    const QRect screen = main()->screen()->availableGeometry();
+    EXPECT_LE(std::abs(main()->geometry().center().x() - screen.center().x()), 1);
+    if (screen.height() >= main()->height()) {
+        EXPECT_LE(std::abs(main()->geometry().center().y() - screen.center().y()), 1);
+    }
+    if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
+        main()->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/main_window_7.png");
+}
+
+TEST_F(MainWindowTest, EveryTypeIsLaidOutAsItsTableSays)
+{
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        start(type);
+        const MainWindowLayout layout = mainWindowLayout(type);
+        EXPECT_EQ(main()->size(), layout.clientSize);
+        EXPECT_EQ(main()->windowTitle(), QString::fromLatin1(productInfo(type)->mainTitle));
+        for (const ControlPlacement &c : layout.controls) {
+            auto *widget = main()->findChild<QWidget *>(c.name);
+            ASSERT_NE(widget, nullptr) << c.name.toStdString();
+            EXPECT_EQ(widget->isVisible(), c.visible) << c.name.toStdString();
+            if (!c.visible)
+                continue;
+            if (c.name == "L_Korvan") {
+                // At its place, or moved left as far as a longer address needs.
+                EXPECT_EQ(widget->y(), c.geometry.y());
+                EXPECT_LE(widget->x(), c.geometry.x());
+                EXPECT_LE(widget->geometry().right(), layout.clientSize.width());
+            } else if (c.geometry.width() > 0) {
+                EXPECT_EQ(widget->geometry(), c.geometry) << c.name.toStdString();
+            } else {
+                EXPECT_EQ(widget->pos(), c.geometry.topLeft()) << c.name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ConfigurationButtonsRefuseWhileNoneIsOpen)
+{
+    for (int type : {7, 8, 10, 33}) {
+        SCOPED_TRACE(type);
+        start(type);
+        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
+            const QString name = b->objectName();
+            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
+                || name == "Btn_Opz" || name == "Btn_Close")
+                continue;
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Error! Project not Valid"})
+                << name.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, NewRefusesBadNames)
+{
+    start(7);
+    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Existing"));
+    // A plain file of that name is no configuration folder: creating the folder fails.
+    ASSERT_TRUE(writeAll(Projects_Dir + "/AFile", "x"));
+    struct Case
+    {
+        const char *name;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"", "Error! Name Project is not valid"},
+        {"Existing", "Error! Name project is not valid because directory already exists"},
+        {"AFile", "Error! Name project is not valid"},
+        {"a/b", "Error! Name project is not valid"},
+        {"a\\b", "Error! Name project is not valid"},
+        {"..", "Error! Name project is not valid"},
+        {".", "Error! Name project is not valid"},
+        {"../Outside", "Error! Name project is not valid"},
+    };
+    auto *dialog = findWindowAs<TFNew_Project>("FNew_Project");
+    ASSERT_NE(dialog, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenModalOpens onOpen1([&c, dialog](QWidget *) {
+            dialog->E_New_Proj->setText(QString::fromUtf8(c.name));
+            QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+            // The dialog stays open with the typed name.
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->E_New_Proj->text(), QString::fromUtf8(c.name));
+            QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+        });
+        click("Btn_New");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.message});
+        EXPECT_EQ(Project_Dir, "");
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Outside")));
+    EXPECT_EQ(QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Existing"});
+    EXPECT_EQ(readAll(Projects_Dir + "/AFile"), QByteArray("x"));
+}
+
+TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
+{
+    start(7);
+    auto *dialog = findWindowAs<TFNew_Project>("FNew_Project");
+    WhenModalOpens onOpen2([dialog](QWidget *) {
+        QTest::keyClicks(dialog->E_New_Proj, "Plant 1");
+        QTest::keyClick(dialog->E_New_Proj, Qt::Key_Return);
+    });
+    click("Btn_New");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_TRUE(QFileInfo(Projects_Dir + "/Plant 1/bin").isDir());
+    EXPECT_EQ(Project_Name, "Plant 1");
+    EXPECT_EQ(Project_Dir, Projects_Dir + "/Plant 1");
+    EXPECT_EQ(File_NMEA_Rec_Frames, Projects_Dir + "/Plant 1/NMEA_Rec_Frames.xml");
+    EXPECT_EQ(label("L_Name_Conf"), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(label("L_Name_Conf_L2"), "Plant 1");
+    // Nothing but the bin folder is written until an editor saves.
+    EXPECT_EQ(QDir(Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"bin"});
+}
+
+TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
+{
+    start(7);
+    for (const char *name : {"beta", "Alpha", "gamma"})
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name));
+    ASSERT_TRUE(writeAll(Projects_Dir + "/not_a_folder.xml", "x"));
+    auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
+    ASSERT_NE(dialog, nullptr);
+    QStringList listed;
+    WhenModalOpens onOpen3([dialog, &listed](QWidget *) {
+        for (int i = 0; i < dialog->ListBox1->count(); ++i)
+            listed.append(dialog->ListBox1->item(i)->text());
+        // Nothing open yet: the first entry is preselected.
+        EXPECT_EQ(dialog->ListBox1->currentRow(), 0);
+        dialog->ListBox1->setCurrentRow(2);
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    click("Btn_Open");
+    EXPECT_EQ(listed, (QStringList{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(Project_Name, "gamma");
+    EXPECT_EQ(Project_Dir, Projects_Dir + "/gamma");
+    EXPECT_EQ(label("L_Name_Conf_L2"), "gamma");
+
+    // The open configuration is preselected, ignoring letter case.
+    Project_Dir = Projects_Dir + "/BETA";
+    WhenModalOpens onOpen4([dialog](QWidget *) {
+        EXPECT_EQ(dialog->ListBox1->currentItem()->text(), "beta");
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    click("Btn_Open");
+    EXPECT_EQ(Project_Name, "beta");
+
+    // Cancel changes nothing.
+    WhenModalOpens onOpen5([dialog](QWidget *) {
+        dialog->ListBox1->setCurrentRow(0);
+        QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+    });
+    click("Btn_Open");
+    EXPECT_EQ(Project_Name, "beta");
+}
+
+TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
+{
+    start(7);
+    auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
+    WhenModalOpens onOpen6([dialog](QWidget *) {
+        EXPECT_EQ(dialog->ListBox1->count(), 0);
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    click("Btn_Open");
+    EXPECT_EQ(Project_Dir, "");
+    EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
+}
+
+TEST_F(MainWindowTest, RestartReopensTheRememberedConfiguration)
+{
+    start(7);
+    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+    openConfiguration("Plant");
+    Last_IP_Address = "10.1.2.3";
+    main()->close();
+    const QByteArray settings = readAll(m_dir.filePath("Tessaline.xml"));
+    EXPECT_TRUE(settings.contains("<projectname>Plant</projectname>"));
+    EXPECT_TRUE(settings.contains("<ipaddress>10.1.2.3</ipaddress>"));
+
+    Project_Dir.clear();
+    Project_Name.clear();
+    start(7);
+    EXPECT_EQ(Project_Dir, Projects_Dir + "/Plant");
+    EXPECT_EQ(label("L_Name_Conf_L2"), "Plant");
+    EXPECT_EQ(File_ParGen, Projects_Dir + "/Plant/ParGen.xml");
+
+    // A remembered folder that is gone leaves none open, and the name is kept.
+    m_program.reset();
+    ASSERT_TRUE(QDir(Projects_Dir + "/Plant").removeRecursively());
+    start(7);
+    EXPECT_EQ(Project_Dir, "");
+    EXPECT_EQ(File_ParGen, "");
+    EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
+    main()->close();
+    EXPECT_TRUE(readAll(m_dir.filePath("Tessaline.xml")).contains("<projectname>Plant</projectname>"));
+}
+
+TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)
+{
+    ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
+                         "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                         "<enable_update>1</enable_update></lastinternet></Conf_Settings>"));
+    start(7);
+    EXPECT_TRUE(main()->Timer_Update->isActive());
+    EXPECT_EQ(main()->Timer_Update->interval(), 60000);
+}
+
+TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
+{
+    start(7);
+    ASSERT_TRUE(writeAll(Language_Dir + "/Deutsch.lng",
+                         "STR17 = Neue Konfiguration\r\nSTR31 = NMEA empfangen\r\n"
+                         "STR38 = Neue Konfiguration anlegen\r\nSTR46 = Konfiguration oeffnen\r\n"
+                         "STR9 = Keine Konfiguration\r\n"));
+    Language_Name = "Deutsch";
+    Load_Language();
+    main()->Change_Language();
+    EXPECT_EQ(button("Btn_New")->text(), "Neue Konfiguration");
+    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "NMEA empfangen");
+    EXPECT_EQ(label("L_Name_Conf"), "Keine Konfiguration");
+    EXPECT_EQ(findWindow("FNew_Project")->windowTitle(), "Neue Konfiguration anlegen");
+    EXPECT_EQ(findWindow("FOpenConf")->windowTitle(), "Konfiguration oeffnen");
+    // Captions without a UI text keep theirs.
+    EXPECT_EQ(label("L_Step_9"), "Step 9");
+}
+
+// Stands in for the update dialog: records that it was shown.
+class FakeUpdateDialog : public QDialog
+{
+public:
+    int shown = 0;
+    int exec() override
+    {
+        ++shown;
+        return QDialog::Rejected;
+    }
+};
+
+TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
+{
+    start(7);
+    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+    openConfiguration("Plant");
+    FakeUpdateDialog update;
+    update.setObjectName("FBootTCP");
+    registerWindow(&update);
+    int writes = 0;
+    registerAction("Compile_Project", [](QWidget *, const QString &) {
+        throw TessalineError("NMEA_Send_Frames.xml, row 3: Priority is missing");
+    });
+    registerAction("Write_Bank_Files", [&writes](QWidget *, const QString &) { ++writes; });
+    click("Btn_CreateBin");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"NMEA_Send_Frames.xml, row 3: Priority is missing"});
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(update.shown, 0);
+
+    registerAction("Compile_Project", [](QWidget *, const QString &) {});
+    click("Btn_CreateBin");
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(update.shown, 1);
+    unregisterWindow(&update);
+}
+
+TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
+{
+    struct Case
+    {
+        int type;
+        const char *parGen; // nullptr: no file
+        bool enabled;
+    };
+    const Case cases[] = {
+        {18, nullptr, true},
+        {18, "<Par_Gen/>", false},
+        {18, "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>", true},
+        {19, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", false},
+        {19, "<Par_Gen><SNMP_MapType>x</SNMP_MapType></Par_Gen>", false},
+        {30, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", true},
+        {21, nullptr, false},
+        {21, "<Par_Gen><SNMP_MAP> variable </SNMP_MAP></Par_Gen>", true},
+        {21, "<Par_Gen><SNMP_MAP>Fixed</SNMP_MAP></Par_Gen>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << (c.parGen ? c.parGen : "(none)"));
+        Product_Type = c.type;
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
+        QFile::remove(m_dir.filePath("PROJECTS/Plant/ParGen.xml"));
+        if (c.parGen) {
+            ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), c.parGen));
+        }
+        ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
+                             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+        start(c.type);
+        EXPECT_EQ(button("Btn_SNMP_Trap")->isEnabled(), c.enabled);
+        EXPECT_EQ(button("Btn_SNMP_MIB")->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
+    ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), "<Par_Gen><SNMP_MapType>1"));
+    ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
+                         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+    start(18);
+    EXPECT_TRUE(main()->isVisible());
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("ParGen.xml"));
+    EXPECT_TRUE(button("Btn_SNMP_Trap")->isEnabled());
+}
+
+// Stands in for any window the main window opens: records its name instead of showing.
+class RecordingDialog : public QDialog
+{
+public:
+    RecordingDialog(const QString &name, std::shared_ptr<QStringList> log)
+        : m_log(std::move(log))
+    {
+        setObjectName(name);
+    }
+    int exec() override
+    {
+        m_log->append(objectName());
+        return QDialog::Rejected;
+    }
+
+private:
+    std::shared_ptr<QStringList> m_log;
+};
+
+// What a step button opens or runs, by the button table of the main window.
+QString expectedRoute(const QString &button, int type)
+{
+    static const QHash<QString, QString> routes = {
+        {"Btn_Prm_Gen", "FParGen"},
+        {"Btn_CAN_Rec_Frame", "FCAN_Rec_Frames"},
+        {"Btn_CAN_Send_Frame", "FCAN_Send_Frame"},
+        {"Btn_CAN_Rec_Info", "F_Rec_Info"},
+        {"Btn_CAN_Send_Info", "F_Sen_Info"},
+        {"Btn_SNMP_Trap", "FSNMP_Trap_Access"},
+        {"Btn_SNMP_MIB", "Create_MIB_File"},
+        {"Btn_DNet_Net", "FDNet"},
+        {"Btn_DNet_Offset", "FDefOffset"},
+        {"Btn_PROFIBUS_GSD", "Create_GSD_File"},
+        {"Btn_J1939_Rec_Frame", "FReceiveJ1939"},
+        {"Btn_J1939_Send_Frame", "FTransmitJ1939"},
+        {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
+        {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
+        {"Btn_SDO_Server_CANopen", "FSet_SDO_Server_Access"},
+        {"Btn_SDO_Client_CANopen", "FSet_SDO_Client_Access"},
+        {"Btn_PDO_CANopen", "FSet_PDO_Access"},
+        {"Btn_ReStart_Devices_CANopen", "FReStart_Devices"},
+        {"Btn_NodeGuard_CANopen", "FNodeGuard"},
+        {"Btn_CANopen_EDS", "Write_EDS_File"},
+        {"Btn_MBus", "FMeter_Bus"},
+        {"Btn_DMX_Default", "FDMXDefVal"},
+        {"Btn_ScanDecode", "Scan_Decode"},
+        {"Btn_PROFINET_XML", "PROFINET_XML"},
+        {"Btn_CreateBin", "Compile_Project Write_Bank_Files FBootTCP"},
+    };
+    if (button == "Btn_ModM_SetAccess")
+        return type == 11 || type == 19 ? "FModbus_TCP_Master_Set_Access" : "FSetAccess";
+    return routes.value(button, "(nothing)");
+}
+
+TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
+{
+    const QStringList windows = {
+        "FParGen", "FBootTCP", "F_Rec_Info", "F_Sen_Info", "FCAN_Rec_Frames", "FCAN_Send_Frame",
+        "FDefOffset", "FDNet", "FSetAccess", "FReceiveNMEA", "FTransmitNMEA", "FReceiveJ1939",
+        "FTransmitJ1939", "FSet_PDO_Access", "FSet_SDO_Client_Access", "FSet_SDO_Server_Access",
+        "FMeter_Bus", "FModbus_TCP_Master_Set_Access", "FDMXDefVal", "FSNMP_Trap_Access",
+        "FReStart_Devices", "FNodeGuard",
+    };
+    auto log = std::make_shared<QStringList>();
+    for (const char *action : {"Compile_Project", "Write_Bank_Files", "PROFINET_XML", "Create_GSD_File",
+                               "Create_MIB_File", "Write_EDS_File", "Scan_Decode"}) {
+        registerAction(action, [log, name = QString::fromLatin1(action)](QWidget *, const QString &) {
+            log->append(name);
+        });
+    }
+    FileDialogs::setTestMode(true);
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        start(type);
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+        openConfiguration("Plant");
+        if (type == 21) {
+            // Its SNMP buttons work only with the variable map.
+            ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
+            main()->Select_Map_SNMP();
+        }
+        std::vector<std::unique_ptr<RecordingDialog>> fakes;
+        for (const QString &name : windows) {
+            fakes.push_back(std::make_unique<RecordingDialog>(name, log));
+            registerWindow(fakes.back().get());
+        }
+        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
+            const QString name = b->objectName();
+            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
+                || name == "Btn_Opz" || name == "Btn_Close")
+                continue;
+            log->clear();
+            FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(log->join(' '), expectedRoute(name, type)) << name.toStdString();
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList()) << name.toStdString();
+        }
+        FileDialogs::setTestMode(true);
+    }
+    FileDialogs::setTestMode(false);
+}
+
+TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
+{
+    auto log = std::make_shared<QStringList>();
+    registerAction("Scan_Decode", [log](QWidget *, const QString &) { log->append("Scan_Decode"); });
+    start(21);
+    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+    openConfiguration("Plant");
+    ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    click("Btn_ScanDecode");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"M-Bus network configuration already exists for this configuration. "
+                          "Do you want to continue?"});
+    EXPECT_TRUE(log->isEmpty());
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    click("Btn_ScanDecode");
+    EXPECT_EQ(*log, QStringList{"Scan_Decode"});
+    EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
+}
+
+// A window whose Set_Lang records its turn.
+class RecordingLangWindow : public QWidget, public LangWindow
+{
+public:
+    RecordingLangWindow(const QString &name, QStringList *log)
+        : m_log(log)
+    {
+        setObjectName(name);
+    }
+    void Set_Lang() override { m_log->append(objectName()); }
+
+private:
+    QStringList *m_log;
+};
+
+TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
+{
+    const QStringList order = {
+        "FProfinetFileName", "FBootTCP", "FNew_Project", "FOpenConf", "FParGen", "FSoftOptions",
+        "FReceiveNMEA", "FTransmitNMEA", "FSetAccess", "FCAN_Rec_Frames", "FCAN_Send_Frame",
+        "F_Rec_Info", "F_Sen_Info", "FSet_PDO_Access", "FSet_SDO_Client_Access",
+        "FSet_SDO_Server_Access", "FReStart_Devices", "FNodeGuard", "FDefOffset", "FDNet",
+        "FReceiveJ1939", "FTransmitJ1939", "FMeter_Bus", "FNewIDNode", "FAdvanceFunctions",
+        "FModbus_TCP_Master_Set_Access", "FSNMP_Trap_Access", "FSNMP_Trap_Access_MBus", "FDMXDefVal",
+        "FInsertKeyWireless", "FScanModbusStart", "FModbusStartAdd_SD", "FScanDecode",
+    };
+    start(7);
+    QStringList log;
+    std::vector<std::unique_ptr<RecordingLangWindow>> windows;
+    // Registered in another order, and the About window among them, which has no texts
+    // from the table.
+    QStringList names = order;
+    names.append("FAbout");
+    std::reverse(names.begin(), names.end());
+    for (const QString &name : names) {
+        windows.push_back(std::make_unique<RecordingLangWindow>(name, &log));
+        registerWindow(windows.back().get());
+    }
+    Load_Default_Texts();
+    UI_Texts[0] = "Anfang";
+    main()->Change_Language();
+    EXPECT_EQ(label("L_Begin"), "Anfang");
+    EXPECT_EQ(log, order);
+    windows.clear();
+    Load_Default_Texts();
+}
+
+} // namespace
