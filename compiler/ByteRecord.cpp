@@ -88,6 +88,16 @@ void ByteRecord::setText(const RecordField &field, QStringView text, const QStri
     setBytes(field, textFieldBytes(text));
 }
 
+void ByteRecord::setTextCut(const RecordField &field, QStringView text, int maxChars)
+{
+    if (maxChars < 0 || maxChars > field.width)
+        throw CompileError(
+            QStringLiteral("Internal error: %1 characters do not fit field %2 of %3.")
+                .arg(maxChars)
+                .arg(QLatin1String(field.name), QLatin1String(m_name)));
+    setBytes(field, textFieldBytes(text.left(maxChars)));
+}
+
 quint8 ByteRecord::u8(const RecordField &field) const
 {
     return quint8(*at(field, 1));

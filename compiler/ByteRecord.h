@@ -27,7 +27,8 @@ using Octets = std::array<quint8, 4>;
 
 // A fixed-size byte record whose fields are written little-endian. Every setter checks
 // that the value lands inside its field and the field inside the record; a text longer
-// than its field is refused, never cut or run over into the next field.
+// than its field is refused (or, with setTextCut, cut), never run over into the next
+// field.
 class ByteRecord
 {
 public:
@@ -49,9 +50,12 @@ public:
     // Every byte of the field set to value.
     void fillField(const RecordField &field, quint8 value);
     // One byte per character, the low 8 bits of each UTF-16 code unit, no terminator; the
-    // rest of the field 0. source names where the text came from in the error raised
-    // when it does not fit.
+    // rest of the field 0. A text longer than the field is refused: source names where
+    // it came from in the error raised.
     void setText(const RecordField &field, QStringView text, const QString &source);
+    // The same for a descriptive text that the gateway takes cut: only its first
+    // maxChars characters are kept (at most the field's width).
+    void setTextCut(const RecordField &field, QStringView text, int maxChars);
 
     quint8 u8(const RecordField &field) const;
     quint16 u16(const RecordField &field) const;

@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
+#include "SnmpAgents.h"
 
 namespace {
 
@@ -10,34 +11,19 @@ constexpr int dnetNodeRecordSize = 16;
 constexpr int dnetMapEntries = 1536;
 constexpr int dnetMapEntrySize = 4;
 
-bool hasSnmpAgent(const CompileState &state)
-{
-    switch (state.productType) {
-    case 15:
-    case 34:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void Compile_CAN(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (hasSnmpAgent(state))
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
 
     // Driver plug-in point: Init_CAN_Frames, Read_CAN_Parameters and Read_CAN_Frames
     // ("ParGen.xml", the CAN frame files and their byte maps) belong here, with the
     // table address of the extended block. Until they are in, the frame table holds no
     // frame and the blocks keep their initial values.
-    if (hasSnmpAgent(state))
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_2.setLength(0);
@@ -45,9 +31,9 @@ void Compile_CAN(CompileState &state)
         Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
     // Write_CAN_Frames: the frame table of CAN_Frame_Count records (none yet).
     images.Bank_Image_1.setLength(0);
-    if (hasSnmpAgent(state))
-        images.Bank_Image_0.setLength(
-            Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
+    if (snmp)
+        images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
+            state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
     if (state.productType == 0)
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
@@ -56,7 +42,6 @@ void Compile_CAN(CompileState &state)
 void Compile_DeviceNet_Master(CompileState &state)
 {
     BankImage &image = state.images.Bank_Image_0;
-    Init_General_Parameters(state.General_Parameters);
 
     // Driver plug-in point: Init_DeviceNet_Tables, Read_DeviceNet_Tables and
     // Read_DeviceNet_Master_Parameters ("DNETM_Net.xml", "DNETM_DefOff.xml",
@@ -79,7 +64,6 @@ void Compile_DeviceNet_Master(CompileState &state)
 
 void Compile_DeviceNet_Slave(CompileState &state)
 {
-    Init_General_Parameters(state.General_Parameters);
     // Driver plug-in point: Read_DeviceNet_Slave_Parameters ("ParGen.xml") belongs here.
     Write_General_Block(state.General_Parameters, 0, state.images.Bank_Image_0);
 }

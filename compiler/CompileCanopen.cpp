@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
+#include "SnmpAgents.h"
 
 namespace {
 
@@ -52,18 +53,14 @@ bool hasNodeGuarding(const CompileState &state)
 void Compile_CANopen(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (state.productType == 33)
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
 
     // Driver plug-in point: Init_CANopen_Tables, Read_CANopen_Parameters and
     // Read_CANopen_Tables ("ParGen.xml", the SDO, PDO, node-guarding and restart files)
     // belong here, with the table addresses of the blocks. Until they are in, every
     // object and node-guarding record keeps its initial value.
-    if (state.productType == 33)
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
@@ -72,9 +69,9 @@ void Compile_CANopen(CompileState &state)
     if (hasNodeGuarding(state))
         images.Bank_Image_0.setLength(
             writeNodeGuardTable(images.Bank_Image_0.length(), images.Bank_Image_0));
-    if (state.productType == 33)
-        images.Bank_Image_0.setLength(
-            Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
+    if (snmp)
+        images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
+            state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
     images.Bank_Image_1.setLength(writeCanopenTables(0, images.Bank_Image_1));
 
     if (state.productType == 8) {

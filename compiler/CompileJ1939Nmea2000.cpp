@@ -3,6 +3,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "SnmpAgents.h"
 
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
@@ -183,19 +184,6 @@ void readTransmitRows(CompileState &state, PgnTables &tables, PgnBus bus, const 
     g.setU32(General::Tx_PGN_Count, quint32(rowCount));
 }
 
-void setProfinetAddress(ByteRecord &record, const AddressGroup &address, const RecordField &ip,
-                        const RecordField &mask, const RecordField &gateway)
-{
-    record.setOctets(ip, address.ip);
-    record.setOctets(mask, address.mask);
-    record.setOctets(gateway, address.gateway);
-}
-
-QString stationName(const ParameterFile &file)
-{
-    return file.text("PROFINET_NAME_STA").value_or(QStringLiteral("devicename1"));
-}
-
 // The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
 quint32 pgnBusBitRate(qint32 index)
 {
@@ -246,9 +234,9 @@ void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setProfinetAddress(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
-                       PROFINET_Gateway);
-    g.setText(Station_Name, stationName(*file), file->source("PROFINET_NAME_STA"));
+    setAddressGroup(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
+                    PROFINET_Gateway);
+    setStationName(g, Station_Name, *file);
     g.setU32(PROFINET_Input_Size, 0);
     g.setU32(PROFINET_Output_Size, 0);
     g.setU32(Bus_Baud_Rate, pgnBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
@@ -288,20 +276,18 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
     if (!file)
         return;
     const AddressGroup address = readProfinetAddress(*file);
-    setProfinetAddress(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                       General::PROFINET_Gateway);
-    setProfinetAddress(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                       Extended::PROFINET_Gateway);
+    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
+                    General::PROFINET_Gateway);
+    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
+                    Extended::PROFINET_Gateway);
 
-    const QString name = stationName(*file);
-    const QString nameSource = file->source("PROFINET_NAME_STA");
     switch (state.productType) {
     case 32:
-        g.setText(General::SNMP_Station_Name, name, nameSource);
+        setStationName(g, General::SNMP_Station_Name, *file);
         break;
     default:
-        g.setText(General::Station_Name, name, nameSource);
-        e.setText(Extended::Station_Name, name, nameSource);
+        setStationName(g, General::Station_Name, *file);
+        setStationName(e, Extended::Station_Name, *file);
         break;
     }
     g.setU32(General::PROFINET_Input_Size, 0);
@@ -309,7 +295,7 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
     e.setU32(Extended::PROFINET_Input_Size, 0);
     e.setU32(Extended::PROFINET_Output_Size, 0);
 
-    if (state.productType == 32) {
+    if (hasSnmpAgent(state.productType)) {
         // Driver plug-in point: the SNMP agent group (versions, SNMPv3 user, security and
         // pass phrases into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key, SNMP_V3_Priv_Key
         // of the general block) is read here by the SNMP compiler; until it is in, those
@@ -365,19 +351,15 @@ void Read_J1939_Frames(CompileState &state, PgnTables &tables)
 void Compile_J1939(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
+    const bool snmp = hasSnmpAgent(state.productType);
     PgnTables tables;
     Init_PGN_Tables(tables);
-    SnmpMapTables snmpMaps;
-    if (state.productType == 32)
-        Init_SNMP_Map_Tables(snmpMaps);
 
     Read_J1939_Parameters(state, tables);
     Read_J1939_Frames(state, tables);
 
-    if (state.productType == 32) {
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp) {
+        Read_SNMP_Trap_Map(state);
         state.General_Parameters.setU32(General::Rx_Table_Address, 0x58000);
         state.General_Parameters.setU32(General::Tx_Table_Address, 0x5C000);
     }
@@ -388,9 +370,9 @@ void Compile_J1939(CompileState &state)
         Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
     images.Bank_Image_1.setLength(Write_PGN_Tables(tables, 0, images.Bank_Image_1));
 
-    if (state.productType == 32)
-        images.Bank_Image_0.setLength(
-            Write_SNMP_Map_Tables(snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
+    if (snmp)
+        images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
+            state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
 
     if (state.productType == 6) {
         state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);
@@ -404,7 +386,6 @@ void Compile_J1939(CompileState &state)
 void Compile_NMEA2000(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
     PgnTables tables;
     Init_PGN_Tables(tables);
     Read_NMEA2000_Parameters(state, tables);

@@ -80,9 +80,6 @@ void Compile_MBus(CompileState &state)
     ByteRecord MBus_Block_B("MBus_Block_B", parameterBlockSize);
     Init_MBus_Block_A(MBus_Block_A, state.productType);
     Init_MBus_Block_B(MBus_Block_B, state.productType);
-    SnmpMapTables snmpMaps;
-    if (state.productType == 21)
-        Init_SNMP_Map_Tables(snmpMaps);
 
     // Driver plug-in point: Build_MBus_Node_Table ("ParGen.xml" and "M_Bus.xml" into
     // the meter table, its parameter tail and the block fields) and the SNMP objects of

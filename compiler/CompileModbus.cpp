@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
+#include "SnmpAgents.h"
 
 namespace {
 
@@ -16,38 +17,19 @@ qsizetype writeTcpPollTable(qsizetype position, BankImage &image)
                       QStringLiteral("The Modbus TCP poll table"));
 }
 
-bool hasSnmpAgent(const CompileState &state)
-{
-    switch (state.productType) {
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 30:
-    case 1018:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void Compile_Modbus_Master(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (hasSnmpAgent(state))
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
 
     // Driver plug-in point: Init_Modbus_Poll_Table, the "ParGen.xml" reader, the poll
     // reader of "ModbusM_SetAccess.xml", the SNMP map step and the table addresses
     // belong here. Until they are in, no poll is compiled (Modbus_Poll_Count 0), so
     // Write_Modbus_Poll_Table appends nothing.
-    if (hasSnmpAgent(state))
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
 
     BankImage &bank0 = images.Bank_Image_0;
     bank0.setLength(0);
@@ -62,8 +44,8 @@ void Compile_Modbus_Master(CompileState &state)
     default:
         break;
     }
-    if (hasSnmpAgent(state))
-        bank0.setLength(Write_SNMP_Map_Tables(snmpMaps, 0, bank0));
+    if (snmp)
+        bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
     bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));
 
     switch (state.productType) {
@@ -76,7 +58,8 @@ void Compile_Modbus_Master(CompileState &state)
     case 1018:
         images.Bank_Image_1.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_1));
-        images.Bank_Image_2.setLength(Write_SNMP_Map_Tables(snmpMaps, 0, images.Bank_Image_2));
+        images.Bank_Image_2.setLength(
+            Write_SNMP_Map_Tables(state.snmpMaps, 0, images.Bank_Image_2));
         break;
     default:
         break;
@@ -86,39 +69,32 @@ void Compile_Modbus_Master(CompileState &state)
 void Compile_Modbus_Slave(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    Init_General_Parameters(state.General_Parameters);
-    SnmpMapTables snmpMaps;
-    if (hasSnmpAgent(state))
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
     // Driver plug-in point: Read_Modbus_Slave_Parameters ("ParGen.xml") and the SNMP map
     // step belong here.
-    if (hasSnmpAgent(state))
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
     bank0.setLength(Write_General_Block(state.General_Parameters, 0, bank0));
-    if (hasSnmpAgent(state))
-        bank0.setLength(Write_SNMP_Map_Tables(snmpMaps, bank0.length(), bank0));
+    if (snmp)
+        bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, bank0.length(), bank0));
 }
 
 void Compile_Modbus_TCP_Master(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (hasSnmpAgent(state))
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
     // Driver plug-in point: Init_Modbus_TCP_Poll_Table, Read_Modbus_TCP_Master_Parameters,
     // Read_Modbus_TCP_Polls ("ModbusTCPM_SetAccess.xml") and the SNMP map step belong
     // here. Until they are in, every poll record keeps its initial value.
-    if (hasSnmpAgent(state))
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_2.setLength(0);
     if (state.productType == 19) {
         BankImage &bank0 = images.Bank_Image_0;
-        bank0.setLength(Write_SNMP_Map_Tables(snmpMaps, 0, bank0));
+        bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
         bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));
         bank0.setLength(writeTcpPollTable(bank0.length(), bank0));
     } else {
@@ -133,24 +109,21 @@ void Compile_Modbus_TCP_Master(CompileState &state)
 void Compile_Modbus_TCP_Slave(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (hasSnmpAgent(state))
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
     // Driver plug-in point: Read_Modbus_TCP_Slave_Parameters ("ParGen.xml") and the SNMP
     // map step belong here.
-    if (hasSnmpAgent(state))
-        Read_SNMP_Trap_Map(state, snmpMaps);
+    if (snmp)
+        Read_SNMP_Trap_Map(state);
 
     BankImage &bank0 = images.Bank_Image_0;
     bank0.setLength(0);
     images.Bank_Image_2.setLength(0);
     images.Bank_Image_3.setLength(0);
     bank0.setLength(Write_General_Block(state.General_Parameters, 0, bank0));
-    if (hasSnmpAgent(state)) {
-        bank0.setLength(Write_SNMP_Map_Tables(snmpMaps, bank0.length(), bank0));
-        images.Bank_Image_3.setLength(Write_SNMP_Map_Tables(snmpMaps, 0, images.Bank_Image_3));
+    if (snmp) {
+        bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, bank0.length(), bank0));
+        images.Bank_Image_3.setLength(
+            Write_SNMP_Map_Tables(state.snmpMaps, 0, images.Bank_Image_3));
     }
     images.Bank_Image_2.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));

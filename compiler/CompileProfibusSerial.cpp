@@ -33,8 +33,6 @@ void Compile_PROFIBUS_Slave(CompileState &state)
 void Compile_Serial(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
     // Driver plug-in point: Read_Serial_Parameters ("ParGen.xml") belongs here.
     images.Bank_Image_2.setLength(0);
     // "bank.bin" takes exactly the first 2048 bytes of image 0; its counter is not kept.

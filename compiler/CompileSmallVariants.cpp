@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
+#include "SnmpAgents.h"
 
 namespace {
 
@@ -33,42 +34,34 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
 void Compile_EtherNetIP(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = state.productType == 35;
-    Init_General_Parameters(state.General_Parameters);
-    Init_Extended_Parameters(state.Extended_Parameters);
-    SnmpMapTables snmpMaps;
-    if (snmp)
-        Init_SNMP_Map_Tables(snmpMaps);
+    const bool snmp = hasSnmpAgent(state.productType);
     // Driver plug-in point: Read_ParGen_EtherNetIP ("ParGen.xml") belongs here.
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_2.setLength(0);
     if (snmp)
-        Read_SNMP_Trap_Map(state, snmpMaps);
+        Read_SNMP_Trap_Map(state);
     // "bank.bin" takes exactly the first 2048 bytes of image 0; its counter is not kept.
     Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0);
     images.Bank_Image_1.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_1));
     if (snmp)
-        images.Bank_Image_2.setLength(Write_SNMP_Map_Tables(snmpMaps, 0, images.Bank_Image_2));
+        images.Bank_Image_2.setLength(
+            Write_SNMP_Map_Tables(state.snmpMaps, 0, images.Bank_Image_2));
 }
 
 void Compile_PROFINET_SNMP(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    Init_General_Parameters(state.General_Parameters);
-    SnmpMapTables snmpMaps;
-    Init_SNMP_Map_Tables(snmpMaps);
     // Driver plug-in point: Read_ParGen_PROFINET_SNMP ("ParGen.xml") belongs here.
-    Read_SNMP_Trap_Map(state, snmpMaps);
+    Read_SNMP_Trap_Map(state);
     bank0.setLength(0);
     bank0.setLength(Write_General_Block(state.General_Parameters, 0, bank0));
-    bank0.setLength(Write_SNMP_Map_Tables(snmpMaps, bank0.length(), bank0));
+    bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, bank0.length(), bank0));
 }
 
 void Compile_DMX(CompileState &state)
 {
     BankImages &images = state.images;
-    Init_Extended_Parameters(state.Extended_Parameters);
     // Clear_DMX_Table
     const QByteArray channels(dmxChannels, '\0');
     // Driver plug-in point: Read_ParGen_DMX ("ParGen.xml") and Read_DMX_Default_Values
@@ -88,7 +81,6 @@ void Compile_DMX(CompileState &state)
 void Compile_PROFIBUS_SNMP(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    Init_General_Parameters(state.General_Parameters);
     // Driver plug-in point: Read_ParGen_PROFIBUS_SNMP ("ParGen.xml") belongs here.
     Write_General_Block(state.General_Parameters, 0, bank0);
     bank0.setLength(parameterBlockSize);

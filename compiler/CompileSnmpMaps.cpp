@@ -1,15 +1,16 @@
 #include "CompileSnmpMaps.h"
 
+#include "CompileState.h"
+
 void Init_SNMP_Map_Tables(SnmpMapTables &tables)
 {
     tables.SNMP_Read_Table.clear();
     tables.SNMP_Write_Table.clear();
 }
 
-void Read_SNMP_Trap_Map(CompileState &state, SnmpMapTables &tables)
+void Read_SNMP_Trap_Map(CompileState &state)
 {
     Q_UNUSED(state);
-    Q_UNUSED(tables);
 }
 
 qsizetype Write_SNMP_Map_Tables(const SnmpMapTables &tables, qsizetype position, BankImage &image)

@@ -66,10 +66,29 @@ std::optional<QString> ParameterFile::text(const char *element) const
     return e.text();
 }
 
+QString ParameterFile::textOr(const char *element, const QString &fallback) const
+{
+    return text(element).value_or(fallback);
+}
+
 qint32 ParameterFile::number(const char *element, qint32 fallback) const
 {
     const std::optional<QString> t = text(element);
     return t ? intTextOr(*t, fallback) : fallback;
+}
+
+qint32 ParameterFile::requiredNumber(const char *element) const
+{
+    const QDomElement e = m_root.firstChildElement(QLatin1String(element));
+    if (e.isNull())
+        throw CompileError(QStringLiteral("%1: the element is missing.").arg(source(element)));
+    const std::optional<QString> t = text(element);
+    const std::optional<qint32> value = t ? parseIntText(*t) : std::nullopt;
+    if (!value)
+        throw CompileError(QStringLiteral("%1: the element holds '%2', which is not a valid "
+                                          "integer value.")
+                               .arg(source(element), t.value_or(e.text())));
+    return *value;
 }
 
 bool ParameterFile::flag(const char *element) const
@@ -103,6 +122,24 @@ AddressGroup readProfinetAddress(const ParameterFile &file)
 {
     return readAddressGroup(file, "PROFINET", {192, 168, 0, 5}, {255, 255, 255, 0},
                             {192, 168, 0, 1});
+}
+
+void setAddressGroup(ByteRecord &record, const AddressGroup &group, const RecordField &ip,
+                     const RecordField &mask, const RecordField &gateway)
+{
+    record.setOctets(ip, group.ip);
+    record.setOctets(mask, group.mask);
+    record.setOctets(gateway, group.gateway);
+}
+
+QString readStationName(const ParameterFile &file)
+{
+    return file.textOr("PROFINET_NAME_STA", QStringLiteral("devicename1"));
+}
+
+void setStationName(ByteRecord &record, const RecordField &field, const ParameterFile &file)
+{
+    record.setText(field, readStationName(file), file.source("PROFINET_NAME_STA"));
 }
 
 TableRow::TableRow(const QString &path, const QDomElement &element, int index)

@@ -33,8 +33,13 @@ public:
     // Text of the first child element of that name; nullopt when there is none or it
     // holds elements instead of a text.
     std::optional<QString> text(const char *element) const;
+    // The element's text, fallback when there is none (an empty text is kept).
+    QString textOr(const char *element, const QString &fallback) const;
     // The element's number, fallback when it is missing or not a number.
     qint32 number(const char *element, qint32 fallback) const;
+    // The element's number; a missing element or one that holds no number stops the
+    // compile with a message naming the file and the element.
+    qint32 requiredNumber(const char *element) const;
     // A check box: set only when the text is exactly "1".
     bool flag(const char *element) const;
     // Where a value came from, for messages.
@@ -65,6 +70,18 @@ AddressGroup readAddressGroup(const ParameterFile &file, const char *prefix, con
 // The PROFINET group with the defaults every reader gives it: 192.168.0.5,
 // 255.255.255.0, 192.168.0.1.
 AddressGroup readProfinetAddress(const ParameterFile &file);
+
+// Stores a group into the three octet fields of a record.
+void setAddressGroup(ByteRecord &record, const AddressGroup &group, const RecordField &ip,
+                     const RecordField &mask, const RecordField &gateway);
+
+// "PROFINET_NAME_STA" as typed, "devicename1" only when the element is missing or holds
+// elements instead of a text.
+QString readStationName(const ParameterFile &file);
+
+// Stores the station name into a text field; a name longer than the field stops the
+// compile with a message naming the file, the element and the field's width.
+void setStationName(ByteRecord &record, const RecordField &field, const ParameterFile &file);
 
 // One row of a table file: an element whose attributes hold the cells as typed.
 class TableRow

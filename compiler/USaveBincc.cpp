@@ -1,17 +1,12 @@
 #include "USaveBincc.h"
 
-#include "CompileCanDeviceNet.h"
-#include "CompileCanopen.h"
+#include "CompileDrivers.h"
 #include "CompileError.h"
-#include "CompileJ1939Nmea2000.h"
-#include "CompileMBus.h"
-#include "CompileModbus.h"
-#include "CompileProfibusSerial.h"
-#include "CompileSmallVariants.h"
 #include "CompileState.h"
 #include "ParameterBlocks.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
 #include <QDir>
@@ -76,87 +71,13 @@ const QList<BankFileRow> &bankFileTable()
     return table;
 }
 
-// Runs the compile driver of the product type; a type without one compiles nothing.
-void runDriver(CompileState &state)
+// Names the gateway as its user knows it: the model code, then the product type.
+QString gatewayName(int productType)
 {
-    switch (state.productType) {
-    case 0:
-    case 15:
-    case 27:
-    case 34:
-        Compile_CAN(state);
-        break;
-    case 1:
-        Compile_DeviceNet_Master(state);
-        break;
-    case 2:
-        Compile_DeviceNet_Slave(state);
-        break;
-    case 3:
-        Compile_PROFIBUS_Slave(state);
-        break;
-    case 4:
-    case 18:
-    case 25:
-    case 30:
-    case 1018:
-    case 2004:
-        Compile_Modbus_Master(state);
-        break;
-    case 5:
-    case 16:
-    case 26:
-        Compile_Modbus_Slave(state);
-        break;
-    case 6:
-    case 14:
-    case 32:
-        Compile_J1939(state);
-        break;
-    case 7:
-    case 28:
-        Compile_NMEA2000(state);
-        break;
-    case 8:
-    case 24:
-    case 33:
-        Compile_CANopen(state);
-        break;
-    case 9:
-        Compile_Serial(state);
-        break;
-    case 10:
-    case 21:
-        Compile_MBus(state);
-        break;
-    case 11:
-    case 19:
-        Compile_Modbus_TCP_Master(state);
-        break;
-    case 12:
-    case 17:
-        Compile_Modbus_TCP_Slave(state);
-        break;
-    case 13:
-    case 35:
-        Compile_EtherNetIP(state);
-        break;
-    case 20:
-        Compile_PROFINET_SNMP(state);
-        break;
-    case 22:
-    case 29:
-        Compile_DMX(state);
-        break;
-    case 23:
-        Compile_PROFIBUS_SNMP(state);
-        break;
-    case 31:
-        Compile_Ethernet(state);
-        break;
-    default:
-        break;
-    }
+    const ProductInfo *info = productInfo(productType);
+    if (!info)
+        return QStringLiteral("product type %1").arg(productType);
+    return QStringLiteral("%1 (product type %2)").arg(QLatin1String(info->swCode)).arg(productType);
 }
 
 } // namespace
@@ -164,9 +85,19 @@ void runDriver(CompileState &state)
 bool Compile_Project(BankImages *out, QString *error)
 {
     BankImages images(Product_Type);
+    const CompileDriverRow *row = compileDriverRow(Product_Type);
+    if (row && row->status != DriverStatus::Complete) {
+        *out = BankImages(Product_Type);
+        if (error)
+            *error = QStringLiteral("Compiling for the gateway %1 is not available yet.")
+                         .arg(gatewayName(Product_Type));
+        return false;
+    }
     try {
-        CompileState state(Product_Type, images);
-        runDriver(state);
+        if (row) {
+            CompileState state(Product_Type, images);
+            row->driver(state);
+        }
         images.setCompiled(true);
     } catch (const CompileError &e) {
         *out = BankImages(Product_Type);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compiler/CompileDrivers.h"
+#include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
 
 #include "shared/ULanguage.h"
@@ -98,6 +100,23 @@ inline QByteArray initialExtendedBlock()
     return b;
 }
 
+// The images the driver of a product type fills, whether or not its driver is complete:
+// Compile_Project refuses the types of drivers still in progress, so their block
+// layouts are checked through the driver itself. The images are marked compiled only
+// so that the bank file table can be applied to them.
+inline BankImages runDriverOnly(int type)
+{
+    BankImages images(type);
+    const CompileDriverRow *row = compileDriverRow(type);
+    EXPECT_NE(row, nullptr) << type;
+    if (row) {
+        CompileState state(type, images);
+        row->driver(state);
+    }
+    images.setCompiled(true);
+    return images;
+}
+
 // An open configuration in a temporary workspace, for one product type; restores the
 // globals it changes.
 class CompilerProjectTest : public ::testing::Test
@@ -160,6 +179,16 @@ protected:
         EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
         QMap<QString, QByteArray> files;
         for (const BankFile &file : bankFiles(images))
+            files.insert(file.fileName, file.bytes);
+        return files;
+    }
+
+    // The bank files the driver of the open product type yields, by name; see
+    // runDriverOnly.
+    QMap<QString, QByteArray> driverFiles()
+    {
+        QMap<QString, QByteArray> files;
+        for (const BankFile &file : bankFiles(runDriverOnly(Product_Type)))
             files.insert(file.fileName, file.bytes);
         return files;
     }

@@ -1,5 +1,5 @@
-// The blocks and tables that the gateways of the other families load, as a configuration
-// without any file compiles them: each at its initial values.
+// The blocks and tables that the gateways of the other families load, as their drivers
+// compile a configuration without any file: each at its initial values.
 
 #include "CompilerTestSupport.h"
 
@@ -11,7 +11,7 @@ protected:
     QMap<QString, QByteArray> compileType(int type)
     {
         openProject(type);
-        return compile();
+        return driverFiles();
     }
 };
 

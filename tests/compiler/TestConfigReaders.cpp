@@ -60,6 +60,66 @@ TEST_F(ConfigReadersTest, ParameterValuesAndTheirDefaults)
     }
 }
 
+// A parameter without a default: its number, or a stop naming the file and the element.
+TEST_F(ConfigReadersTest, RequiredNumber)
+{
+    struct Case
+    {
+        const char *element; // nullptr: no element
+        std::optional<qint32> number;
+        const char *message; // after "Error in <file>, element V: "
+    };
+    const Case cases[] = {
+        {"<V>3</V>", 3, nullptr},
+        {"<V> -3</V>", -3, nullptr},
+        {"<V>$FF</V>", 255, nullptr},
+        {"<V>0x10</V>", 16, nullptr},
+        {nullptr, std::nullopt, "the element is missing."},
+        {"<V/>", std::nullopt, "the element holds '', which is not a valid integer value."},
+        {"<V>9600 baud</V>", std::nullopt,
+         "the element holds '9600 baud', which is not a valid integer value."},
+        {"<V><a>5</a></V>", std::nullopt,
+         "the element holds '5', which is not a valid integer value."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element ? c.element : "(no element)");
+        const QByteArray xml =
+            QByteArray("<Par_Gen><W>1</W>") + (c.element ? c.element : "") + "</Par_Gen>";
+        const auto file = ParameterFile::load(write("ParGen.xml", xml));
+        ASSERT_TRUE(file.has_value());
+        try {
+            const qint32 value = file->requiredNumber("V");
+            EXPECT_EQ(std::optional<qint32>(value), c.number);
+        } catch (const CompileError &e) {
+            ASSERT_NE(c.message, nullptr) << e.what();
+            EXPECT_EQ(e.message(), QStringLiteral("Error in %1, element V: %2")
+                                       .arg(file->path(), QLatin1String(c.message)));
+        }
+    }
+}
+
+TEST_F(ConfigReadersTest, StationNameAsTypedOrItsDefault)
+{
+    struct Case
+    {
+        const char *element; // nullptr: no element
+        const char *name;
+    };
+    const Case cases[] = {
+        {nullptr, "devicename1"},
+        {"<PROFINET_NAME_STA><b>x</b></PROFINET_NAME_STA>", "devicename1"},
+        {"<PROFINET_NAME_STA/>", ""},
+        {"<PROFINET_NAME_STA> plc 1 </PROFINET_NAME_STA>", " plc 1 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element ? c.element : "(no element)");
+        const auto file = ParameterFile::load(write(
+            "ParGen.xml", QByteArray("<Par_Gen>") + (c.element ? c.element : "") + "</Par_Gen>"));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(readStationName(*file), QLatin1String(c.name));
+    }
+}
+
 TEST_F(ConfigReadersTest, AddressGroupKeepsLowOctetBitsAndNeedsTheGatewayFlag)
 {
     auto file =

@@ -123,6 +123,39 @@ TEST(ByteRecord, TextFillsItsFieldOnlyAndTooLongIsRefused)
     EXPECT_EQ(record.fieldBytes(General::SNMP_V3_Priv_Key), QByteArray(16, '\0'));
 }
 
+// A descriptive text the gateway takes cut loses its tail; the same text through
+// setText stops the compile.
+TEST(ByteRecord, TextCutKeepsItsFirstCharactersOnly)
+{
+    const RecordField community{"community name", 12, 16};
+    struct Case
+    {
+        const char *text;
+        int maxChars;
+        QByteArray field;
+    };
+    const Case cases[] = {
+        {"twenty characters!!!", 15, QByteArray("twenty characte") + '\0'},
+        {"public", 15, QByteArray("public") + QByteArray(10, '\0')},
+        {"sixteen chars ok", 16, QByteArray("sixteen chars ok")},
+        {"", 15, QByteArray(16, '\0')},
+    };
+    ByteRecord record("SNMP object", 48);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        record.fillField(community, 0xEE);
+        record.setTextCut(community, QString::fromLatin1(c.text), c.maxChars);
+        EXPECT_EQ(record.fieldBytes(community), c.field);
+    }
+    EXPECT_EQ(record.bytes().first(12), QByteArray(12, '\0'));
+    EXPECT_EQ(record.bytes().sliced(28), QByteArray(20, '\0'));
+
+    EXPECT_THROW(record.setText(community, u"twenty characters!!!", QStringLiteral("row 1")),
+                 CompileError);
+    // A cut wider than its field is a fault of the caller, not of the text.
+    EXPECT_THROW(record.setTextCut(community, u"x", 17), CompileError);
+}
+
 TEST(ByteRecord, FieldOutsideTheRecordIsRefused)
 {
     ByteRecord record("small", 8);

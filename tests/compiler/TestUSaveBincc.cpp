@@ -20,7 +20,8 @@ struct ExpectedBankFiles
     QList<ExpectedFile> files;
 };
 
-// The bank files of every product type compiled without any configuration file.
+// The bank files of every product type, as its driver compiles a configuration without
+// any file.
 const QList<ExpectedBankFiles> bankFilesWithoutConfiguration = {
     {0, {{"bank1.bin", 2048}, {"bank2.bin", 0}, {"bank3.bin", 2048}}},
     {1, {{"bank.bin", 16384}}},
@@ -86,9 +87,8 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
         SCOPED_TRACE(expected.type);
         covered.append(expected.type);
         openProject(expected.type);
-        BankImages images;
+        const BankImages images = runDriverOnly(expected.type);
         QString error;
-        ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
         const QList<BankFile> files = bankFiles(images);
         ASSERT_EQ(files.size(), expected.files.size());
         for (int i = 0; i < files.size(); ++i) {
@@ -176,6 +176,39 @@ TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
     EXPECT_EQ(readAll(binFile("bank1.bin")), QByteArray("old bank 1"));
     EXPECT_TRUE(QFileInfo(binFile("bank2.bin")).isDir());
     EXPECT_EQ(binFiles(), QStringList({"bank1.bin"})) << "no temporary file left behind";
+}
+
+// The types whose driver is complete; every other one is refused until its family is in.
+const QList<int> compiledTypes = {6, 7, 14, 28, 32};
+
+TEST_F(SaveBinTest, TypeWhoseDriverIsNotCompleteStopsTheCompileAndWritesNothing)
+{
+    QList<int> compiled;
+    for (const int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        openProject(type);
+        BankImages images;
+        QString error;
+        if (Compile_Project(&images, &error)) {
+            compiled.append(type);
+            continue;
+        }
+        const QString model = QLatin1String(productInfo(type)->swCode);
+        EXPECT_EQ(error, QStringLiteral("Compiling for the gateway %1 (product type %2) is not "
+                                        "available yet.")
+                             .arg(model)
+                             .arg(type));
+        EXPECT_TRUE(bankFiles(images).isEmpty());
+        // The bank files of an earlier update stay as they were.
+        ASSERT_TRUE(QDir().mkpath(Project_Dir + "/bin"));
+        ASSERT_TRUE(writeAll(binFile("bank.bin"), "earlier update"));
+        QString writeError;
+        EXPECT_FALSE(Write_Bank_Files(images, &writeError));
+        EXPECT_FALSE(writeError.isEmpty());
+        EXPECT_EQ(binFiles(), QStringList({"bank.bin"}));
+        EXPECT_EQ(readAll(binFile("bank.bin")), QByteArray("earlier update"));
+    }
+    EXPECT_EQ(compiled, compiledTypes);
 }
 
 TEST_F(SaveBinTest, ProductTypeWithoutDriverCompilesAndWritesNothing)
