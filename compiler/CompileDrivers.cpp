@@ -19,7 +19,9 @@ const QList<CompileDriverRow> &compileDriverTable()
         {{3},                           Compile_PROFIBUS_Slave,    NotYetAvailable},
         {{4, 18, 25, 30, 1018, 2004},   Compile_Modbus_Master,     NotYetAvailable},
         {{5, 16, 26},                   Compile_Modbus_Slave,      NotYetAvailable},
-        {{6, 14, 32},                   Compile_J1939,             Complete},
+        {{6, 14},                       Compile_J1939,             Complete},
+        // The J1939 side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
+        {{32},                          Compile_J1939,             NotYetAvailable},
         {{7, 28},                       Compile_NMEA2000,          Complete},
         {{8, 24, 33},                   Compile_CANopen,           NotYetAvailable},
         {{9},                           Compile_Serial,            NotYetAvailable},

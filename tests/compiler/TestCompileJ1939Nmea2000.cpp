@@ -554,7 +554,7 @@ TEST_F(CompilePgnTest, J1939WithSnmpAgent)
     putText(general, 456, "ops@plant");
     putText(general, 472, "hall 3");
     putBlockSum(general);
-    const auto files = compile();
+    const auto files = driverFiles();
     EXPECT_EQ(files.keys(), QStringList({"bank1.bin", "bank2.bin"}));
     const QByteArray bank1 = files.value("bank1.bin");
     ASSERT_EQ(bank1.size(), 2048 + 24576);
@@ -565,7 +565,7 @@ TEST_F(CompilePgnTest, J1939WithSnmpAgent)
     // Without tables the J1939 / SNMP gateway keeps PROFINET sizes of 0.
     QFile::remove(projectFile("J1939_Rec_Frames.xml"));
     QFile::remove(projectFile("J1939_Send_Frames.xml"));
-    const QByteArray empty = compile().value("bank1.bin");
+    const QByteArray empty = driverFiles().value("bank1.bin");
     EXPECT_EQ(readU32(empty, 116), 0u);
     EXPECT_EQ(readU32(empty, 120), 0u);
 }
