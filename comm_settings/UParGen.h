@@ -3,7 +3,7 @@
 #include "comm_settings/ParGenLayout.h"
 #include "comm_settings/ParGenValues.h"
 
-#include "shared/WindowRegistry.h"
+#include "shared/WindowBasics.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "device/UpdateChoices.h"
 
 #include "shared/Geometry.h"
-#include "shared/WindowRegistry.h"
+#include "shared/WindowBasics.h"
 
 #include <QDialog>
 

@@ -7,7 +7,6 @@
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
-#include "shared/WindowRegistry.h"
 #include "shared/Workspace.h"
 
 #include <QFileInfo>
@@ -34,20 +33,9 @@ void Create_PROFINET_XML(QWidget *owner, const QString &name)
         MessageBoxes::showError(owner, error);
 }
 
-void PROFINET_XML(QWidget *owner)
+void PROFINET_XML(QWidget *owner, TFProfinetFileName &dialog)
 {
-    auto *dialog = findWindowAs<TFProfinetFileName>(QStringLiteral("FProfinetFileName"));
-    if (!dialog) {
-        dialog = new TFProfinetFileName(owner);
-        registerWindow(dialog);
-    }
-    if (dialog->exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    Create_PROFINET_XML(owner, dialog->Name_File_XML);
-}
-
-void registerProfinetXmlAction()
-{
-    registerAction(QStringLiteral("PROFINET_XML"),
-                   [](QWidget *owner, const QString &) { PROFINET_XML(owner); });
+    Create_PROFINET_XML(owner, dialog.Name_File_XML);
 }

@@ -3,15 +3,13 @@
 #include <QString>
 
 class QWidget;
+class TFProfinetFileName;
 
 // Asks for the folder (starting in the configuration's folder), asks before replacing a
 // file, then writes the GSDML file of the product type under name there. Errors are
 // shown in an error box; Cancel and No end it quietly.
 void Create_PROFINET_XML(QWidget *owner, const QString &name);
 
-// The main window's "PROFINET XML": the file-name dialog "FProfinetFileName", then on
-// OK the export with its name. Creates the dialog when it was not made at start.
-void PROFINET_XML(QWidget *owner);
-
-// Registers PROFINET_XML as the shell action "PROFINET_XML".
-void registerProfinetXmlAction();
+// The main window's "PROFINET XML": the file-name dialog, then on OK the export with
+// the name it composed.
+void PROFINET_XML(QWidget *owner, TFProfinetFileName &dialog);

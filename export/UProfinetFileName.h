@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/Geometry.h"
-#include "shared/WindowRegistry.h"
+#include "shared/WindowBasics.h"
 
 #include <QDate>
 #include <QDialog>

@@ -2,12 +2,8 @@
 
 #include "shell/ProgramStart.h"
 
-// How the whole program is put together from its parts: the windows of every part in
-// start order and the operations the main window calls by name. The executable and the
-// tests of whole roads through the program use the same assembly.
-
-// Every window after the main window, in start order.
-QList<WindowFactory> startOrder();
-
-// Registers the operations of the compiler and the exporters with the main window.
-void registerProgramActions();
+// How the whole program is put together from its parts: creates every window after the
+// main window in start order and wires the windows and the operations of the
+// subsystems into the shell. The executable and the tests of whole roads through the
+// program use the same assembly.
+ShellParts assembleProgram(ProgramWindows &windows);

@@ -4,9 +4,8 @@
 int main(int argc, char *argv[])
 {
     TessalineApplication app(argc, argv);
-    registerProgramActions();
     // Portable: everything the configurator keeps lives beside the executable.
-    ProgramWindows program(QCoreApplication::applicationDirPath(), startOrder());
+    ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram);
     program.mainWindow()->show();
     return app.exec();
 }

@@ -2,7 +2,7 @@
 
 #include "Geometry.h"
 #include "TableEditorCore.h"
-#include "WindowRegistry.h"
+#include "WindowBasics.h"
 
 #include <QDialog>
 #include <QSet>

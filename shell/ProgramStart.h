@@ -1,40 +1,51 @@
 #pragma once
 
+#include "ShellParts.h"
+
 #include <QApplication>
 #include <QList>
-#include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QWidget;
 class TFTessalineFirmWare;
-
-// One window created at program start, by its object name.
-struct WindowFactory
-{
-    const char *objectName;
-    std::function<QWidget *()> create;
-};
 
 // Every window of the program, created once in start order and kept until the end.
 class ProgramWindows
 {
 public:
-    ProgramWindows(const QString &exeDir, const QList<WindowFactory> &factories);
+    // Creates every window after the main window through create(), in start order, and
+    // returns the parts the shell needs of them. The program has one; tests build their
+    // own with fakes.
+    using Assembly = std::function<ShellParts(ProgramWindows &windows)>;
+
+    // The main window comes first: every later window reads the texts, the model code
+    // and the paths it has just built. Then assemble runs and the main window is wired.
+    ProgramWindows(const QString &exeDir, const Assembly &assemble);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    // Creates one window under its object name; it lives as long as the program.
+    template <typename W, typename... Args> W *create(const char *objectName, Args &&...args)
+    {
+        auto *window = new W(std::forward<Args>(args)...);
+        adopt(window, objectName);
+        return window;
+    }
+
     TFTessalineFirmWare *mainWindow() const { return m_main.get(); }
+    // The windows after the main window, in the order they were created.
+    const QList<QWidget *> &windows() const { return m_windows; }
 
 private:
+    void adopt(QWidget *window, const char *objectName);
+
     std::unique_ptr<TFTessalineFirmWare> m_main;
     QList<QWidget *> m_windows;
 };
-
-// The windows of the shell itself that the program creates after the main window.
-QList<WindowFactory> shellWindowFactories();
 
 // The application object: an error that escapes an event handler ends that handler
 // and shows its message; the program keeps running.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/WindowRegistry.h"
+#include "shared/WindowBasics.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -276,11 +276,17 @@ void TFSoftOptions::LangClick(int slot)
     Load_Language();
     Language_Name = remembered;
 
-    if (auto *main = findWindowAs<TFTessalineFirmWare>(QStringLiteral("FTessalineFirmWare")))
-        main->Change_Language();
+    if (m_mainWindow)
+        m_mainWindow->Change_Language();
     else
         Set_Lang();
     Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::setShellWindows(TFTessalineFirmWare *mainWindow, QDialog *advanceFunctions)
+{
+    m_mainWindow = mainWindow;
+    m_advanceFunctions = advanceFunctions;
 }
 
 void TFSoftOptions::CB_En_ConClick()
@@ -307,15 +313,16 @@ void TFSoftOptions::Btn_OKClick()
     values.jumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
     values.dblClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
     storeSoftOptions(values);
-    if (auto *main = findWindowAs<TFTessalineFirmWare>(QStringLiteral("FTessalineFirmWare")))
-        main->updateTimerState();
+    if (m_mainWindow)
+        m_mainWindow->updateTimerState();
     accept();
 }
 
 void TFSoftOptions::Btn_Advance_FunctionsClick()
 {
-    if (auto *dialog = qobject_cast<QDialog *>(findWindow(QStringLiteral("FAdvanceFunctions"))))
-        dialog->exec();
+    // Absent in a program without the advanced functions: the button does nothing.
+    if (m_advanceFunctions)
+        m_advanceFunctions->exec();
 }
 
 bool TFSoftOptions::Check_Version()

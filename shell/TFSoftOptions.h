@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/WindowRegistry.h"
+#include "shared/WindowBasics.h"
 
 #include <QDialog>
 #include <QList>
@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TFTessalineFirmWare;
 
 // "Software Options": the language of the user interface, the connection to the
 // maker's server with the version check, the table conveniences and, for the
@@ -20,6 +21,10 @@ class TFSoftOptions : public QDialog, public LangWindow
 
 public:
     explicit TFSoftOptions(QWidget *parent = nullptr);
+
+    // A language change reaches every window through the main window, and OK sets its
+    // update timer; without it only this dialog changes. advanceFunctions may be absent.
+    void setShellWindows(TFTessalineFirmWare *mainWindow, QDialog *advanceFunctions);
 
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
@@ -74,4 +79,7 @@ private:
     void FormShow();
     void setTabCaption(QWidget *page, const QString &caption);
     void setCheckBoxText(QCheckBox *box, const QString &text);
+
+    TFTessalineFirmWare *m_mainWindow = nullptr;
+    QDialog *m_advanceFunctions = nullptr;
 };

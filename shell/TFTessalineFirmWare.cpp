@@ -1,6 +1,9 @@
 #include "TFTessalineFirmWare.h"
 
+#include "TFAbout.h"
+#include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFSoftOptions.h"
 
 #include "shared/Errors.h"
 #include "shared/Geometry.h"
@@ -61,26 +64,26 @@ const std::pair<const char *, int> stepButtonTexts[] = {
     {"Btn_ScanDecode", 972},
 };
 
-// Buttons that open an editor window, by the window's object name.
-const std::pair<const char *, const char *> editorWindows[] = {
-    {"Btn_CAN_Rec_Frame", "FCAN_Rec_Frames"},
-    {"Btn_CAN_Send_Frame", "FCAN_Send_Frame"},
-    {"Btn_CAN_Rec_Info", "F_Rec_Info"},
-    {"Btn_CAN_Send_Info", "F_Sen_Info"},
-    {"Btn_SNMP_Trap", "FSNMP_Trap_Access"},
-    {"Btn_DNet_Net", "FDNet"},
-    {"Btn_DNet_Offset", "FDefOffset"},
-    {"Btn_J1939_Rec_Frame", "FReceiveJ1939"},
-    {"Btn_J1939_Send_Frame", "FTransmitJ1939"},
-    {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
-    {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
-    {"Btn_SDO_Server_CANopen", "FSet_SDO_Server_Access"},
-    {"Btn_SDO_Client_CANopen", "FSet_SDO_Client_Access"},
-    {"Btn_PDO_CANopen", "FSet_PDO_Access"},
-    {"Btn_ReStart_Devices_CANopen", "FReStart_Devices"},
-    {"Btn_NodeGuard_CANopen", "FNodeGuard"},
-    {"Btn_MBus", "FMeter_Bus"},
-    {"Btn_DMX_Default", "FDMXDefVal"},
+// Buttons that open an editor window.
+const std::pair<const char *, Wired<SubsystemWindow> ShellParts::*> editorWindows[] = {
+    {"Btn_CAN_Rec_Frame", &ShellParts::FCAN_Rec_Frames},
+    {"Btn_CAN_Send_Frame", &ShellParts::FCAN_Send_Frame},
+    {"Btn_CAN_Rec_Info", &ShellParts::F_Rec_Info},
+    {"Btn_CAN_Send_Info", &ShellParts::F_Sen_Info},
+    {"Btn_SNMP_Trap", &ShellParts::FSNMP_Trap_Access},
+    {"Btn_DNet_Net", &ShellParts::FDNet},
+    {"Btn_DNet_Offset", &ShellParts::FDefOffset},
+    {"Btn_J1939_Rec_Frame", &ShellParts::FReceiveJ1939},
+    {"Btn_J1939_Send_Frame", &ShellParts::FTransmitJ1939},
+    {"Btn_NMEA_Rec_Frame", &ShellParts::FReceiveNMEA},
+    {"Btn_NMEA_Send_Frame", &ShellParts::FTransmitNMEA},
+    {"Btn_SDO_Server_CANopen", &ShellParts::FSet_SDO_Server_Access},
+    {"Btn_SDO_Client_CANopen", &ShellParts::FSet_SDO_Client_Access},
+    {"Btn_PDO_CANopen", &ShellParts::FSet_PDO_Access},
+    {"Btn_ReStart_Devices_CANopen", &ShellParts::FReStart_Devices},
+    {"Btn_NodeGuard_CANopen", &ShellParts::FNodeGuard},
+    {"Btn_MBus", &ShellParts::FMeter_Bus},
+    {"Btn_DMX_Default", &ShellParts::FDMXDefVal},
 };
 
 // Buttons that act whether or not a configuration is open.
@@ -115,24 +118,13 @@ TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
     FormCreate(exeDir);
 }
 
-TFTessalineFirmWare::~TFTessalineFirmWare()
+void TFTessalineFirmWare::setParts(ShellParts parts)
 {
-    unregisterWindow(this);
-}
-
-const QStringList &TFTessalineFirmWare::languageOrder()
-{
-    static const QStringList order = {
-        "FProfinetFileName", "FBootTCP", "FNew_Project", "FOpenConf", "FParGen", "FSoftOptions",
-        "FReceiveNMEA", "FTransmitNMEA", "FSetAccess", "FCAN_Rec_Frames", "FCAN_Send_Frame",
-        "F_Rec_Info", "F_Sen_Info", "FSet_PDO_Access", "FSet_SDO_Client_Access",
-        "FSet_SDO_Server_Access", "FReStart_Devices", "FNodeGuard", "FDefOffset", "FDNet",
-        "FReceiveJ1939", "FTransmitJ1939", "FMeter_Bus", "FNewIDNode", "FAdvanceFunctions",
-        "FModbus_TCP_Master_Set_Access", "FSNMP_Trap_Access", "FSNMP_Trap_Access_MBus",
-        "FDMXDefVal", "FInsertKeyWireless", "FScanModbusStart", "FModbusStartAdd_SD",
-        "FScanDecode",
-    };
-    return order;
+    m_parts.emplace(std::move(parts));
+    // Options changes the texts of every window through this one and opens the advanced
+    // functions.
+    if (TFSoftOptions *options = m_parts->FSoftOptions.get())
+        options->setShellWindows(this, m_parts->FAdvanceFunctions->dialog());
 }
 
 void TFTessalineFirmWare::FormCreate(const QString &exeDir)
@@ -167,7 +159,6 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
-    registerWindow(this);
 }
 
 void TFTessalineFirmWare::createControls()
@@ -346,8 +337,47 @@ void TFTessalineFirmWare::Set_Lang()
 void TFTessalineFirmWare::Change_Language()
 {
     Set_Lang();
-    for (const QString &name : languageOrder()) {
-        if (auto *window = findWindowAs<LangWindow>(name))
+    if (!m_parts)
+        return;
+    const ShellParts &p = *m_parts;
+    // A fixed order; About has no texts from the table.
+    LangWindow *const windows[] = {
+        p.FProfinetFileName->texts(),
+        p.FBootTCP->texts(),
+        p.FNew_Project.get(),
+        p.FOpenConf.get(),
+        p.FParGen->texts(),
+        p.FSoftOptions.get(),
+        p.FReceiveNMEA->texts(),
+        p.FTransmitNMEA->texts(),
+        p.FSetAccess->texts(),
+        p.FCAN_Rec_Frames->texts(),
+        p.FCAN_Send_Frame->texts(),
+        p.F_Rec_Info->texts(),
+        p.F_Sen_Info->texts(),
+        p.FSet_PDO_Access->texts(),
+        p.FSet_SDO_Client_Access->texts(),
+        p.FSet_SDO_Server_Access->texts(),
+        p.FReStart_Devices->texts(),
+        p.FNodeGuard->texts(),
+        p.FDefOffset->texts(),
+        p.FDNet->texts(),
+        p.FReceiveJ1939->texts(),
+        p.FTransmitJ1939->texts(),
+        p.FMeter_Bus->texts(),
+        p.FNewIDNode->texts(),
+        p.FAdvanceFunctions->texts(),
+        p.FModbus_TCP_Master_Set_Access->texts(),
+        p.FSNMP_Trap_Access->texts(),
+        p.FSNMP_Trap_Access_MBus->texts(),
+        p.FDMXDefVal->texts(),
+        p.FInsertKeyWireless->texts(),
+        p.FScanModbusStart->texts(),
+        p.FModbusStartAdd_SD->texts(),
+        p.FScanDecode->texts(),
+    };
+    for (LangWindow *window : windows) {
+        if (window)
             window->Set_Lang();
     }
 }
@@ -433,9 +463,9 @@ int TFTessalineFirmWare::Select_Map_SNMP()
     return check.result;
 }
 
-bool TFTessalineFirmWare::showDialog(const QString &objectName)
+bool TFTessalineFirmWare::showDialog(QDialog *dialog)
 {
-    auto *dialog = qobject_cast<QDialog *>(findWindow(objectName));
+    // A window this program does not have: its button does nothing.
     if (!dialog)
         return false;
     return dialog->exec() == QDialog::Accepted;
@@ -443,13 +473,13 @@ bool TFTessalineFirmWare::showDialog(const QString &objectName)
 
 void TFTessalineFirmWare::Create_New_Project()
 {
-    if (showDialog(QStringLiteral("FNew_Project")))
+    if (showDialog(parts().FNew_Project.get()))
         showConfigurationLabels();
 }
 
 void TFTessalineFirmWare::Open_Project()
 {
-    auto *dialog = findWindowAs<TFOpenConf>(QStringLiteral("FOpenConf"));
+    TFOpenConf *dialog = parts().FOpenConf.get();
     if (!dialog || dialog->exec() != QDialog::Accepted)
         return;
     QString name = dialog->Name_Conf;
@@ -464,32 +494,39 @@ void TFTessalineFirmWare::Update_Device()
 {
     // Compile, then write the bank files; a step that fails ends the road with its
     // message, and the update dialog is not shown.
-    if (!hasAction(QStringLiteral("Compile_Project")))
+    const ShellParts &p = parts();
+    // Without both steps the update dialog would offer bank files of an earlier compile.
+    if (!p.Compile_Project || !p.Write_Bank_Files)
         return;
-    runAction(QStringLiteral("Compile_Project"), this);
-    runAction(QStringLiteral("Write_Bank_Files"), this);
-    showDialog(QStringLiteral("FBootTCP"));
+    p.Compile_Project(this);
+    p.Write_Bank_Files(this);
+    showDialog(p.FBootTCP->dialog());
 }
 
 void TFTessalineFirmWare::PROFINET_XML()
 {
-    runAction(QStringLiteral("PROFINET_XML"), this);
+    if (parts().PROFINET_XML)
+        parts().PROFINET_XML(this);
 }
 
 void TFTessalineFirmWare::Build_EDS_File()
 {
-    if (!hasAction(QStringLiteral("Write_EDS_File")))
+    if (!parts().Write_EDS_File)
         return;
     const QString path = FileDialogs::getSaveFileName(
         this, QString(), Project_Dir, QStringLiteral("Electronic Data Sheet (*.eds)"), QString(),
         QStringLiteral("eds"));
     if (!path.isEmpty())
-        runAction(QStringLiteral("Write_EDS_File"), this, path);
+        parts().Write_EDS_File(this, path);
 }
 
 void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
 {
-    runGuarded(this, [this, &name] {
+    // Nothing is wired before the program has created every window.
+    if (!m_parts)
+        return;
+    const ShellParts &p = *m_parts;
+    runGuarded(this, [this, &name, &p] {
         if (name == QLatin1String("Btn_New")) {
             Create_New_Project();
             return;
@@ -503,11 +540,11 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
             return;
         }
         if (name == QLatin1String("Btn_Info")) {
-            showDialog(QStringLiteral("FAbout"));
+            showDialog(p.FAbout.get());
             return;
         }
         if (name == QLatin1String("Btn_Opz")) {
-            if (showDialog(QStringLiteral("FSoftOptions"))) {
+            if (showDialog(p.FSoftOptions.get())) {
                 Save_Setting();
                 updateTimerState();
             }
@@ -519,35 +556,39 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
             return;
         }
         if (name == QLatin1String("Btn_Prm_Gen")) {
-            showDialog(QStringLiteral("FParGen"));
+            showDialog(p.FParGen->dialog());
             checkSnmpButtons();
             return;
         }
         if (name == QLatin1String("Btn_ModM_SetAccess")) {
             showDialog(Product_Type == 11 || Product_Type == 19
-                           ? QStringLiteral("FModbus_TCP_Master_Set_Access")
-                           : QStringLiteral("FSetAccess"));
+                           ? p.FModbus_TCP_Master_Set_Access->dialog()
+                           : p.FSetAccess->dialog());
             return;
         }
         for (const auto &[buttonName, window] : editorWindows) {
             if (name == QLatin1String(buttonName)) {
-                showDialog(QLatin1String(window));
+                showDialog((p.*window)->dialog());
                 return;
             }
         }
         if (name == QLatin1String("Btn_PROFINET_XML")) {
             PROFINET_XML();
         } else if (name == QLatin1String("Btn_PROFIBUS_GSD")) {
-            runAction(QStringLiteral("Create_GSD_File"), this);
+            if (p.Create_GSD_File)
+                p.Create_GSD_File(this);
         } else if (name == QLatin1String("Btn_CANopen_EDS")) {
             Build_EDS_File();
         } else if (name == QLatin1String("Btn_SNMP_MIB")) {
-            runAction(QStringLiteral("Create_MIB_File"), this);
+            if (p.Create_MIB_File)
+                p.Create_MIB_File(this);
         } else if (name == QLatin1String("Btn_ScanDecode")) {
+            if (!p.Scan_Decode)
+                return;
             if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists()
                 && MessageBoxes::ask(this, uiText(973), true) != MessageBoxes::Answer::Yes)
                 return;
-            runAction(QStringLiteral("Scan_Decode"), this);
+            p.Scan_Decode(this);
         } else if (name == QLatin1String("Btn_CreateBin")) {
             Update_Device();
         }

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "shared/WindowRegistry.h"
+#include "ShellParts.h"
+
+#include "shared/WindowBasics.h"
 
 #include <QHash>
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -22,7 +26,15 @@ public:
     // layout of the product type, the workspace beside exeDir, the settings, the
     // identity strings, the language, the reopened configuration and the file paths.
     explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
-    ~TFTessalineFirmWare() override;
+
+    // The windows and operations behind the buttons, wired once after every window
+    // exists; until then a button does nothing.
+    void setParts(ShellParts parts);
+    const ShellParts &parts() const
+    {
+        Q_ASSERT(m_parts);
+        return *m_parts;
+    }
 
     void Set_Files();
     bool Save_Setting();
@@ -41,9 +53,6 @@ public:
 
     QPushButton *button(const QString &objectName) const;
     QTimer *Timer_Update = nullptr;
-
-    // The windows that Change_Language reaches after the main window, in order.
-    static const QStringList &languageOrder();
 
     // The update check: 60 s after start, then every 2 hours while the timer runs.
     void Timer_UpdateTimer();
@@ -69,7 +78,7 @@ private:
     void setSnmpButtonsEnabled(bool enabled);
     // Re-derives the SNMP buttons from "ParGen.xml" for the types with a map type.
     void checkSnmpButtons();
-    bool showDialog(const QString &objectName);
+    bool showDialog(QDialog *dialog);
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -83,6 +92,7 @@ private:
     QFrame *Shape1 = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     bool m_shownOnce = false;
+    std::optional<ShellParts> m_parts;
 };
 
 // Names of the main window's texts that do not come from the UI text table.

@@ -7,7 +7,6 @@
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
-#include "shared/WindowRegistry.h"
 #include "shared/Workspace.h"
 
 #include "TestSupport.h"
@@ -253,31 +252,25 @@ TEST_F(ProfinetFileNameTest, NameWithAFolderIsRefusedBeforeAnything)
     EXPECT_EQ(FileDialogs::lastDirectory(), "");
 }
 
-// The main window's button: the registered dialog, then the export with its name.
-TEST_F(ProfinetFileNameTest, ProfinetXmlActionRunsDialogThenExport)
+// The main window's button: the file-name dialog, then the export with its name.
+TEST_F(ProfinetFileNameTest, ProfinetXmlRunsDialogThenExport)
 {
-    auto *form = new TFProfinetFileName(nullptr, december15);
-    registerWindow(form);
-    registerProfinetXmlAction();
-    ASSERT_TRUE(hasAction("PROFINET_XML"));
+    TFProfinetFileName form(nullptr, december15);
 
     // Cancel in the name dialog: no save dialog.
-    QTimer::singleShot(0, form, [form] { QTest::mouseClick(form->Btn_Cancel, Qt::LeftButton); });
-    ASSERT_TRUE(runAction("PROFINET_XML", nullptr));
+    QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.Btn_Cancel, Qt::LeftButton); });
+    PROFINET_XML(nullptr, form);
     EXPECT_EQ(FileDialogs::lastDirectory(), "");
 
-    QTimer::singleShot(0, form, [form] {
-        form->E_XML_User->setText("plant");
-        QTest::mouseClick(form->Btn_OK, Qt::LeftButton);
+    QTimer::singleShot(0, &form, [&form] {
+        form.E_XML_User->setText("plant");
+        QTest::mouseClick(form.Btn_OK, Qt::LeftButton);
     });
     const QString expected = "GSDML-V2.31-Korvan-GW-PnNmea_plant-20261215.xml";
     FileDialogs::queueFileName(path(expected));
-    ASSERT_TRUE(runAction("PROFINET_XML", nullptr));
+    PROFINET_XML(nullptr, form);
     EXPECT_TRUE(QFileInfo::exists(path(expected)));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-
-    unregisterWindow(form);
-    delete form;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ void programStart(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
-        ProgramWindows program(dir.path(), startOrder());
+        ProgramWindows program(dir.path(), assembleProgram);
         program.mainWindow()->show();
         QApplication::processEvents();
     }
@@ -29,7 +29,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    registerProgramActions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

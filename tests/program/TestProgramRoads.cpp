@@ -3,6 +3,10 @@
 
 #include "shared/MessageBoxes.h"
 #include "program/ProgramAssembly.h"
+#include "shell/TFAbout.h"
+#include "shell/TFNew_Project.h"
+#include "shell/TFOpenConf.h"
+#include "shell/TFSoftOptions.h"
 #include "shell/TFTessalineFirmWare.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
@@ -11,11 +15,14 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QList>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,8 +35,7 @@ protected:
         m_savedType = Product_Type;
         Product_Type = 7;
         MessageBoxes::setTestMode(true);
-        registerProgramActions();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), startOrder());
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
         m_program->mainWindow()->show();
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
         openConfiguration("Boat");
@@ -120,7 +126,48 @@ TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
-TEST(ProgramStartOrder, WindowsAreCreatedInTheProgramsOrder)
+// Every window member of the parts by its name; absent ones are null.
+QList<std::pair<QString, QWidget *>> wiredWindows(const ShellParts &p)
+{
+    return {
+        {"FNew_Project", p.FNew_Project.get()},
+        {"FOpenConf", p.FOpenConf.get()},
+        {"FAbout", p.FAbout.get()},
+        {"FParGen", p.FParGen->dialog()},
+        {"FBootTCP", p.FBootTCP->dialog()},
+        {"F_Rec_Info", p.F_Rec_Info->dialog()},
+        {"F_Sen_Info", p.F_Sen_Info->dialog()},
+        {"FCAN_Rec_Frames", p.FCAN_Rec_Frames->dialog()},
+        {"FCAN_Send_Frame", p.FCAN_Send_Frame->dialog()},
+        {"FDefOffset", p.FDefOffset->dialog()},
+        {"FDNet", p.FDNet->dialog()},
+        {"FProfinetFileName", p.FProfinetFileName->dialog()},
+        {"FSetAccess", p.FSetAccess->dialog()},
+        {"FReceiveNMEA", p.FReceiveNMEA->dialog()},
+        {"FTransmitNMEA", p.FTransmitNMEA->dialog()},
+        {"FReceiveJ1939", p.FReceiveJ1939->dialog()},
+        {"FTransmitJ1939", p.FTransmitJ1939->dialog()},
+        {"FSet_PDO_Access", p.FSet_PDO_Access->dialog()},
+        {"FSet_SDO_Client_Access", p.FSet_SDO_Client_Access->dialog()},
+        {"FSet_SDO_Server_Access", p.FSet_SDO_Server_Access->dialog()},
+        {"FMeter_Bus", p.FMeter_Bus->dialog()},
+        {"FNewIDNode", p.FNewIDNode->dialog()},
+        {"FSoftOptions", p.FSoftOptions.get()},
+        {"FModbus_TCP_Master_Set_Access", p.FModbus_TCP_Master_Set_Access->dialog()},
+        {"FAdvanceFunctions", p.FAdvanceFunctions->dialog()},
+        {"FDMXDefVal", p.FDMXDefVal->dialog()},
+        {"FSNMP_Trap_Access", p.FSNMP_Trap_Access->dialog()},
+        {"FInsertKeyWireless", p.FInsertKeyWireless->dialog()},
+        {"FModbusStartAdd_SD", p.FModbusStartAdd_SD->dialog()},
+        {"FScanDecode", p.FScanDecode->dialog()},
+        {"FScanModbusStart", p.FScanModbusStart->dialog()},
+        {"FReStart_Devices", p.FReStart_Devices->dialog()},
+        {"FNodeGuard", p.FNodeGuard->dialog()},
+        {"FSNMP_Trap_Access_MBus", p.FSNMP_Trap_Access_MBus->dialog()},
+    };
+}
+
+TEST_F(ProgramRoadsTest, WindowsAreCreatedInTheProgramsOrderAndWiredUnderTheirNames)
 {
     // Every window of the program after the main window, in creation order; windows of
     // parts not built into this program are skipped, the others keep their places.
@@ -135,11 +182,23 @@ TEST(ProgramStartOrder, WindowsAreCreatedInTheProgramsOrder)
         "FSNMP_Trap_Access_MBus",
     };
     int previous = -1;
-    for (const WindowFactory &factory : startOrder()) {
-        const int place = int(order.indexOf(QLatin1String(factory.objectName)));
-        EXPECT_GT(place, previous) << factory.objectName;
+    for (const QWidget *window : m_program->windows()) {
+        const int place = int(order.indexOf(window->objectName()));
+        EXPECT_GT(place, previous) << window->objectName().toStdString();
         previous = place;
     }
+    // A window wired under another member's name would open behind the wrong button.
+    QList<QWidget *> wired;
+    for (const auto &[name, window] : wiredWindows(m_program->mainWindow()->parts())) {
+        if (!window)
+            continue;
+        EXPECT_EQ(window->objectName(), name);
+        wired.append(window);
+    }
+    QList<QWidget *> created = m_program->windows();
+    std::sort(created.begin(), created.end());
+    std::sort(wired.begin(), wired.end());
+    EXPECT_EQ(created, wired);
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "shell/TFOpenConf.h"
 #include "shell/TFTessalineFirmWare.h"
 #include "shared/ULanguage.h"
-#include "shared/WindowRegistry.h"
 #include "shared/Workspace.h"
 
 #include "ModalHelper.h"
+#include "ShellFakes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -45,12 +45,23 @@ protected:
         Project_Name.clear();
     }
 
-    void start(int type = 7)
+    void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
         Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellWindowFactories());
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
         main()->show();
+    }
+    // Every subsystem window a fake and every operation logging to m_log.
+    void startWithFakes(int type, const std::function<void(ShellParts &)> &adjust = {})
+    {
+        m_log = std::make_shared<FakeLog>();
+        start(type, [this, &adjust](ProgramWindows &windows) {
+            ShellParts parts = fakeParts(windows, m_log);
+            if (adjust)
+                adjust(parts);
+            return parts;
+        });
     }
 
     TFTessalineFirmWare *main() const { return m_program->mainWindow(); }
@@ -63,6 +74,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<ProgramWindows> m_program;
+    std::shared_ptr<FakeLog> m_log;
     int m_savedType = 7;
 };
 
@@ -162,7 +174,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
         {".", "Error! Name project is not valid"},
         {"../Outside", "Error! Name project is not valid"},
     };
-    auto *dialog = findWindowAs<TFNew_Project>("FNew_Project");
+    auto *dialog = main()->parts().FNew_Project.get();
     ASSERT_NE(dialog, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +198,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
 TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
 {
     start(7);
-    auto *dialog = findWindowAs<TFNew_Project>("FNew_Project");
+    auto *dialog = main()->parts().FNew_Project.get();
     WhenModalOpens onOpen2([dialog](QWidget *) {
         QTest::keyClicks(dialog->E_New_Proj, "Plant 1");
         QTest::keyClick(dialog->E_New_Proj, Qt::Key_Return);
@@ -209,7 +221,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
     for (const char *name : {"beta", "Alpha", "gamma"})
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name));
     ASSERT_TRUE(writeAll(Projects_Dir + "/not_a_folder.xml", "x"));
-    auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
+    auto *dialog = main()->parts().FOpenConf.get();
     ASSERT_NE(dialog, nullptr);
     QStringList listed;
     WhenModalOpens onOpen3([dialog, &listed](QWidget *) {
@@ -247,7 +259,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
 TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
 {
     start(7);
-    auto *dialog = findWindowAs<TFOpenConf>("FOpenConf");
+    auto *dialog = main()->parts().FOpenConf.get();
     WhenModalOpens onOpen6([dialog](QWidget *) {
         EXPECT_EQ(dialog->ListBox1->count(), 0);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
@@ -309,48 +321,33 @@ TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
     EXPECT_EQ(button("Btn_New")->text(), "Neue Konfiguration");
     EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "NMEA empfangen");
     EXPECT_EQ(label("L_Name_Conf"), "Keine Konfiguration");
-    EXPECT_EQ(findWindow("FNew_Project")->windowTitle(), "Neue Konfiguration anlegen");
-    EXPECT_EQ(findWindow("FOpenConf")->windowTitle(), "Konfiguration oeffnen");
+    EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
+    EXPECT_EQ(main()->parts().FOpenConf.get()->windowTitle(), "Konfiguration oeffnen");
     // Captions without a UI text keep theirs.
     EXPECT_EQ(label("L_Step_9"), "Step 9");
 }
 
-// Stands in for the update dialog: records that it was shown.
-class FakeUpdateDialog : public QDialog
-{
-public:
-    int shown = 0;
-    int exec() override
-    {
-        ++shown;
-        return QDialog::Rejected;
-    }
-};
-
 TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
 {
-    start(7);
+    bool fails = true;
+    startWithFakes(7, [this, &fails](ShellParts &parts) {
+        parts.Compile_Project = [log = m_log, &fails](QWidget *) {
+            log->opened.append("Compile_Project");
+            if (fails)
+                throw TessalineError("NMEA_Send_Frames.xml, row 3: Priority is missing");
+        };
+    });
     ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
     openConfiguration("Plant");
-    FakeUpdateDialog update;
-    update.setObjectName("FBootTCP");
-    registerWindow(&update);
-    int writes = 0;
-    registerAction("Compile_Project", [](QWidget *, const QString &) {
-        throw TessalineError("NMEA_Send_Frames.xml, row 3: Priority is missing");
-    });
-    registerAction("Write_Bank_Files", [&writes](QWidget *, const QString &) { ++writes; });
     click("Btn_CreateBin");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"NMEA_Send_Frames.xml, row 3: Priority is missing"});
-    EXPECT_EQ(writes, 0);
-    EXPECT_EQ(update.shown, 0);
+    EXPECT_EQ(m_log->opened, QStringList{"Compile_Project"});
 
-    registerAction("Compile_Project", [](QWidget *, const QString &) {});
+    fails = false;
+    m_log->opened.clear();
     click("Btn_CreateBin");
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(update.shown, 1);
-    unregisterWindow(&update);
+    EXPECT_EQ(m_log->opened, (QStringList{"Compile_Project", "Write_Bank_Files", "FBootTCP"}));
 }
 
 TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
@@ -402,25 +399,6 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
     EXPECT_TRUE(button("Btn_SNMP_Trap")->isEnabled());
 }
 
-// Stands in for any window the main window opens: records its name instead of showing.
-class RecordingDialog : public QDialog
-{
-public:
-    RecordingDialog(const QString &name, std::shared_ptr<QStringList> log)
-        : m_log(std::move(log))
-    {
-        setObjectName(name);
-    }
-    int exec() override
-    {
-        m_log->append(objectName());
-        return QDialog::Rejected;
-    }
-
-private:
-    std::shared_ptr<QStringList> m_log;
-};
-
 // What a step button opens or runs, by the button table of the main window.
 QString expectedRoute(const QString &button, int type)
 {
@@ -458,57 +436,58 @@ QString expectedRoute(const QString &button, int type)
 
 TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
 {
-    const QStringList windows = {
-        "FParGen", "FBootTCP", "F_Rec_Info", "F_Sen_Info", "FCAN_Rec_Frames", "FCAN_Send_Frame",
-        "FDefOffset", "FDNet", "FSetAccess", "FReceiveNMEA", "FTransmitNMEA", "FReceiveJ1939",
-        "FTransmitJ1939", "FSet_PDO_Access", "FSet_SDO_Client_Access", "FSet_SDO_Server_Access",
-        "FMeter_Bus", "FModbus_TCP_Master_Set_Access", "FDMXDefVal", "FSNMP_Trap_Access",
-        "FReStart_Devices", "FNodeGuard",
+    struct Mode
+    {
+        const char *name;
+        bool wired; // false: every subsystem window and operation absent
     };
-    auto log = std::make_shared<QStringList>();
-    for (const char *action : {"Compile_Project", "Write_Bank_Files", "PROFINET_XML", "Create_GSD_File",
-                               "Create_MIB_File", "Write_EDS_File", "Scan_Decode"}) {
-        registerAction(action, [log, name = QString::fromLatin1(action)](QWidget *, const QString &) {
-            log->append(name);
-        });
-    }
-    FileDialogs::setTestMode(true);
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        start(type);
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-        openConfiguration("Plant");
-        if (type == 21) {
-            // Its SNMP buttons work only with the variable map.
-            ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
-            main()->Select_Map_SNMP();
+    const Mode modes[] = {{"wired to fakes", true}, {"absent", false}};
+    for (const Mode &mode : modes) {
+        for (int type : allProductTypes()) {
+            SCOPED_TRACE(testing::Message() << mode.name << " " << type);
+            if (mode.wired)
+                startWithFakes(type);
+            else
+                start(type);
+            ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+            openConfiguration("Plant");
+            if (type == 21) {
+                // Its SNMP buttons work only with the variable map.
+                ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
+                main()->Select_Map_SNMP();
+            }
+            // Scan & Decode would ask before scanning over this; with nothing to run it
+            // asks nothing.
+            if (!mode.wired && !File_M_Bus.isEmpty()) {
+                ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
+            }
+            for (QPushButton *b : main()->findChildren<QPushButton *>()) {
+                const QString name = b->objectName();
+                if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
+                    || name == "Btn_Opz" || name == "Btn_Close")
+                    continue;
+                FileDialogs::setTestMode(true);
+                FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
+                if (m_log)
+                    m_log->opened.clear();
+                QTest::mouseClick(b, Qt::LeftButton);
+                if (mode.wired) {
+                    EXPECT_EQ(m_log->opened.join(' '), expectedRoute(name, type)) << name.toStdString();
+                } else {
+                    // Not even the save dialog of the EDS file.
+                    EXPECT_EQ(FileDialogs::lastDirectory(), "") << name.toStdString();
+                }
+                EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList()) << name.toStdString();
+            }
         }
-        std::vector<std::unique_ptr<RecordingDialog>> fakes;
-        for (const QString &name : windows) {
-            fakes.push_back(std::make_unique<RecordingDialog>(name, log));
-            registerWindow(fakes.back().get());
-        }
-        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
-            const QString name = b->objectName();
-            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
-                || name == "Btn_Opz" || name == "Btn_Close")
-                continue;
-            log->clear();
-            FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
-            QTest::mouseClick(b, Qt::LeftButton);
-            EXPECT_EQ(log->join(' '), expectedRoute(name, type)) << name.toStdString();
-            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList()) << name.toStdString();
-        }
-        FileDialogs::setTestMode(true);
+        m_log.reset();
     }
     FileDialogs::setTestMode(false);
 }
 
 TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
 {
-    auto log = std::make_shared<QStringList>();
-    registerAction("Scan_Decode", [log](QWidget *, const QString &) { log->append("Scan_Decode"); });
-    start(21);
+    startWithFakes(21);
     ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
     openConfiguration("Plant");
     ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
@@ -518,28 +497,13 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"M-Bus network configuration already exists for this configuration. "
                           "Do you want to continue?"});
-    EXPECT_TRUE(log->isEmpty());
+    EXPECT_TRUE(m_log->opened.isEmpty());
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     click("Btn_ScanDecode");
-    EXPECT_EQ(*log, QStringList{"Scan_Decode"});
+    EXPECT_EQ(m_log->opened, QStringList{"Scan_Decode"});
     EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
 }
-
-// A window whose Set_Lang records its turn.
-class RecordingLangWindow : public QWidget, public LangWindow
-{
-public:
-    RecordingLangWindow(const QString &name, QStringList *log)
-        : m_log(log)
-    {
-        setObjectName(name);
-    }
-    void Set_Lang() override { m_log->append(objectName()); }
-
-private:
-    QStringList *m_log;
-};
 
 TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
 {
@@ -552,24 +516,15 @@ TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
         "FModbus_TCP_Master_Set_Access", "FSNMP_Trap_Access", "FSNMP_Trap_Access_MBus", "FDMXDefVal",
         "FInsertKeyWireless", "FScanModbusStart", "FModbusStartAdd_SD", "FScanDecode",
     };
-    start(7);
-    QStringList log;
-    std::vector<std::unique_ptr<RecordingLangWindow>> windows;
-    // Registered in another order, and the About window among them, which has no texts
-    // from the table.
-    QStringList names = order;
-    names.append("FAbout");
-    std::reverse(names.begin(), names.end());
-    for (const QString &name : names) {
-        windows.push_back(std::make_unique<RecordingLangWindow>(name, &log));
-        registerWindow(windows.back().get());
-    }
+    // The windows are created in start order, which differs from this one; the About
+    // window has no texts from the table.
+    startWithFakes(7);
+    m_log->texts.clear();
     Load_Default_Texts();
     UI_Texts[0] = "Anfang";
     main()->Change_Language();
     EXPECT_EQ(label("L_Begin"), "Anfang");
-    EXPECT_EQ(log, order);
-    windows.clear();
+    EXPECT_EQ(m_log->texts, order);
     Load_Default_Texts();
 }
 

@@ -6,10 +6,10 @@
 #include "shared/ULanguage.h"
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
-#include "shared/WindowRegistry.h"
 
 #include "LocalHttpServer.h"
 #include "ModalHelper.h"
+#include "ShellFakes.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -64,16 +64,16 @@ protected:
                                    "</Conf_Settings>"));
     }
 
-    void start(int type = 7)
+    void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
         Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellWindowFactories());
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
         main()->show();
     }
 
     TFTessalineFirmWare *main() const { return m_program->mainWindow(); }
-    TFSoftOptions *options() const { return findWindowAs<TFSoftOptions>("FSoftOptions"); }
+    TFSoftOptions *options() const { return main()->parts().FSoftOptions.get(); }
 
     // Opens the options dialog from the main window and runs action while it is open;
     // action ends it with OK or Cancel.
@@ -288,7 +288,7 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
         EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
         EXPECT_EQ(dialog->Language_In_Use, "Deutsch");
         EXPECT_EQ(main()->button("Btn_New")->text(), "Neue Konfiguration");
-        EXPECT_EQ(findWindow("FNew_Project")->windowTitle(), "Neue Konfiguration anlegen");
+        EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
         EXPECT_EQ(dialog->windowTitle(), "Software-Optionen");
         EXPECT_EQ(dialog->L_Sel_Lang->text(), "Gewaehlte Sprache : Deutsch");
         EXPECT_EQ(Language_Name, "English");
@@ -477,20 +477,9 @@ TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
     dialog->hide();
 }
 
-// Stands in for the advanced-functions dialog.
-class FakeAdvanceFunctions : public QDialog
-{
-public:
-    int shown = 0;
-    int exec() override
-    {
-        ++shown;
-        return QDialog::Accepted;
-    }
-};
-
 TEST_F(SoftOptionsTest, AdvancedFunctionsButtonOpensThatDialog)
 {
+    // A program without the advanced functions: the button does nothing.
     start(4);
     TFSoftOptions *dialog = options();
     dialog->show();
@@ -498,16 +487,18 @@ TEST_F(SoftOptionsTest, AdvancedFunctionsButtonOpensThatDialog)
     EXPECT_EQ(dialog->Btn_Advance_Functions->text(), "Open Advance Functions Page");
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
         dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/options_advanced_4.png");
-    // Until the dialog exists the button does nothing.
     QTest::mouseClick(dialog->Btn_Advance_Functions, Qt::LeftButton);
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    dialog->hide();
 
-    FakeAdvanceFunctions advance;
-    advance.setObjectName("FAdvanceFunctions");
-    registerWindow(&advance);
+    auto log = std::make_shared<FakeLog>();
+    start(4, [log](ProgramWindows &windows) { return fakeParts(windows, log); });
+    dialog = options();
+    dialog->show();
+    dialog->PC_Options->setCurrentWidget(dialog->TS_AdvanceFunctions);
     QTest::mouseClick(dialog->Btn_Advance_Functions, Qt::LeftButton);
-    EXPECT_EQ(advance.shown, 1);
+    EXPECT_EQ(log->opened, QStringList{"FAdvanceFunctions"});
     EXPECT_TRUE(dialog->isVisible());
-    unregisterWindow(&advance);
     dialog->hide();
 }
 

@@ -5,9 +5,9 @@
 #include "shared/ULanguage.h"
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
-#include "shared/WindowRegistry.h"
 
 #include "LocalHttpServer.h"
+#include "ShellFakes.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -56,7 +56,7 @@ protected:
                                  + "</enable_update></lastinternet></Conf_Settings>"));
         Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellWindowFactories());
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellOnlyParts);
         main()->show();
     }
 
@@ -154,7 +154,7 @@ TEST_F(WebLinksTest, MakerAddressOpensTheProductPage)
 TEST_F(WebLinksTest, InformationButtonShowsTheAboutWindow)
 {
     start(7, false, false);
-    auto *about = findWindowAs<TFAbout>("FAbout");
+    TFAbout *about = main()->parts().FAbout.get();
     ASSERT_NE(about, nullptr);
     bool shown = false;
     QTimer::singleShot(0, [about, &shown] {
