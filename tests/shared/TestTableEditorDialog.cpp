@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,36 +67,20 @@ TableEditorSpec sampleEditor(TableLoader loader)
     return spec;
 }
 
-// Two sections, two grids: the second view is the editor's own, as on a second page.
-class TwoGridEditor : public TableEditorDialog
+// Two sections, two grids, one per page: First (5 rows) on "TS_First" with grid "sga",
+// Second (3 rows) on "TS_Second" with grid "sgb".
+TableEditorSpec twoPageEditor()
 {
-public:
-    static TableEditorSpec twoGridSpec()
-    {
-        TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
-        spec.file.grids[0].section = "First";
-        TableGridSpec second = spec.file.grids[0];
-        second.section = "Second";
-        second.rows = 3;
-        spec.file.grids.append(second);
-        return spec;
-    }
-
-    TwoGridEditor()
-        : TableEditorDialog(twoGridSpec(), "FTwo")
-        , second(new GridView(this))
-    {
-        second->setGridModel(&core().grid(1));
-        second->setGeometry(0, 0, 300, 100);
-    }
-
-    bool secondActive = false;
-    GridView *second;
-
-protected:
-    QList<GridView *> gridViews() const override { return {sga, second}; }
-    GridView *activeGrid() const override { return secondActive ? second : sga; }
-};
+    TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
+    spec.file.grids[0].section = "First";
+    TableGridSpec second = spec.file.grids[0];
+    second.section = "Second";
+    second.rows = 3;
+    spec.file.grids.append(second);
+    spec.pages = {{"TS_First", 1008, {}}, {"TS_Second", 1009, {}}};
+    spec.gridNames = {"sga", "sgb"};
+    return spec;
+}
 
 class TableEditorDialogTest : public ::testing::Test
 {
@@ -142,6 +128,14 @@ protected:
         EXPECT_EQ(editor.gridModel().cell(row, column), text);
     }
 
+    // Brings a page to the front as the user does, by its tab.
+    void clickTab(TableEditorDialog &editor, int page)
+    {
+        QTabBar *bar = editor.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        EXPECT_EQ(editor.PageControl1->currentIndex(), page);
+    }
+
     void select(TableEditorDialog &editor, int row)
     {
         editor.sga->setCurrentIndex(editor.gridModel().index(row, 1));
@@ -154,7 +148,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
 {
     TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
     EXPECT_EQ(editor.objectName(), "FSample");
-    EXPECT_TRUE(applyGeometry(&editor, TableEditorDialog::layoutFor(700, 337, true)).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.layout()).isEmpty());
     EXPECT_EQ(editor.size(), QSize(700, 337));
     EXPECT_EQ(editor.L_SW_Code->text(), SW_Code);
 
@@ -178,8 +172,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     plain.copyRowText = plain.pasteRowText = -1;
     TableEditorDialog plainEditor(plain, "FPlain");
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
-    EXPECT_TRUE(
-        applyGeometry(&plainEditor, TableEditorDialog::layoutFor(700, 337, false)).isEmpty());
+    EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.layout()).isEmpty());
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
@@ -322,33 +315,51 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
               QStringList{"Error!!! Copy a valid row before Paste it"});
 }
 
-TEST_F(TableEditorDialogTest, RowButtonsActOnTheActiveGrid)
+TEST_F(TableEditorDialogTest, RowButtonsActOnTheGridOfTheActivePage)
 {
-    TwoGridEditor editor;
+    TableEditorDialog editor(twoPageEditor(), "FTwo");
     open(editor);
-    editor.core().grid(0).setRowCells(0, {"1", "A", "Y", "", "first"});
-    editor.core().grid(1).setRowCells(0, {"2", "B", "N", "", "second"});
+    ASSERT_NE(editor.PageControl1, nullptr);
+    GridView *second = editor.findChild<GridView *>("sgb");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->parentWidget()->objectName(), "TS_Second");
+    GridModel &grid1 = editor.core().grid(0);
+    GridModel &grid2 = editor.core().grid(1);
+    grid1.setRowCells(0, {"1", "A", "Y", "", "first"});
+    grid2.setRowCells(0, {"2", "B", "N", "", "second"});
 
-    // Copied in the first grid: the second grid has copied nothing yet.
+    // Copied on the first page: the second grid has copied nothing yet.
     select(editor, 0);
     click(editor, "Btn_CopyRow");
-    editor.secondActive = true;
-    editor.second->setCurrentIndex(editor.core().grid(1).index(1, 1));
+    clickTab(editor, 1);
+    EXPECT_EQ(editor.activeGrid(), second);
+    second->setCurrentIndex(grid2.index(1, 1));
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error!!! Copy a valid row before Paste it"});
 
-    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    // A copy in the second grid takes the right to paste from the first, whose rows
+    // have the same shape.
+    second->setCurrentIndex(grid2.index(0, 1));
+    click(editor, "Btn_CopyRow");
+    clickTab(editor, 0);
+    select(editor, 2);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+    EXPECT_EQ(grid1.cell(2, 1), "");
+
+    clickTab(editor, 1);
+    second->setCurrentIndex(grid2.index(0, 1));
     click(editor, "Btn_InsRow");
-    EXPECT_EQ(editor.core().grid(1).cell(1, 5), "second");
-    EXPECT_EQ(editor.core().grid(0).cell(0, 5), "first");
+    EXPECT_EQ(grid2.cell(1, 5), "second");
+    EXPECT_EQ(grid1.cell(0, 5), "first");
 
     // An edit open in the second grid is stored by OK, and each grid saves into its
     // section.
-    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
-    editor.second->edit(editor.second->currentIndex());
-    qobject_cast<QLineEdit *>(editor.second->indexWidget(editor.second->currentIndex()))
-        ->setText("3");
+    second->setCurrentIndex(grid2.index(0, 1));
+    second->edit(second->currentIndex());
+    qobject_cast<QLineEdit *>(second->indexWidget(second->currentIndex()))->setText("3");
     click(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(readAll(tablePath),
