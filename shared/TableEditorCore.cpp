@@ -107,6 +107,8 @@ TableLoadResult TableEditorCore::load(const QString &path)
     for (int g = 0; g < m_grids.size(); ++g) {
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
+        if (!isGridStored(gridSpec))
+            continue;
         const QDomElement parent = rowParent(root, gridSpec.section);
         if (parent.isNull() && gridSpec.sectionRequired)
             return stop(QStringLiteral("%1 has no element \"%2\"; the table was loaded only up "
@@ -166,7 +168,7 @@ QByteArray TableEditorCore::fileBytes(const QString &version) const
         const QString &section = m_spec.grids.at(g).section;
         if (!section.isEmpty())
             xml.writeStartElement(section);
-        const int used = grid.usedRowCount();
+        const int used = isGridStored(m_spec.grids.at(g)) ? grid.usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             xml.writeStartElement(m_spec.rowElement);
             for (int column = 1; column < grid.columnCount(); ++column) {
@@ -191,8 +193,9 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
         return false;
     }
     // A character XML cannot hold would cut the file short: name the cell instead.
-    for (const GridModel *grid : m_grids) {
-        const int used = grid->usedRowCount();
+    for (int g = 0; g < m_grids.size(); ++g) {
+        const GridModel *grid = m_grids.at(g);
+        const int used = isGridStored(m_spec.grids.at(g)) ? grid->usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             for (int column = 1; column < grid->columnCount(); ++column) {
                 if (!isColumnStored(grid->column(column)))
@@ -225,6 +228,11 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
 bool isColumnStored(const GridColumn &column)
 {
     return column.storedFor.isEmpty() || column.storedFor.contains(Product_Type);
+}
+
+bool isGridStored(const TableGridSpec &grid)
+{
+    return grid.storedFor.isEmpty() || grid.storedFor.contains(Product_Type);
 }
 
 QString incompleteLoadQuestion(const QString &path)

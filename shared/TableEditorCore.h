@@ -41,6 +41,9 @@ struct TableGridSpec
     // A file without the section ends the load there (and counts as incomplete);
     // otherwise the grid just has no rows.
     bool sectionRequired = false;
+    // Product types whose file keeps the rows of this grid; empty: every type. For the
+    // others the section is neither read nor required, and is written without rows.
+    QList<int> storedFor;
 };
 
 struct TableFileSpec
@@ -178,8 +181,10 @@ private:
     bool m_loadIncomplete = false;
 };
 
-// Whether the table file of the current Product_Type holds the column.
+// Whether the table file of the current Product_Type holds the column, or the rows of
+// the grid.
 bool isColumnStored(const GridColumn &column);
+bool isGridStored(const TableGridSpec &grid);
 
 // The question asked before a save replaces a file that was not loaded whole.
 QString incompleteLoadQuestion(const QString &path);

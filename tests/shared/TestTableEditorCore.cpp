@@ -457,6 +457,18 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
     loaded = core.load(fixture("two_sections.xml"));
     EXPECT_TRUE(loaded.complete);
     EXPECT_EQ(column1(core.grid(1)), QStringList({" 7", "", ""}));
+
+    // A section the product type does not keep is neither required nor read, and is
+    // written without rows.
+    GlobalsGuard guard;
+    Product_Type = 21;
+    spec.grids[1].storedFor = {15, 16};
+    TableEditorCore notKept(spec);
+    EXPECT_TRUE(notKept.load(fixture("missing_attribute.xml")).complete);
+    EXPECT_TRUE(notKept.load(fixture("two_sections.xml")).complete);
+    EXPECT_EQ(column1(notKept.grid(1)), QStringList({"", "", ""}));
+    notKept.grid(1).setRowCells(0, {"8", "Y"});
+    EXPECT_TRUE(notKept.fileBytes("1.202").contains("<Write/>"));
 }
 
 TEST(TableEditorCore, KeylessTableChecksAndSavesEveryRow)
