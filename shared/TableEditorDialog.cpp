@@ -91,7 +91,7 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
 
     m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
     setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
-    applyGeometry(this, layout());
+    applyGeometry(this, controlGeometry());
     applyShownParts();
     Set_Lang();
 }
@@ -105,7 +105,7 @@ QString TableEditorDialog::gridName(int index) const
     return QStringLiteral("sg") + QChar(u'a' + index);
 }
 
-QList<WidgetGeometry> TableEditorDialog::layout() const
+QList<WidgetGeometry> TableEditorDialog::controlGeometry() const
 {
     m_layoutNames.clear();
     const auto keep = [this](const QString &name) {
@@ -216,7 +216,7 @@ void TableEditorDialog::applyShownParts()
     if (width != m_clientWidth) {
         m_clientWidth = width;
         setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
-        applyGeometry(this, layout());
+        applyGeometry(this, controlGeometry());
     }
 }
 

@@ -55,7 +55,7 @@ public:
     void setColumnHidden(int column, bool hidden);
 
     // The places of the controls for the client area the editor has now.
-    QList<WidgetGeometry> layout() const;
+    QList<WidgetGeometry> controlGeometry() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,7 +84,7 @@ private:
     QList<GridView *> m_views;
     QList<QPushButton *> m_extraButtons;
     int m_clientWidth = 0;
-    mutable QList<QByteArray> m_layoutNames; // keeps the names layout() points at
+    mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 
     // The grid in which a row was copied since the last showing: a row copied in one
     // grid is pasted only into that grid.

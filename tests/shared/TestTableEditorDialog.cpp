@@ -155,7 +155,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
 {
     TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
     EXPECT_EQ(editor.objectName(), "FSample");
-    EXPECT_TRUE(applyGeometry(&editor, editor.layout()).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     EXPECT_EQ(editor.size(), QSize(700, 337));
     EXPECT_EQ(editor.L_SW_Code->text(), SW_Code);
 
@@ -179,7 +179,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     plain.copyRowText = plain.pasteRowText = -1;
     TableEditorDialog plainEditor(plain, "FPlain");
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
-    EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.layout()).isEmpty());
+    EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.controlGeometry()).isEmpty());
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
@@ -516,7 +516,7 @@ TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
     spec.buttonHints = {{"Btn_OK", 1010}, {"Btn_PasteRow", 1015}};
     spec.clientWidthNow = [&] { return secretShown ? 700 : 600; };
     TableEditorDialog editor(spec, "FTwo");
-    EXPECT_TRUE(applyGeometry(&editor, editor.layout()).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
 
     EXPECT_EQ(editor.PageControl1->tabText(0), uiText(1008));
     EXPECT_EQ(editor.PageControl1->tabText(1), uiText(1009));
@@ -544,7 +544,7 @@ TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
     EXPECT_FALSE(editor.PageControl1->isTabVisible(1));
     EXPECT_TRUE(editor.sga->isColumnHidden(4));
     EXPECT_EQ(editor.size(), QSize(600, 337));
-    EXPECT_TRUE(applyGeometry(&editor, editor.layout()).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     click(editor, "Btn_OK");
     EXPECT_TRUE(readAll(tablePath).contains("Secret=\"kept\""));
 
@@ -595,7 +595,7 @@ TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
     TableEditorDialog editor(spec, "FReStart_Devices");
     EXPECT_EQ(editor.Btn_DelRow, nullptr);
     EXPECT_EQ(editor.findChild<QPushButton *>("Btn_InsRow"), nullptr);
-    EXPECT_TRUE(applyGeometry(&editor, editor.layout()).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     EXPECT_EQ(editor.findChild<QPushButton *>("Btn_SelectAll")->text(), uiText(1604));
     EXPECT_EQ(editor.findChild<QPushButton *>("Btn_ClearAll")->text(), uiText(1605));
     EXPECT_EQ(editor.Btn_Cancel->text(), uiText(1603));

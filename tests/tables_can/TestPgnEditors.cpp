@@ -131,7 +131,7 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         std::unique_ptr<TableEditorDialog> editor(c.create());
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(), editor->layout()).isEmpty());
+        EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
         EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow"), nullptr);
         EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
         EXPECT_EQ(editor->L_SW_Desc->text(), uiText(c.firstText + 1));
