@@ -45,9 +45,9 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     } else {
         PageControl1 = new QTabWidget(this);
         PageControl1->setObjectName(QStringLiteral("PageControl1"));
-        for (const TableEditorPage &pageSpec : m_spec.pages) {
+        for (int p = 0; p < qMin(int(m_spec.pages.size()), gridCount); ++p) {
             auto *page = new QWidget;
-            page->setObjectName(pageSpec.pageName);
+            page->setObjectName(m_spec.pages.at(p).pageName);
             auto *pageLayout = new QVBoxLayout(page);
             pageLayout->setContentsMargins(0, 0, 0, 0);
             auto *view = new GridView(page);
@@ -56,7 +56,7 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
             m_views.append(view);
         }
     }
-    for (int g = 0; g < gridCount; ++g) {
+    for (int g = 0; g < m_views.size(); ++g) {
         m_views[g]->setObjectName(gridName(g));
         m_views[g]->setGridModel(&m_core.grid(g));
     }
@@ -161,7 +161,7 @@ void TableEditorDialog::Set_Lang()
             button->setToolTip(uiText(hint.value()));
     }
     if (PageControl1) {
-        for (int p = 0; p < m_spec.pages.size(); ++p)
+        for (int p = 0; p < PageControl1->count(); ++p)
             PageControl1->setTabText(p, uiText(m_spec.pages.at(p).captionText));
     }
     for (int g = 0; g < m_core.gridCount(); ++g) {
@@ -207,7 +207,7 @@ void TableEditorDialog::applyShownParts()
         }
     }
     if (PageControl1) {
-        for (int p = 0; p < m_spec.pages.size(); ++p) {
+        for (int p = 0; p < PageControl1->count(); ++p) {
             if (m_spec.pages.at(p).shownWhen)
                 PageControl1->setTabVisible(p, m_spec.pages.at(p).shownWhen());
         }
@@ -255,7 +255,7 @@ bool TableEditorDialog::Controllo_Dati()
 
 bool TableEditorDialog::confirmRowsLeftOut()
 {
-    for (int g = 0; g < m_core.gridCount(); ++g) {
+    for (int g = 0; g < m_views.size(); ++g) {
         const GridModel &grid = m_core.grid(g);
         const int row = rowEndingTableBeforeData(grid);
         if (row < 0)
