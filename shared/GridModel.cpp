@@ -1,9 +1,18 @@
 #include "GridModel.h"
 
+#include "IntText.h"
+
 namespace {
 
 const QString checkedText = QStringLiteral("Y");
 const QString uncheckedText = QStringLiteral("N");
+
+// The enabled rows are counted as the compiler and the exports take them: "Y" in
+// either case.
+bool isEnabledText(const QString &text)
+{
+    return text.size() == 1 && (text.at(0) == u'Y' || text.at(0) == u'y');
+}
 
 } // namespace
 
@@ -12,11 +21,14 @@ GridModel::GridModel(QList<GridColumn> columns, int rows, int keyColumn, QObject
     , m_columns(std::move(columns))
     , m_keyColumn(keyColumn)
 {
-    Q_ASSERT(!m_columns.isEmpty() && m_columns.first().kind == CellKind::RowNumber);
-    Q_ASSERT(keyColumn >= 1 && keyColumn < m_columns.size());
+    Q_ASSERT(!m_columns.isEmpty() && (m_columns.first().kind == CellKind::RowNumber ||
+                                      m_columns.first().kind == CellKind::ReadOnly));
+    Q_ASSERT(keyColumn == noKeyColumn || (keyColumn >= 1 && keyColumn < m_columns.size()));
+    Q_ASSERT(!countsEnabledRows() || (m_columns.first().enableColumn >= 1 &&
+                                      m_columns.first().enableColumn < m_columns.size()));
     m_rows.fill(QStringList(), qMax(rows, 0));
     for (QStringList &row : m_rows)
-        row.fill(QString(), m_columns.size() - 1);
+        row.fill(QString(), m_columns.size());
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -27,6 +39,39 @@ int GridModel::rowCount(const QModelIndex &parent) const
 int GridModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+void GridModel::setKeyRule(KeyRule rule)
+{
+    m_keyRule = rule;
+}
+
+void GridModel::setRowCount(int rows)
+{
+    rows = qMax(rows, 0);
+    const int old = int(m_rows.size());
+    if (rows == old)
+        return;
+    if (rows < old) {
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+        m_rows.resize(rows);
+        m_enabledNumbers.clear();
+        endRemoveRows();
+        return;
+    }
+    beginInsertRows(QModelIndex(), old, rows - 1);
+    QStringList empty;
+    empty.fill(QString(), m_columns.size());
+    m_rows.resize(rows, empty);
+    m_enabledNumbers.clear();
+    endInsertRows();
+}
+
+void GridModel::setChoices(int column, const QStringList &choices)
+{
+    if (column < 1 || column >= m_columns.size())
+        return;
+    m_columns[column].choices = choices;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
@@ -47,7 +92,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return isChecked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (kind == CellKind::RowNumber)
+        if (index.column() == 0)
             return int(Qt::AlignCenter);
         return QVariant();
     default:
@@ -60,7 +105,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const CellKind kind = m_columns.at(index.column()).kind;
-    if (kind == CellKind::RowNumber)
+    // What the user may change: never the fixed column or a read-only cell.
+    if (index.column() == 0 || kind == CellKind::RowNumber || kind == CellKind::ReadOnly)
         return false;
     QString text;
     if (role == Qt::CheckStateRole) {
@@ -80,9 +126,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return Qt::NoItemFlags;
+    if (index.column() == 0)
+        return Qt::ItemIsEnabled;
     switch (m_columns.at(index.column()).kind) {
     case CellKind::RowNumber:
         return Qt::ItemIsEnabled;
+    case CellKind::ReadOnly:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case CellKind::Check:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     case CellKind::Text:
@@ -126,25 +176,59 @@ QString GridModel::headerText(int column) const
     return column >= 0 && column < m_headers.size() ? m_headers.at(column) : QString();
 }
 
+bool GridModel::countsEnabledRows() const
+{
+    const GridColumn &first = m_columns.first();
+    return first.kind == CellKind::RowNumber && first.numbering == RowNumbering::EnabledRows;
+}
+
+QString GridModel::rowNumber(int row) const
+{
+    const GridColumn &first = m_columns.first();
+    switch (first.numbering) {
+    case RowNumbering::FromOne:
+        return QString::number(row + 1);
+    case RowNumbering::FromZero:
+        return QString::number(row);
+    case RowNumbering::EnabledRows:
+        if (m_enabledNumbers.size() != m_rows.size()) {
+            // Counted over every row, not only up to the end of the table: the numbers
+            // go on below it, as the gateway tools count them.
+            m_enabledNumbers.clear();
+            int next = 1;
+            for (const QStringList &cells : m_rows)
+                m_enabledNumbers.append(isEnabledText(cells.at(first.enableColumn))
+                                            ? QString::number(next++)
+                                            : QString());
+        }
+        return m_enabledNumbers.at(row);
+    }
+    return QString();
+}
+
 QString GridModel::cell(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return QString();
-    if (column == 0)
-        return QString::number(row + 1);
-    return m_rows.at(row).at(column - 1);
+    if (column == 0 && m_columns.first().kind == CellKind::RowNumber)
+        return rowNumber(row);
+    return m_rows.at(row).at(column);
 }
 
 void GridModel::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= m_rows.size() || column < 1 || column >= m_columns.size())
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return;
-    QString &target = m_rows[row][column - 1];
+    if (column == 0 && m_columns.first().kind == CellKind::RowNumber)
+        return;
+    QString &target = m_rows[row][column];
     if (target == text)
         return;
     target = text;
     const QModelIndex changed = index(row, column);
     emitChanged(changed, changed);
+    if (countsEnabledRows() && column == m_columns.first().enableColumn)
+        emitNumbersChanged();
 }
 
 bool GridModel::isChecked(int row, int column) const
@@ -154,7 +238,7 @@ bool GridModel::isChecked(int row, int column) const
 
 QStringList GridModel::rowCells(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : QStringList();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).mid(1) : QStringList();
 }
 
 void GridModel::setRowCells(int row, const QStringList &cells)
@@ -162,9 +246,11 @@ void GridModel::setRowCells(int row, const QStringList &cells)
     if (row < 0 || row >= m_rows.size())
         return;
     QStringList &target = m_rows[row];
-    for (qsizetype k = 0; k < target.size(); ++k)
-        target[k] = k < cells.size() ? cells.at(k) : QString();
+    for (qsizetype k = 1; k < target.size(); ++k)
+        target[k] = k - 1 < cells.size() ? cells.at(k - 1) : QString();
     emitRowChanged(row, row);
+    if (countsEnabledRows())
+        emitNumbersChanged();
 }
 
 void GridModel::clearRow(int row)
@@ -176,14 +262,40 @@ void GridModel::clearAll()
 {
     if (m_rows.isEmpty())
         return;
-    for (QStringList &row : m_rows)
-        row.fill(QString());
+    for (QStringList &row : m_rows) {
+        for (qsizetype k = 1; k < row.size(); ++k)
+            row[k].clear();
+    }
     emitRowChanged(0, int(m_rows.size()) - 1);
+    if (countsEnabledRows())
+        emitNumbersChanged();
+}
+
+void GridModel::resetToStart()
+{
+    if (m_rows.isEmpty())
+        return;
+    for (QStringList &row : m_rows) {
+        for (qsizetype k = 1; k < row.size(); ++k)
+            row[k] = m_columns.at(k).startValue;
+    }
+    emitRowChanged(0, int(m_rows.size()) - 1);
+    if (countsEnabledRows())
+        emitNumbersChanged();
 }
 
 bool GridModel::isKeyEmpty(int row) const
 {
-    return cell(row, m_keyColumn).isEmpty();
+    if (!hasKey())
+        return false;
+    const QString key = cell(row, m_keyColumn);
+    switch (m_keyRule) {
+    case KeyRule::EmptyText:
+        return key.isEmpty();
+    case KeyRule::Trimmed:
+        return trimBlanks(key).isEmpty();
+    }
+    return key.isEmpty();
 }
 
 int GridModel::usedRowCount() const
@@ -205,7 +317,12 @@ void GridModel::endBatch()
     if (--m_batchDepth > 0 || !m_batchChanged)
         return;
     m_batchChanged = false;
-    emitRowChanged(0, int(m_rows.size()) - 1);
+    const bool numbers = m_batchNumbersChanged;
+    m_batchNumbersChanged = false;
+    if (m_rows.isEmpty())
+        return;
+    emit dataChanged(index(0, numbers ? 0 : 1),
+                     index(int(m_rows.size()) - 1, int(m_columns.size()) - 1));
 }
 
 void GridModel::emitRowChanged(int first, int last)
@@ -222,4 +339,18 @@ void GridModel::emitChanged(const QModelIndex &topLeft, const QModelIndex &botto
         return;
     }
     emit dataChanged(topLeft, bottomRight);
+}
+
+void GridModel::emitNumbersChanged()
+{
+    // One enable cell renumbers every enabled row below it.
+    m_enabledNumbers.clear();
+    if (m_rows.isEmpty())
+        return;
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        m_batchNumbersChanged = true;
+        return;
+    }
+    emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0));
 }

@@ -35,6 +35,35 @@ void Grid_Copy_Row(GridModel &grid, int row)
     Row_Clipboard = grid.rowCells(row);
 }
 
+bool rowHoldsData(const GridModel &grid, int row)
+{
+    for (int column = 1; column < grid.columnCount(); ++column) {
+        if (grid.column(column).kind != CellKind::Check &&
+            !trimBlanks(grid.cell(row, column)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int rowEndingTableBeforeData(const GridModel &grid)
+{
+    if (!grid.hasKey())
+        return -1;
+    const int end = grid.usedRowCount();
+    for (int row = end; row < grid.rowCount(); ++row) {
+        if (rowHoldsData(grid, row))
+            return end;
+    }
+    return -1;
+}
+
+void fillColumn(GridModel &grid, int column, const QString &text)
+{
+    GridUpdateBatch batch(grid);
+    for (int row = 0; row < grid.rowCount(); ++row)
+        grid.setCell(row, column, text);
+}
+
 bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &prompts)
 {
     if (row < 0 || row >= grid.rowCount())
@@ -48,12 +77,7 @@ bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &pr
         prompts.showError(uiText(1101));
         return false;
     }
-    bool inUse = false;
-    for (int column = 1; column <= dataColumns && !inUse; ++column) {
-        if (grid.column(column).kind != CellKind::Check)
-            inUse = !trimBlanks(grid.cell(row, column)).isEmpty();
-    }
-    if (inUse && !prompts.confirm(uiText(1100)))
+    if (rowHoldsData(grid, row) && !prompts.confirm(uiText(1100)))
         return false;
     grid.setRowCells(row, Row_Clipboard);
     return true;

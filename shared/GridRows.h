@@ -34,11 +34,23 @@ struct GridPrompts
     std::function<bool(const QString &text)> confirm; // true on Yes
 };
 
+// Whether a row holds data: a text other than blanks (rule of trimBlanks) in any data
+// column but the check boxes, hidden columns included. A row holding none is one the
+// user has not filled in; ticks alone do not count, since new rows may start ticked.
+bool rowHoldsData(const GridModel &grid, int row);
+
+// The row that ends the table (the first with an empty key) when it or any row below it
+// holds data, which the save would then leave out; -1 when nothing would be lost and in
+// grids without a key.
+int rowEndingTableBeforeData(const GridModel &grid);
+
+// Writes text into column of every row (select all / clear all of a check-box column).
+void fillColumn(GridModel &grid, int column, const QString &text);
+
 // Writes Row_Clipboard into row. copied tells that a row of this grid was copied
 // since the editor was shown; without it, or with a clipboard of another shape, the
-// paste is refused with its error (texts 1102, 1101). A row holding any text other
-// than blanks outside its check-box columns is overwritten only after Yes to text
-// 1100. Returns true when the row was written.
+// paste is refused with its error (texts 1102, 1101). A row that holds data
+// (rowHoldsData) is overwritten only after Yes to text 1100. Returns true when the row was written.
 bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &prompts);
 
 // Where Enter moves the current cell when the jump option is on: to the next shown

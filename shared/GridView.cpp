@@ -76,6 +76,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     switch (column.kind) {
     case CellKind::RowNumber:
     case CellKind::Check:
+    case CellKind::ReadOnly:
         return nullptr;
     case CellKind::Text: {
         auto *edit = new QLineEdit(parent);
@@ -162,9 +163,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 {
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    switch (kindOf(index)) {
-    case CellKind::RowNumber: {
-        // The row numbers look like the fixed column of the header.
+    if (index.column() == 0) {
+        // The row numbers, or the texts naming the rows, look like a fixed column of
+        // the header.
         QStyleOptionHeader header;
         header.initFrom(widget);
         header.rect = option.rect;
@@ -179,6 +180,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->restore();
         return;
     }
+    switch (kindOf(index)) {
     case CellKind::Check: {
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
@@ -195,9 +197,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->restore();
         return;
     }
+    case CellKind::RowNumber:
     case CellKind::Text:
     case CellKind::DropDown:
     case CellKind::EditableDropDown:
+    case CellKind::ReadOnly:
         break;
     }
     QStyledItemDelegate::paint(painter, option, index);

@@ -53,8 +53,11 @@ TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
 TableEditorCore::TableEditorCore(TableFileSpec spec)
     : m_spec(std::move(spec))
 {
-    for (const TableGridSpec &gridSpec : m_spec.grids)
-        m_grids.append(new GridModel(gridSpec.columns, gridSpec.rows, gridSpec.keyColumn));
+    for (const TableGridSpec &gridSpec : m_spec.grids) {
+        auto *grid = new GridModel(gridSpec.columns, gridSpec.rows, gridSpec.keyColumn);
+        grid->setKeyRule(gridSpec.keyRule);
+        m_grids.append(grid);
+    }
 }
 
 TableEditorCore::~TableEditorCore()
@@ -71,32 +74,49 @@ TableLoadResult TableEditorCore::load(const QString &path)
 {
     TableLoadResult result;
     m_loadIncomplete = false;
+    result.fileFound = !path.isEmpty() && QFileInfo::exists(path);
     std::vector<std::unique_ptr<GridUpdateBatch>> batches;
-    for (GridModel *grid : m_grids) {
+    for (GridModel *grid : m_grids)
         batches.push_back(std::make_unique<GridUpdateBatch>(*grid));
-        grid->clearAll();
-    }
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return result;
-    result.fileFound = true;
 
-    QDomDocument document;
-    QString error;
-    if (!loadXmlFile(path, &document, &error)) {
+    const QString prepareError = m_spec.beforeLoad ? m_spec.beforeLoad(*this) : QString();
+    for (GridModel *grid : m_grids)
+        grid->resetToStart();
+    if (!prepareError.isEmpty()) {
+        // The table was not read: saving over it would replace it with empty grids.
         result.complete = false;
-        result.message = error;
+        result.message = prepareError;
+        m_loadIncomplete = result.fileFound;
+        return result;
+    }
+    if (!result.fileFound)
+        return result;
+
+    const auto stop = [&](const QString &message) {
+        result.complete = false;
+        result.message = message;
         m_loadIncomplete = true;
         return result;
-    }
+    };
+    QDomDocument document;
+    QString error;
+    if (!loadXmlFile(path, &document, &error))
+        return stop(error);
     const QDomElement root = document.documentElement();
 
     for (int g = 0; g < m_grids.size(); ++g) {
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
+        if (!isGridStored(gridSpec))
+            continue;
+        const QDomElement parent = rowParent(root, gridSpec.section);
+        if (parent.isNull() && gridSpec.sectionRequired)
+            return stop(QStringLiteral("%1 has no element \"%2\"; the table was loaded only up "
+                                       "to there.")
+                            .arg(fileNameOf(path), gridSpec.section));
         int row = 0;
-        for (QDomElement element =
-                 rowParent(root, gridSpec.section).firstChildElement(m_spec.rowElement);
-             !element.isNull(); element = element.nextSiblingElement(m_spec.rowElement)) {
+        for (QDomElement element = parent.firstChildElement(m_spec.rowElement); !element.isNull();
+             element = element.nextSiblingElement(m_spec.rowElement)) {
             if (row >= grid.rowCount()) {
                 // The grid cannot show them; the user must not lose them unasked.
                 result.complete = false;
@@ -110,20 +130,25 @@ TableLoadResult TableEditorCore::load(const QString &path)
             }
             for (int column = 1; column < grid.columnCount(); ++column) {
                 const GridColumn &spec = grid.column(column);
+                if (!isColumnStored(spec))
+                    continue;
                 const QDomAttr attribute = element.attributeNode(spec.attribute);
                 if (!attribute.isNull()) {
                     grid.setCell(row, column, attribute.value());
-                } else if (m_spec.loader == TableLoader::Guarded) {
-                    grid.setCell(row, column, spec.loadDefault);
-                } else {
-                    result.complete = false;
-                    result.message = QStringLiteral("Row %1 of %2 has no attribute \"%3\"; the "
-                                                    "table was loaded only up to there.")
-                                         .arg(row + 1)
-                                         .arg(fileNameOf(path), spec.attribute);
-                    m_loadIncomplete = true;
-                    return result;
+                    continue;
                 }
+                MissingAttribute missing = spec.missing;
+                if (missing == MissingAttribute::AsTable)
+                    missing = m_spec.loader == TableLoader::Guarded ? MissingAttribute::Default
+                                                                    : MissingAttribute::EndLoad;
+                if (missing == MissingAttribute::Default) {
+                    grid.setCell(row, column, spec.loadDefault);
+                    continue;
+                }
+                return stop(QStringLiteral("Row %1 of %2 has no attribute \"%3\"; the table was "
+                                           "loaded only up to there.")
+                                .arg(row + 1)
+                                .arg(fileNameOf(path), spec.attribute));
             }
             if (m_spec.afterRowRead)
                 m_spec.afterRowRead(element, grid, row);
@@ -143,11 +168,13 @@ QByteArray TableEditorCore::fileBytes(const QString &version) const
         const QString &section = m_spec.grids.at(g).section;
         if (!section.isEmpty())
             xml.writeStartElement(section);
-        const int used = grid.usedRowCount();
+        const int used = isGridStored(m_spec.grids.at(g)) ? grid.usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             xml.writeStartElement(m_spec.rowElement);
-            for (int column = 1; column < grid.columnCount(); ++column)
-                xml.writeAttribute(grid.column(column).attribute, grid.cell(row, column));
+            for (int column = 1; column < grid.columnCount(); ++column) {
+                if (isColumnStored(grid.column(column)))
+                    xml.writeAttribute(grid.column(column).attribute, grid.cell(row, column));
+            }
             xml.writeEndElement();
         }
         if (!section.isEmpty())
@@ -166,10 +193,13 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
         return false;
     }
     // A character XML cannot hold would cut the file short: name the cell instead.
-    for (const GridModel *grid : m_grids) {
-        const int used = grid->usedRowCount();
+    for (int g = 0; g < m_grids.size(); ++g) {
+        const GridModel *grid = m_grids.at(g);
+        const int used = isGridStored(m_spec.grids.at(g)) ? grid->usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             for (int column = 1; column < grid->columnCount(); ++column) {
+                if (!isColumnStored(grid->column(column)))
+                    continue;
                 const QString bad = firstUnstorableCharacter(grid->cell(row, column));
                 if (bad.isEmpty())
                     continue;
@@ -195,9 +225,37 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
     return true;
 }
 
+bool isColumnStored(const GridColumn &column)
+{
+    return column.storedFor.isEmpty() || column.storedFor.contains(Product_Type);
+}
+
+bool isGridStored(const TableGridSpec &grid)
+{
+    return grid.storedFor.isEmpty() || grid.storedFor.contains(Product_Type);
+}
+
 QString incompleteLoadQuestion(const QString &path)
 {
     return QStringLiteral("%1 was not loaded completely. Saving replaces it with the rows shown "
                           "here, and what was not loaded is lost. Save anyway?")
         .arg(fileNameOf(path));
+}
+
+QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page)
+{
+    const QString text =
+        QStringLiteral(
+            "The table ends at row %1, whose \"%2\" cell is empty: that row and the rows "
+            "below it are not saved, although some of them hold data. Save anyway?")
+            .arg(row + 1)
+            .arg(keyHeader);
+    return page.isEmpty() ? text : QStringLiteral("%1: %2").arg(page, text);
+}
+
+QString lastRowPushedOutQuestion(int lastRow)
+{
+    return QStringLiteral("Row %1, the last row of the table, holds data: inserting a row "
+                          "pushes it out of the table and it is lost. Insert anyway?")
+        .arg(lastRow + 1);
 }

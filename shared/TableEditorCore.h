@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,17 +20,30 @@
 // data column, in column order, with the cell text as typed. After the root comes the
 // "SW_VERSION = " comment.
 
+// What a missing attribute does where its column leaves it to the table
+// (MissingAttribute::AsTable).
 enum class TableLoader {
     Guarded,   // a missing attribute takes the column's load default
     Unguarded, // a missing attribute ends the load there
 };
 
+class TableEditorCore;
+
 struct TableGridSpec
 {
     QString section;           // element holding the rows; empty: the root holds them
-    QList<GridColumn> columns; // column 0 is the row-number column
-    int rows = 0;              // data rows of the grid
-    int keyColumn = 1;         // the first row whose key cell is empty ends the table
+    QList<GridColumn> columns; // column 0 is the fixed column (GridModel)
+    int rows = 0;              // data rows of the grid (GridModel::setRowCount may change it)
+    // The first row whose key cell is empty ends the table; noKeyColumn: every row is
+    // checked and saved.
+    int keyColumn = 1;
+    KeyRule keyRule = KeyRule::EmptyText;
+    // A file without the section ends the load there (and counts as incomplete);
+    // otherwise the grid just has no rows.
+    bool sectionRequired = false;
+    // Product types whose file keeps the rows of this grid; empty: every type. For the
+    // others the section is neither read nor required, and is written without rows.
+    QList<int> storedFor;
 };
 
 struct TableFileSpec
@@ -38,6 +52,11 @@ struct TableFileSpec
     QString rowElement = QStringLiteral("row");
     TableLoader loader = TableLoader::Guarded;
     QList<TableGridSpec> grids;
+    // Runs at the start of every load, before the grids take their start values: where
+    // an editor reads its limits (readParGenLimit) and sets row counts and drop-down
+    // items from them (GridModel::setRowCount, setChoices). A message it returns ends
+    // the load there, with the grids at their start values.
+    std::function<QString(TableEditorCore &core)> beforeLoad;
     // Runs after the attributes of a row were read into grid row `row`, for file
     // forms that need more than one attribute per column (older files).
     std::function<void(const QDomElement &element, GridModel &grid, int row)> afterRowRead;
@@ -47,7 +66,8 @@ struct TableLoadResult
 {
     bool fileFound = false;
     // False when the file could not be read whole into the grids: not well-formed,
-    // a missing attribute in an unguarded table, or more rows than a grid holds.
+    // a missing attribute that ends the load, a missing required section, more rows
+    // than a grid holds, or a failed beforeLoad.
     bool complete = true;
     QString message; // what to show the user; empty when nothing went wrong
 };
@@ -73,11 +93,28 @@ struct RowRuleFailure
 using RowRule = std::function<std::optional<RowRuleFailure>(int row)>;
 
 // The check loop: rule for each row from the first, stopping valid at the first row
-// whose key cell is empty, and at the first failure otherwise.
+// whose key cell is empty (every row in a grid without a key), and at the first
+// failure otherwise.
 TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
                                 const RowRule &rule);
 
-class TableEditorCore;
+// A tab page of an editor with more than one grid: page i holds grid i.
+struct TableEditorPage
+{
+    QString pageName;     // object name of the page, e.g. "TS_SDO_Read"
+    int captionText = -1; // UI_Texts entry of its caption
+    // Whether the page is offered, asked at creation and at every show; empty: always.
+    std::function<bool()> shownWhen;
+};
+
+// A button of the button panel beside the row buttons (Select All, Clear All).
+struct TableEditorButton
+{
+    QString name;         // object name, e.g. "Btn_SelectAll"
+    int captionText = -1; // UI_Texts entry of its caption
+    // grid: the grid of the active page; row: its current row, -1 for none.
+    std::function<void(TableEditorCore &core, int grid, int row)> clicked;
+};
 
 // Everything an editor is, as data: its file, its rules and its texts.
 struct TableEditorSpec
@@ -85,13 +122,28 @@ struct TableEditorSpec
     TableFileSpec file;
     std::function<QString()> filePath; // the editor's File_ path global
     std::function<QString()> version;  // the version comment for Product_Type
-    std::function<TableCheckResult(const TableEditorCore &core)> check; // Controllo_Dati
-    int firstText = 0;          // Set_Lang: caption; then description and the four buttons
+    // Controllo_Dati; empty: an editor without rules saves whatever the grids hold.
+    std::function<TableCheckResult(const TableEditorCore &core)> check;
+    // Set_Lang: caption, description, OK, Cancel from firstText on; then, with row
+    // buttons, Delete Row and Insert Row.
+    int firstText = 0;
     int deleteQuestionText = 0; // "Are you sure to delete the Row number "
+    bool rowButtons = true;     // Btn_DelRow and Btn_InsRow
     int copyRowText = -1;       // Btn_CopyRow / Btn_PasteRow captions; -1: no such buttons
     int pasteRowText = -1;
+    QList<TableEditorButton> extraButtons; // after the row and copy buttons
+    QHash<QString, int> buttonHints;       // button object name -> UI_Texts entry
+    // Object names of the grid views, one per grid ("sga", "sgb", "ACG_Modbus_Read").
+    QStringList gridNames = {QStringLiteral("sga")};
+    // Editors with more than one grid show each on a page of "PageControl1"; empty:
+    // one grid without pages.
+    QList<TableEditorPage> pages;
+    bool firstPageAtShow = true; // every show returns to the first page
     int clientWidth = 0;
     int clientHeight = 337;
+    // Width that depends on what is shown, asked at creation and at every show; empty:
+    // clientWidth.
+    std::function<int()> clientWidthNow;
 };
 
 // The grids of a table file and their load and save.
@@ -116,7 +168,8 @@ public:
     // lose them, so the editor asks first.
     bool loadIncomplete() const { return m_loadIncomplete; }
 
-    // The file as saved: the rows of each grid up to its first empty key.
+    // The file as saved: the rows of each grid up to its first empty key (every row
+    // without a key), the attributes of the columns stored for Product_Type.
     QByteArray fileBytes(const QString &version) const;
 
     // Replaces the file at path whole; false with a message naming the file otherwise.
@@ -128,5 +181,18 @@ private:
     bool m_loadIncomplete = false;
 };
 
+// Whether the table file of the current Product_Type holds the column, or the rows of
+// the grid.
+bool isColumnStored(const GridColumn &column);
+bool isGridStored(const TableGridSpec &grid);
+
 // The question asked before a save replaces a file that was not loaded whole.
 QString incompleteLoadQuestion(const QString &path);
+
+// The question asked before a save leaves out rows that hold data: the table ends at
+// row (a model row) because its key cell, headed keyHeader, is empty. page names the
+// page of the grid in editors with pages; empty otherwise.
+QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page);
+
+// The question asked before Insert Row pushes the last row, which holds data, out.
+QString lastRowPushedOutQuestion(int lastRow);

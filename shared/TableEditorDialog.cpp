@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,50 +36,106 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
-    sga = new GridView(this);
-    sga->setObjectName(QStringLiteral("sga"));
-    sga->setGridModel(&m_core.grid(0));
+    const int gridCount = m_core.gridCount();
+    Q_ASSERT(gridCount >= 1);
+    // Every grid needs a page to be seen on; one grid needs none.
+    Q_ASSERT(m_spec.pages.isEmpty() ? gridCount == 1 : m_spec.pages.size() == gridCount);
+    if (m_spec.pages.isEmpty()) {
+        m_views.append(new GridView(this));
+    } else {
+        PageControl1 = new QTabWidget(this);
+        PageControl1->setObjectName(QStringLiteral("PageControl1"));
+        for (int p = 0; p < qMin(int(m_spec.pages.size()), gridCount); ++p) {
+            auto *page = new QWidget;
+            page->setObjectName(m_spec.pages.at(p).pageName);
+            auto *pageLayout = new QVBoxLayout(page);
+            pageLayout->setContentsMargins(0, 0, 0, 0);
+            auto *view = new GridView(page);
+            pageLayout->addWidget(view);
+            PageControl1->addTab(page, QString());
+            m_views.append(view);
+        }
+    }
+    for (int g = 0; g < m_views.size(); ++g) {
+        m_views[g]->setObjectName(gridName(g));
+        m_views[g]->setGridModel(&m_core.grid(g));
+    }
+    sga = m_views.first();
 
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
-    Btn_DelRow = createButton(this, QStringLiteral("Btn_DelRow"));
-    Btn_InsRow = createButton(this, QStringLiteral("Btn_InsRow"));
-    const bool copyPaste = m_spec.copyRowText >= 0 && m_spec.pasteRowText >= 0;
-    if (copyPaste) {
+    connect(Btn_OK, &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (m_spec.rowButtons) {
+        Btn_DelRow = createButton(this, QStringLiteral("Btn_DelRow"));
+        Btn_InsRow = createButton(this, QStringLiteral("Btn_InsRow"));
+        connect(Btn_DelRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_DelRowClick);
+        connect(Btn_InsRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_InsRowClick);
+    }
+    if (m_spec.copyRowText >= 0 && m_spec.pasteRowText >= 0) {
         Btn_CopyRow = createButton(this, QStringLiteral("Btn_CopyRow"));
         Btn_PasteRow = createButton(this, QStringLiteral("Btn_PasteRow"));
         connect(Btn_CopyRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_CopyRowClick);
         connect(Btn_PasteRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_PasteRowClick);
     }
-    connect(Btn_OK, &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TableEditorDialog::Btn_InsRowClick);
+    for (const TableEditorButton &buttonSpec : m_spec.extraButtons) {
+        QPushButton *button = createButton(this, buttonSpec.name);
+        m_extraButtons.append(button);
+        const auto clicked = buttonSpec.clicked;
+        connect(button, &QPushButton::clicked, this, [this, clicked] {
+            commitAllEditing();
+            if (clicked)
+                clicked(m_core, activeGridIndex(), activeGrid()->currentRow());
+        });
+    }
 
-    setFixedClientSize(this, m_spec.clientWidth, m_spec.clientHeight);
-    applyGeometry(this, layoutFor(m_spec.clientWidth, m_spec.clientHeight, copyPaste));
+    m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
+    setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
+    applyGeometry(this, controlGeometry());
+    applyShownParts();
     Set_Lang();
 }
 
 TableEditorDialog::~TableEditorDialog() = default;
 
-QList<WidgetGeometry> TableEditorDialog::layoutFor(int width, int height, bool copyPaste)
+QString TableEditorDialog::gridName(int index) const
 {
+    if (index < m_spec.gridNames.size())
+        return m_spec.gridNames.at(index);
+    return QStringLiteral("sg") + QChar(u'a' + index);
+}
+
+QList<WidgetGeometry> TableEditorDialog::controlGeometry() const
+{
+    m_layoutNames.clear();
+    const auto keep = [this](const QString &name) {
+        m_layoutNames.append(name.toLatin1());
+        return m_layoutNames.last().constData();
+    };
+    const int width = m_clientWidth;
+    const int height = m_spec.clientHeight;
     const int buttonTop = height - buttonHeight - margin;
     const int step = buttonWidth + buttonGap;
     QList<WidgetGeometry> geometry = {
         {"L_SW_Code", 16, 8, 0, 0},
         {"L_SW_Desc", 16, 42, 0, 0},
-        {"sga", margin, gridTop, width - 2 * margin, buttonTop - margin - gridTop},
-        {"Btn_InsRow", margin, buttonTop, buttonWidth, buttonHeight},
-        {"Btn_DelRow", margin + step, buttonTop, buttonWidth, buttonHeight},
+        {PageControl1 ? "PageControl1" : keep(gridName(0)), margin, gridTop, width - 2 * margin,
+         buttonTop - margin - gridTop},
         {"Btn_OK", width - margin - buttonWidth - step, buttonTop, buttonWidth, buttonHeight},
         {"Btn_Cancel", width - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight},
     };
-    if (copyPaste) {
-        geometry.append({"Btn_CopyRow", margin + 2 * step, buttonTop, buttonWidth, buttonHeight});
-        geometry.append({"Btn_PasteRow", margin + 3 * step, buttonTop, buttonWidth, buttonHeight});
-    }
+    // The other buttons from the left, in the order the editor has them.
+    QList<const char *> left;
+    if (Btn_InsRow)
+        left << "Btn_InsRow"
+             << "Btn_DelRow";
+    if (Btn_CopyRow)
+        left << "Btn_CopyRow"
+             << "Btn_PasteRow";
+    for (const TableEditorButton &button : m_spec.extraButtons)
+        left << keep(button.name);
+    for (int i = 0; i < left.size(); ++i)
+        geometry.append({left.at(i), margin + i * step, buttonTop, buttonWidth, buttonHeight});
     return geometry;
 }
 
@@ -88,18 +146,34 @@ void TableEditorDialog::Set_Lang()
     setLabelText(L_SW_Desc, uiText(b + 1));
     Btn_OK->setText(uiText(b + 2));
     Btn_Cancel->setText(uiText(b + 3));
-    Btn_DelRow->setText(uiText(b + 4));
-    Btn_InsRow->setText(uiText(b + 5));
+    if (Btn_DelRow)
+        Btn_DelRow->setText(uiText(b + 4));
+    if (Btn_InsRow)
+        Btn_InsRow->setText(uiText(b + 5));
     if (Btn_CopyRow)
         Btn_CopyRow->setText(uiText(m_spec.copyRowText));
     if (Btn_PasteRow)
         Btn_PasteRow->setText(uiText(m_spec.pasteRowText));
+    for (int i = 0; i < m_extraButtons.size(); ++i)
+        m_extraButtons[i]->setText(uiText(m_spec.extraButtons.at(i).captionText));
+    for (auto hint = m_spec.buttonHints.cbegin(); hint != m_spec.buttonHints.cend(); ++hint) {
+        if (auto *button = findChild<QPushButton *>(hint.key()))
+            button->setToolTip(uiText(hint.value()));
+    }
+    if (PageControl1) {
+        for (int p = 0; p < PageControl1->count(); ++p)
+            PageControl1->setTabText(p, uiText(m_spec.pages.at(p).captionText));
+    }
     for (int g = 0; g < m_core.gridCount(); ++g) {
         GridModel &grid = m_core.grid(g);
         QStringList headers;
-        for (const GridColumn &column : grid.columns())
+        QStringList hints;
+        for (const GridColumn &column : grid.columns()) {
             headers.append(column.headerText >= 0 ? uiText(column.headerText) : QString());
+            hints.append(column.hintText >= 0 ? uiText(column.hintText) : QString());
+        }
         grid.setHeaderTexts(headers);
+        grid.setHeaderHints(hints);
     }
 }
 
@@ -112,31 +186,57 @@ void TableEditorDialog::showEvent(QShowEvent *event)
         FormShow();
 }
 
-QList<GridView *> TableEditorDialog::gridViews() const
+int TableEditorDialog::activeGridIndex() const
 {
-    return {sga};
-}
-
-GridView *TableEditorDialog::activeGrid() const
-{
-    return sga;
+    return PageControl1 ? qMax(0, PageControl1->currentIndex()) : 0;
 }
 
 void TableEditorDialog::commitAllEditing()
 {
-    for (GridView *grid : gridViews())
+    for (GridView *grid : m_views)
         grid->commitEditing();
+}
+
+void TableEditorDialog::applyShownParts()
+{
+    for (int g = 0; g < m_views.size(); ++g) {
+        const GridModel &grid = m_core.grid(g);
+        for (int column = 1; column < grid.columnCount(); ++column) {
+            if (grid.column(column).shownWhen)
+                m_views[g]->setColumnHidden(column, !grid.column(column).shownWhen());
+        }
+    }
+    if (PageControl1) {
+        for (int p = 0; p < PageControl1->count(); ++p) {
+            if (m_spec.pages.at(p).shownWhen)
+                PageControl1->setTabVisible(p, m_spec.pages.at(p).shownWhen());
+        }
+    }
+    const int width = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
+    if (width != m_clientWidth) {
+        m_clientWidth = width;
+        setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
+        applyGeometry(this, controlGeometry());
+    }
 }
 
 void TableEditorDialog::FormShow()
 {
     // An edit left open by the last Cancel must not write into the fresh load.
-    for (GridView *grid : gridViews())
+    for (GridView *grid : m_views)
         grid->discardEditing();
-    m_copiedGrids.clear();
-    prepareLoad();
+    m_copiedGrid = nullptr;
     const TableLoadResult result = m_core.load(m_spec.filePath());
-    for (GridView *grid : gridViews())
+    applyShownParts();
+    if (PageControl1 && m_spec.firstPageAtShow) {
+        for (int p = 0; p < PageControl1->count(); ++p) {
+            if (PageControl1->isTabVisible(p)) {
+                PageControl1->setCurrentIndex(p);
+                break;
+            }
+        }
+    }
+    for (GridView *grid : m_views)
         grid->goToRow(0);
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);
@@ -144,6 +244,8 @@ void TableEditorDialog::FormShow()
 
 bool TableEditorDialog::Controllo_Dati()
 {
+    if (!m_spec.check)
+        return true;
     const TableCheckResult result = m_spec.check(m_core);
     if (result.ok)
         return true;
@@ -151,10 +253,40 @@ bool TableEditorDialog::Controllo_Dati()
     return false;
 }
 
+bool TableEditorDialog::confirmRowsLeftOut()
+{
+    for (int g = 0; g < m_views.size(); ++g) {
+        const GridModel &grid = m_core.grid(g);
+        const int row = rowEndingTableBeforeData(grid);
+        if (row < 0)
+            continue;
+        const QString page = PageControl1 ? PageControl1->tabText(g) : QString();
+        if (MessageBoxes::ask(this,
+                              rowsLeftOutQuestion(row, grid.headerText(grid.keyColumn()), page),
+                              true) == MessageBoxes::Answer::Yes)
+            continue;
+        // Back to the row that ends the table, where the key is to be typed.
+        if (PageControl1)
+            PageControl1->setCurrentIndex(g);
+        GridView *view = m_views.at(g);
+        if (view->isColumnHidden(grid.keyColumn())) {
+            view->goToRow(row);
+        } else {
+            view->setCurrentIndex(grid.index(row, grid.keyColumn()));
+            view->scrollTo(view->currentIndex());
+        }
+        view->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TableEditorDialog::Btn_OKClick()
 {
     commitAllEditing();
     if (!Controllo_Dati())
+        return;
+    if (!confirmRowsLeftOut())
         return;
     const QString path = m_spec.filePath();
     // Rows that never reached the grid would be lost by the save.
@@ -183,9 +315,16 @@ void TableEditorDialog::Btn_DelRowClick()
 void TableEditorDialog::Btn_InsRowClick()
 {
     commitAllEditing();
-    const int row = activeGrid()->currentRow();
-    if (row >= 0)
-        Insert_Row(row);
+    GridView *view = activeGrid();
+    const int row = view->currentRow();
+    if (row < 0 || !view->gridModel())
+        return;
+    const GridModel &grid = *view->gridModel();
+    const int last = grid.rowCount() - 1;
+    if (rowHoldsData(grid, last) &&
+        MessageBoxes::ask(this, lastRowPushedOutQuestion(last), true) != MessageBoxes::Answer::Yes)
+        return;
+    Insert_Row(row);
 }
 
 void TableEditorDialog::Btn_CopyRowClick()
@@ -196,7 +335,7 @@ void TableEditorDialog::Btn_CopyRowClick()
     if (row < 0 || !grid->gridModel())
         return;
     Grid_Copy_Row(*grid->gridModel(), row);
-    m_copiedGrids.insert(grid->gridModel());
+    m_copiedGrid = grid->gridModel();
 }
 
 void TableEditorDialog::Btn_PasteRowClick()
@@ -211,7 +350,7 @@ void TableEditorDialog::Btn_PasteRowClick()
     prompts.confirm = [this](const QString &text) {
         return MessageBoxes::ask(this, text) == MessageBoxes::Answer::Yes;
     };
-    Grid_Paste_Row(*grid->gridModel(), row, m_copiedGrids.contains(grid->gridModel()), prompts);
+    Grid_Paste_Row(*grid->gridModel(), row, m_copiedGrid == grid->gridModel(), prompts);
 }
 
 void TableEditorDialog::Delete_Row(int row)

@@ -4,17 +4,19 @@
 #include "TableEditorCore.h"
 #include "WindowBasics.h"
 
+#include <QByteArray>
 #include <QDialog>
-#include <QSet>
 
 class GridView;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 
-// The modal dialog of a grid table editor: title panel, the grid `sga` and the button
-// panel (OK, Cancel, Delete Row, Insert Row, and Copy Row / Paste Row where the editor
-// has them). It loads the editor's file at every showing, checks the whole grid on OK
-// and then rewrites the file; the editor's TableEditorSpec says which file, columns, rules and
+// The modal dialog of a grid table editor: title panel, the grid `sga` (or one grid per
+// tab page of `PageControl1`) and the button panel (OK, Cancel, and as the editor has
+// them Delete Row, Insert Row, Copy Row / Paste Row and buttons of its own). It loads
+// the editor's file at every showing, checks the whole grid on OK and then rewrites the
+// file; the editor's TableEditorSpec says which file, columns, pages, buttons, rules and
 // texts. An editor class derives from it and passes its TableEditorSpec and object name.
 class TableEditorDialog : public QDialog, public LangWindow
 {
@@ -42,39 +44,49 @@ public:
     void Delete_Row(int row);
     void Insert_Row(int row);
 
-    // Hides or shows a data column; its cells stay in the model and in the file.
+    // The view of grid index, and the grid of the active page (the only one without
+    // pages): the one the row buttons act on.
+    GridView *gridView(int index) const { return m_views.at(index); }
+    int activeGridIndex() const;
+    GridView *activeGrid() const { return m_views.at(activeGridIndex()); }
+
+    // Hides or shows a data column of the first grid; its cells stay in the model and in
+    // the file.
     void setColumnHidden(int column, bool hidden);
 
-    // The places of the controls for a client area of width x height.
-    static QList<WidgetGeometry> layoutFor(int width, int height, bool copyPaste);
+    // The places of the controls for the client area the editor has now.
+    QList<WidgetGeometry> controlGeometry() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
-    // The editor's own preparations before each load (limits from other files).
-    virtual void prepareLoad() {}
-
-    // Editors with more than one grid (one per section, on pages) show the others
-    // themselves and name them here; the row buttons act on the active one.
-    virtual QList<GridView *> gridViews() const;
-    virtual GridView *activeGrid() const;
-
 public:
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
-    GridView *sga;
+    GridView *sga; // the first grid, whatever the editor names it
+    QTabWidget *PageControl1 = nullptr;
     QPushButton *Btn_OK;
     QPushButton *Btn_Cancel;
-    QPushButton *Btn_DelRow;
-    QPushButton *Btn_InsRow;
+    QPushButton *Btn_DelRow = nullptr;
+    QPushButton *Btn_InsRow = nullptr;
     QPushButton *Btn_CopyRow = nullptr;
     QPushButton *Btn_PasteRow = nullptr;
 
 private:
+    void commitAllEditing();
+    // What depends on the moment: shown columns and pages, the client width.
+    void applyShownParts();
+    bool confirmRowsLeftOut();
+    QString gridName(int index) const;
+
     TableEditorSpec m_spec;
     TableEditorCore m_core;
-    void commitAllEditing();
+    QList<GridView *> m_views;
+    QList<QPushButton *> m_extraButtons;
+    int m_clientWidth = 0;
+    mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 
-    // Grids in which a row was copied since the last showing.
-    QSet<const GridModel *> m_copiedGrids;
+    // The grid in which a row was copied since the last showing: a row copied in one
+    // grid is pasted only into that grid.
+    const GridModel *m_copiedGrid = nullptr;
 };

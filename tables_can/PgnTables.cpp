@@ -1,5 +1,6 @@
 #include "PgnTables.h"
 
+#include "shared/GridColumns.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
@@ -13,105 +14,74 @@ const QString yes = QStringLiteral("Y");
 const QString no = QStringLiteral("N");
 const QStringList dataPages = {QStringLiteral("0"), QStringLiteral("1")};
 
-GridColumn column(CellKind kind, int header, const char *attribute, int width)
-{
-    GridColumn c;
-    c.kind = kind;
-    c.headerText = header;
-    c.attribute = QLatin1String(attribute);
-    c.width = width;
-    return c;
-}
-
-GridColumn rowNumber(int header)
-{
-    return column(CellKind::RowNumber, header, "", 32);
-}
-
-GridColumn text(int header, const char *attribute, int width, const QString &loadDefault = {})
-{
-    GridColumn c = column(CellKind::Text, header, attribute, width);
-    c.loadDefault = loadDefault;
-    return c;
-}
-
-GridColumn check(int header, const char *attribute, int width)
-{
-    GridColumn c = column(CellKind::Check, header, attribute, width);
-    c.loadDefault = no;
-    return c;
-}
-
 GridColumn dataPage(int header, int width)
 {
-    GridColumn c = column(CellKind::DropDown, header, "DP", width);
-    c.choices = dataPages;
-    return c;
+    return dropDownColumn(header, "DP", width, dataPages);
 }
 
 QList<GridColumn> receiveJ1939Columns()
 {
     return {
-        rowNumber(589),
+        rowNumberColumn(589),
         dataPage(590, 70),
-        text(591, "PGN", 70),
-        text(592, "SA", 96),
-        check(593, "TP", 112),
-        text(594, "TP_Start", 70),
-        text(595, "TP_NByte", 64),
-        check(596, "Delete", 80),
-        check(2000, "OnRequest", 76),
-        text(2001, "OnReq_Time", 64, QStringLiteral("1000")),
-        text(597, "Mnemonic", 100),
+        textColumn(591, "PGN", 70),
+        textColumn(592, "SA", 96),
+        checkColumn(593, "TP", 112),
+        textColumn(594, "TP_Start", 70),
+        textColumn(595, "TP_NByte", 64),
+        checkColumn(596, "Delete", 80),
+        checkColumn(2000, "OnRequest", 76),
+        textColumn(2001, "OnReq_Time", 64, QStringLiteral("1000")),
+        textColumn(597, "Mnemonic", 100),
     };
 }
 
 QList<GridColumn> receiveNMEAColumns()
 {
     return {
-        rowNumber(203),
-        text(204, "PGN", 80),
-        text(205, "SA", 100),
-        check(206, "TP", 118),
-        check(207, "FP", 86),
-        text(208, "TP_Start", 76),
-        text(209, "TP_NByte", 70),
-        check(210, "Delete", 86),
-        text(211, "Mnemonic", 120),
+        rowNumberColumn(203),
+        textColumn(204, "PGN", 80),
+        textColumn(205, "SA", 100),
+        checkColumn(206, "TP", 118),
+        checkColumn(207, "FP", 86),
+        textColumn(208, "TP_Start", 76),
+        textColumn(209, "TP_NByte", 70),
+        checkColumn(210, "Delete", 86),
+        textColumn(211, "Mnemonic", 120),
     };
 }
 
 QList<GridColumn> transmitJ1939Columns()
 {
     return {
-        rowNumber(612),
-        text(613, "Priority", 60),
+        rowNumberColumn(612),
+        textColumn(613, "Priority", 60),
         dataPage(614, 70),
-        text(615, "PGN", 70),
-        text(616, "SA", 96),
-        text(618, "TP_NByte", 70, QStringLiteral("8")),
-        check(619, "On_Request", 64),
-        check(617, "On_Data_Change", 86),
-        check(632, "On_Timer", 70),
-        text(620, "SendTimer", 76),
-        text(621, "Mnemonic", 70),
+        textColumn(615, "PGN", 70),
+        textColumn(616, "SA", 96),
+        textColumn(618, "TP_NByte", 70, QStringLiteral("8")),
+        checkColumn(619, "On_Request", 64),
+        checkColumn(617, "On_Data_Change", 86),
+        checkColumn(632, "On_Timer", 70),
+        textColumn(620, "SendTimer", 76),
+        textColumn(621, "Mnemonic", 70),
     };
 }
 
 QList<GridColumn> transmitNMEAColumns()
 {
     return {
-        rowNumber(227),
-        text(228, "Priority", 60),
-        text(229, "PGN", 80),
-        text(230, "SA", 96),
-        check(232, "FP", 84),
-        text(233, "TP_NByte", 70),
-        check(231, "On_Request", 64),
-        check(234, "On_Data_Change", 86),
-        check(641, "On_Timer", 70),
-        text(235, "SendTimer", 76),
-        text(236, "Mnemonic", 56),
+        rowNumberColumn(227),
+        textColumn(228, "Priority", 60),
+        textColumn(229, "PGN", 80),
+        textColumn(230, "SA", 96),
+        checkColumn(232, "FP", 84),
+        textColumn(233, "TP_NByte", 70),
+        checkColumn(231, "On_Request", 64),
+        checkColumn(234, "On_Data_Change", 86),
+        checkColumn(641, "On_Timer", 70),
+        textColumn(235, "SendTimer", 76),
+        textColumn(236, "Mnemonic", 56),
     };
 }
 

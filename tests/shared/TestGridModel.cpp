@@ -1,3 +1,4 @@
+#include "shared/GridColumns.h"
 #include "shared/GridModel.h"
 #include "shared/GridRows.h"
 #include "shared/ULanguage.h"
@@ -278,6 +279,210 @@ TEST_F(GridModelTest, EnterMovesToNextShownCell)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nextCellAfterEnter(c.from, 4, 6, c.hidden), c.to);
     }
+}
+
+TEST_F(GridModelTest, ReadOnlyCellsTakeOnlyWhatTheProgramWrites)
+{
+    // A poll list: the program names each row in the fixed column and writes the
+    // device's replies; the user only picks the Write Status.
+    GridModel grid({fixedTextColumn(-1, 60), readOnlyColumn(-1, "", 80),
+                    dropDownColumn(-1, "", 80, {"Enable", "Disable"})},
+                   3, noKeyColumn);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.setCell(1, 0, "12 - 0x4A");
+    grid.setCell(1, 1, "Disable");
+    EXPECT_EQ(grid.data(grid.index(1, 0)).toString(), "12 - 0x4A");
+    EXPECT_EQ(grid.data(grid.index(1, 1)).toString(), "Disable");
+
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(grid.flags(grid.index(1, column)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(grid.setData(grid.index(1, column), "typed"));
+    }
+    EXPECT_EQ(grid.cell(1, 0), "12 - 0x4A");
+    EXPECT_EQ(grid.cell(1, 1), "Disable");
+    EXPECT_TRUE(grid.flags(grid.index(1, 1)) & Qt::ItemIsSelectable);
+
+    // Row moves and the clipboard carry the data columns only; the fixed column names
+    // the row where it stands.
+    EXPECT_EQ(grid.rowCells(1), QStringList({"Disable", ""}));
+    Grid_Insert_Row(0, grid);
+    EXPECT_EQ(grid.cell(1, 0), "12 - 0x4A");
+    EXPECT_EQ(grid.cell(2, 1), "Disable");
+    // A reply in a read-only cell is data.
+    EXPECT_TRUE(rowHoldsData(grid, 2));
+}
+
+TEST_F(GridModelTest, RowNumbersByTheirColumnsCounting)
+{
+    // FromZero: byte numbers.
+    GridModel bytes({rowNumberColumn(-1, 32, RowNumbering::FromZero), textColumn(-1, "", 60)}, 3,
+                    noKeyColumn);
+    EXPECT_EQ(bytes.cell(0, 0), "0");
+    EXPECT_EQ(bytes.data(bytes.index(2, 0)).toString(), "2");
+
+    // EnabledRows: N | Enable | Name; the numbers go on below the end of the table.
+    GridModel grid(
+        {enabledRowNumberColumn(-1, 1), checkColumn(-1, "Enable", 40), textColumn(-1, "Name", 60)},
+        5, 2);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto numbers = [&grid] {
+        QStringList result;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            result.append(grid.cell(r, 0));
+        return result;
+    };
+    for (int r = 0; r < 3; ++r)
+        grid.setRowCells(r, {"Y", QString("n%1").arg(r + 1)});
+    grid.setCell(4, 1, "y");
+    EXPECT_EQ(numbers(), QStringList({"1", "2", "3", "", "4"}));
+
+    // Unticking row 2 renumbers what follows, and tells the view so.
+    QSignalSpy changes(&grid, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(grid.setData(grid.index(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(numbers(), QStringList({"1", "", "2", "", "3"}));
+    const bool columnZeroReported = std::any_of(changes.begin(), changes.end(), [](auto &args) {
+        return args.at(0).toModelIndex().column() == 0 && args.at(1).toModelIndex().row() == 4;
+    });
+    EXPECT_TRUE(columnZeroReported);
+
+    // An inserted row is not enabled and gets no number; its neighbours keep counting.
+    Grid_Insert_Row(0, grid);
+    EXPECT_EQ(numbers(), QStringList({"", "1", "", "2", ""}));
+    // The number column cannot be written.
+    grid.setCell(0, 0, "9");
+    EXPECT_FALSE(grid.setData(grid.index(0, 0), "9"));
+    EXPECT_EQ(grid.cell(0, 0), "");
+}
+
+TEST_F(GridModelTest, StartValuesAreForLoadsInsertedRowsAreEmpty)
+{
+    QList<GridColumn> columns = {
+        rowNumberColumn(-1), startingWith(checkColumn(-1, "Enable", 40), "Y"),
+        textColumn(-1, "Id", 40), startingWith(textColumn(-1, "Value", 40), "0")};
+    GridModel grid(columns, 3, 2);
+    grid.resetToStart();
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(grid.rowCells(r), QStringList({"Y", "", "0"})) << r;
+    grid.setRowCells(0, {"N", "7", "12"});
+    Grid_Insert_Row(0, grid);
+    EXPECT_EQ(grid.rowCells(0), QStringList({"", "", ""}));
+    EXPECT_EQ(grid.rowCells(1), QStringList({"N", "7", "12"}));
+    Grid_Delete_Row(0, grid);
+    EXPECT_EQ(grid.rowCells(2), QStringList({"", "", ""}));
+    // Clearing for a load is not the same as emptying.
+    grid.clearAll();
+    EXPECT_EQ(grid.rowCells(1), QStringList({"", "", ""}));
+}
+
+TEST_F(GridModelTest, RowCountAndChoicesChangeWhileShown)
+{
+    GridModel grid(sampleColumns(), 4, 1);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(grid, 4);
+    grid.setRowCount(2);
+    EXPECT_EQ(keys(grid), QStringList({"k1", "k2"}));
+    grid.setRowCount(5);
+    EXPECT_EQ(keys(grid), QStringList({"k1", "k2", "", "", ""}));
+    EXPECT_EQ(grid.rowCells(4), QStringList({"", "", "", "", ""}));
+    EXPECT_EQ(grid.cell(4, 0), "5");
+    grid.setRowCount(-1);
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.usedRowCount(), 0);
+
+    grid.setRowCount(1);
+    grid.setCell(0, 2, "7");
+    grid.setChoices(2, numberChoices(3));
+    EXPECT_EQ(grid.column(2).choices, QStringList({"0", "1", "2"}));
+    // The cell keeps a text that is no longer offered.
+    EXPECT_EQ(grid.cell(0, 2), "7");
+    EXPECT_EQ(numberChoices(0), QStringList());
+}
+
+TEST_F(GridModelTest, WhereTheTableEnds)
+{
+    struct Case
+    {
+        const char *name;
+        int keyColumn;
+        KeyRule rule;
+        QStringList keys;
+        int used;
+    };
+    const Case cases[] = {
+        {"empty text ends it", 1, KeyRule::EmptyText, {"a", "", "c"}, 1},
+        {"a blank is a key", 1, KeyRule::EmptyText, {"a", " ", "c"}, 3},
+        {"trimmed: a blank ends it", 1, KeyRule::Trimmed, {"a", " \t", "c"}, 1},
+        {"trimmed: control characters too",
+         1,
+         KeyRule::Trimmed,
+         {"a", "b", QString(QChar(0x1F))},
+         2},
+        {"trimmed: text inside blanks is a key", 1, KeyRule::Trimmed, {" a ", "\tb", "c"}, 3},
+        {"no key: every row", noKeyColumn, KeyRule::EmptyText, {"", "", ""}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridModel grid(sampleColumns(), 3, c.keyColumn);
+        grid.setKeyRule(c.rule);
+        for (int r = 0; r < 3; ++r)
+            grid.setCell(r, 1, c.keys.at(r));
+        EXPECT_EQ(grid.usedRowCount(), c.used);
+    }
+}
+
+TEST_F(GridModelTest, RowsLeftOutBehindTheEndOfTheTable)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QStringList> rows; // Key, Kind, Flag, Hidden, Note
+        KeyRule rule;
+        int expected;
+    };
+    const QStringList empty = {"", "", "", "", ""};
+    const Case cases[] = {
+        {"rows after an inserted empty row",
+         {{"", "", "", "", ""}, {"k1", "A", "Y", "", ""}, empty, empty},
+         KeyRule::EmptyText,
+         0},
+        {"the ending row itself holds data",
+         {{"k1", "", "", "", ""}, {"", "B", "", "", ""}, empty, empty},
+         KeyRule::EmptyText,
+         1},
+        {"a hidden column is data",
+         {{"k1", "", "", "", ""}, empty, empty, {"", "", "", "h", ""}},
+         KeyRule::EmptyText,
+         1},
+        {"ticks and blanks are not data",
+         {{"k1", "", "", "", ""}, {"", "", "Y", " \t", "N"}, empty, empty},
+         KeyRule::EmptyText,
+         -1},
+        {"a full table loses nothing",
+         {{"k1", "", "", "", ""},
+          {"k2", "", "", "", ""},
+          {"k3", "", "", "", ""},
+          {"k4", "", "", "", ""}},
+         KeyRule::EmptyText,
+         -1},
+        {"a blank key ends a trimmed table",
+         {{"k1", "", "", "", ""}, {" ", "", "", "", ""}, {"k3", "", "", "", ""}, empty},
+         KeyRule::Trimmed,
+         1},
+        {"nothing typed at all", {empty, empty, empty, empty}, KeyRule::EmptyText, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridModel grid(sampleColumns(), 4, 1);
+        grid.setKeyRule(c.rule);
+        for (int r = 0; r < 4; ++r)
+            grid.setRowCells(r, c.rows.at(r));
+        EXPECT_EQ(rowEndingTableBeforeData(grid), c.expected);
+    }
+    // A grid without a key saves every row.
+    GridModel keyless(sampleColumns(), 2, noKeyColumn);
+    keyless.setRowCells(1, {"", "A", "", "", "text"});
+    EXPECT_EQ(rowEndingTableBeforeData(keyless), -1);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "shared/GridColumns.h"
 #include "shared/GridModel.h"
 #include "shared/GridView.h"
 #include "shared/ULanguage.h"
@@ -234,6 +235,36 @@ TEST_F(GridViewTest, HeaderDoubleClickAutoSizesWhenOptionOn)
     EXPECT_GT(view->columnWidth(5), before);
     EXPECT_GE(view->columnWidth(5), view->fontMetrics().horizontalAdvance(
                                         "a text much wider than the column is at first"));
+}
+
+TEST_F(GridViewTest, ReadOnlyCellsOpenNoEditor)
+{
+    // A poll list: the program names the rows and writes the replies; only the Write
+    // Status is the user's.
+    GridModel polls({fixedTextColumn(-1, 60), readOnlyColumn(-1, "", 80),
+                     dropDownColumn(-1, "", 80, {"Enable", "Disable"})},
+                    2, noKeyColumn);
+    view->setGridModel(&polls);
+    polls.setCell(0, 0, "12 - 0x4A");
+    polls.setCell(0, 1, "Disable");
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->cellRect(0, column).center());
+        view->setCurrentIndex(polls.index(0, column));
+        QTest::keyClick(view.get(), Qt::Key_X);
+        QTest::keyClick(view.get(), Qt::Key_F2);
+        EXPECT_FALSE(view->isEditing());
+    }
+    EXPECT_EQ(polls.cell(0, 0), "12 - 0x4A");
+    EXPECT_EQ(polls.cell(0, 1), "Disable");
+    EXPECT_EQ(view->currentIndex(), polls.index(0, 1));
+    // The user's column next to them is edited as usual.
+    view->setCurrentIndex(polls.index(0, 2));
+    view->edit(view->currentIndex());
+    EXPECT_NE(qobject_cast<QComboBox *>(view->indexWidget(view->currentIndex())), nullptr);
+    view->discardEditing();
+    view->setGridModel(model.get());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
+#include "shared/GridColumns.h"
+#include "shared/ParGenLimit.h"
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -283,6 +286,334 @@ TEST(TableEditorCore, CheckLoopMessages)
     visited.clear();
     checkTableRows(blank, "", everyRowFine);
     EXPECT_EQ(visited, QList<int>({0}));
+}
+
+// Saves and restores the globals a test changes.
+class GlobalsGuard
+{
+public:
+    GlobalsGuard()
+        : m_productType(Product_Type)
+        , m_parGen(File_ParGen)
+    {
+    }
+    ~GlobalsGuard()
+    {
+        Product_Type = m_productType;
+        File_ParGen = m_parGen;
+    }
+
+private:
+    int m_productType;
+    QString m_parGen;
+};
+
+TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
+{
+    // Row 2 of the fixture has no Flag.
+    struct Case
+    {
+        const char *name;
+        TableLoader loader;
+        MissingAttribute flag;
+        bool complete;
+        QStringList row2;
+    };
+    const Case cases[] = {
+        {"unguarded table, defaulted column",
+         TableLoader::Unguarded,
+         MissingAttribute::Default,
+         true,
+         {"2", "B", "N", "two"}},
+        {"guarded table, required column",
+         TableLoader::Guarded,
+         MissingAttribute::EndLoad,
+         false,
+         {"2", "B", "", ""}},
+        {"unguarded table, column as the table",
+         TableLoader::Unguarded,
+         MissingAttribute::AsTable,
+         false,
+         {"2", "B", "", ""}},
+        {"guarded table, column as the table",
+         TableLoader::Guarded,
+         MissingAttribute::AsTable,
+         true,
+         {"2", "B", "N", "two"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFileSpec spec = sampleSpec(c.loader);
+        spec.grids[0].columns[3].missing = c.flag;
+        // Every other column of the unguarded cases still ends the load when missing.
+        TableEditorCore core(spec);
+        const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
+        EXPECT_EQ(loaded.complete, c.complete);
+        EXPECT_EQ(core.loadIncomplete(), !c.complete);
+        EXPECT_EQ(core.grid(0).rowCells(1), c.row2);
+        EXPECT_EQ(core.grid(0).cell(2, 1), c.complete ? "3" : "");
+    }
+
+    // A required column in a guarded table: the required column is named.
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids[0].columns[3] = required(spec.grids[0].columns[3]);
+    TableEditorCore core(spec);
+    EXPECT_TRUE(core.load(fixture("missing_attribute.xml")).message.contains("\"Flag\""));
+}
+
+TEST(TableEditorCore, StartValuesFillWhatTheFileDoesNotSay)
+{
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids[0].columns[3] = startingWith(spec.grids[0].columns[3], "Y");
+    spec.grids[0].columns[4] = startingWith(spec.grids[0].columns[4], "-");
+    spec.grids[1].columns[2] = startingWith(spec.grids[1].columns[2], "Y");
+    TableEditorCore core(spec);
+
+    // Without a file every row is at its start.
+    QTemporaryDir dir;
+    core.load(dir.filePath("none.xml"));
+    EXPECT_EQ(core.grid(0).rowCells(3), QStringList({"", "", "Y", "-"}));
+    EXPECT_EQ(core.grid(1).rowCells(2), QStringList({"", "Y"}));
+
+    // A missing attribute takes the load default, not the start value; rows the file
+    // lacks, and the grid of a section it lacks, keep their start.
+    core.load(fixture("missing_attribute.xml"));
+    EXPECT_EQ(core.grid(0).rowCells(1), QStringList({"2", "B", "N", "two"}));
+    EXPECT_EQ(core.grid(0).rowCells(3), QStringList({"", "", "Y", "-"}));
+    EXPECT_EQ(core.grid(1).rowCells(0), QStringList({"", "Y"}));
+    // Rows at their start lie beyond the end of the table and are not saved.
+    EXPECT_EQ(core.fileBytes("1.0").count("<row "), 3);
+}
+
+TEST(TableEditorCore, ColumnStoredForSomeProductTypesOnly)
+{
+    GlobalsGuard guard;
+    TableFileSpec spec;
+    spec.rootElement = "Poll";
+    spec.loader = TableLoader::Unguarded;
+    TableGridSpec grid;
+    grid.columns = {
+        rowNumberColumn(-1), textColumn(-1, "Key", 40),
+        storedFor(startingWith(dropDownColumn(-1, "Format_SNMP", 60, {"Byte", "Int"}), "Byte"),
+                  {18, 30}),
+        textColumn(-1, "Note", 40)};
+    grid.rows = 2;
+    spec.grids = {grid};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Poll.xml");
+    ASSERT_TRUE(writeAll(path, "<Poll><row Key=\"1\" Format_SNMP=\"Int\" Note=\"n\"/>"
+                               "<row Key=\"2\" Note=\"no format\"/></Poll>"));
+    struct Case
+    {
+        int productType;
+        bool complete;
+        QStringList row1;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        // The format is read and required where the type stores it: the load stops in
+        // row 2, whose key was read before.
+        {18,
+         false,
+         {"1", "Int", "n"},
+         "<Poll><row Key=\"1\" Format_SNMP=\"Int\" Note=\"n\"/><row Key=\"2\" "
+         "Format_SNMP=\"Byte\" Note=\"\"/></Poll>\r\n"},
+        // ...and neither read nor written for the others.
+        {4,
+         true,
+         {"1", "Byte", "n"},
+         "<Poll><row Key=\"1\" Note=\"n\"/><row Key=\"2\" Note=\"no format\"/></Poll>\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.productType);
+        Product_Type = c.productType;
+        TableEditorCore core(spec);
+        EXPECT_EQ(core.load(path).complete, c.complete);
+        EXPECT_EQ(core.grid().rowCells(0), c.row1);
+        EXPECT_EQ(core.fileBytes(QString()), c.file);
+    }
+
+    // A character XML cannot hold in a column the file does not keep stops nothing.
+    Product_Type = 4;
+    TableEditorCore core(spec);
+    core.grid().setRowCells(0, {"1", QString("x") + QChar(0x01), ""});
+    QString error;
+    EXPECT_TRUE(core.save(path, "1.815", &error)) << error.toStdString();
+}
+
+TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
+{
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids[1].sectionRequired = true;
+    TableEditorCore core(spec);
+    TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
+    EXPECT_FALSE(loaded.complete);
+    EXPECT_TRUE(core.loadIncomplete());
+    EXPECT_TRUE(loaded.message.contains("\"Write\"")) << loaded.message.toStdString();
+    EXPECT_TRUE(loaded.message.contains("missing_attribute.xml"));
+    // The sections before it were read.
+    EXPECT_EQ(column1(core.grid(0)), QStringList({"1", "2", "3", ""}));
+
+    loaded = core.load(fixture("two_sections.xml"));
+    EXPECT_TRUE(loaded.complete);
+    EXPECT_EQ(column1(core.grid(1)), QStringList({" 7", "", ""}));
+
+    // A section the product type does not keep is neither required nor read, and is
+    // written without rows.
+    GlobalsGuard guard;
+    Product_Type = 21;
+    spec.grids[1].storedFor = {15, 16};
+    TableEditorCore notKept(spec);
+    EXPECT_TRUE(notKept.load(fixture("missing_attribute.xml")).complete);
+    EXPECT_TRUE(notKept.load(fixture("two_sections.xml")).complete);
+    EXPECT_EQ(column1(notKept.grid(1)), QStringList({"", "", ""}));
+    notKept.grid(1).setRowCells(0, {"8", "Y"});
+    EXPECT_TRUE(notKept.fileBytes("1.202").contains("<Write/>"));
+}
+
+TEST(TableEditorCore, KeylessTableChecksAndSavesEveryRow)
+{
+    TableFileSpec spec;
+    spec.rootElement = "DMX_Default_Values";
+    spec.rowElement = "Row";
+    TableGridSpec grid;
+    grid.columns = {rowNumberColumn(-1),
+                    startingWith(textColumn(-1, "Default_Value", 60, "0"), "0"),
+                    textColumn(-1, "Mnemonic", 60)};
+    grid.rows = 3;
+    grid.keyColumn = noKeyColumn;
+    spec.grids = {grid};
+    TableEditorCore core(spec);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DMX.xml");
+    ASSERT_TRUE(writeAll(path, "<DMX_Default_Values><Row Mnemonic=\"dimmer\"/>"
+                               "<Row Default_Value=\"\" Mnemonic=\"\"/></DMX_Default_Values>"));
+    EXPECT_TRUE(core.load(path).complete);
+    EXPECT_EQ(core.grid().rowCells(0), QStringList({"0", "dimmer"}));
+    EXPECT_EQ(core.grid().rowCells(1), QStringList({"", ""}));
+    EXPECT_EQ(core.grid().rowCells(2), QStringList({"0", ""}));
+
+    QList<int> visited;
+    checkTableRows(core.grid(), "Error row ", [&](int row) -> std::optional<RowRuleFailure> {
+        visited.append(row);
+        return std::nullopt;
+    });
+    EXPECT_EQ(visited, QList<int>({0, 1, 2}));
+    EXPECT_EQ(core.fileBytes("1.002"),
+              QByteArray("<DMX_Default_Values><Row Default_Value=\"0\" Mnemonic=\"dimmer\"/>"
+                         "<Row Default_Value=\"\" Mnemonic=\"\"/><Row Default_Value=\"0\" "
+                         "Mnemonic=\"\"/></DMX_Default_Values>\r\n<!--SW_VERSION = 1.002-->\r\n"));
+}
+
+TEST(TableEditorCore, TrimmedKeyEndsTheTableInCheckAndSave)
+{
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids[0].keyRule = KeyRule::Trimmed;
+    spec.grids.removeLast();
+    spec.grids[0].section.clear();
+    TableEditorCore core(spec);
+    core.grid().setRowCells(0, {" 1", "A", "", ""});
+    core.grid().setRowCells(1, {" \t", "A", "", "after a blank key"});
+    core.grid().setRowCells(2, {"3", "A", "", ""});
+    QList<int> visited;
+    checkTableRows(core.grid(), "", [&](int row) -> std::optional<RowRuleFailure> {
+        visited.append(row);
+        return std::nullopt;
+    });
+    EXPECT_EQ(visited, QList<int>({0}));
+    EXPECT_EQ(core.fileBytes(QString()),
+              QByteArray("<Test_Table><row Key=\" 1\" Kind=\"A\" Flag=\"\" Note=\"\"/>"
+                         "</Test_Table>\r\n"));
+}
+
+TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    File_ParGen = dir.filePath("ParGen.xml");
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids.removeLast();
+    spec.grids[0].section.clear();
+    spec.grids[0].columns[2] = startingWith(spec.grids[0].columns[2], "0");
+    spec.beforeLoad = [](TableEditorCore &core) {
+        QString error;
+        const int rows = readParGenLimit("PROFINET_NB_IN", 4, &error);
+        core.grid().setRowCount(rows);
+        core.grid().setChoices(2, numberChoices(rows));
+        return error;
+    };
+    TableEditorCore core(spec);
+    const QString table = dir.filePath("Table.xml");
+
+    // No "ParGen.xml": the default.
+    EXPECT_TRUE(core.load(table).complete);
+    EXPECT_EQ(core.grid().rowCount(), 4);
+    EXPECT_EQ(core.grid().column(2).choices, QStringList({"0", "1", "2", "3"}));
+
+    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>2</PROFINET_NB_IN></ParGen>"));
+    ASSERT_TRUE(writeAll(table, "<Test_Table><row Key=\"1\" Kind=\"1\" Flag=\"Y\" Note=\"\"/>"
+                                "</Test_Table>"));
+    EXPECT_TRUE(core.load(table).complete);
+    EXPECT_EQ(core.grid().rowCount(), 2);
+    EXPECT_EQ(core.grid().column(2).choices, QStringList({"0", "1"}));
+    // The rows added later take their start values too.
+    EXPECT_EQ(core.grid().rowCells(1), QStringList({"", "0", "", ""}));
+
+    // A "ParGen.xml" that cannot be read: its error, and the table is not read, so
+    // saving over it would have to be confirmed.
+    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>2</ParGen>"));
+    TableLoadResult loaded = core.load(table);
+    EXPECT_FALSE(loaded.complete);
+    EXPECT_TRUE(loaded.message.contains("ParGen.xml")) << loaded.message.toStdString();
+    EXPECT_TRUE(core.loadIncomplete());
+    EXPECT_EQ(core.grid().rowCount(), 4);
+    EXPECT_EQ(core.grid().rowCells(0), QStringList({"", "0", "", ""}));
+    // Without a table file there is nothing to lose.
+    loaded = core.load(dir.filePath("none.xml"));
+    EXPECT_FALSE(loaded.message.isEmpty());
+    EXPECT_FALSE(core.loadIncomplete());
+}
+
+TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        const char *file; // nullptr: no file
+        qint32 expected;
+        bool error;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 1440, false},
+        {"element missing", "<ParGen><PROFINET_NB_OUT>10</PROFINET_NB_OUT></ParGen>", 1440, false},
+        {"decimal", "<ParGen><PROFINET_NB_IN>10</PROFINET_NB_IN></ParGen>", 10, false},
+        {"hexadecimal", "<ParGen><PROFINET_NB_IN>$20</PROFINET_NB_IN></ParGen>", 32, false},
+        {"leading blanks", "<ParGen><PROFINET_NB_IN>  7</PROFINET_NB_IN></ParGen>", 7, false},
+        {"trailing blank is no number", "<ParGen><PROFINET_NB_IN>7 </PROFINET_NB_IN></ParGen>",
+         1440, false},
+        {"empty element", "<ParGen><PROFINET_NB_IN/></ParGen>", 1440, false},
+        {"declaration and comment first",
+         "<?xml version=\"1.0\"?><!-- x --><ParGen><PROFINET_NB_IN>9</PROFINET_NB_IN></ParGen>", 9,
+         false},
+        {"not well-formed", "<ParGen><PROFINET_NB_IN>10</ParGen>", 1440, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        File_ParGen = dir.filePath(QString("%1.xml").arg(&c - cases));
+        if (c.file)
+            ASSERT_TRUE(writeAll(File_ParGen, c.file));
+        QString error = "untouched";
+        EXPECT_EQ(readParGenLimit("PROFINET_NB_IN", 1440, &error), c.expected);
+        if (c.error)
+            EXPECT_TRUE(error.contains(QFileInfo(File_ParGen).fileName())) << error.toStdString();
+        else
+            EXPECT_EQ(error, "untouched");
+    }
+    // No configuration open.
+    File_ParGen.clear();
+    EXPECT_EQ(readParGenLimit("PROFINET_NB_IN", 512), 512);
 }
 
 } // namespace

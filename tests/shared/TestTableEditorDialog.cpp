@@ -1,16 +1,21 @@
+#include "shared/GridColumns.h"
 #include "shared/GridRows.h"
 #include "shared/GridView.h"
 #include "shared/IntText.h"
 #include "shared/MessageBoxes.h"
+#include "shared/ParGenLimit.h"
 #include "shared/TableEditorDialog.h"
 #include "shared/ULanguage.h"
 
 #include "TestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,36 +70,20 @@ TableEditorSpec sampleEditor(TableLoader loader)
     return spec;
 }
 
-// Two sections, two grids: the second view is the editor's own, as on a second page.
-class TwoGridEditor : public TableEditorDialog
+// Two sections, two grids, one per page: First (5 rows) on "TS_First" with grid "sga",
+// Second (3 rows) on "TS_Second" with grid "sgb".
+TableEditorSpec twoPageEditor()
 {
-public:
-    static TableEditorSpec twoGridSpec()
-    {
-        TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
-        spec.file.grids[0].section = "First";
-        TableGridSpec second = spec.file.grids[0];
-        second.section = "Second";
-        second.rows = 3;
-        spec.file.grids.append(second);
-        return spec;
-    }
-
-    TwoGridEditor()
-        : TableEditorDialog(twoGridSpec(), "FTwo")
-        , second(new GridView(this))
-    {
-        second->setGridModel(&core().grid(1));
-        second->setGeometry(0, 0, 300, 100);
-    }
-
-    bool secondActive = false;
-    GridView *second;
-
-protected:
-    QList<GridView *> gridViews() const override { return {sga, second}; }
-    GridView *activeGrid() const override { return secondActive ? second : sga; }
-};
+    TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
+    spec.file.grids[0].section = "First";
+    TableGridSpec second = spec.file.grids[0];
+    second.section = "Second";
+    second.rows = 3;
+    spec.file.grids.append(second);
+    spec.pages = {{"TS_First", 1008, {}}, {"TS_Second", 1009, {}}};
+    spec.gridNames = {"sga", "sgb"};
+    return spec;
+}
 
 class TableEditorDialogTest : public ::testing::Test
 {
@@ -111,6 +100,7 @@ protected:
     {
         MessageBoxes::setTestMode(false);
         tablePath.clear();
+        File_ParGen = m_parGen;
     }
 
     // Shows the editor as the main window would, without blocking.
@@ -142,19 +132,30 @@ protected:
         EXPECT_EQ(editor.gridModel().cell(row, column), text);
     }
 
+    // Brings a page to the front as the user does, by its tab.
+    void clickTab(TableEditorDialog &editor, int page)
+    {
+        QTabBar *bar = editor.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        EXPECT_EQ(editor.PageControl1->currentIndex(), page);
+    }
+
     void select(TableEditorDialog &editor, int row)
     {
         editor.sga->setCurrentIndex(editor.gridModel().index(row, 1));
     }
 
     QTemporaryDir dir;
+
+private:
+    QString m_parGen = File_ParGen;
 };
 
 TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
 {
     TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
     EXPECT_EQ(editor.objectName(), "FSample");
-    EXPECT_TRUE(applyGeometry(&editor, TableEditorDialog::layoutFor(700, 337, true)).isEmpty());
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     EXPECT_EQ(editor.size(), QSize(700, 337));
     EXPECT_EQ(editor.L_SW_Code->text(), SW_Code);
 
@@ -178,8 +179,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     plain.copyRowText = plain.pasteRowText = -1;
     TableEditorDialog plainEditor(plain, "FPlain");
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
-    EXPECT_TRUE(
-        applyGeometry(&plainEditor, TableEditorDialog::layoutFor(700, 337, false)).isEmpty());
+    EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.controlGeometry()).isEmpty());
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
@@ -322,33 +322,51 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
               QStringList{"Error!!! Copy a valid row before Paste it"});
 }
 
-TEST_F(TableEditorDialogTest, RowButtonsActOnTheActiveGrid)
+TEST_F(TableEditorDialogTest, RowButtonsActOnTheGridOfTheActivePage)
 {
-    TwoGridEditor editor;
+    TableEditorDialog editor(twoPageEditor(), "FTwo");
     open(editor);
-    editor.core().grid(0).setRowCells(0, {"1", "A", "Y", "", "first"});
-    editor.core().grid(1).setRowCells(0, {"2", "B", "N", "", "second"});
+    ASSERT_NE(editor.PageControl1, nullptr);
+    GridView *second = editor.findChild<GridView *>("sgb");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->parentWidget()->objectName(), "TS_Second");
+    GridModel &grid1 = editor.core().grid(0);
+    GridModel &grid2 = editor.core().grid(1);
+    grid1.setRowCells(0, {"1", "A", "Y", "", "first"});
+    grid2.setRowCells(0, {"2", "B", "N", "", "second"});
 
-    // Copied in the first grid: the second grid has copied nothing yet.
+    // Copied on the first page: the second grid has copied nothing yet.
     select(editor, 0);
     click(editor, "Btn_CopyRow");
-    editor.secondActive = true;
-    editor.second->setCurrentIndex(editor.core().grid(1).index(1, 1));
+    clickTab(editor, 1);
+    EXPECT_EQ(editor.activeGrid(), second);
+    second->setCurrentIndex(grid2.index(1, 1));
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error!!! Copy a valid row before Paste it"});
 
-    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
+    // A copy in the second grid takes the right to paste from the first, whose rows
+    // have the same shape.
+    second->setCurrentIndex(grid2.index(0, 1));
+    click(editor, "Btn_CopyRow");
+    clickTab(editor, 0);
+    select(editor, 2);
+    click(editor, "Btn_PasteRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error!!! Copy a valid row before Paste it"});
+    EXPECT_EQ(grid1.cell(2, 1), "");
+
+    clickTab(editor, 1);
+    second->setCurrentIndex(grid2.index(0, 1));
     click(editor, "Btn_InsRow");
-    EXPECT_EQ(editor.core().grid(1).cell(1, 5), "second");
-    EXPECT_EQ(editor.core().grid(0).cell(0, 5), "first");
+    EXPECT_EQ(grid2.cell(1, 5), "second");
+    EXPECT_EQ(grid1.cell(0, 5), "first");
 
     // An edit open in the second grid is stored by OK, and each grid saves into its
     // section.
-    editor.second->setCurrentIndex(editor.core().grid(1).index(0, 1));
-    editor.second->edit(editor.second->currentIndex());
-    qobject_cast<QLineEdit *>(editor.second->indexWidget(editor.second->currentIndex()))
-        ->setText("3");
+    second->setCurrentIndex(grid2.index(0, 1));
+    second->edit(second->currentIndex());
+    qobject_cast<QLineEdit *>(second->indexWidget(second->currentIndex()))->setText("3");
     click(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(readAll(tablePath),
@@ -408,6 +426,249 @@ TEST_F(TableEditorDialogTest, FailedSaveShowsErrorAndStaysOpen)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("Sample.xml")) << shown[0].toStdString();
     EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
+{
+    const QByteArray file =
+        "<Sample><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" Note=\"one\"/>"
+        "<row Key=\"2\" Kind=\"A\" Flag=\"\" Secret=\"\" Note=\"\"/>"
+        "<row Key=\"3\" Kind=\"B\" Flag=\"\" Secret=\"\" Note=\"\"/>"
+        "<row Key=\"4\" Kind=\"B\" Flag=\"\" Secret=\"\" Note=\"four\"/></Sample>\r\n"
+        "<!--SW_VERSION = 1.004-->\r\n";
+    ASSERT_TRUE(writeAll(tablePath, file));
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    open(editor);
+
+    // Row 1 current, Insert Row: the last row is empty, so nothing is asked.
+    select(editor, 0);
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().cell(4, 1), "4");
+
+    // OK would end the table at the new empty row and drop the four below it.
+    editor.sga->setCurrentIndex(editor.gridModel().index(3, 5));
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion(0, "PGN", "")});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath), file);
+    EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "A", "Y", "", "one"}));
+    EXPECT_EQ(editor.gridModel().cell(4, 1), "4");
+    // Back at the key of the row that ends the table, ready for typing.
+    EXPECT_EQ(editor.sga->currentIndex(), editor.gridModel().index(0, 1));
+
+    type(editor, 0, 1, "0");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath).count("<row "), 5);
+
+    // Yes saves what the table holds up to that row: here nothing.
+    ASSERT_TRUE(writeAll(tablePath, file));
+    open(editor);
+    select(editor, 0);
+    click(editor, "Btn_InsRow");
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath), QByteArray("<Sample/>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+}
+
+TEST_F(TableEditorDialogTest, InsertRowAsksBeforePushingOutAFilledLastRow)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    open(editor);
+    for (int row = 0; row < 5; ++row)
+        editor.gridModel().setRowCells(row, {QString::number(row + 1), "A", "", "", ""});
+    select(editor, 1);
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion(4)});
+    QStringList keys;
+    for (int row = 0; row < 5; ++row)
+        keys.append(editor.gridModel().cell(row, 1));
+    EXPECT_EQ(keys, QStringList({"1", "2", "3", "4", "5"}));
+
+    MessageBoxes::queueAnswer(Answer::Yes);
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(editor.gridModel().cell(1, 1), "");
+    EXPECT_EQ(editor.gridModel().cell(4, 1), "4");
+
+    // A last row holding only a tick is not asked about.
+    editor.gridModel().setRowCells(4, {"", "", "Y", " ", ""});
+    click(editor, "Btn_InsRow");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().cell(2, 1), "");
+}
+
+TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
+{
+    bool secondPage = true;
+    bool secretShown = true;
+    TableEditorSpec spec = twoPageEditor();
+    spec.pages[1].shownWhen = [&] { return secondPage; };
+    spec.file.grids[0].columns[4] =
+        shownWhen(spec.file.grids[0].columns[4], [&] { return secretShown; });
+    spec.file.grids[1].columns[5] = withHint(spec.file.grids[1].columns[5], 1051);
+    spec.buttonHints = {{"Btn_OK", 1010}, {"Btn_PasteRow", 1015}};
+    spec.clientWidthNow = [&] { return secretShown ? 700 : 600; };
+    TableEditorDialog editor(spec, "FTwo");
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
+
+    EXPECT_EQ(editor.PageControl1->tabText(0), uiText(1008));
+    EXPECT_EQ(editor.PageControl1->tabText(1), uiText(1009));
+    EXPECT_EQ(editor.Btn_OK->toolTip(), "Confirm and save the SNMP Trap List");
+    EXPECT_EQ(editor.Btn_PasteRow->toolTip(), uiText(1015));
+    EXPECT_EQ(editor.core().grid(1).headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              "Insert a Description of SNMP Trap");
+    EXPECT_FALSE(editor.core().grid(0).headerData(5, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    UI_Texts[1009] = "Seite 2";
+    editor.Set_Lang();
+    EXPECT_EQ(editor.PageControl1->tabText(1), "Seite 2");
+
+    // What is shown is decided again at every show; the hidden column's cells stay.
+    open(editor);
+    EXPECT_TRUE(editor.PageControl1->isTabVisible(1));
+    EXPECT_FALSE(editor.sga->isColumnHidden(4));
+    clickTab(editor, 1);
+    editor.reject();
+    secondPage = false;
+    secretShown = false;
+    ASSERT_TRUE(writeAll(tablePath, "<Sample><First><row Key=\"1\" Kind=\"A\" Flag=\"\" "
+                                    "Secret=\"kept\" Note=\"\"/></First><Second/></Sample>"));
+    open(editor);
+    EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
+    EXPECT_FALSE(editor.PageControl1->isTabVisible(1));
+    EXPECT_TRUE(editor.sga->isColumnHidden(4));
+    EXPECT_EQ(editor.size(), QSize(600, 337));
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
+    click(editor, "Btn_OK");
+    EXPECT_TRUE(readAll(tablePath).contains("Secret=\"kept\""));
+
+    // Back on the first page at every show; an editor may keep the page instead.
+    secondPage = true;
+    open(editor);
+    clickTab(editor, 1);
+    editor.reject();
+    open(editor);
+    EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(editor.activeGrid(), editor.sga);
+    editor.reject();
+    TableEditorSpec keeping = twoPageEditor();
+    keeping.firstPageAtShow = false;
+    TableEditorDialog keeper(keeping, "FKeep");
+    open(keeper);
+    clickTab(keeper, 1);
+    keeper.reject();
+    open(keeper);
+    EXPECT_EQ(keeper.PageControl1->currentIndex(), 1);
+}
+
+TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
+{
+    // As the restart table: one row per node, ticks that start as "N", Select All and
+    // Clear All instead of the row buttons, no rules, every row saved.
+    TableEditorSpec spec;
+    spec.file.rootElement = "Enable_ReStart_CANopen";
+    TableGridSpec grid;
+    grid.columns = {rowNumberColumn(1606),
+                    startingWith(checkColumn(1607, "Enable_ReStart", 90), "N"),
+                    textColumn(1608, "Mnemonic", 200)};
+    grid.rows = 4;
+    grid.keyColumn = noKeyColumn;
+    spec.file.grids = {grid};
+    spec.filePath = [] { return tablePath; };
+    spec.version = [] { return QString("1.511"); };
+    spec.firstText = 1600;
+    spec.rowButtons = false;
+    const auto fill = [](const QString &text) {
+        return [text](TableEditorCore &core, int, int) { fillColumn(core.grid(), 1, text); };
+    };
+    spec.extraButtons = {{"Btn_SelectAll", 1604, fill("Y")}, {"Btn_ClearAll", 1605, fill("N")}};
+    spec.clientWidth = 798;
+    ASSERT_TRUE(writeAll(tablePath, "<Enable_ReStart_CANopen><row Enable_ReStart=\"Y\" "
+                                    "Mnemonic=\"pump\"/><row Mnemonic=\"valve\"/>"
+                                    "</Enable_ReStart_CANopen>"));
+    TableEditorDialog editor(spec, "FReStart_Devices");
+    EXPECT_EQ(editor.Btn_DelRow, nullptr);
+    EXPECT_EQ(editor.findChild<QPushButton *>("Btn_InsRow"), nullptr);
+    EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
+    EXPECT_EQ(editor.findChild<QPushButton *>("Btn_SelectAll")->text(), uiText(1604));
+    EXPECT_EQ(editor.findChild<QPushButton *>("Btn_ClearAll")->text(), uiText(1605));
+    EXPECT_EQ(editor.Btn_Cancel->text(), uiText(1603));
+
+    open(editor);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(editor.gridModel().rowCells(0), QStringList({"Y", "pump"}));
+    EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"N", "valve"}));
+    EXPECT_EQ(editor.gridModel().rowCells(3), QStringList({"N", ""}));
+    click(editor, "Btn_ClearAll");
+    EXPECT_EQ(editor.gridModel().cell(0, 1), "N");
+    click(editor, "Btn_SelectAll");
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(readAll(tablePath),
+              QByteArray("<Enable_ReStart_CANopen><row Enable_ReStart=\"Y\" Mnemonic=\"pump\"/>"
+                         "<row Enable_ReStart=\"Y\" Mnemonic=\"valve\"/><row Enable_ReStart=\"Y\" "
+                         "Mnemonic=\"\"/><row Enable_ReStart=\"Y\" Mnemonic=\"\"/>"
+                         "</Enable_ReStart_CANopen>\r\n<!--SW_VERSION = 1.511-->\r\n"));
+}
+
+TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
+{
+    File_ParGen = dir.filePath("ParGen.xml");
+    TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
+    spec.file.beforeLoad = [](TableEditorCore &core) {
+        QString error;
+        const int positions = readParGenLimit("PROFINET_NB_IN", 3, &error);
+        core.grid().setRowCount(positions + 1);
+        core.grid().setChoices(2, numberChoices(positions));
+        return error;
+    };
+    TableEditorDialog editor(spec, "FSample");
+    const auto offered = [&editor](int row) {
+        editor.sga->setCurrentIndex(editor.gridModel().index(row, 2));
+        editor.sga->edit(editor.sga->currentIndex());
+        auto *combo =
+            qobject_cast<QComboBox *>(editor.sga->indexWidget(editor.sga->currentIndex()));
+        QStringList items;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        editor.sga->discardEditing();
+        return items;
+    };
+
+    open(editor);
+    EXPECT_EQ(editor.gridModel().rowCount(), 4);
+    EXPECT_EQ(offered(3), QStringList({"0", "1", "2"}));
+    editor.reject();
+
+    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>5</PROFINET_NB_IN></ParGen>"));
+    open(editor);
+    EXPECT_EQ(editor.gridModel().rowCount(), 6);
+    EXPECT_EQ(offered(5), QStringList({"0", "1", "2", "3", "4"}));
+    type(editor, 5, 1, "6");
+    editor.reject();
+
+    // A "ParGen.xml" that cannot be read: its error at the show, and OK asks before it
+    // replaces the table that was not read.
+    ASSERT_TRUE(writeAll(tablePath, "<Sample><row Key=\"1\" Kind=\"0\" Flag=\"\" Secret=\"\" "
+                                    "Note=\"\"/></Sample>"));
+    const QByteArray before = readAll(tablePath);
+    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>5</ParGen>"));
+    open(editor);
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("ParGen.xml")) << shown[0].toStdString();
+    EXPECT_EQ(editor.gridModel().cell(0, 1), "");
+    MessageBoxes::queueAnswer(Answer::No);
+    click(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(tablePath)});
+    EXPECT_EQ(readAll(tablePath), before);
 }
 
 } // namespace

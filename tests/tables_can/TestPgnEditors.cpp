@@ -131,9 +131,7 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         std::unique_ptr<TableEditorDialog> editor(c.create());
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(), TableEditorDialog::layoutFor(
-                                                    c.size.width(), c.size.height(), false))
-                        .isEmpty());
+        EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
         EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow"), nullptr);
         EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
         EXPECT_EQ(editor->L_SW_Desc->text(), uiText(c.firstText + 1));
@@ -161,6 +159,9 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
                 break;
             case CellKind::Check:
                 kinds += 'C';
+                break;
+            case CellKind::ReadOnly:
+                kinds += 'R';
                 break;
             }
             // Nothing in these tables limits what is typed.
