@@ -7,6 +7,7 @@
 
 #include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
+#include "shared/OctetEdits.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -324,17 +325,18 @@ void TFParGen::wireControls()
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
-    for (const QStringList &chain : parGenOctetChains()) {
-        for (qsizetype i = 0; i < chain.size(); ++i) {
-            QWidget *edit = control(chain[i]);
-            edit->installEventFilter(this);
-            if (i + 1 < chain.size())
-                m_nextOctet.insert(edit, control(chain[i + 1]));
-        }
+    // "." is never typed into an address edit: it moves on to the next octet, and after
+    // the last gateway octet nowhere.
+    for (const QStringList &names : parGenOctetChains()) {
+        QList<QLineEdit *> chain;
+        for (const QString &name : names)
+            chain.append(qobject_cast<QLineEdit *>(control(name)));
+        OctetEdits::chain(chain, OctetEdits::LastDot::Refused);
     }
     // The triggered-SDO addresses refuse "." as well; they have no next edit.
-    control(QStringLiteral("E_CANopen_TSDO_Add_In"))->installEventFilter(this);
-    control(QStringLiteral("E_CANopen_TSDO_Add_Out"))->installEventFilter(this);
+    for (const char *name : {"E_CANopen_TSDO_Add_In", "E_CANopen_TSDO_Add_Out"})
+        OctetEdits::chain({qobject_cast<QLineEdit *>(control(QLatin1String(name)))},
+                          OctetEdits::LastDot::Refused);
 }
 
 ParGenValues TFParGen::values() const
@@ -458,25 +460,6 @@ void TFParGen::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TFParGen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text() == QLatin1String("."))
-            return dotKey(qobject_cast<QLineEdit *>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TFParGen::dotKey(QLineEdit *edit)
-{
-    // "." is never typed into an address edit: it moves on to the next octet.
-    QWidget *next = m_nextOctet.value(edit);
-    if (next && next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::TabFocusReason);
-    return true;
 }
 
 void TFParGen::Btn_OKClick()

@@ -45,7 +45,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -71,10 +70,8 @@ private:
     void setValues(const ParGenValues &values);
     void setCaption(const QString &control, const QString &text);
     QWidget *control(const QString &name) const { return m_controls.value(name); }
-    bool dotKey(QLineEdit *edit);
 
     QHash<QString, QWidget *> m_controls;
-    QHash<QWidget *, QWidget *> m_nextOctet; // "." moves from an octet edit to the next one
     ParGenBoxStates m_boxes;
     TypingLimit *m_stationNameLimit = nullptr;
     TypingLimit *m_privacyLimit = nullptr;

@@ -533,6 +533,19 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
     QTest::keyClicks(gat4, ".");
     EXPECT_EQ(gat4->text(), "1");
     EXPECT_EQ(QApplication::focusWidget(), gat4);
+
+    // The triggered-SDO addresses are no octets, yet refuse "." all the same.
+    open(8);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    for (const char *name : {"E_CANopen_TSDO_Add_In", "E_CANopen_TSDO_Add_Out"}) {
+        QLineEdit *address = edit(name);
+        address->setFocus();
+        address->clear();
+        QTest::keyClicks(address, "1.5");
+        EXPECT_EQ(address->text(), "15") << name;
+        EXPECT_EQ(QApplication::focusWidget(), address) << name;
+    }
 }
 
 TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
