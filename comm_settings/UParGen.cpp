@@ -7,9 +7,11 @@
 
 #include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
+#include "shared/OctetEdits.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,8 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -228,7 +234,11 @@ void TFParGen::FormCreate()
     const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
     m_controls.insert(QStringLiteral("L_SW_Code"), title.L_SW_Code);
     m_controls.insert(QStringLiteral("L_SW_Desc"), title.L_SW_Desc);
+    createBoxArea();
     createControls();
+    // Where the form fits, the box area lies under the title.
+    title.L_SW_Code->raise();
+    title.L_SW_Desc->raise();
     wireControls();
 
     // All eighteen boxes hidden; the layout shows the two of the product type.
@@ -239,10 +249,34 @@ void TFParGen::FormCreate()
     Set_Lang();
 }
 
+void TFParGen::createBoxArea()
+{
+    m_boxScroll = new QScrollArea(this);
+    m_boxScroll->setObjectName(QStringLiteral("boxScroll"));
+    m_boxScroll->setFrameShape(QFrame::NoFrame);
+    m_boxScroll->setFocusPolicy(Qt::NoFocus);
+    m_boxScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_boxPage = new QWidget;
+    m_boxPage->setObjectName(QStringLiteral("boxPage"));
+    m_boxScroll->setWidget(m_boxPage);
+    // The form's own background shows through, as behind any other control.
+    m_boxScroll->viewport()->setAutoFillBackground(false);
+    m_boxPage->setAutoFillBackground(false);
+    // Users tab through the fields: the one that takes the focus comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_boxPage->isAncestorOf(now))
+            m_boxScroll->ensureWidgetVisible(now);
+    });
+}
+
 void TFParGen::createControls()
 {
     for (const ParGenControl &c : parGenControls()) {
-        QWidget *parent = c.parent.isEmpty() ? static_cast<QWidget *>(this) : control(c.parent);
+        QWidget *parent = this;
+        if (!c.parent.isEmpty())
+            parent = control(c.parent);
+        else if (c.kind == ParGenControlKind::GroupBox)
+            parent = m_boxPage;
         QWidget *w = nullptr;
         switch (c.kind) {
         case ParGenControlKind::GroupBox:
@@ -324,17 +358,18 @@ void TFParGen::wireControls()
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
-    for (const QStringList &chain : parGenOctetChains()) {
-        for (qsizetype i = 0; i < chain.size(); ++i) {
-            QWidget *edit = control(chain[i]);
-            edit->installEventFilter(this);
-            if (i + 1 < chain.size())
-                m_nextOctet.insert(edit, control(chain[i + 1]));
-        }
+    // "." is never typed into an address edit: it moves on to the next octet, and after
+    // the last gateway octet nowhere.
+    for (const QStringList &names : parGenOctetChains()) {
+        QList<QLineEdit *> chain;
+        for (const QString &name : names)
+            chain.append(qobject_cast<QLineEdit *>(control(name)));
+        OctetEdits::chain(chain, OctetEdits::LastDot::Refused);
     }
     // The triggered-SDO addresses refuse "." as well; they have no next edit.
-    control(QStringLiteral("E_CANopen_TSDO_Add_In"))->installEventFilter(this);
-    control(QStringLiteral("E_CANopen_TSDO_Add_Out"))->installEventFilter(this);
+    for (const char *name : {"E_CANopen_TSDO_Add_In", "E_CANopen_TSDO_Add_Out"})
+        OctetEdits::chain({qobject_cast<QLineEdit *>(control(QLatin1String(name)))},
+                          OctetEdits::LastDot::Refused);
 }
 
 ParGenValues TFParGen::values() const
@@ -416,10 +451,22 @@ void TFParGen::Set_Lang()
 
 void TFParGen::showEvent(QShowEvent *event)
 {
+    const QSize placedSize = size();
+    // Places the window: over its parent, or else on the screen where the pointer is.
     QDialog::showEvent(event);
     // A window restored from the task bar is not opened anew: keep what the user typed.
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    if (const QScreen *s = screen())
+        m_clientHeightLimit = s->availableGeometry().height() - frameHeight();
+    FormShow();
+    // Centred again for the height this showing takes, unless the window has a place of
+    // its own.
+    if (size() != placedSize && !testAttribute(Qt::WA_Moved)) {
+        adjustPosition(parentWidget());
+        setAttribute(Qt::WA_Moved, false);
+    }
+    keepOnScreen();
 }
 
 void TFParGen::FormShow()
@@ -450,6 +497,30 @@ void TFParGen::FormActivate()
         move(x(), 0);
 }
 
+int TFParGen::frameHeight() const
+{
+    // Until the window manager has framed the window its frame is not known: allow for a
+    // title bar.
+    const int known = frameGeometry().height() - height();
+    return known > 0 ? known : 40;
+}
+
+void TFParGen::keepOnScreen()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const int top =
+        std::max(area.top(), std::min(pos().y(), area.bottom() + 1 - frameHeight() - height()));
+    if (top == pos().y())
+        return;
+    // Not a place the user chose: the next showing centres the window again.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    move(pos().x(), top);
+    setAttribute(Qt::WA_Moved, placed);
+}
+
 void TFParGen::keyPressEvent(QKeyEvent *event)
 {
     // Escape is Cancel: it asks before discarding changes.
@@ -458,25 +529,6 @@ void TFParGen::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TFParGen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text() == QLatin1String("."))
-            return dotKey(qobject_cast<QLineEdit *>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TFParGen::dotKey(QLineEdit *edit)
-{
-    // "." is never typed into an address edit: it moves on to the next octet.
-    QWidget *next = m_nextOctet.value(edit);
-    if (next && next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::TabFocusReason);
-    return true;
 }
 
 void TFParGen::Btn_OKClick()
@@ -514,12 +566,18 @@ bool TFParGen::Controllo_Dati()
 void TFParGen::Move_GroupBoxs()
 {
     const ParGenLayout layout = parGenLayout(values(), m_boxes);
+    const BoxArea area = boxArea(layout);
     for (const ControlPlacement &c : layout.controls) {
         QWidget *w = control(c.name);
-        if (c.geometry.width() > 0 && c.geometry.height() > 0)
-            w->setGeometry(c.geometry);
+        QRect geometry = c.geometry;
+        if (w->parentWidget() == m_boxPage)
+            geometry.translate(area.offset);
+        else if (w == Btn_OK || w == Btn_Cancel)
+            geometry.moveTop(area.buttonsTop);
+        if (geometry.width() > 0 && geometry.height() > 0)
+            w->setGeometry(geometry);
         else
-            w->move(c.geometry.topLeft());
+            w->move(geometry.topLeft());
         w->setVisible(c.visible);
     }
     for (const auto &[name, on] : layout.enabled)
@@ -527,7 +585,53 @@ void TFParGen::Move_GroupBoxs()
     for (const auto &[name, text] : layout.texts)
         setCaption(name, uiText(text));
     m_privacyLimit->setLimit(layout.privacyPassLimit);
-    setFixedClientSize(this, layout.clientSize.width(), layout.clientSize.height());
+
+    m_boxScroll->setVerticalScrollBarPolicy(area.scrolls ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+    m_boxScroll->setGeometry(area.scroll);
+    m_boxPage->resize(area.page);
+    setFixedClientSize(this, layout.clientSize.width(), area.clientHeight);
+    // A box expanded while the window is open may not push OK off the screen.
+    if (isVisible())
+        keepOnScreen();
+}
+
+TFParGen::BoxArea TFParGen::boxArea(const ParGenLayout &layout) const
+{
+    // Kept free above the first box and below the last one within the scrolling part.
+    constexpr int margin = 6;
+    // The least of the boxes shown on a very small screen.
+    constexpr int leastShown = 120;
+
+    QRect boxes;
+    for (const ControlPlacement &c : layout.controls) {
+        if (c.visible && control(c.name)->parentWidget() == m_boxPage)
+            boxes |= c.geometry;
+    }
+    const int width = layout.clientSize.width();
+    BoxArea a;
+    a.buttonsTop = layout.find(QStringLiteral("Btn_OK"))->geometry.top();
+    a.clientHeight = layout.clientSize.height();
+    if (!m_clientHeightLimit || a.clientHeight <= *m_clientHeightLimit) {
+        // The page lies on the form's own origin: every box exactly where it is laid out.
+        a.scroll = QRect(0, 0, width, boxes.bottom() + 1 + margin);
+        a.page = a.scroll.size();
+        return a;
+    }
+
+    a.scrolls = true;
+    const int top = boxes.top() - margin;
+    const int belowBoxes = a.buttonsTop - (boxes.bottom() + 1) - margin;
+    const int belowButtons = a.clientHeight - a.buttonsTop;
+    a.clientHeight = std::max(*m_clientHeightLimit, top + leastShown + belowBoxes + belowButtons);
+    a.buttonsTop = a.clientHeight - belowButtons;
+    a.scroll = QRect(0, top, width, a.buttonsTop - belowBoxes - top);
+    // The form keeps its width: the boxes move left as far as the scroll bar needs.
+    const int viewWidth = width - m_boxScroll->verticalScrollBar()->sizeHint().width();
+    const int shift = std::clamp(viewWidth - 2 - (boxes.right() + 1), -boxes.left(), 0);
+    a.offset = QPoint(shift, -top);
+    a.page = QSize(viewWidth, boxes.bottom() + 1 + margin - top);
+    return a;
 }
 
 void TFParGen::Collapse_Expand_Creation()

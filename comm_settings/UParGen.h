@@ -7,18 +7,21 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QRect>
 
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class TypingLimit;
 
 // The communication-settings dialog ("Set Communication"): edits "ParGen.xml" of the open
 // configuration for Product_Type. Create it once at program start (object name "FParGen")
 // and show it modally with exec(); it reloads the file at every showing and writes it only
-// on OK after Controllo_Dati passed.
+// on OK after Controllo_Dati passed. Taller than the screen it opens on, it keeps the
+// title and the buttons in view and lets the group boxes scroll between them.
 class TFParGen : public QDialog, public LangWindow
 {
     Q_OBJECT
@@ -45,7 +48,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -66,15 +68,33 @@ private:
     void Read_Number_Modbus_Polls();
     void Read_Number_CAN_Polls();
 
+    // Where the group boxes stand. Where the form fits the screen, exactly as laid out;
+    // where it does not, the boxes scroll between the title and the buttons.
+    struct BoxArea
+    {
+        bool scrolls = false;
+        QRect scroll;   // the scrolling part, in the form
+        QSize page;     // all boxes, with a margin above and below
+        QPoint offset;  // from the layout's place of a box to its place on the page
+        int buttonsTop; // top of OK and Cancel
+        int clientHeight;
+    };
+    BoxArea boxArea(const ParGenLayout &layout) const;
+    void createBoxArea();
+    int frameHeight() const;
+    void keepOnScreen();
+
     void createControls();
     void wireControls();
     void setValues(const ParGenValues &values);
     void setCaption(const QString &control, const QString &text);
     QWidget *control(const QString &name) const { return m_controls.value(name); }
-    bool dotKey(QLineEdit *edit);
 
     QHash<QString, QWidget *> m_controls;
-    QHash<QWidget *, QWidget *> m_nextOctet; // "." moves from an octet edit to the next one
+    QScrollArea *m_boxScroll = nullptr;
+    QWidget *m_boxPage = nullptr; // parent of the group boxes
+    // Client height the screen gives, taken when the dialog opens; none before.
+    std::optional<int> m_clientHeightLimit;
     ParGenBoxStates m_boxes;
     TypingLimit *m_stationNameLimit = nullptr;
     TypingLimit *m_privacyLimit = nullptr;

@@ -5,6 +5,7 @@
 #include "Updater.h"
 
 #include "shared/MessageBoxes.h"
+#include "shared/OctetEdits.h"
 #include "shared/ProgramWait.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
@@ -13,7 +14,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,8 +89,8 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     L_Dot1 = createLabel(this, QStringLiteral("L_Dot1"), QStringLiteral("."));
     L_Dot2 = createLabel(this, QStringLiteral("L_Dot2"), QStringLiteral("."));
     L_Dot3 = createLabel(this, QStringLiteral("L_Dot3"), QStringLiteral("."));
-    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3})
-        edit->installEventFilter(this);
+    // "." moves on from the first three; the fourth takes it like any other character.
+    OctetEdits::chain({E_IP1, E_IP2, E_IP3, E_IP4}, OctetEdits::LastDot::Typed);
     L_Ping = createLabel(this, QStringLiteral("L_Ping"));
     Btn_Ping = createButton(this, QStringLiteral("Btn_Ping"));
     LPing = createLabel(this, QStringLiteral("LPing"));
@@ -189,26 +189,6 @@ void TFBootTCP::showPage(bool options)
     for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                         CB_Read_Conf, Btn_Update})
         w->setVisible(options);
-}
-
-bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
-        QLineEdit *next = nullptr;
-        if (watched == E_IP1)
-            next = E_IP2;
-        else if (watched == E_IP2)
-            next = E_IP3;
-        else if (watched == E_IP3)
-            next = E_IP4;
-        if (next) {
-            if (next->isEnabled() && next->isVisible())
-                next->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFBootTCP::addressEdited()

@@ -12,11 +12,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +45,32 @@ inline void PrintTo(const QPoint &p, std::ostream *os)
 
 namespace {
 
+// Two screens side by side: a large desktop screen, where the pointer starts and the
+// dialog opens, and a 1366 x 768 laptop screen. Set before the application starts.
+[[maybe_unused]] const bool screensConfigured = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" +
+                    (testDataDir("comm_settings") + "/desktop_and_laptop_screens.json").toUtf8());
+    return true;
+}();
+
+QScreen *screenNamed(const char *name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == QLatin1String(name))
+            return screen;
+    }
+    return nullptr;
+}
+
+// A control's place in the form, whatever stands between.
+QRect inForm(const QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
 class ParGenDialog : public ::testing::Test
 {
 protected:
@@ -60,6 +90,7 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
+        QCursor::setPos(m_savedCursor);
         Product_Type = m_savedType;
         File_ParGen.clear();
         File_ModbusM_SetAccess.clear();
@@ -114,6 +145,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<TFParGen> m_dialog;
     int m_savedType = 0;
+    QPoint m_savedCursor = QCursor::pos();
 };
 
 QString trace(int type)
@@ -175,8 +207,7 @@ TEST_F(ParGenDialog, LayoutOfEveryProductType)
             SCOPED_TRACE(trace(t).toStdString());
             open(t);
             covered << t;
-            EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->geometry(),
-                      QRect(8, 70, 296, c.upperHeight));
+            EXPECT_EQ(inForm(child<QGroupBox>("GB_PROFINET")), QRect(8, 70, 296, c.upperHeight));
             int bottom = 70 + c.upperHeight;
             for (int i = 0; i < parGenBoxCount; ++i) {
                 const auto box = ParGenBox(i);
@@ -187,7 +218,7 @@ TEST_F(ParGenDialog, LayoutOfEveryProductType)
             }
             if (c.box) {
                 QWidget *box = m_dialog->findChild<QWidget *>(groupBoxName(*c.box));
-                EXPECT_EQ(box->geometry(), QRect(8, bottom + 6, 296, c.boxHeight));
+                EXPECT_EQ(inForm(box), QRect(8, bottom + 6, 296, c.boxHeight));
                 bottom += 6 + c.boxHeight;
             }
             EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, bottom + 13, 112, 28));
@@ -237,6 +268,101 @@ TEST_F(ParGenDialog, ProductType7CollapsesAndExpands)
     EXPECT_FALSE(child<QLabel>("L_PROFINET_IP_Add")->isHidden());
     EXPECT_FALSE(child<QComboBox>("CB_Baud_NMEA2000")->isHidden());
     EXPECT_EQ(m_dialog->size(), QSize(312, 532));
+}
+
+// The product type 8 dialog is 1044 high as laid out: more than a laptop screen holds.
+TEST_F(ParGenDialog, OnASmallScreenTheBoxesScrollBetweenTitleAndButtons)
+{
+    QScreen *laptop = screenNamed("laptop");
+    QScreen *desktop = screenNamed("desktop");
+    ASSERT_TRUE(laptop && desktop);
+    QCursor::setPos(laptop->geometry().center());
+    open(8);
+    ASSERT_EQ(m_dialog->screen(), laptop);
+    const QRect area = laptop->availableGeometry();
+    EXPECT_TRUE(area.contains(m_dialog->frameGeometry()));
+    EXPECT_EQ(m_dialog->width(), 312);
+
+    // Title and buttons stay in view; the boxes scroll between them.
+    auto *scroll = m_dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->width(), 312);
+    EXPECT_GT(scroll->y(), inForm(child<QLabel>("L_SW_Desc")).bottom());
+    for (QPushButton *button : {m_dialog->Btn_OK, m_dialog->Btn_Cancel}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GT(button->y(), scroll->geometry().bottom());
+        EXPECT_TRUE(m_dialog->rect().contains(button->geometry()));
+        EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        EXPECT_EQ(m_dialog->childAt(button->geometry().center()), button);
+    }
+
+    // A field that takes the focus comes into view.
+    QWidget *viewport = scroll->viewport();
+    auto inView = [viewport](QWidget *w) {
+        return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+    };
+    QLineEdit *lowest = edit("E_CANopen_ID_BAUD_Profinet");
+    EXPECT_FALSE(inView(lowest));
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    lowest->setFocus();
+    EXPECT_TRUE(inView(lowest));
+    // "." moves the focus back up to the addresses.
+    edit("E_SM2")->setFocus();
+    QTest::keyClick(edit("E_SM2"), Qt::Key_Period);
+    EXPECT_EQ(QApplication::focusWidget(), edit("E_SM3"));
+    EXPECT_TRUE(inView(edit("E_SM3")));
+    EXPECT_FALSE(inView(lowest));
+
+    // Users tab through the fields, from the first address octet down to the lowest.
+    edit("E_IP1")->setFocus(Qt::TabFocusReason);
+    bool reachedLowest = false;
+    for (int i = 0; i < 80 && !reachedLowest; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (scroll->isAncestorOf(focused)) {
+            EXPECT_TRUE(inView(focused)) << focused->objectName().toStdString();
+        }
+        reachedLowest = focused == lowest;
+        if (!reachedLowest)
+            QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reachedLowest);
+
+    // OK is reached with the mouse and saves.
+    type("E_CANopen_HeartBeatTime", "250");
+    QTest::mouseClick(m_dialog->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_TRUE(readAll(File_ParGen).contains("<CANopen_HeartBeat_Time>250<"));
+
+    // Collapsed, the CANopen box leaves a form that fits: laid out exactly again.
+    reopen();
+    child<QPushButton>("Btn_CANopen_Collapse")->click();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(inForm(child<QGroupBox>("GB_PROFINET")), QRect(8, 70, 296, 414));
+    EXPECT_EQ(inForm(child<QGroupBox>("GB_CANopen")), QRect(8, 490, 296, 26));
+    EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, 529, 112, 28));
+    EXPECT_EQ(m_dialog->size(), QSize(312, 570));
+    child<QPushButton>("Btn_CANopen_Expande")->click();
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area.contains(m_dialog->frameGeometry()));
+
+    // Opened next on the large screen, the form is laid out exactly as on any screen it fits.
+    m_dialog->hide();
+    QCursor::setPos(desktop->geometry().center());
+    m_dialog->show();
+    ASSERT_EQ(m_dialog->screen(), desktop);
+    EXPECT_TRUE(desktop->availableGeometry().contains(m_dialog->frameGeometry()));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(inForm(child<QGroupBox>("GB_PROFINET")), QRect(8, 70, 296, 414));
+    EXPECT_EQ(inForm(child<QGroupBox>("GB_CANopen")), QRect(8, 490, 296, 500));
+    EXPECT_EQ(inForm(lowest), QRect(8 + 214, 490 + 464, lowest->width(), 21));
+    EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, 1003, 112, 28));
+    EXPECT_EQ(m_dialog->Btn_Cancel->geometry(), QRect(192, 1003, 112, 28));
+    EXPECT_EQ(m_dialog->size(), QSize(312, 1044));
 }
 
 struct SnmpRowsCase
@@ -533,6 +659,19 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
     QTest::keyClicks(gat4, ".");
     EXPECT_EQ(gat4->text(), "1");
     EXPECT_EQ(QApplication::focusWidget(), gat4);
+
+    // The triggered-SDO addresses are no octets, yet refuse "." all the same.
+    open(8);
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    for (const char *name : {"E_CANopen_TSDO_Add_In", "E_CANopen_TSDO_Add_Out"}) {
+        QLineEdit *address = edit(name);
+        address->setFocus();
+        address->clear();
+        QTest::keyClicks(address, "1.5");
+        EXPECT_EQ(address->text(), "15") << name;
+        EXPECT_EQ(QApplication::focusWidget(), address) << name;
+    }
 }
 
 TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
