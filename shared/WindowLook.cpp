@@ -2,10 +2,56 @@
 
 #include "ULanguage.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Lives as long as the application, so that no picture outlives it.
+class StandardIcons : public QObject
+{
+public:
+    using QObject::QObject;
+    ~StandardIcons() override { finishThemeReading(); }
+
+    void startThemeReading()
+    {
+        if (m_reader)
+            return;
+        // Any themed icon makes Qt read the theme's index; the name does not matter.
+        m_reader.reset(
+            QThread::create([] { QIcon::hasThemeIcon(QStringLiteral("dialog-information")); }));
+        m_reader->start();
+    }
+    void finishThemeReading()
+    {
+        if (m_reader)
+            m_reader->wait();
+    }
+
+    QHash<int, QIcon> icons;
+
+private:
+    std::unique_ptr<QThread> m_reader;
+};
+
+StandardIcons *standardIcons()
+{
+    static QPointer<StandardIcons> cache;
+    if (!cache)
+        cache = new StandardIcons(qApp);
+    return cache;
+}
+
+} // namespace
 
 QColor windowBackgroundColour()
 {
@@ -78,6 +124,21 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
 int titleCodePointSize2004Small()
 {
     return Product_Type == 2004 ? 18 : 24;
+}
+
+void startReadingIconTheme()
+{
+    standardIcons()->startThemeReading();
+}
+
+QIcon standardIcon(QStyle::StandardPixmap icon)
+{
+    StandardIcons *cache = standardIcons();
+    cache->finishThemeReading();
+    auto found = cache->icons.constFind(int(icon));
+    if (found == cache->icons.cend())
+        found = cache->icons.insert(int(icon), QApplication::style()->standardIcon(icon));
+    return *found;
 }
 
 void setLabelText(QLabel *label, const QString &text)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 
 class QLabel;
 class QPushButton;
@@ -34,6 +36,15 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
 
 // The model code size of the dialogs that use a smaller one for product type 2004.
 int titleCodePointSize2004Small();
+
+// The application style's standard icon, decoded once for the whole program: the style
+// reads its picture files anew at every call, and many buttons show the same few.
+QIcon standardIcon(QStyle::StandardPixmap icon);
+
+// Reads the index of the desktop's icon theme, which the style consults for its standard
+// icons, on a worker thread; the first standardIcon() waits for it. Nothing else may ask
+// for themed icons meanwhile: call it before the first window is created.
+void startReadingIconTheme();
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -115,9 +115,9 @@ void TFSoftOptions::FormCreate()
     }
     L_Page_Lang = createLabel(TS_Language, QStringLiteral("L_Page_Lang"));
     Btn_Prev = createButton(TS_Language, QStringLiteral("Btn_Prev"));
-    Btn_Prev->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    Btn_Prev->setIcon(standardIcon(QStyle::SP_ArrowLeft));
     Btn_Next = createButton(TS_Language, QStringLiteral("Btn_Next"));
-    Btn_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    Btn_Next->setIcon(standardIcon(QStyle::SP_ArrowRight));
     // The picture stands on the right of the caption, pointing the way it goes.
     Btn_Next->setLayoutDirection(Qt::RightToLeft);
 

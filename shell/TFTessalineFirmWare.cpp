@@ -214,7 +214,7 @@ void TFTessalineFirmWare::createControls()
     };
     for (const auto &[name, icon] : pictureButtons) {
         QPushButton *b = createButton(this, QLatin1String(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(standardIcon(icon));
         b->setIconSize(QSize(32, 32));
         m_buttons.insert(QLatin1String(name), b);
     }
@@ -223,7 +223,7 @@ void TFTessalineFirmWare::createControls()
     stepNames.append(QStringLiteral("Btn_ScanDecode"));
     for (const QString &name : stepNames) {
         QPushButton *b = createButton(this, name);
-        b->setIcon(style()->standardIcon(stepButtonIcon(name)));
+        b->setIcon(standardIcon(stepButtonIcon(name)));
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
         m_buttons.insert(name, b);
     }
