@@ -222,14 +222,26 @@ bool movesSnmpRows(const QString &name)
 
 TFParGen::TFParGen(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
+{
+    setObjectName(QStringLiteral("FParGen"));
+    setModal(true);
+}
+
+void TFParGen::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFParGen::buildControls()
 {
     FormCreate();
 }
 
 void TFParGen::FormCreate()
 {
-    setObjectName(QStringLiteral("FParGen"));
-    setModal(true);
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
     m_controls.insert(QStringLiteral("L_SW_Code"), title.L_SW_Code);
@@ -374,6 +386,8 @@ void TFParGen::wireControls()
 
 ParGenValues TFParGen::values() const
 {
+    // The values live in the controls.
+    const_cast<TFParGen *>(this)->ensureControls();
     ParGenValues v;
     for (const Binding &b : bindings()) {
         QWidget *w = control(b.control);
@@ -434,6 +448,9 @@ void TFParGen::setCaption(const QString &name, const QString &text)
 
 void TFParGen::Set_Lang()
 {
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     for (const ParGenText &t : parGenLangTexts()) {
         if (t.hint)
             control(t.control)->setToolTip(uiText(t.text));

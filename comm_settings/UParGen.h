@@ -3,6 +3,7 @@
 #include "comm_settings/ParGenLayout.h"
 #include "comm_settings/ParGenValues.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -22,7 +23,11 @@ class TypingLimit;
 // and show it modally with exec(); it reloads the file at every showing and writes it only
 // on OK after Controllo_Dati passed. Taller than the screen it opens on, it keeps the
 // title and the buttons in view and lets the group boxes scroll between them.
-class TFParGen : public QDialog, public LangWindow
+//
+// Its several hundred controls are created when it is first shown, or its values first
+// asked for, in the language in use then: a start that never opens it does not pay for
+// them; until then Set_Lang has nothing to do.
+class TFParGen : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -41,10 +46,13 @@ public:
     ParGenValues values() const;
     bool isGroupBoxExpanded(ParGenBox box) const { return m_boxes.isExpanded(box); }
 
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+    void setVisible(bool visible) override;
 
 protected:
+    void buildControls() override; // FormCreate
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

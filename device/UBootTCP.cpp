@@ -65,10 +65,26 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
 
 TFBootTCP::TFBootTCP(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
+    setFixedClientSize(this, 350, 233);
+    m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
+    m_idle = serveWindowFor10Ms;
+    Set_Lang();
+}
+
+void TFBootTCP::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFBootTCP::buildControls()
+{
     applyWindowLook(this);
 
     const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
@@ -118,15 +134,11 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     Btn_Next = createButton(P_Button, QStringLiteral("Btn_Next"));
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 350, 233);
 
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
-
-    m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
-    m_idle = serveWindowFor10Ms;
 
     showPage(false);
     Set_Lang();
@@ -143,6 +155,9 @@ void TFBootTCP::setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Cloc
 void TFBootTCP::Set_Lang()
 {
     setWindowTitle(uiText(70));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(70));
     setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
     setLabelText(L_Ping, uiText(72));

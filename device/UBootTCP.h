@@ -3,6 +3,7 @@
 #include "device/ReachabilityCheck.h"
 #include "device/UpdateChoices.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -19,11 +20,12 @@ class QLineEdit;
 class QPushButton;
 
 // The update dialog: the device's address and a check that it answers, then what to
-// write and read back, then the updater. Created once at start and shown modally.
-class TFBootTCP : public QDialog, public LangWindow
+// write and read back, then the updater. Created once at start and shown modally; its
+// controls are created when it is first shown or one of them is first asked for.
+class TFBootTCP : public QDialog, public LangWindow, public DeferredControls
 {
 public:
-    explicit TFBootTCP(QWidget *parent = nullptr); // FormCreate
+    explicit TFBootTCP(QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void FormShow();
@@ -37,28 +39,28 @@ public:
     // The SNMP map type read for the last update.
     int map_type_ModMSnmp = 1;
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QFrame *P_Button;
-    QLabel *L_IP_Address;
-    QLineEdit *E_IP1;
-    QLineEdit *E_IP2;
-    QLineEdit *E_IP3;
-    QLineEdit *E_IP4;
-    QLabel *L_Dot1;
-    QLabel *L_Dot2;
-    QLabel *L_Dot3;
-    QLabel *L_Ping;
-    QPushButton *Btn_Ping;
-    QLabel *LPing;
-    QPushButton *Btn_Cancel;
-    QPushButton *Btn_Next;
-    QLabel *L_Options;
-    QCheckBox *CB_Firmware;
-    QCheckBox *CB_Read_Firm;
-    QCheckBox *CB_Conf;
-    QCheckBox *CB_Read_Conf;
-    QPushButton *Btn_Update;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QFrame> P_Button{this};
+    DeferredControl<QLabel> L_IP_Address{this};
+    DeferredControl<QLineEdit> E_IP1{this};
+    DeferredControl<QLineEdit> E_IP2{this};
+    DeferredControl<QLineEdit> E_IP3{this};
+    DeferredControl<QLineEdit> E_IP4{this};
+    DeferredControl<QLabel> L_Dot1{this};
+    DeferredControl<QLabel> L_Dot2{this};
+    DeferredControl<QLabel> L_Dot3{this};
+    DeferredControl<QLabel> L_Ping{this};
+    DeferredControl<QPushButton> Btn_Ping{this};
+    DeferredControl<QLabel> LPing{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+    DeferredControl<QPushButton> Btn_Next{this};
+    DeferredControl<QLabel> L_Options{this};
+    DeferredControl<QCheckBox> CB_Firmware{this};
+    DeferredControl<QCheckBox> CB_Read_Firm{this};
+    DeferredControl<QCheckBox> CB_Conf{this};
+    DeferredControl<QCheckBox> CB_Read_Conf{this};
+    DeferredControl<QPushButton> Btn_Update{this};
 
     // Test seams: where echo requests go, the clock of the check and what it does
     // between its steps (by default: serve the window for 10 ms).
@@ -70,8 +72,10 @@ public:
 
     // Ignored while a check runs: the check ends by itself within about 10 s.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -72,15 +72,26 @@ QString profinetUserPartError()
 
 TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     : QDialog(parent)
-{
-    FormCreate(today);
-}
-
-void TFProfinetFileName::FormCreate(const QDate &today)
+    , DeferredControls(this)
+    , m_today(today)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const ProfinetFileNameLayout layout = profinetFileNameLayout(Product_Type);
+    setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
+    Set_Lang();
+}
+
+void TFProfinetFileName::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFProfinetFileName::buildControls()
+{
     applyWindowLook(this);
 
     const auto panel = [this](const char *name) {
@@ -108,13 +119,11 @@ void TFProfinetFileName::FormCreate(const QDate &today)
     Btn_OK = createButton(P_Button, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
 
-    const ProfinetFileNameLayout layout = profinetFileNameLayout(Product_Type);
-    applyGeometry(this, layout.geometry);
-    setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
+    applyGeometry(this, profinetFileNameLayout(Product_Type).geometry);
 
     setLabelText(L_XML_Fix1, gsdmlFileNamePrefix(Product_Type));
     fitLabelToWidth(L_XML_Fix1, E_XML_User->x() - L_XML_Fix1->x() - 4);
-    setLabelText(L_XML_Fix2, gsdmlDateSuffix(today));
+    setLabelText(L_XML_Fix2, gsdmlDateSuffix(m_today));
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -125,6 +134,9 @@ void TFProfinetFileName::FormCreate(const QDate &today)
 void TFProfinetFileName::Set_Lang()
 {
     setWindowTitle(uiText(188));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(189));
     setLabelText(L_Select_Name, uiText(190));
     setLabelText(L_FixPart_1, uiText(191));

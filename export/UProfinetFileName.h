@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -15,8 +16,9 @@ class QPushButton;
 
 // Composes the name of the GSDML file: the fixed prefix of the product type, what the
 // user types, and the date the program was started. Created once at program start as
-// "FProfinetFileName"; the caller reads Name_File_XML after OK.
-class TFProfinetFileName : public QDialog, public LangWindow
+// "FProfinetFileName"; the caller reads Name_File_XML after OK. Its controls are created
+// when it is first shown or one of them is first asked for.
+class TFProfinetFileName : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -30,27 +32,31 @@ public:
     // The composed file name, without folder; set by OK.
     QString Name_File_XML;
 
-    QFrame *P_Title = nullptr;
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    QLabel *L_Select_Name = nullptr;
-    QLabel *L_FixPart_1 = nullptr;
-    QLabel *L_XML_Fix1 = nullptr;
-    QLabel *L_UsedPart = nullptr;
-    QLineEdit *E_XML_User = nullptr;
-    QLabel *L_FixPart_2 = nullptr;
-    QLabel *L_XML_Fix2 = nullptr;
-    QFrame *P_Button = nullptr;
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
+    void setVisible(bool visible) override;
+
+    DeferredControl<QFrame> P_Title{this};
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QLabel> L_Select_Name{this};
+    DeferredControl<QLabel> L_FixPart_1{this};
+    DeferredControl<QLabel> L_XML_Fix1{this};
+    DeferredControl<QLabel> L_UsedPart{this};
+    DeferredControl<QLineEdit> E_XML_User{this};
+    DeferredControl<QLabel> L_FixPart_2{this};
+    DeferredControl<QLabel> L_XML_Fix2{this};
+    DeferredControl<QFrame> P_Button{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
 
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate(const QDate &today);
     void FormShow();
     void Btn_OKClick();
+
+    QDate m_today;
 };
 
 // The client size and the places of the dialog's controls for a product type.

@@ -16,7 +16,8 @@ struct WidgetGeometry
     int height;
 };
 
-// Places the children of form by object name; returns the names it did not find.
+// Places the children of form by object name; returns the names it did not find. A
+// form whose controls are created on demand (DeferredControls) creates them first.
 QStringList applyGeometry(QWidget *form, const QList<WidgetGeometry> &geometry);
 
 // Gives a top-level window a fixed client area.

@@ -25,12 +25,26 @@ constexpr int buttonGap = 8;
 TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
                                      QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
     , m_spec(std::move(spec))
     , m_core(m_spec.file)
 {
-    // FormCreate
     setObjectName(objectName);
     setModal(true);
+    m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
+    setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
+    Set_Lang();
+}
+
+void TableEditorDialog::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TableEditorDialog::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -60,7 +74,7 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
         m_views[g]->setObjectName(gridName(g));
         m_views[g]->setGridModel(&m_core.grid(g));
     }
-    sga = m_views.first();
+    sga = m_views.at(0);
 
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
@@ -89,8 +103,6 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
         });
     }
 
-    m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
-    setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
     applyGeometry(this, controlGeometry());
     applyShownParts();
     Set_Lang();
@@ -143,6 +155,10 @@ void TableEditorDialog::Set_Lang()
 {
     const int b = m_spec.firstText;
     setWindowTitle(uiText(b));
+    setGridHeaderTexts();
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(b + 1));
     Btn_OK->setText(uiText(b + 2));
     Btn_Cancel->setText(uiText(b + 3));
@@ -164,6 +180,10 @@ void TableEditorDialog::Set_Lang()
         for (int p = 0; p < PageControl1->count(); ++p)
             PageControl1->setTabText(p, uiText(m_spec.pages.at(p).captionText));
     }
+}
+
+void TableEditorDialog::setGridHeaderTexts()
+{
     for (int g = 0; g < m_core.gridCount(); ++g) {
         GridModel &grid = m_core.grid(g);
         QStringList headers;

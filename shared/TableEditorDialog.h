@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeferredControls.h"
 #include "Geometry.h"
 #include "TableEditorCore.h"
 #include "WindowBasics.h"
@@ -18,7 +19,9 @@ class QTabWidget;
 // the editor's file at every showing, checks the whole grid on OK and then rewrites the
 // file; the editor's TableEditorSpec says which file, columns, pages, buttons, rules and
 // texts. An editor class derives from it and passes its TableEditorSpec and object name.
-class TableEditorDialog : public QDialog, public LangWindow
+// Its grids and buttons are created when it is first shown or one of them is first asked
+// for; the grid models exist from the start.
+class TableEditorDialog : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -57,32 +60,37 @@ public:
     // The places of the controls for the client area the editor has now.
     QList<WidgetGeometry> controlGeometry() const;
 
+    void setVisible(bool visible) override;
+
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 public:
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    GridView *sga; // the first grid, whatever the editor names it
-    QTabWidget *PageControl1 = nullptr;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
-    QPushButton *Btn_DelRow = nullptr;
-    QPushButton *Btn_InsRow = nullptr;
-    QPushButton *Btn_CopyRow = nullptr;
-    QPushButton *Btn_PasteRow = nullptr;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<GridView> sga{this};            // the first grid, whatever the editor names it
+    DeferredControl<QTabWidget> PageControl1{this}; // null without pages
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+    DeferredControl<QPushButton> Btn_DelRow{this}; // null where the editor has none
+    DeferredControl<QPushButton> Btn_InsRow{this};
+    DeferredControl<QPushButton> Btn_CopyRow{this};
+    DeferredControl<QPushButton> Btn_PasteRow{this};
 
 private:
     void commitAllEditing();
     // What depends on the moment: shown columns and pages, the client width.
     void applyShownParts();
+    // The headers and hints of the grid models, which exist before the grids.
+    void setGridHeaderTexts();
     bool confirmRowsLeftOut();
     QString gridName(int index) const;
 
     TableEditorSpec m_spec;
     TableEditorCore m_core;
-    QList<GridView *> m_views;
-    QList<QPushButton *> m_extraButtons;
+    DeferredControlList<GridView> m_views{this};
+    DeferredControlList<QPushButton> m_extraButtons{this};
     int m_clientWidth = 0;
     mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 

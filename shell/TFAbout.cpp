@@ -52,11 +52,24 @@ static void initLogoResources()
 
 TFAbout::TFAbout(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     initLogoResources();
     setObjectName(QStringLiteral("FAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("About..."));
+    setFixedClientSize(this, 406, 148);
+}
+
+void TFAbout::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFAbout::buildControls()
+{
     applyWindowLook(this);
     QPalette text = palette();
     text.setColor(QPalette::WindowText, QColor(51, 51, 51));
@@ -93,7 +106,6 @@ TFAbout::TFAbout(QWidget *parent)
     LbButton1 = createButton(this, QStringLiteral("LbButton1"), QStringLiteral("OK"));
 
     applyGeometry(this, aboutGeometry);
-    setFixedClientSize(this, 406, 148);
 
     onClick(Label4, [this] { Label4Click(); });
     onClick(Image2, [this] { Label4Click(); });

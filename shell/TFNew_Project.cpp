@@ -25,9 +25,23 @@ const QList<WidgetGeometry> newProjectGeometry = {
 
 TFNew_Project::TFNew_Project(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedClientSize(this, 331, 162);
+    Set_Lang();
+}
+
+void TFNew_Project::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFNew_Project::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, 24);
     L_SW_Code = title.L_SW_Code;
@@ -38,7 +52,6 @@ TFNew_Project::TFNew_Project(QWidget *parent)
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, newProjectGeometry);
-    setFixedClientSize(this, 331, 162);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -50,6 +63,9 @@ TFNew_Project::TFNew_Project(QWidget *parent)
 void TFNew_Project::Set_Lang()
 {
     setWindowTitle(uiText(38));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(39));
     setLabelText(Label1, uiText(40));
     Btn_OK->setText(uiText(41));

@@ -27,9 +27,23 @@ const QList<WidgetGeometry> openConfGeometry = {
 
 TFOpenConf::TFOpenConf(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedClientSize(this, 377, 351);
+    Set_Lang();
+}
+
+void TFOpenConf::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFOpenConf::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
     L_SW_Code = title.L_SW_Code;
@@ -40,7 +54,6 @@ TFOpenConf::TFOpenConf(QWidget *parent)
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, openConfGeometry);
-    setFixedClientSize(this, 377, 351);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
@@ -52,6 +65,9 @@ TFOpenConf::TFOpenConf(QWidget *parent)
 void TFOpenConf::Set_Lang()
 {
     setWindowTitle(uiText(46));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(47));
     setLabelText(Label1, uiText(48));
     Btn_OK->setText(uiText(49));

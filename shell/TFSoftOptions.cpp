@@ -76,14 +76,16 @@ QCheckBox *createCheckBox(QWidget *parent, const QString &objectName, const QStr
 
 TFSoftOptions::TFSoftOptions(QWidget *parent)
     : QDialog(parent)
-{
-    FormCreate();
-}
-
-void TFSoftOptions::FormCreate()
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedClientSize(this, 509, 373);
+    Set_Lang();
+}
+
+void TFSoftOptions::buildControls()
+{
     applyWindowLook(this);
 
     P_Title = new QWidget(this);
@@ -141,7 +143,6 @@ void TFSoftOptions::FormCreate()
                        QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
 
     applyGeometry(this, softOptionsGeometry);
-    setFixedClientSize(this, 509, 373);
 
     const SoftOptionsPages pages = softOptionsPages(Product_Type);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Con_Options), pages.connectionOptions);
@@ -176,6 +177,9 @@ void TFSoftOptions::setCheckBoxText(QCheckBox *box, const QString &text)
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(uiText(51));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(52));
     setTabCaption(TS_Language, uiText(53));
     setTabCaption(TS_Con_Options, uiText(54));
@@ -190,6 +194,13 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(uiText(64));
     setTabCaption(TS_AdvanceFunctions, uiText(855));
     Btn_Advance_Functions->setText(uiText(856));
+}
+
+void TFSoftOptions::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)

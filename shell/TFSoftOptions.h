@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -14,8 +15,9 @@ class TFTessalineFirmWare;
 
 // "Software Options": the language of the user interface, the connection to the
 // maker's server with the version check, the table conveniences and, for the
-// Modbus-master PROFINET variants, the advanced functions.
-class TFSoftOptions : public QDialog, public LangWindow
+// Modbus-master PROFINET variants, the advanced functions. Its controls are created when
+// it is first shown or one of them is first asked for.
+class TFSoftOptions : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -41,41 +43,42 @@ public:
     void Btn_Advance_FunctionsClick();
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString &link);
+    void setVisible(bool visible) override;
 
     int Show_Page = 1;            // the language page shown, from 1
     QStringList SL_Languages;     // language file names with ".lng", sorted
     QString Language_In_Use;      // the language chosen in the dialog, without ".lng"
 
-    QWidget *P_Title = nullptr;
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    QWidget *P_Button = nullptr;
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
-    QTabWidget *PC_Options = nullptr;
-    QWidget *TS_Language = nullptr;
-    QLabel *L_Sel_Lang = nullptr;
-    QList<QLabel *> I_L;          // I_L1 to I_L6
-    QList<QLabel *> L_L;          // L_L1 to L_L6
-    QLabel *L_Page_Lang = nullptr;
-    QPushButton *Btn_Prev = nullptr;
-    QPushButton *Btn_Next = nullptr;
-    QWidget *TS_Con_Options = nullptr;
-    QCheckBox *CB_En_Con = nullptr;
-    QCheckBox *CB_Update = nullptr;
-    QPushButton *Btn_Check_Update = nullptr;
-    QLabel *LL_Check_Update = nullptr;
-    QWidget *TS_AdvanceFunctions = nullptr;
-    QPushButton *Btn_Advance_Functions = nullptr;
-    QWidget *TS_Soft_Settings = nullptr;
-    QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
-    QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    DeferredControl<QWidget> P_Title{this};
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QWidget> P_Button{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+    DeferredControl<QTabWidget> PC_Options{this};
+    DeferredControl<QWidget> TS_Language{this};
+    DeferredControl<QLabel> L_Sel_Lang{this};
+    DeferredControlList<QLabel> I_L{this}; // I_L1 to I_L6
+    DeferredControlList<QLabel> L_L{this}; // L_L1 to L_L6
+    DeferredControl<QLabel> L_Page_Lang{this};
+    DeferredControl<QPushButton> Btn_Prev{this};
+    DeferredControl<QPushButton> Btn_Next{this};
+    DeferredControl<QWidget> TS_Con_Options{this};
+    DeferredControl<QCheckBox> CB_En_Con{this};
+    DeferredControl<QCheckBox> CB_Update{this};
+    DeferredControl<QPushButton> Btn_Check_Update{this};
+    DeferredControl<QLabel> LL_Check_Update{this};
+    DeferredControl<QWidget> TS_AdvanceFunctions{this};
+    DeferredControl<QPushButton> Btn_Advance_Functions{this};
+    DeferredControl<QWidget> TS_Soft_Settings{this};
+    DeferredControl<QCheckBox> CB_Soft_Set_Jump_Table{this};
+    DeferredControl<QCheckBox> CB_DoubleClick_Auto_Size{this};
 
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
     void FormShow();
     void setTabCaption(QWidget *page, const QString &caption);
     void setCheckBoxText(QCheckBox *box, const QString &text);

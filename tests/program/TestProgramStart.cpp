@@ -1,0 +1,190 @@
+// The program's start: every window exists from the start, but only the main window
+// creates its controls then; the others create theirs when first shown, and must look
+// exactly as if they had been created at start.
+
+#include "program/ProgramAssembly.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+#include "shell/TFTessalineFirmWare.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// What a user sees of a window and its controls: places, visibility, fonts, texts and
+// values. Not where the window itself stands, which each showing decides anew.
+QStringList snapshot(const QWidget *window)
+{
+    QStringList lines{QStringLiteral("%1 %2x%3 \"%4\"")
+                          .arg(window->objectName())
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(window->windowTitle())};
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        // A tab bar places its scroll arrows as its past showings went.
+        if (qobject_cast<const QTabBar *>(w->parentWidget()))
+            continue;
+        const QRect g = w->geometry();
+        QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 font=%9 tip=%10")
+                           .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                           .arg(g.x())
+                           .arg(g.y())
+                           .arg(g.width())
+                           .arg(g.height())
+                           .arg(w->isHidden())
+                           .arg(w->isEnabled())
+                           .arg(w->font().toString(), w->toolTip());
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            line += QStringLiteral(" text=") + label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            line +=
+                QStringLiteral(" text=%1 checked=%2").arg(button->text()).arg(button->isChecked());
+        if (const auto *box = qobject_cast<const QGroupBox *>(w))
+            line += QStringLiteral(" title=") + box->title();
+        if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+            line += QStringLiteral(" text=") + edit->text();
+        if (const auto *list = qobject_cast<const QComboBox *>(w)) {
+            line += QStringLiteral(" current=%1 items=").arg(list->currentIndex());
+            for (int i = 0; i < list->count(); ++i)
+                line += list->itemText(i) + QLatin1Char('|');
+        }
+        if (const auto *pages = qobject_cast<const QTabWidget *>(w)) {
+            for (int i = 0; i < pages->count(); ++i)
+                line += QStringLiteral(" page=%1/%2")
+                            .arg(pages->tabText(i))
+                            .arg(pages->isTabVisible(i));
+        }
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(w)) {
+            if (const QAbstractItemModel *model = view->model()) {
+                for (int c = 0; c < model->columnCount(); ++c)
+                    line += QLatin1Char(' ') + model->headerData(c, Qt::Horizontal).toString();
+                line += QStringLiteral(" first=") + model->index(0, 1).data().toString();
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+class ProgramStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        Product_Type = 7;
+        MessageBoxes::setTestMode(true);
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+        Load_Default_Texts();
+    }
+
+    // Starts the program with a configuration of its own files open.
+    void start()
+    {
+        m_program.reset();
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
+        m_program->mainWindow()->show();
+        if (!QDir(Projects_Dir + "/Boat").exists()) {
+            ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
+            for (const char *file : {"ParGen.xml", "NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
+                ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/nmea2000_rows/" + file,
+                                        Projects_Dir + "/Boat/" + file));
+        }
+        openConfiguration("Boat");
+    }
+
+    // A language in which every text differs from the one the program started with.
+    void changeLanguage()
+    {
+        Load_Default_Texts();
+        for (QString &text : UI_Texts)
+            text = QStringLiteral("<%1>").arg(text);
+        m_program->mainWindow()->Change_Language();
+    }
+
+    QStringList showAndLook(QWidget *window)
+    {
+        window->show();
+        const QStringList seen = snapshot(window);
+        window->hide();
+        return seen;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 7;
+};
+
+TEST_F(ProgramStartTest, OnlyTheMainWindowCreatesItsControlsAtStart)
+{
+    start();
+    changeLanguage();
+    // A window that creates its controls at start makes every start slower, whether or
+    // not the user opens it: create them in buildControls() (see DeferredControls).
+    for (const QWidget *window : m_program->windows())
+        EXPECT_TRUE(window->findChildren<QWidget *>().isEmpty())
+            << window->objectName().toStdString();
+}
+
+TEST_F(ProgramStartTest, AWindowFirstShownAfterALanguageChangeLooksAsOneShownBefore)
+{
+    // Every window shown once at once, as if created with the program, then again in
+    // another language.
+    start();
+    for (QWidget *window : m_program->windows())
+        showAndLook(window);
+    QCoreApplication::processEvents();
+    changeLanguage();
+    QList<QStringList> shownBefore;
+    for (QWidget *window : m_program->windows())
+        shownBefore.append(showAndLook(window));
+
+    // Every window shown for the first time in the other language, once the program has
+    // gone through its event loop, as a user finds it.
+    Load_Default_Texts();
+    start();
+    QCoreApplication::processEvents();
+    changeLanguage();
+    ASSERT_EQ(m_program->windows().size(), shownBefore.size());
+    for (int i = 0; i < shownBefore.size(); ++i) {
+        QWidget *window = m_program->windows().at(i);
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QStringList firstShown = showAndLook(window);
+        const QStringList &before = shownBefore.at(i);
+        EXPECT_EQ(firstShown.size(), before.size());
+        for (int line = 0; line < std::min(firstShown.size(), before.size()); ++line)
+            EXPECT_EQ(firstShown.at(line), before.at(line));
+        // The new language is there, not only the same emptiness (About has no texts
+        // from the table).
+        if (dynamic_cast<LangWindow *>(window))
+            EXPECT_TRUE(firstShown.join('\n').contains(QLatin1String("text=<")));
+    }
+}
+
+} // namespace
