@@ -6,7 +6,7 @@ tessaline_packages=(
     qt6-base-dev qt6-serialport-dev libqt6serialport6
     libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxcb1-dev
+    libxcb1-dev libfontconfig-dev
     fonts-dejavu-core
 )
 

@@ -487,9 +487,10 @@ public:
     }
 
 private:
-    static void child(int fd, bool program, int width, int height)
+    void child(int fd, bool program, int width, int height)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_runtimeDir.path().string()));
         int argc = 1;
         char name[] = "BenchProgramStart";
         char *argv[] = {name, nullptr};
@@ -536,6 +537,8 @@ private:
         std::memcpy(&exposed, text.data(), sizeof exposed);
         return milliseconds(Clock::duration(exposed) - begin.time_since_epoch());
     }
+
+    FreshFolder m_runtimeDir;
 };
 
 } // namespace
