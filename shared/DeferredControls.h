@@ -39,7 +39,9 @@
 // What the window is before its controls exist (its title, its size) it sets in its
 // constructor. Its texts, sizes and values then come out as if it had been built at
 // once: the controls take the language in use when they are created, and the window is
-// not polished before (see keepUnpolishedUntilShown).
+// not polished before (see keepUnpolishedUntilShown). Whatever reads a control through
+// its member, and applyGeometry(), creates the controls first; findChild() before that
+// finds none.
 class DeferredControls
 {
 public:
