@@ -16,9 +16,9 @@ int main(int argc, char *argv[])
     std::thread fontConfiguration([] { FcInit(); });
 #endif
     TessalineApplication app(argc, argv);
-    // The icon theme's index is long to read; it is read while the main window creates
-    // its first controls, which need no icons.
-    startReadingIconTheme();
+    // The main window's icons, slow to find and decode, are made while it creates its
+    // first controls, which need none.
+    prepareStandardIcons(TFTessalineFirmWare::pictures());
     // Portable: everything the configurator keeps lives beside the executable.
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram);
 #ifdef TESSALINE_FONTCONFIG

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -21,27 +22,44 @@ class StandardIcons : public QObject
 {
 public:
     using QObject::QObject;
-    ~StandardIcons() override { finishThemeReading(); }
+    ~StandardIcons() override { finishPreparing(); }
 
-    void startThemeReading()
+    void startPreparing(const QList<QStyle::StandardPixmap> &wanted)
     {
-        if (m_reader)
+        if (m_worker)
             return;
-        // Any themed icon makes Qt read the theme's index; the name does not matter.
-        m_reader.reset(
-            QThread::create([] { QIcon::hasThemeIcon(QStringLiteral("dialog-information")); }));
-        m_reader->start();
+        QStyle *style = QApplication::style();
+        m_worker.reset(QThread::create([this, style, wanted] {
+            // Where pictures cannot be made on another thread, this one only reads the
+            // icon theme's index (which any themed icon does) and the icons are made
+            // where they are asked for.
+            if (QPixmap(1, 1).isNull()) {
+                QIcon::hasThemeIcon(QStringLiteral("dialog-information"));
+                return;
+            }
+            for (QStyle::StandardPixmap icon : wanted)
+                m_prepared.insert(int(icon), style->standardIcon(icon));
+        }));
+        m_worker->start();
     }
-    void finishThemeReading()
+    void finishPreparing()
     {
-        if (m_reader)
-            m_reader->wait();
+        if (!m_worker)
+            return;
+        m_worker->wait();
+        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) {
+            if (!it.value().isNull())
+                icons.insert(it.key(), it.value());
+        }
+        m_prepared.clear();
+        m_worker.reset();
     }
 
     QHash<int, QIcon> icons;
 
 private:
-    std::unique_ptr<QThread> m_reader;
+    std::unique_ptr<QThread> m_worker;
+    QHash<int, QIcon> m_prepared; // the worker's until it has finished
 };
 
 StandardIcons *standardIcons()
@@ -156,15 +174,15 @@ void keepUnpolishedUntilShown(QWidget *window)
     new PolishHold(window);
 }
 
-void startReadingIconTheme()
+void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons)
 {
-    standardIcons()->startThemeReading();
+    standardIcons()->startPreparing(icons);
 }
 
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
     StandardIcons *cache = standardIcons();
-    cache->finishThemeReading();
+    cache->finishPreparing();
     auto found = cache->icons.constFind(int(icon));
     if (found == cache->icons.cend())
         found = cache->icons.insert(int(icon), QApplication::style()->standardIcon(icon));

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStyle>
 
@@ -47,10 +48,11 @@ void keepUnpolishedUntilShown(QWidget *window);
 // reads its picture files anew at every call, and many buttons show the same few.
 QIcon standardIcon(QStyle::StandardPixmap icon);
 
-// Reads the index of the desktop's icon theme, which the style consults for its standard
-// icons, on a worker thread; the first standardIcon() waits for it. Nothing else may ask
-// for themed icons meanwhile: call it before the first window is created.
-void startReadingIconTheme();
+// Makes the given standard icons on a worker thread, together with the index of the
+// desktop's icon theme that the style looks them up in, while the first window builds
+// its other controls; the first standardIcon() waits for it. Nothing else may ask for
+// themed icons meanwhile: call it before the first window is created.
+void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons);
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -94,6 +94,21 @@ bool actsWithoutConfiguration(const QString &name)
            || name == QLatin1String("Btn_Opz");
 }
 
+// The buttons with a picture and no caption, at the top right.
+const std::pair<const char *, QStyle::StandardPixmap> pictureButtons[] = {
+    {"Btn_Info", QStyle::SP_MessageBoxInformation},
+    {"Btn_Opz", QStyle::SP_FileDialogContentsView},
+    {"Btn_Close", QStyle::SP_DialogCloseButton},
+};
+
+// Every step button, whether or not this product type shows it.
+QStringList stepButtonNames()
+{
+    QStringList names = allStepButtonNames();
+    names.append(QStringLiteral("Btn_ScanDecode"));
+    return names;
+}
+
 QStyle::StandardPixmap stepButtonIcon(const QString &name)
 {
     if (name == QLatin1String("Btn_New"))
@@ -111,6 +126,20 @@ QStyle::StandardPixmap stepButtonIcon(const QString &name)
 }
 
 } // namespace
+
+QList<QStyle::StandardPixmap> TFTessalineFirmWare::pictures()
+{
+    QList<QStyle::StandardPixmap> icons;
+    const auto add = [&icons](QStyle::StandardPixmap icon) {
+        if (!icons.contains(icon))
+            icons.append(icon);
+    };
+    for (const auto &[name, icon] : pictureButtons)
+        add(icon);
+    for (const QString &name : stepButtonNames())
+        add(stepButtonIcon(name));
+    return icons;
+}
 
 TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
     : QWidget(parent)
@@ -207,11 +236,6 @@ void TFTessalineFirmWare::createControls()
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setStyleSheet(QStringLiteral("#Shape1 { background: rgb(192, 192, 192); border: none; }"));
 
-    const std::pair<const char *, QStyle::StandardPixmap> pictureButtons[] = {
-        {"Btn_Info", QStyle::SP_MessageBoxInformation},
-        {"Btn_Opz", QStyle::SP_FileDialogContentsView},
-        {"Btn_Close", QStyle::SP_DialogCloseButton},
-    };
     for (const auto &[name, icon] : pictureButtons) {
         QPushButton *b = createButton(this, QLatin1String(name));
         b->setIcon(standardIcon(icon));
@@ -219,9 +243,7 @@ void TFTessalineFirmWare::createControls()
         m_buttons.insert(QLatin1String(name), b);
     }
 
-    QStringList stepNames = allStepButtonNames();
-    stepNames.append(QStringLiteral("Btn_ScanDecode"));
-    for (const QString &name : stepNames) {
+    for (const QString &name : stepButtonNames()) {
         QPushButton *b = createButton(this, name);
         b->setIcon(standardIcon(stepButtonIcon(name)));
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));

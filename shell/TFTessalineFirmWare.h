@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStyle>
 #include <QWidget>
 
 #include <optional>
@@ -26,6 +27,9 @@ public:
     // layout of the product type, the workspace beside exeDir, the settings, the
     // identity strings, the language, the reopened configuration and the file paths.
     explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
+
+    // The style's standard icons the window shows (see prepareStandardIcons).
+    static QList<QStyle::StandardPixmap> pictures();
 
     // The windows and operations behind the buttons, wired once after every window
     // exists; until then a button does nothing.
