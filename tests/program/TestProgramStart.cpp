@@ -5,6 +5,7 @@
 #include "program/ProgramAssembly.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
 #include "shared/Workspace.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -12,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -184,6 +187,21 @@ TEST_F(ProgramStartTest, AWindowFirstShownAfterALanguageChangeLooksAsOneShownBef
         // from the table).
         if (dynamic_cast<LangWindow *>(window))
             EXPECT_TRUE(firstShown.join('\n').contains(QLatin1String("text=<")));
+    }
+}
+
+TEST_F(ProgramStartTest, TheMainWindowsPicturesMadeAheadAreTheStylesOwn)
+{
+    const QList<QStyle::StandardPixmap> pictures = TFTessalineFirmWare::pictures();
+    ASSERT_FALSE(pictures.isEmpty());
+    prepareStandardIcons(pictures);
+    for (QStyle::StandardPixmap picture : pictures) {
+        SCOPED_TRACE(int(picture));
+        const QIcon made = standardIcon(picture);
+        const QIcon own = QApplication::style()->standardIcon(picture);
+        ASSERT_FALSE(made.isNull());
+        for (int size : {16, 32})
+            EXPECT_EQ(made.pixmap(size).toImage(), own.pixmap(size).toImage());
     }
 }
 
