@@ -188,6 +188,16 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
+    setButtonPictures();
+}
+
+void TFTessalineFirmWare::setButtonPictures()
+{
+    // Last: the pictures may still be in the making elsewhere (prepareStandardIcons).
+    for (const auto &[name, icon] : pictureButtons)
+        m_buttons.value(QLatin1String(name))->setIcon(standardIcon(icon));
+    for (const QString &name : stepButtonNames())
+        m_buttons.value(name)->setIcon(standardIcon(stepButtonIcon(name)));
 }
 
 void TFTessalineFirmWare::createControls()
@@ -238,14 +248,12 @@ void TFTessalineFirmWare::createControls()
 
     for (const auto &[name, icon] : pictureButtons) {
         QPushButton *b = createButton(this, QLatin1String(name));
-        b->setIcon(standardIcon(icon));
         b->setIconSize(QSize(32, 32));
         m_buttons.insert(QLatin1String(name), b);
     }
 
     for (const QString &name : stepButtonNames()) {
         QPushButton *b = createButton(this, name);
-        b->setIcon(standardIcon(stepButtonIcon(name)));
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
         m_buttons.insert(name, b);
     }

@@ -76,6 +76,7 @@ private:
     void FormShow();
     void FormClose();
     void createControls();
+    void setButtonPictures();
     void applyLayout();
     void centreOnScreen();
     void showConfigurationLabels();
