@@ -1,9 +1,11 @@
 // "ParGen.xml" and its readers: the communication-settings dialog's load (and the file
 // it writes back, which must load again), the SNMP buttons of the main window and the
-// map type of the update job. The first byte chooses the product type.
+// map type of the update job; then the table whose rows the dialog counts for its poll
+// areas. The first byte chooses the product type; the rest holds the two files.
 
 #include "FuzzSupport.h"
 
+#include "comm_settings/ParGenCounts.h"
 #include "comm_settings/ParGenFile.h"
 #include "device/UpdateJobFile.h"
 #include "shared/Errors.h"
@@ -15,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     Product_Type = productTypeFromByte(data[0]);
-    const QString path =
-        writeFuzzFile(QStringLiteral("ParGen.xml"),
-                      QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
+    const QString path = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     ParGenValues values;
     QString error;
     if (loadParGenFile(path, values, &error) == ParGenLoad::Broken && error.isEmpty())
@@ -45,5 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     int mapType = 0;
     (void)Get_Map_Type_ModMSnmp(Product_Type, path, &mapType, &error);
+
+    const QString table = writeFuzzFile(QStringLiteral("Table.xml"), files[1]);
+    (void)modbusPollBytes(table);
+    (void)canPollBytes(table, table);
     return 0;
 }
