@@ -8,9 +8,9 @@
 
 // What loadXmlFile accepts. Every file the program reads stays far inside these; a file
 // beyond any of them is hostile or broken and is refused like a file that is not
-// well-formed, before its cost grows: the DOM's time grows with the square of the
-// nesting and its memory by a few hundred bytes per node, the stream reader's time with
-// the square of an element's attributes or of a declaration's length.
+// well-formed, before its cost grows: the DOM takes microseconds and hundreds of bytes
+// per node and walks (and frees) its trees recursively, and the stream reader's time
+// grows with the square of an element's attributes or of a declaration's length.
 struct XmlFileLimits
 {
     // The deepest format nests four elements (offsets root, DeviceNet node, byte group,
@@ -24,10 +24,10 @@ struct XmlFileLimits
     // its texts, stays within a few KB; no text or comment comes near it.
     static constexpr qint64 maxTokenBytes = 64 * 1024;
     // Elements, attributes, texts and comments together. A full table pair, an M-Bus
-    // network at its byte budget or 64 DeviceNet slaves of a few hundred bytes each hold
-    // well under 100,000; the offsets of 64 slaves that all declare the whole 1438-byte
-    // exchange both ways hold about 550,000. A million keeps them all and bounds a file
-    // of tiny elements to seconds and a gigabyte rather than minutes and all memory.
+    // network of 250 meters with a dozen values each or 64 DeviceNet slaves of a few
+    // hundred bytes each hold well under 100,000; the offsets of 64 slaves that all declare the
+    // whole 1438-byte exchange both ways hold about 550,000. A million keeps them all and bounds a
+    // file of tiny elements to seconds and a gigabyte rather than minutes and all memory.
     static constexpr qint64 maxNodes = 1000000;
     // The real files stay near or below 1 MB; the offsets table of that extreme is about
     // 8 MB. Twice that leaves room for long texts.
