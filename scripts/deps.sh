@@ -1,5 +1,6 @@
-# Installs the Debian packages the configurator needs to build and run, when missing.
-# Sourced by run.sh and test.sh.
+# Installs the Debian packages the configurator needs to build, run and test, when
+# missing. Sourced by run.sh and test.sh. clang and its runtime libraries (libFuzzer,
+# the sanitizers) build the fuzz targets of fuzz/.
 
 tessaline_packages=(
     g++ cmake ninja-build pkg-config
@@ -7,6 +8,7 @@ tessaline_packages=(
     libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 
 install_missing_packages() {
