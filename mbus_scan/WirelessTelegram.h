@@ -73,5 +73,6 @@ struct TelegramContent
 // Decrypts the telegram with the meter's key when it uses security mode 5 (CI 0x8C with a
 // short transport header) or mode 7 (CI 0x8C with an authentication and fragmentation
 // layer), then tells whether its data is plain. key: nullptr for a meter without a key;
-// a meter heard for the first time has none.
+// a meter heard for the first time has none. Throws EAESError only when OpenSSL cannot
+// provide AES-128 at all.
 TelegramContent openWirelessTelegram(const WirelessTelegram &telegram, const AesKey *key);
