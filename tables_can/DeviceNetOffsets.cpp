@@ -79,6 +79,12 @@ quint16 TSlave_DN::byteCount(DnetDirection direction) const
     return direction == DnetDirection::In ? ByteIN : ByteOUT;
 }
 
+int TSlave_DN::heldBytes(DnetDirection direction) const
+{
+    const qsizetype held = (direction == DnetDirection::In ? SL_ByteIN : SL_ByteOUT).size();
+    return int(qMin(held, qsizetype(byteCount(direction))));
+}
+
 DeviceNetOffsets::DeviceNetOffsets()
     : m_slaveGrid(new GridModel(
           {rowNumberColumn(-1), readOnlyColumn(572, "ID", 50), readOnlyColumn(573, "NB_IN", 110),
@@ -253,7 +259,7 @@ std::optional<DnetOffsetFailure> DeviceNetOffsets::Check_Data() const
         const TSlave_DN &slave = m_slaves.at(s);
         for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
             const int positions = direction == DnetDirection::In ? m_maxByteIn : m_maxByteOut;
-            for (int i = 0; i < slave.byteCount(direction); ++i) {
+            for (int i = 0; i < slave.heldBytes(direction); ++i) {
                 const QString text = slave.offset(direction, i);
                 if (text == none)
                     continue;
@@ -282,7 +288,7 @@ std::optional<DnetOffsetFailure> DeviceNetOffsets::Check_Data() const
     QHash<qint32, Use> used;
     for (int s = 0; s < m_slaves.size(); ++s) {
         const TSlave_DN &slave = m_slaves.at(s);
-        for (int i = 0; i < slave.ByteOUT; ++i) {
+        for (int i = 0; i < slave.heldBytes(DnetDirection::Out); ++i) {
             const qint32 position = intTextOr(slave.offset(DnetDirection::Out, i), -1);
             if (position < 0)
                 continue;
@@ -321,12 +327,14 @@ QByteArray DeviceNetOffsets::fileBytes(const QString &version, QString *error) c
     }
     for (const TSlave_DN &slave : m_slaves) {
         for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
-            for (int i = 0; i < slave.byteCount(direction); ++i) {
-                const QString bad = firstUnstorableCharacter(slave.mnemonic(direction, i));
+            for (int i = 0; i < slave.heldBytes(direction); ++i) {
+                QString bad = firstUnstorableCharacter(slave.mnemonic(direction, i));
+                if (bad.isEmpty())
+                    bad = firstUnstorableCharacter(slave.offset(direction, i));
                 if (bad.isEmpty())
                     continue;
                 if (error)
-                    *error = QStringLiteral("%1 byte %2 of the slave with ID %3: the mnemonic "
+                    *error = QStringLiteral("%1 byte %2 of the slave with ID %3: the text "
                                             "holds a character that cannot be saved (%4).")
                                  .arg(QLatin1String(groupName(direction)))
                                  .arg(i)

@@ -35,6 +35,8 @@ public:
     QString mnemonic(DnetDirection direction, int i) const;
     void setByte(DnetDirection direction, int i, const QString &offset, const QString &mnemonic);
     quint16 byteCount(DnetDirection direction) const;
+    // Bytes from which on every byte is "None" with an empty mnemonic.
+    int heldBytes(DnetDirection direction) const;
 
 private:
     // Only bytes given something other than "None" and an empty mnemonic are held, up
