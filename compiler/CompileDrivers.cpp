@@ -13,9 +13,11 @@ const QList<CompileDriverRow> &compileDriverTable()
     using enum DriverStatus;
     // clang-format off
     static const QList<CompileDriverRow> table = {
-        {{0, 15, 27, 34},               Compile_CAN,               NotYetAvailable},
-        {{1},                           Compile_DeviceNet_Master,  NotYetAvailable},
-        {{2},                           Compile_DeviceNet_Slave,   NotYetAvailable},
+        {{0, 27},                       Compile_CAN,               Complete},
+        // The CAN side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
+        {{15, 34},                      Compile_CAN,               NotYetAvailable},
+        {{1},                           Compile_DeviceNet_Master,  Complete},
+        {{2},                           Compile_DeviceNet_Slave,   Complete},
         {{3},                           Compile_PROFIBUS_Slave,    NotYetAvailable},
         {{4, 18, 25, 30, 1018, 2004},   Compile_Modbus_Master,     NotYetAvailable},
         {{5, 16, 26},                   Compile_Modbus_Slave,      NotYetAvailable},

@@ -10,6 +10,9 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "tables_can/CanByteMapDialogs.h"
+#include "tables_can/CanEditors.h"
+#include "tables_can/DeviceNetEditors.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -23,6 +26,12 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *about = windows.create<TFAbout>("FAbout");
     auto *parGen = windows.create<TFParGen>("FParGen");
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
+    auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info");
+    auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info");
+    auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames");
+    auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame");
+    auto *defOffset = windows.create<TFDefOffset>("FDefOffset");
+    auto *deviceNet = windows.create<TFDNet>("FDNet");
     auto *profinetFileName = windows.create<TFProfinetFileName>("FProfinetFileName");
     auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
@@ -40,12 +49,12 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FAbout = about,
         .FParGen = parGen,
         .FBootTCP = bootTcp,
-        .F_Rec_Info = nullptr,
-        .F_Sen_Info = nullptr,
-        .FCAN_Rec_Frames = nullptr,
-        .FCAN_Send_Frame = nullptr,
-        .FDefOffset = nullptr,
-        .FDNet = nullptr,
+        .F_Rec_Info = receiveInfo,
+        .F_Sen_Info = sendInfo,
+        .FCAN_Rec_Frames = canReceiveFrames,
+        .FCAN_Send_Frame = canSendFrames,
+        .FDefOffset = defOffset,
+        .FDNet = deviceNet,
         .FProfinetFileName = profinetFileName,
         .FSetAccess = nullptr,
         .FReceiveNMEA = receiveNmea,

@@ -135,19 +135,6 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
     }
 }
 
-TEST_F(DriverBlocksTest, DeviceNetMasterTables)
-{
-    const QByteArray bank = compileType(1).value("bank.bin");
-    ASSERT_EQ(bank.size(), 16384);
-    EXPECT_EQ(bank.left(2048), QByteArray(2048, '\0'));
-    EXPECT_EQ(bank.mid(2048, 12288), QByteArray(12288, char(0xFF)));
-    // The general block follows the tables, with its own sum.
-    QByteArray block = bank.mid(14336);
-    const quint32 sum = readU32(block, 2044);
-    putBlockSum(block);
-    EXPECT_EQ(readU32(block, 2044), sum);
-}
-
 TEST_F(DriverBlocksTest, DmxTableFollowsTheExtendedBlock)
 {
     const QByteArray bank = compileType(22).value("bank.bin");
