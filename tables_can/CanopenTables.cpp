@@ -46,12 +46,9 @@ QList<GridColumn> sdoServerColumns(int header)
 QList<GridColumn> sdoClientColumns(int header, bool write)
 {
     QList<GridColumn> columns = {
-        rowNumberColumn(header, 36),
-        textColumn(header + 1, "Device_ID", 62),
-        textColumn(header + 2, "Index", 58),
-        textColumn(header + 3, "SubIndex", 62),
-        textColumn(header + 4, "NByte", 52),
-        textColumn(header + 5, "Poll_Time", 66),
+        rowNumberColumn(header, 36),         textColumn(header + 1, "Device_ID", 62),
+        textColumn(header + 2, "Index", 58), textColumn(header + 3, "SubIndex", 62),
+        textColumn(header + 4, "NByte", 52), textColumn(header + 5, "Poll_Time", 66),
     };
     int next = header + 6;
     if (write)
