@@ -25,7 +25,9 @@ const QList<CompileDriverRow> &compileDriverTable()
         // The J1939 side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
         {{32},                          Compile_J1939,             NotYetAvailable},
         {{7, 28},                       Compile_NMEA2000,          Complete},
-        {{8, 24, 33},                   Compile_CANopen,           NotYetAvailable},
+        {{8, 24},                       Compile_CANopen,           Complete},
+        // The CANopen side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
+        {{33},                          Compile_CANopen,           NotYetAvailable},
         {{9},                           Compile_Serial,            NotYetAvailable},
         {{10, 21},                      Compile_MBus,              NotYetAvailable},
         {{11, 19},                      Compile_Modbus_TCP_Master, NotYetAvailable},

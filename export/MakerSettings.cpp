@@ -23,6 +23,18 @@ constexpr DeviceIdRow builtInDeviceIds[] = {
     {25, 0x0119}, {26, 0x011A}, {27, 0x011B}, {28, 0x011C}, {29, 0x011D}, {31, 0x011F},
 };
 
+// The CANopen gateways as their EDS files describe them. The product numbers are the
+// maker's numbers of the models; replace them with the ones the maker holds.
+const EdsIdentity builtInEdsIdentities[] = {
+    {QStringLiteral("PROFINET_CANopen.eds"), QStringLiteral("Converter PROFINET / CANopen"), 108,
+     QStringLiteral("GW-PnCopen")},
+    {QStringLiteral("PROFINET_CANopen.eds"), QStringLiteral("Converter PROFINET / CANopen"), 124,
+     QStringLiteral("GW-PnCopenB")},
+    {QStringLiteral("CANopen_SNMP_Agent.eds"), QStringLiteral("Converter CANopen / SNMP Agent"),
+     133, QStringLiteral("GW-CopenSnmp")},
+};
+constexpr int edsIdentityTypes[] = {8, 24, 33};
+
 std::optional<MakerSettings> &overridden()
 {
     static std::optional<MakerSettings> settings;
@@ -37,6 +49,10 @@ MakerSettings defaultMakerSettings()
     settings.profinetVendorId = builtInVendorId;
     for (const DeviceIdRow &row : builtInDeviceIds)
         settings.profinetDeviceIds.insert(row.productType, row.deviceId);
+    settings.makerName = QStringLiteral("Korvan");
+    settings.canopenVendorNumber = 0;
+    for (int i = 0; i < int(std::size(edsIdentityTypes)); ++i)
+        settings.edsIdentities.insert(edsIdentityTypes[i], builtInEdsIdentities[i]);
     return settings;
 }
 
@@ -64,4 +80,10 @@ QString profinetIdText(quint16 id)
 quint16 profinetDeviceId(int productType)
 {
     return makerSettings().profinetDeviceIds.value(productType, 0);
+}
+
+EdsIdentity edsIdentity(int productType)
+{
+    const QHash<int, EdsIdentity> &identities = makerSettings().edsIdentities;
+    return identities.value(productType, identities.value(8));
 }

@@ -3,6 +3,7 @@
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 #include "device/UBootTCP.h"
+#include "export/CreateEdsFile.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
 #include "shared/Errors.h"
@@ -13,6 +14,7 @@
 #include "tables_can/CanByteMapDialogs.h"
 #include "tables_can/CanEditors.h"
 #include "tables_can/DeviceNetEditors.h"
+#include "tables_can/CanopenEditors.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -37,7 +39,12 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
     auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939");
+    auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access");
+    auto *sdoClientAccess = windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access");
+    auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
+    auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -61,9 +68,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FTransmitNMEA = transmitNmea,
         .FReceiveJ1939 = receiveJ1939,
         .FTransmitJ1939 = transmitJ1939,
-        .FSet_PDO_Access = nullptr,
-        .FSet_SDO_Client_Access = nullptr,
-        .FSet_SDO_Server_Access = nullptr,
+        .FSet_PDO_Access = pdoAccess,
+        .FSet_SDO_Client_Access = sdoClientAccess,
+        .FSet_SDO_Server_Access = sdoServerAccess,
         .FMeter_Bus = nullptr,
         .FNewIDNode = nullptr,
         .FSoftOptions = softOptions,
@@ -75,8 +82,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FModbusStartAdd_SD = nullptr,
         .FScanDecode = nullptr,
         .FScanModbusStart = nullptr,
-        .FReStart_Devices = nullptr,
-        .FNodeGuard = nullptr,
+        .FReStart_Devices = restartDevices,
+        .FNodeGuard = nodeGuard,
         .FSNMP_Trap_Access_MBus = nullptr,
 
         .Compile_Project =
@@ -93,7 +100,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
             },
         .PROFINET_XML =
             [profinetFileName](QWidget *owner) { PROFINET_XML(owner, *profinetFileName); },
-        .Write_EDS_File = nullptr,
+        .Write_EDS_File = [](QWidget *owner, const QString &path) { Write_EDS_File(owner, path); },
         .Create_GSD_File = nullptr,
         .Create_MIB_File = nullptr,
         .Scan_Decode = nullptr,

@@ -117,7 +117,9 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
     const QByteArray objects = record.repeated(1792);
     for (const int type : {8, 24, 33}) {
         SCOPED_TRACE(type);
-        const auto files = compileType(type);
+        openProject(type);
+        // The SNMP objects of type 33 are not compiled yet: its driver alone runs.
+        const auto files = type == 33 ? driverFiles() : compile();
         EXPECT_EQ(files.value("bank2.bin"), objects);
         const QByteArray bank1 = files.value("bank1.bin");
         switch (type) {
