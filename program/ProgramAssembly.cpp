@@ -2,6 +2,7 @@
 
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
+#include "device/UAdvanceFunctions.h"
 #include "device/UBootTCP.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
@@ -10,6 +11,8 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "tables_bus/UModbus_TCP_Master_Set_Access.h"
+#include "tables_bus/USetAccess.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -24,11 +27,15 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *parGen = windows.create<TFParGen>("FParGen");
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
     auto *profinetFileName = windows.create<TFProfinetFileName>("FProfinetFileName");
+    auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
     auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
     auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *modbusTcpMasterSetAccess =
+        windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
+    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -47,7 +54,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FDefOffset = nullptr,
         .FDNet = nullptr,
         .FProfinetFileName = profinetFileName,
-        .FSetAccess = nullptr,
+        .FSetAccess = setAccess,
         .FReceiveNMEA = receiveNmea,
         .FTransmitNMEA = transmitNmea,
         .FReceiveJ1939 = receiveJ1939,
@@ -58,8 +65,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FMeter_Bus = nullptr,
         .FNewIDNode = nullptr,
         .FSoftOptions = softOptions,
-        .FModbus_TCP_Master_Set_Access = nullptr,
-        .FAdvanceFunctions = nullptr,
+        .FModbus_TCP_Master_Set_Access = modbusTcpMasterSetAccess,
+        .FAdvanceFunctions = advanceFunctions,
         .FDMXDefVal = nullptr,
         .FSNMP_Trap_Access = nullptr,
         .FInsertKeyWireless = nullptr,
