@@ -173,8 +173,8 @@ TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
         QList<Value> extended; // on top of the initial extended block; none: no such file
     };
     const QList<Value> rtuMaster = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}};
-    const QList<Value> rtuMasterExtended = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10},
-                                            {196, 4, 0x80000}};
+    const QList<Value> rtuMasterExtended = {
+        {52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}, {196, 4, 0x80000}};
     const QList<Value> rtuSlave = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x40}};
     const Case cases[] = {
         {4, rtuMaster, rtuMasterExtended},
@@ -186,7 +186,8 @@ TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
         {5, rtuSlave, {}},
         {26, rtuSlave, {}},
         {16, {}, {}},
-        {11, {{52, 2, 5000}, {76, 4, 0x58000}, {196, 4, 0x58000}},
+        {11,
+         {{52, 2, 5000}, {76, 4, 0x58000}, {196, 4, 0x58000}},
          {{52, 2, 5000}, {76, 4, 0x80000}, {196, 4, 0x80000}}},
         {19, {{96, 1, 3}, {76, 4, 0x68800}, {196, 4, 0x68800}}, {}},
         {12, {{52, 2, 5000}, {96, 1, 0x42}}, {{52, 2, 5000}, {96, 1, 0x42}}},
