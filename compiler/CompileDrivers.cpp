@@ -19,8 +19,12 @@ const QList<CompileDriverRow> &compileDriverTable()
         {{1},                           Compile_DeviceNet_Master,  Complete},
         {{2},                           Compile_DeviceNet_Slave,   Complete},
         {{3},                           Compile_PROFIBUS_Slave,    NotYetAvailable},
-        {{4, 18, 25, 30, 1018, 2004},   Compile_Modbus_Master,     NotYetAvailable},
-        {{5, 16, 26},                   Compile_Modbus_Slave,      NotYetAvailable},
+        {{4, 25, 2004},                 Compile_Modbus_Master,     Complete},
+        // The Modbus side of the SNMP variants is complete; the SNMP objects of
+        // "SNMP_Trap.xml" and the SNMP agent group of "ParGen.xml" are not read yet.
+        {{18, 30, 1018},                Compile_Modbus_Master,     NotYetAvailable},
+        {{5, 26},                       Compile_Modbus_Slave,      Complete},
+        {{16},                          Compile_Modbus_Slave,      NotYetAvailable},
         {{6, 14},                       Compile_J1939,             Complete},
         // The J1939 side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
         {{32},                          Compile_J1939,             NotYetAvailable},
@@ -30,8 +34,10 @@ const QList<CompileDriverRow> &compileDriverTable()
         {{33},                          Compile_CANopen,           NotYetAvailable},
         {{9},                           Compile_Serial,            NotYetAvailable},
         {{10, 21},                      Compile_MBus,              NotYetAvailable},
-        {{11, 19},                      Compile_Modbus_TCP_Master, NotYetAvailable},
-        {{12, 17},                      Compile_Modbus_TCP_Slave,  NotYetAvailable},
+        {{11},                          Compile_Modbus_TCP_Master, Complete},
+        {{19},                          Compile_Modbus_TCP_Master, NotYetAvailable},
+        {{12},                          Compile_Modbus_TCP_Slave,  Complete},
+        {{17},                          Compile_Modbus_TCP_Slave,  NotYetAvailable},
         {{13, 35},                      Compile_EtherNetIP,        NotYetAvailable},
         {{20},                          Compile_PROFINET_SNMP,     NotYetAvailable},
         {{22, 29},                      Compile_DMX,               NotYetAvailable},

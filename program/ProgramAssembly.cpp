@@ -2,6 +2,7 @@
 
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
+#include "device/UAdvanceFunctions.h"
 #include "device/UBootTCP.h"
 #include "export/CreateEdsFile.h"
 #include "export/CreateProfinetXml.h"
@@ -15,6 +16,8 @@
 #include "tables_can/CanEditors.h"
 #include "tables_can/DeviceNetEditors.h"
 #include "tables_can/CanopenEditors.h"
+#include "tables_bus/UModbus_TCP_Master_Set_Access.h"
+#include "tables_bus/USetAccess.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -35,6 +38,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *defOffset = windows.create<TFDefOffset>("FDefOffset");
     auto *deviceNet = windows.create<TFDNet>("FDNet");
     auto *profinetFileName = windows.create<TFProfinetFileName>("FProfinetFileName");
+    auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
     auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
@@ -43,6 +47,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *sdoClientAccess = windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access");
     auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *modbusTcpMasterSetAccess =
+        windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
+    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
     auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
     auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
 
@@ -63,7 +70,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FDefOffset = defOffset,
         .FDNet = deviceNet,
         .FProfinetFileName = profinetFileName,
-        .FSetAccess = nullptr,
+        .FSetAccess = setAccess,
         .FReceiveNMEA = receiveNmea,
         .FTransmitNMEA = transmitNmea,
         .FReceiveJ1939 = receiveJ1939,
@@ -74,8 +81,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FMeter_Bus = nullptr,
         .FNewIDNode = nullptr,
         .FSoftOptions = softOptions,
-        .FModbus_TCP_Master_Set_Access = nullptr,
-        .FAdvanceFunctions = nullptr,
+        .FModbus_TCP_Master_Set_Access = modbusTcpMasterSetAccess,
+        .FAdvanceFunctions = advanceFunctions,
         .FDMXDefVal = nullptr,
         .FSNMP_Trap_Access = nullptr,
         .FInsertKeyWireless = nullptr,

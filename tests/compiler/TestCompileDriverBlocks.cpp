@@ -147,4 +147,107 @@ TEST_F(DriverBlocksTest, DmxTableFollowsTheExtendedBlock)
     EXPECT_EQ(files.value("bank2.bin"), QByteArray(512, '\0'));
 }
 
+TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
+{
+    struct Value
+    {
+        int offset;
+        int width;
+        quint32 value;
+    };
+    struct Case
+    {
+        int type;
+        QList<Value> general;  // on top of the initial general block
+        QList<Value> extended; // on top of the initial extended block; none: no such file
+    };
+    const QList<Value> rtuMaster = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}};
+    const QList<Value> rtuMasterExtended = {
+        {52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}, {196, 4, 0x80000}};
+    const QList<Value> rtuSlave = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x40}};
+    const Case cases[] = {
+        {4, rtuMaster, rtuMasterExtended},
+        {2004, rtuMaster, rtuMasterExtended},
+        {25, rtuMaster, {}},
+        {18, {}, {{196, 4, 0x86000}}},
+        {1018, {}, {{196, 4, 0x86000}}},
+        {30, {}, {}},
+        {5, rtuSlave, {}},
+        {26, rtuSlave, {}},
+        {16, {}, {}},
+        {11,
+         {{52, 2, 5000}, {76, 4, 0x58000}, {196, 4, 0x58000}},
+         {{52, 2, 5000}, {76, 4, 0x80000}, {196, 4, 0x80000}}},
+        {19, {{96, 1, 3}, {76, 4, 0x68800}, {196, 4, 0x68800}}, {}},
+        {12, {{52, 2, 5000}, {96, 1, 0x42}}, {{52, 2, 5000}, {96, 1, 0x42}}},
+        {17, {}, {}},
+    };
+    const QByteArray snmpMaps(24576, '\0');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        openProject(c.type);
+        const CompileDriverRow *row = compileDriverRow(c.type);
+        ASSERT_NE(row, nullptr);
+        // The gateways with an SNMP agent wait for their SNMP objects: their driver alone.
+        const auto files = row->status == DriverStatus::Complete ? compile() : driverFiles();
+        const auto block = [](QByteArray bytes, const QList<Value> &values) {
+            for (const Value &v : values) {
+                if (v.width == 1)
+                    putU8(bytes, v.offset, quint8(v.value));
+                else if (v.width == 2)
+                    putU16(bytes, v.offset, quint16(v.value));
+                else
+                    putU32(bytes, v.offset, v.value);
+            }
+            putBlockSum(bytes);
+            return bytes;
+        };
+        const QByteArray general = block(initialGeneralBlock(), c.general);
+        const QByteArray extended = block(initialExtendedBlock(), c.extended);
+        switch (c.type) {
+        case 4:
+        case 2004:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), QByteArray());
+            break;
+        case 25:
+        case 5:
+        case 26:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            break;
+        case 18:
+        case 1018:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general);
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), snmpMaps);
+            break;
+        case 30:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general);
+            break;
+        case 16:
+            EXPECT_EQ(files.value("bank.bin"), general + snmpMaps);
+            break;
+        case 11:
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), QByteArray(30720, '\0'));
+            EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
+            break;
+        case 19:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general + QByteArray(30720, '\0'));
+            break;
+        case 12:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            break;
+        case 17:
+            EXPECT_EQ(files.value("bank.bin"), general + snmpMaps);
+            EXPECT_EQ(files.value("bank1.bin"), extended);
+            EXPECT_EQ(files.value("bank1_K64.bin"), extended);
+            EXPECT_EQ(files.value("bank2_K64.bin"), snmpMaps);
+            break;
+        }
+    }
+}
+
 } // namespace
