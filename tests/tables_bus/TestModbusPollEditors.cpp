@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,21 @@ TEST_F(ModbusPollEditorsTest, TcpDeleteAsksItsOwnQuestion)
               QStringList{"Are you sure to delete the Row number 1"});
     EXPECT_EQ(editor.core().grid(modbusReadGrid).cell(0, TcpReadColumn::IP_Address),
               "192.168.1.21");
+    editor.reject();
+}
+
+// The write grid is a little wider than its page; it was shown scrolled by a column,
+// its row numbers out of view, because the show put it on its first row while the page
+// was still hidden.
+TEST_F(ModbusPollEditorsTest, TcpWriteGridShowsItsRowNumbers)
+{
+    Product_Type = 11;
+    TFModbus_TCP_Master_Set_Access editor;
+    showEditor(editor);
+    clickTab(*editor.PageControl1, 1);
+    GridView *write = editor.gridView(1);
+    ASSERT_GT(write->horizontalScrollBar()->maximum(), 0) << "the grid no longer scrolls sideways";
+    EXPECT_EQ(write->horizontalScrollBar()->value(), 0);
     editor.reject();
 }
 
