@@ -477,6 +477,22 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
     Load_Default_Texts();
 }
 
+TEST(ParGenCheck, MBusStationNameFitsItsBlockField)
+{
+    for (const auto &[type, label] : {std::pair{10, 93}, std::pair{21, 864}}) {
+        SCOPED_TRACE(type);
+        ProductTypeScope scope(type);
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        values.stationName = QString(16, QLatin1Char('s'));
+        QString message;
+        EXPECT_TRUE(Controllo_Dati(values, {}, &message)) << message.toStdString();
+        values.stationName += QLatin1Char('s');
+        EXPECT_FALSE(Controllo_Dati(values, {}, &message));
+        EXPECT_EQ(message, "Error!! The " + uiText(label) + " may hold at most 16 characters");
+    }
+}
+
 TEST(ParGenCheck, HexPrivacyPass)
 {
     EXPECT_TRUE(check_Hex_Privacy_Pass(""));
