@@ -56,6 +56,13 @@ TFNewIDNode::TFNewIDNode(QWidget *parent)
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, geometry());
     setFixedClientSize(this, 265, 195);
+    // The narrow window must still show the whole model code, whatever the font at hand.
+    QFont codeFont = L_SW_Code->font();
+    while (L_SW_Code->x() + L_SW_Code->sizeHint().width() > 265 - 8 && codeFont.pointSize() > 8) {
+        codeFont.setPointSize(codeFont.pointSize() - 1);
+        L_SW_Code->setFont(codeFont);
+    }
+    L_SW_Code->adjustSize();
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNewIDNode::LbButton2Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
