@@ -13,7 +13,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 
 #include <optional>
@@ -31,7 +30,6 @@ using MBusCompile::TVariabile;
 // The marker byte the gateway expects in front of each copy of the meter table.
 constexpr quint8 meterTableMarker = 0xC0;
 constexpr int nodeRecordSize = 23;
-constexpr int tailSize = 26;
 // The tail counts the meters in one byte.
 constexpr int maxMeters = 255;
 // Data addresses are stored in 16 bits.
@@ -133,33 +131,31 @@ QString nodePlace(const QString &path, int node)
     return QStringLiteral("Error in %1, node %2").arg(path).arg(node + 1);
 }
 
-std::optional<QString> attribute(const QDomElement &element, const QString &name)
+std::optional<QString> attribute(const XmlElement &element, QAnyStringView name)
 {
-    QDomElement e = element;
-    const QDomAttr node = e.attributeNode(name);
-    if (node.isNull())
-        return std::nullopt;
-    return node.value();
+    const QString *value = element.attribute(name);
+    return value ? std::optional<QString>(*value) : std::nullopt;
 }
 
-qint32 number(const QDomElement &element, const QString &name, qint32 fallback)
+qint32 number(const XmlElement &element, QAnyStringView name, qint32 fallback)
 {
-    const std::optional<QString> text = attribute(element, name);
-    return text ? intTextOr(*text, fallback) : fallback;
+    const QString *value = element.attribute(name);
+    return value ? intTextOr(*value, fallback) : fallback;
 }
 
-std::optional<qint64> number64(const QDomElement &element, const QString &name)
+std::optional<qint64> number64(const XmlElement &element, QAnyStringView name)
 {
-    const std::optional<QString> text = attribute(element, name);
-    return text ? parseInt64Text(*text) : std::nullopt;
+    const QString *value = element.attribute(name);
+    return value ? parseInt64Text(*value) : std::nullopt;
 }
 
-bool isOne(const QDomElement &element, const QString &name)
+bool isOne(const XmlElement &element, QAnyStringView name)
 {
-    return attribute(element, name) == QStringLiteral("1");
+    const QString *value = element.attribute(name);
+    return value && *value == QLatin1String("1");
 }
 
-qint32 requiredNumber(const QDomElement &element, const char *name, const QString &place)
+qint32 requiredNumber(const XmlElement &element, const char *name, const QString &place)
 {
     const std::optional<QString> text = attribute(element, QLatin1String(name));
     if (!text)
@@ -179,7 +175,7 @@ QString snmpName(const char *prefix, int field)
 }
 
 // Community (0), on timer (2), timer (3), description (4), IP address (5).
-SnmpObjectSettings readSnmpSettings(const QDomElement &element, const char *prefix)
+SnmpObjectSettings readSnmpSettings(const XmlElement &element, const char *prefix)
 {
     SnmpObjectSettings s;
     s.community = attribute(element, snmpName(prefix, 0)).value_or(QString());
@@ -190,7 +186,7 @@ SnmpObjectSettings readSnmpSettings(const QDomElement &element, const char *pref
     return s;
 }
 
-TNodo readNode(const QDomElement &e, const Layout &layout)
+TNodo readNode(const XmlElement &e, const Layout &layout)
 {
     using namespace MBusXml;
     TNodo node;
@@ -217,7 +213,7 @@ TNodo readNode(const QDomElement &e, const Layout &layout)
     return node;
 }
 
-TVariabile readVariable(const QDomElement &e, const Layout &layout, const QString &place)
+TVariabile readVariable(const XmlElement &e, const Layout &layout, const QString &place)
 {
     using namespace MBusXml;
     TVariabile v;
@@ -310,7 +306,10 @@ private:
     ByteRecord MBus_Block_A{"MBus_Block_A", parameterBlockSize};
     ByteRecord MBus_Block_B{"MBus_Block_B", parameterBlockSize};
     QByteArray MBus_SNMP_Object_Table;
+    std::optional<ParameterFile> m_parGen;
+    bool m_filesRead = false;
     QList<TNodo> m_nodes;
+    bool m_nodesRead = false;
 };
 
 void MBusCompiler::run()
@@ -365,7 +364,12 @@ void MBusCompiler::run()
 
 qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
 {
-    const std::optional<ParameterFile> parGen = ParameterFile::load(File_ParGen);
+    // Both copies of the table come from the same files: they are read once per compile.
+    if (!m_filesRead) {
+        m_parGen = ParameterFile::load(File_ParGen);
+        m_filesRead = true;
+    }
+    const std::optional<ParameterFile> &parGen = m_parGen;
     m_layout.mapType = 0;
     m_layout.singleSlave = false;
     MBus_Block_B.setU8(BlockB::Map_Type, 0);
@@ -375,7 +379,10 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
         m_layout.singleSlave = m_state.productType != 21 && parGen->number("Working_mode", 0) == 1;
     }
 
-    m_nodes = readMBusNodes(File_M_Bus, m_layout);
+    if (!m_nodesRead) {
+        m_nodes = readMBusNodes(File_M_Bus, m_layout);
+        m_nodesRead = true;
+    }
     quint32 dataEnd = 0;
     const QList<TAdd_Nodo> addresses = dataAddresses(m_nodes, m_layout, &dataEnd);
 
@@ -589,20 +596,18 @@ QList<TNodo> readMBusNodes(const QString &path, const Layout &layout)
     QList<TNodo> nodes;
     if (!fileIsThere(path))
         return nodes;
-    QDomDocument document;
+    XmlElement root;
     QString error;
-    if (!loadXmlFile(path, &document, &error))
+    if (!loadXmlElements(path, &root, &error))
         throw CompileError(error);
-    int n = 0;
-    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement(), ++n) {
+    for (int n = 0; n < root.children.size(); ++n) {
+        const XmlElement &e = root.children[n];
         const std::optional<QString> enable = attribute(e, QLatin1String(MBusXml::Enable_Node));
         if (enable && parseIntText(*enable) != 1)
             continue;
         std::optional<TNodo> node;
-        int v = 0;
-        for (QDomElement ve = e.firstChildElement(); !ve.isNull();
-             ve = ve.nextSiblingElement(), ++v) {
+        for (int v = 0; v < e.children.size(); ++v) {
+            const XmlElement &ve = e.children[v];
             if (!isOne(ve, QLatin1String(MBusXml::Enable)))
                 continue;
             if (!node) {

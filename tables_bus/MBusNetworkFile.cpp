@@ -6,8 +6,6 @@
 #include "shared/IntText.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileInfo>
 
 #include <optional>
@@ -53,37 +51,45 @@ void addSnmpAttributes(MBusElement &element, const char *prefix, const MBusSnmpS
 class Attributes
 {
 public:
-    explicit Attributes(const QDomElement &element)
+    explicit Attributes(const XmlElement &element)
         : m_element(element)
     {
     }
 
-    std::optional<QString> text(const QString &name) const
+    std::optional<QString> text(QAnyStringView name) const
     {
-        // attributeNode() is not const; a copy of the handle finds it in one look.
-        QDomElement element = m_element;
-        const QDomAttr node = element.attributeNode(name);
-        if (node.isNull())
-            return std::nullopt;
-        return node.value();
+        const QString *value = m_element.attribute(name);
+        return value ? std::optional<QString>(*value) : std::nullopt;
     }
     QString textOr(const QString &name) const { return text(name).value_or(QString()); }
     qint32 number(const QString &name, qint32 fallback) const
     {
-        const std::optional<QString> t = text(name);
-        return t ? intTextOr(*t, fallback) : fallback;
+        const QString *value = m_element.attribute(name);
+        return value ? intTextOr(*value, fallback) : fallback;
+    }
+    qint32 number(const char *name, qint32 fallback) const
+    {
+        return number(QString(QLatin1String(name)), fallback);
     }
     // Set exactly when the text is "1".
-    bool isOne(const QString &name) const { return text(name) == QStringLiteral("1"); }
+    bool isOne(const char *name) const
+    {
+        const QString *value = m_element.attribute(QLatin1String(name));
+        return value && *value == QLatin1String("1");
+    }
     // Off exactly when the text is "0"; missing gives missingValue.
     bool notZero(const QString &name, bool missingValue) const
     {
-        const std::optional<QString> t = text(name);
-        return t ? *t != QStringLiteral("0") : missingValue;
+        const QString *value = m_element.attribute(name);
+        return value ? *value != QLatin1String("0") : missingValue;
+    }
+    bool notZero(const char *name, bool missingValue) const
+    {
+        return notZero(QString(QLatin1String(name)), missingValue);
     }
 
 private:
-    QDomElement m_element;
+    const XmlElement &m_element;
 };
 
 // Why a reader stopped: the file, the node (and variable) and the attribute.
@@ -152,7 +158,7 @@ MBusSnmpSettings readSnmpSettings(const Attributes &a, const char *prefix)
 
 // The editor's reading of a node's own attributes. False with *message when Descrizione
 // is missing.
-bool readEditorNode(const QDomElement &element, int productType, const Place &place, TNodo &node,
+bool readEditorNode(const XmlElement &element, int productType, const Place &place, TNodo &node,
                     QString *message)
 {
     const Attributes a(element);
@@ -189,7 +195,7 @@ bool readEditorNode(const QDomElement &element, int productType, const Place &pl
     return true;
 }
 
-bool readEditorVariable(const QDomElement &element, int productType, const Place &place,
+bool readEditorVariable(const XmlElement &element, int productType, const Place &place,
                         TVariabile &variable, QString *message)
 {
     const Attributes a(element);
@@ -320,16 +326,15 @@ MBusNetworkLoad loadMBusNetwork(const QString &path, int productType)
     load.fileFound = fileIsThere(path);
     if (!load.fileFound)
         return load;
-    QDomDocument document;
+    XmlElement root;
     QString error;
-    if (!loadXmlFile(path, &document, &error)) {
+    if (!loadXmlElements(path, &root, &error)) {
         load.complete = false;
         load.message = error;
         return load;
     }
-    int n = 0;
-    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement(), ++n) {
+    for (int n = 0; n < root.children.size(); ++n) {
+        const XmlElement &e = root.children[n];
         TNodo node;
         if (!readEditorNode(e, productType, Place(path, n), node, &load.message)) {
             load.complete = false;
@@ -337,11 +342,10 @@ MBusNetworkLoad loadMBusNetwork(const QString &path, int productType)
         }
         load.nodes.append(node);
         TNodo &stored = load.nodes.last();
-        int v = 0;
-        for (QDomElement ve = e.firstChildElement(); !ve.isNull();
-             ve = ve.nextSiblingElement(), ++v) {
+        for (int v = 0; v < e.children.size(); ++v) {
             TVariabile variable;
-            if (!readEditorVariable(ve, productType, Place(path, n, v), variable, &load.message)) {
+            if (!readEditorVariable(e.children[v], productType, Place(path, n, v), variable,
+                                    &load.message)) {
                 load.complete = false;
                 return load;
             }
@@ -355,14 +359,13 @@ qint32 mbusSettingsByteCount(const QString &path)
 {
     if (!fileIsThere(path))
         return 1;
-    QDomDocument document;
+    XmlElement root;
     QString error;
-    if (!loadXmlFile(path, &document, &error))
+    if (!loadXmlElements(path, &root, &error))
         throw TessalineError(error);
     MBusNodes nodes;
-    int n = 0;
-    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement(), ++n) {
+    for (int n = 0; n < root.children.size(); ++n) {
+        const XmlElement &e = root.children[n];
         const Attributes a(e);
         TNodo node;
         node.Enable = a.notZero(Enable_Node, true);
@@ -373,10 +376,8 @@ qint32 mbusSettingsByteCount(const QString &path)
         node.Ident_Num = a.number(Ident_Num, 0) == 1 ? 1 : 0;
         const qint32 listType = a.number(Var_List_Type, 0);
         node.Var_List_Type = listType == 1 ? 1 : 0;
-        int v = 0;
-        for (QDomElement ve = e.firstChildElement(); !ve.isNull();
-             ve = ve.nextSiblingElement(), ++v) {
-            const Attributes va(ve);
+        for (int v = 0; v < e.children.size(); ++v) {
+            const Attributes va(e.children[v]);
             if (!va.isOne(Enable))
                 continue;
             const Place place(path, n, v);

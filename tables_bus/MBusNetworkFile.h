@@ -2,6 +2,8 @@
 
 #include "tables_bus/MBusNetwork.h"
 
+#include "shared/XmlFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -67,14 +69,10 @@ inline constexpr char variablePrefix[] = "Var_";
 } // namespace MBusXml
 
 // An element of the file as a writer lays it out: attributes in writing order, then its
-// children. The scanner's writers, whose attributes and order differ from the editor's,
-// build these as well.
-struct MBusElement
-{
-    QString name;
-    QList<std::pair<QString, QString>> attributes;
-    QList<MBusElement> children;
-};
+// children; loadXmlElements (shared/XmlFile.h) reads a file into the same form. The
+// scanner's writers, whose attributes and order differ from the editor's, build these as
+// well, and add to a file by reading it into one first.
+using MBusElement = XmlElement;
 
 // The bytes of a file whose root is root: no XML declaration, no indentation, the root
 // followed by CR LF and, when version is not empty, the comment "SW_VERSION = " version.
