@@ -33,7 +33,10 @@ const QList<CompileDriverRow> &compileDriverTable()
         // The CANopen side is complete; the SNMP objects of "SNMP_Trap.xml" are not read yet.
         {{33},                          Compile_CANopen,           NotYetAvailable},
         {{9},                           Compile_Serial,            NotYetAvailable},
-        {{10, 21},                      Compile_MBus,              NotYetAvailable},
+        {{10},                          Compile_MBus,              Complete},
+        // The M-Bus side is complete; the SNMP agent group and the SNMP object tables of
+        // "SNMP_Trap.xml" are not read yet.
+        {{21},                          Compile_MBus,              NotYetAvailable},
         {{11},                          Compile_Modbus_TCP_Master, Complete},
         {{19},                          Compile_Modbus_TCP_Master, NotYetAvailable},
         {{12},                          Compile_Modbus_TCP_Slave,  Complete},

@@ -1,5 +1,6 @@
 #include "program/ProgramAssembly.h"
 
+#include "comm_settings/ParGenCounts.h"
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 #include "device/UAdvanceFunctions.h"
@@ -12,12 +13,16 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/UMeter_Bus.h"
+#include "tables_bus/UModbus_TCP_Master_Set_Access.h"
+#include "tables_bus/UNewIDNode.h"
+#include "tables_bus/USNMP_Trap_Access_MBus.h"
+#include "tables_bus/USetAccess.h"
 #include "tables_can/CanByteMapDialogs.h"
 #include "tables_can/CanEditors.h"
-#include "tables_can/DeviceNetEditors.h"
 #include "tables_can/CanopenEditors.h"
-#include "tables_bus/UModbus_TCP_Master_Set_Access.h"
-#include "tables_bus/USetAccess.h"
+#include "tables_can/DeviceNetEditors.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -46,12 +51,18 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access");
     auto *sdoClientAccess = windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access");
     auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
+    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
+    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
     auto *modbusTcpMasterSetAccess =
         windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
     auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
     auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
     auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
+    auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
+    meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
+    // The communication settings size the M-Bus output from the network file.
+    setMBusByteCounter(mbusSettingsByteCount);
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -78,8 +89,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSet_PDO_Access = pdoAccess,
         .FSet_SDO_Client_Access = sdoClientAccess,
         .FSet_SDO_Server_Access = sdoServerAccess,
-        .FMeter_Bus = nullptr,
-        .FNewIDNode = nullptr,
+        .FMeter_Bus = meterBus,
+        .FNewIDNode = newIdNode,
         .FSoftOptions = softOptions,
         .FModbus_TCP_Master_Set_Access = modbusTcpMasterSetAccess,
         .FAdvanceFunctions = advanceFunctions,
@@ -91,7 +102,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FScanModbusStart = nullptr,
         .FReStart_Devices = restartDevices,
         .FNodeGuard = nodeGuard,
-        .FSNMP_Trap_Access_MBus = nullptr,
+        .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
         .Compile_Project =
             [images](QWidget *) {
