@@ -23,6 +23,12 @@ constexpr DeviceIdRow builtInDeviceIds[] = {
     {25, 0x0119}, {26, 0x011A}, {27, 0x011B}, {28, 0x011C}, {29, 0x011D}, {31, 0x011F},
 };
 
+// PROFIBUS ident numbers of the two gateways with a PROFIBUS slave side.
+constexpr DeviceIdRow builtInProfibusIdents[] = {{3, 0x0F03}, {23, 0x0F17}};
+
+// The private enterprise number set aside for examples; replace it with the maker's.
+constexpr quint32 builtInEnterpriseNumber = 32473;
+
 std::optional<MakerSettings> &overridden()
 {
     static std::optional<MakerSettings> settings;
@@ -37,6 +43,21 @@ MakerSettings defaultMakerSettings()
     settings.profinetVendorId = builtInVendorId;
     for (const DeviceIdRow &row : builtInDeviceIds)
         settings.profinetDeviceIds.insert(row.productType, row.deviceId);
+    for (const DeviceIdRow &row : builtInProfibusIdents)
+        settings.profibusIdentNumbers.insert(row.productType, row.deviceId);
+    settings.snmpEnterpriseNumber = builtInEnterpriseNumber;
+    // Replace with the maker's own contact data.
+    settings.companyName = QStringLiteral("Korvan");
+    settings.streetAddress = QStringLiteral("Street and number");
+    settings.postalCode = QStringLiteral("00000");
+    settings.town = QStringLiteral("Town");
+    settings.province = QStringLiteral("Province");
+    settings.country = QStringLiteral("Country");
+    settings.phone = QStringLiteral("+00 000 0000000");
+    settings.fax = QStringLiteral("+00 000 0000001");
+    settings.supportEmail = QStringLiteral("support@example.com");
+    settings.webAddress = QStringLiteral("www.example.com");
+    settings.mailDomain = QStringLiteral("example.com");
     return settings;
 }
 
@@ -64,4 +85,9 @@ QString profinetIdText(quint16 id)
 quint16 profinetDeviceId(int productType)
 {
     return makerSettings().profinetDeviceIds.value(productType, 0);
+}
+
+quint16 profibusIdentNumber(int productType)
+{
+    return makerSettings().profibusIdentNumbers.value(productType, 0);
 }

@@ -3,6 +3,8 @@
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 #include "device/UBootTCP.h"
+#include "export/CreateGsdFile.h"
+#include "export/CreateMibFile.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
 #include "shared/Errors.h"
@@ -10,6 +12,8 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "tables_bus/UDMXDefVal.h"
+#include "tables_bus/USNMP_Trap_Access.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -29,6 +33,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
     auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
+    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -60,8 +66,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSoftOptions = softOptions,
         .FModbus_TCP_Master_Set_Access = nullptr,
         .FAdvanceFunctions = nullptr,
-        .FDMXDefVal = nullptr,
-        .FSNMP_Trap_Access = nullptr,
+        .FDMXDefVal = dmxDefVal,
+        .FSNMP_Trap_Access = snmpTrapAccess,
         .FInsertKeyWireless = nullptr,
         .FModbusStartAdd_SD = nullptr,
         .FScanDecode = nullptr,
@@ -85,8 +91,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .PROFINET_XML =
             [profinetFileName](QWidget *owner) { PROFINET_XML(owner, *profinetFileName); },
         .Write_EDS_File = nullptr,
-        .Create_GSD_File = nullptr,
-        .Create_MIB_File = nullptr,
+        .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
+        .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
         .Scan_Decode = nullptr,
     };
 }
