@@ -296,16 +296,10 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
     e.setU32(Extended::PROFINET_Output_Size, 0);
 
     if (hasSnmpAgent(state.productType)) {
-        // Driver plug-in point: the SNMP agent group (versions, SNMPv3 user, security and
-        // pass phrases into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key, SNMP_V3_Priv_Key
-        // of the general block) is read here by the SNMP compiler; until it is in, those
-        // fields keep their initial values.
+        // The agent group, contact and location included, into the general block only.
+        Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
         g.setU32(General::Diagnostic_Address, 0);
         g.setU32(General::SNMP_Mode, 2);
-        g.setText(General::SNMP_Contact, file->text("SNMP_Contact").value_or(QString()),
-                  file->source("SNMP_Contact"));
-        g.setText(General::SNMP_Location, file->text("SNMP_Location").value_or(QString()),
-                  file->source("SNMP_Location"));
     }
 
     const quint32 rate = pgnBusBitRate(file->number("J1939_BAUDRATE", 5));

@@ -35,6 +35,12 @@ const EdsIdentity builtInEdsIdentities[] = {
 };
 constexpr int edsIdentityTypes[] = {8, 24, 33};
 
+// PROFIBUS ident numbers of the two gateways with a PROFIBUS slave side.
+constexpr DeviceIdRow builtInProfibusIdents[] = {{3, 0x0F03}, {23, 0x0F17}};
+
+// The private enterprise number set aside for examples; replace it with the maker's.
+constexpr quint32 builtInEnterpriseNumber = 32473;
+
 std::optional<MakerSettings> &overridden()
 {
     static std::optional<MakerSettings> settings;
@@ -53,6 +59,21 @@ MakerSettings defaultMakerSettings()
     settings.canopenVendorNumber = 0;
     for (int i = 0; i < int(std::size(edsIdentityTypes)); ++i)
         settings.edsIdentities.insert(edsIdentityTypes[i], builtInEdsIdentities[i]);
+    for (const DeviceIdRow &row : builtInProfibusIdents)
+        settings.profibusIdentNumbers.insert(row.productType, row.deviceId);
+    settings.snmpEnterpriseNumber = builtInEnterpriseNumber;
+    // Replace with the maker's own contact data.
+    settings.companyName = QStringLiteral("Korvan");
+    settings.streetAddress = QStringLiteral("Street and number");
+    settings.postalCode = QStringLiteral("00000");
+    settings.town = QStringLiteral("Town");
+    settings.province = QStringLiteral("Province");
+    settings.country = QStringLiteral("Country");
+    settings.phone = QStringLiteral("+00 000 0000000");
+    settings.fax = QStringLiteral("+00 000 0000001");
+    settings.supportEmail = QStringLiteral("support@example.com");
+    settings.webAddress = QStringLiteral("www.example.com");
+    settings.mailDomain = QStringLiteral("example.com");
     return settings;
 }
 
@@ -86,4 +107,9 @@ EdsIdentity edsIdentity(int productType)
 {
     const QHash<int, EdsIdentity> &identities = makerSettings().edsIdentities;
     return identities.value(productType, identities.value(8));
+}
+
+quint16 profibusIdentNumber(int productType)
+{
+    return makerSettings().profibusIdentNumbers.value(productType, 0);
 }

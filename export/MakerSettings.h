@@ -30,6 +30,24 @@ struct MakerSettings
     quint32 canopenVendorNumber = 0;
     // EDS identity per CANopen product type; type 8's serves every type without a row.
     QHash<int, EdsIdentity> edsIdentities;
+    // PROFIBUS ident number per product type with a PROFIBUS slave side; the master
+    // refuses a slave whose number differs from its GSD file's.
+    QHash<int, quint16> profibusIdentNumbers;
+    // The SNMP private enterprise number: the arc under which the gateways' objects
+    // stand, so it must be the one their agents answer under.
+    quint32 snmpEnterpriseNumber = 0;
+    // Contact data in the GSD banner and the MIB module identity.
+    QString companyName;
+    QString streetAddress;
+    QString postalCode;
+    QString town;
+    QString province;
+    QString country;
+    QString phone;
+    QString fax;
+    QString supportEmail;
+    QString webAddress;
+    QString mailDomain;
 };
 
 // The values in use: the built-in ones unless a test has put others in place.
@@ -50,3 +68,6 @@ quint16 profinetDeviceId(int productType);
 
 // The EDS identity of a product type: its own row, or type 8's.
 EdsIdentity edsIdentity(int productType);
+
+// The PROFIBUS ident number of a product type; 0 for a type without one.
+quint16 profibusIdentNumber(int productType);

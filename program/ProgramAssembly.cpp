@@ -6,6 +6,8 @@
 #include "device/UAdvanceFunctions.h"
 #include "device/UBootTCP.h"
 #include "export/CreateEdsFile.h"
+#include "export/CreateGsdFile.h"
+#include "export/CreateMibFile.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
 #include "shared/Errors.h"
@@ -14,9 +16,11 @@
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
 #include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/UDMXDefVal.h"
 #include "tables_bus/UMeter_Bus.h"
 #include "tables_bus/UModbus_TCP_Master_Set_Access.h"
 #include "tables_bus/UNewIDNode.h"
+#include "tables_bus/USNMP_Trap_Access.h"
 #include "tables_bus/USNMP_Trap_Access_MBus.h"
 #include "tables_bus/USetAccess.h"
 #include "tables_can/CanByteMapDialogs.h"
@@ -57,6 +61,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *modbusTcpMasterSetAccess =
         windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
     auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
+    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
+    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
     auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
     auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
     auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
@@ -94,8 +100,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSoftOptions = softOptions,
         .FModbus_TCP_Master_Set_Access = modbusTcpMasterSetAccess,
         .FAdvanceFunctions = advanceFunctions,
-        .FDMXDefVal = nullptr,
-        .FSNMP_Trap_Access = nullptr,
+        .FDMXDefVal = dmxDefVal,
+        .FSNMP_Trap_Access = snmpTrapAccess,
         .FInsertKeyWireless = nullptr,
         .FModbusStartAdd_SD = nullptr,
         .FScanDecode = nullptr,
@@ -119,8 +125,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .PROFINET_XML =
             [profinetFileName](QWidget *owner) { PROFINET_XML(owner, *profinetFileName); },
         .Write_EDS_File = [](QWidget *owner, const QString &path) { Write_EDS_File(owner, path); },
-        .Create_GSD_File = nullptr,
-        .Create_MIB_File = nullptr,
+        .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
+        .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
         .Scan_Decode = nullptr,
     };
 }

@@ -13,6 +13,12 @@ protected:
         openProject(type);
         return driverFiles();
     }
+    // The same for the types whose driver is complete.
+    QMap<QString, QByteArray> compiledType(int type)
+    {
+        openProject(type);
+        return compile();
+    }
 };
 
 TEST_F(DriverBlocksTest, ProfibusSlaveBlock)
@@ -29,7 +35,7 @@ TEST_F(DriverBlocksTest, ProfibusSlaveBlock)
     putU32(expected, 64, 2);
     putU32(expected, 80, 0x20);
     putBlockSum(expected);
-    EXPECT_EQ(compileType(3).value("bank.bin").toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(compiledType(3).value("bank.bin").toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(DriverBlocksTest, EthernetBlock)
@@ -45,7 +51,7 @@ TEST_F(DriverBlocksTest, EthernetBlock)
     putU16(expected, 56, 10001);
     putU32(expected, 60, 9600);
     putBlockSum(expected);
-    EXPECT_EQ(compileType(31).value("bank.bin").toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(compiledType(31).value("bank.bin").toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(DriverBlocksTest, MBusBlocksAndEmptyMeterTables)
@@ -147,10 +153,10 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
 
 TEST_F(DriverBlocksTest, DmxTableFollowsTheExtendedBlock)
 {
-    const QByteArray bank = compileType(22).value("bank.bin");
+    const QByteArray bank = compiledType(22).value("bank.bin");
     ASSERT_EQ(bank.size(), 2560);
     EXPECT_EQ(bank.mid(2048), QByteArray(512, '\0'));
-    const auto files = compileType(29);
+    const auto files = compiledType(29);
     EXPECT_EQ(files.value("bank1.bin").size(), 2048);
     EXPECT_EQ(files.value("bank2.bin"), QByteArray(512, '\0'));
 }

@@ -179,7 +179,7 @@ TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
 }
 
 // The types whose driver is complete; every other one is refused until its family is in.
-const QList<int> compiledTypes = {0, 1, 2, 4, 5, 6, 7, 8, 10, 11, 12, 14, 24, 25, 26, 27, 28, 2004};
+const QList<int> compiledTypes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 35, 2004};
 
 TEST_F(SaveBinTest, TypeWhoseDriverIsNotCompleteStopsTheCompileAndWritesNothing)
 {

@@ -1,6 +1,7 @@
 // Whole roads through the program as a user takes them: the main window with every
 // window of the program and the operations behind its buttons.
 
+#include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "program/ProgramAssembly.h"
 #include "shell/TFAbout.h"
@@ -252,6 +253,58 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 0);
+
+// The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
+TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
+{
+    struct Case
+    {
+        int type;
+        const char *button;
+        const char *window; // the window the step opens; nullptr: an export
+        const char *file;   // the file an export writes
+    };
+    const Case cases[] = {
+        {22, "Btn_DMX_Default", "FDMXDefVal", nullptr},
+        {18, "Btn_SNMP_Trap", "FSNMP_Trap_Access", nullptr},
+        {18, "Btn_SNMP_MIB", nullptr, "plant.mib"},
+        {23, "Btn_PROFIBUS_GSD", nullptr, "plant.gsd"},
+    };
+    const int savedType = Product_Type;
+    MessageBoxes::setTestMode(true);
+    FileDialogs::setTestMode(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Product_Type = c.type;
+        ProgramWindows program(dir.path(), assembleProgram);
+        program.mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
+        openConfiguration("Plant");
+        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"
+                                          "<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN></Par_Gen>"));
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        if (c.file)
+            FileDialogs::queueFileName(Project_Dir + "/" + c.file);
+        QTest::mouseClick(program.mainWindow()->button(QLatin1String(c.button)), Qt::LeftButton);
+        if (c.window)
+            EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }));
+        EXPECT_EQ(opened, c.window ? c.window : "");
+        if (c.file)
+            EXPECT_TRUE(QFileInfo::exists(Project_Dir + "/" + c.file));
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        openConfiguration(QString());
+    }
+    FileDialogs::setTestMode(false);
+    MessageBoxes::setTestMode(false);
+    Product_Type = savedType;
+    Project_Dir.clear();
+    Project_Name.clear();
 }
 
 } // namespace
