@@ -253,6 +253,7 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 0);
+}
 
 // The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
 TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
