@@ -89,7 +89,7 @@ void MBusWiredScan::Scan_Decode()
     const int added = m_settings.Add_TimeOut;
     const int shortTimeout = shortFrameTimeout(m_settings.Baudrate, added);
     const int longTimeout = longFrameTimeout(m_settings.Baudrate, added);
-    const bool silent = !Answer_Arrived && TimeOut_Elapsed();
+    const bool elapsed = TimeOut_Elapsed();
 
     switch (m_step) {
     // Analyzer mode and the bus settings.
@@ -111,7 +111,7 @@ void MBusWiredScan::Scan_Decode()
         if (Answer_Arrived && answerIs(enableAnalyzerReply)) {
             ID_Dev_Primary = -1;
             m_step = 300;
-        } else if (Answer_Arrived || silent) {
+        } else if (Answer_Arrived || elapsed) {
             m_flags.Result = 2;
             m_step = 200;
         }
@@ -125,7 +125,7 @@ void MBusWiredScan::Scan_Decode()
     case 301:
         if (Answer_Arrived && answerIs(setParametersReply)) {
             m_step = primary ? 2 : 100;
-        } else if (Answer_Arrived || silent) {
+        } else if (Answer_Arrived || elapsed) {
             m_flags.Result = 2;
             m_step = 200;
         }
@@ -141,7 +141,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 3;
         break;
     case 3:
-        if (Answer_Arrived || silent)
+        if (Answer_Arrived || elapsed)
             m_step = 4;
         break;
     case 4:
@@ -163,7 +163,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 6;
         break;
     case 6:
-        if (answerIsAcknowledge() || silent)
+        if (answerIsAcknowledge() || elapsed)
             m_step = m_settings.SND_NKE ? 7 : 9;
         break;
     case 7:
@@ -172,7 +172,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 8;
         break;
     case 8:
-        if (answerIsAcknowledge() || silent)
+        if (answerIsAcknowledge() || elapsed)
             m_step = 9;
         break;
     case 9:
@@ -216,7 +216,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 102;
         break;
     case 102:
-        if (answerIsAcknowledge() || silent)
+        if (answerIsAcknowledge() || elapsed)
             m_step = m_settings.App_Reset ? 103 : 105;
         break;
     case 103:
@@ -225,7 +225,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 104;
         break;
     case 104:
-        if (answerIsAcknowledge() || silent)
+        if (answerIsAcknowledge() || elapsed)
             m_step = 105;
         break;
     case 105:
@@ -234,7 +234,7 @@ void MBusWiredScan::Scan_Decode()
         m_step = 106;
         break;
     case 106:
-        if (Answer_Arrived || silent)
+        if (Answer_Arrived || elapsed)
             m_step = 107;
         break;
     case 107:
@@ -268,7 +268,7 @@ void MBusWiredScan::Scan_Decode()
             if (Sec_Add_Next_Step < levelStep(lastLevel))
                 Sec_Add_Next_Step += 2;
             m_step = Sec_Add_Next_Step;
-        } else if (silent) {
+        } else if (elapsed) {
             TimeOut_Calc = shortTimeout;
             m_step = Sec_Add_Next_Step;
         }
@@ -293,7 +293,7 @@ void MBusWiredScan::Scan_Decode()
     case 202:
         if (Answer_Arrived)
             m_step = answerIs(disableAnalyzerReply) ? 203 : 201;
-        else if (silent)
+        else if (elapsed)
             m_step = 201;
         break;
     case 203:
@@ -311,7 +311,7 @@ void MBusWiredScan::Scan_Decode()
             if ((m_step - firstLevelStep) % 2 == 0)
                 secondaryLevel(level);
             else
-                secondaryAnswer(level, silent);
+                secondaryAnswer(level, elapsed);
         }
         break;
     }
@@ -341,7 +341,7 @@ void MBusWiredScan::secondaryLevel(int level)
     m_step = levelStep(level) + 1;
 }
 
-void MBusWiredScan::secondaryAnswer(int level, bool silent)
+void MBusWiredScan::secondaryAnswer(int level, bool elapsed)
 {
     const int step = levelStep(level);
     if (answerIsAcknowledge()) {
@@ -353,7 +353,7 @@ void MBusWiredScan::secondaryAnswer(int level, bool silent)
         // Several meters under this prefix (their acknowledgements collide): go one digit
         // deeper, unless every digit is already given.
         m_step = answerIs(noSlaveReply) || level == lastLevel ? step : step + 2;
-    } else if (silent) {
+    } else if (elapsed) {
         m_step = step;
     }
 }

@@ -94,7 +94,7 @@ private:
     // nothing more to read.
     void storeAnswer(bool *complete);
     void secondaryLevel(int level);
-    void secondaryAnswer(int level, bool silent);
+    void secondaryAnswer(int level, bool elapsed);
 
     WiredScanHost &m_host;
     ScanFlags &m_flags;
