@@ -38,12 +38,12 @@ TEST(MBusGatewayFrames, linkLayerFrames)
          "680B0B6873FD52"
          "FFFFFF12"
          "FFFFFFFF"
-         "DD16"},
+         "CD16"},
         {"selection of every digit", Build_Select_Secondary({1, 2, 3, 4, 5, 6, 7, 8}, fixed5X),
          "680B0B6853FD52"
          "78563412"
          "FFFFFFFF"
-         "2116"},
+         "B216"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
