@@ -30,11 +30,13 @@ QString withUnit(const char *prefix, const char *unit)
     return QLatin1String(prefix) + QLatin1String(unit);
 }
 
-QString hex2(quint8 value)
+const char hexDigits[] = "0123456789ABCDEF";
+
+// Appends two hexadecimal digits in place: the data of a record must not cost an
+// allocation per byte.
+void appendHex(QString &text, quint8 value)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    const char text[2] = {digits[value >> 4], digits[value & 0x0F]};
-    return QString::fromLatin1(text, 2);
+    text.append(QLatin1Char(hexDigits[value >> 4])).append(QLatin1Char(hexDigits[value & 0x0F]));
 }
 
 // Texts taken from a meter's bytes go into the result tree and into XML files, which
@@ -751,8 +753,19 @@ DataSize dataSize(quint8 dataField, quint8 lvar)
             QStringLiteral("Variable length: Reserved"), true};
 }
 
-const char *const functionTexts[] = {"Istantaneous value", "Maximum value", "Minimum value",
-                                     "Value during error state"};
+QString functionText(int functionField)
+{
+    switch (functionField) {
+    case 0:
+        return QStringLiteral("Istantaneous value");
+    case 1:
+        return QStringLiteral("Maximum value");
+    case 2:
+        return QStringLiteral("Minimum value");
+    default:
+        return QStringLiteral("Value during error state");
+    }
+}
 
 } // namespace
 
@@ -848,7 +861,9 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         item.datagiorno = day;
         item.tempo = time;
         item.Real_Wireless_Var = true;
-        item.DIF = QLatin1Char('$') + hex2(dif);
+        item.DIF.reserve(3);
+        item.DIF.append(QLatin1Char('$'));
+        appendHex(item.DIF, dif);
         item.dimension = dataField;
         item.descdim = size.sizeText;
         item.nbyte = size.bytes;
@@ -864,8 +879,11 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         item.storage_number = storage * 2 + ((dif >> 6) & 0x01);
         if (difeCount > 0) {
             item.DIFE.reserve(4 * difeCount);
-            for (int i = 0; i < difeCount; ++i)
-                item.DIFE += QLatin1Char('$') + hex2(difes[i]) + QLatin1Char(' ');
+            for (int i = 0; i < difeCount; ++i) {
+                item.DIFE.append(QLatin1Char('$'));
+                appendHex(item.DIFE, difes[i]);
+                item.DIFE.append(QLatin1Char(' '));
+            }
             item.numdife = difeCount;
             item.tarif = quint16(tariff);
             item.device = quint16(subunit);
@@ -887,8 +905,11 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
             item.vifvalue = vifes[0];
         if (vifeCount > 0) {
             item.VIFE.reserve(4 * vifeCount);
-            for (int i = 0; i < vifeCount; ++i)
-                item.VIFE += QLatin1Char('$') + hex2(vifes[i]) + QLatin1Char(' ');
+            for (int i = 0; i < vifeCount; ++i) {
+                item.VIFE.append(QLatin1Char('$'));
+                appendHex(item.VIFE, vifes[i]);
+                item.VIFE.append(QLatin1Char(' '));
+            }
             item.PrinVIFE = vifes[0];
         }
 
@@ -899,7 +920,7 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         quint32 datoA = 0;
         quint32 datoB = 0;
         for (int i = 0; i < size.bytes; ++i) {
-            item.totdati += hex2(bytes[i]);
+            appendHex(item.totdati, bytes[i]);
             if (i < 4)
                 datoA |= quint32(bytes[i]) << (8 * i);
             else
@@ -909,7 +930,7 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         item.dato_B = qint32(datoB);
 
         Decode_VIF(item, data, vifes, vifeCount, lvar);
-        item.FunctionFieldStr = QLatin1String(functionTexts[item.function_fild]);
+        item.FunctionFieldStr = functionText(item.function_fild);
         // How long a reserved variable-length record is nobody can tell: it is kept, marked,
         // and nothing after it is read.
         if (size.reserved) {
