@@ -25,7 +25,10 @@ const QList<CompileDriverRow> &compileDriverTable()
         {{7, 28},                       Compile_NMEA2000,          Complete},
         {{8, 24, 33},                   Compile_CANopen,           NotYetAvailable},
         {{9},                           Compile_Serial,            NotYetAvailable},
-        {{10, 21},                      Compile_MBus,              NotYetAvailable},
+        {{10},                          Compile_MBus,              Complete},
+        // The M-Bus side is complete; the SNMP agent group and the SNMP object tables of
+        // "SNMP_Trap.xml" are not read yet.
+        {{21},                          Compile_MBus,              NotYetAvailable},
         {{11, 19},                      Compile_Modbus_TCP_Master, NotYetAvailable},
         {{12, 17},                      Compile_Modbus_TCP_Slave,  NotYetAvailable},
         {{13, 35},                      Compile_EtherNetIP,        NotYetAvailable},

@@ -1,5 +1,6 @@
 #include "program/ProgramAssembly.h"
 
+#include "comm_settings/ParGenCounts.h"
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 #include "device/UBootTCP.h"
@@ -10,6 +11,10 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/UMeter_Bus.h"
+#include "tables_bus/UNewIDNode.h"
+#include "tables_bus/USNMP_Trap_Access_MBus.h"
 #include "tables_can/PgnEditors.h"
 
 #include <memory>
@@ -28,7 +33,13 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
     auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939");
+    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
+    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
+    meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
+    // The communication settings size the M-Bus output from the network file.
+    setMBusByteCounter(mbusSettingsByteCount);
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -55,8 +66,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSet_PDO_Access = nullptr,
         .FSet_SDO_Client_Access = nullptr,
         .FSet_SDO_Server_Access = nullptr,
-        .FMeter_Bus = nullptr,
-        .FNewIDNode = nullptr,
+        .FMeter_Bus = meterBus,
+        .FNewIDNode = newIdNode,
         .FSoftOptions = softOptions,
         .FModbus_TCP_Master_Set_Access = nullptr,
         .FAdvanceFunctions = nullptr,
@@ -68,7 +79,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FScanModbusStart = nullptr,
         .FReStart_Devices = nullptr,
         .FNodeGuard = nullptr,
-        .FSNMP_Trap_Access_MBus = nullptr,
+        .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
         .Compile_Project =
             [images](QWidget *) {

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -164,6 +165,77 @@ bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *d
            !doc->documentElement().isNull();
 }
 
+// The same walk as buildDocument, into plain elements.
+bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *root)
+{
+    *root = XmlElement();
+    QList<XmlElement> open;
+    bool rootRead = false;
+    qint64 nodes = 0;
+    auto count = [&reader, &nodes](qint64 added) {
+        nodes += added;
+        if (nodes <= XmlFileLimits::maxNodes)
+            return true;
+        reader.raiseError(
+            QStringLiteral("the file holds more than %1 elements, attributes and texts")
+                .arg(XmlFileLimits::maxNodes));
+        return false;
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::Invalid)
+            guard.tokenRead();
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            if (open.size() >= XmlFileLimits::maxDepth) {
+                reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
+                                      .arg(XmlFileLimits::maxDepth));
+                break;
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.size() > XmlFileLimits::maxAttributes) {
+                reader.raiseError(tooManyAttributes());
+                break;
+            }
+            if (!count(1 + attributes.size()))
+                break;
+            XmlElement element;
+            element.name = reader.qualifiedName().toString();
+            element.attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute &attribute : attributes)
+                element.attributes.append(
+                    {attribute.qualifiedName().toString(), attribute.value().toString()});
+            open.append(std::move(element));
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            XmlElement element = open.takeLast();
+            if (open.isEmpty()) {
+                *root = std::move(element);
+                rootRead = true;
+            } else {
+                open.last().children.append(std::move(element));
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty())
+                count(1);
+            break;
+        case QXmlStreamReader::DTD:
+            reader.raiseError(QStringLiteral("a document type declaration is not accepted"));
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            count(1);
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None && rootRead;
+}
+
 QString notValid(const QString &path, const QString &reason)
 {
     return QStringLiteral("%1 is not a valid XML file: %2").arg(path, reason);
@@ -174,9 +246,10 @@ QString tooLarge()
     return QStringLiteral("it is larger than %1 bytes").arg(XmlFileLimits::maxFileBytes);
 }
 
-} // namespace
-
-bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
+// Reads the file at path through the guard with build; on failure *error says why, as
+// every reader of the program says it.
+bool readGuarded(const QString &path, QString *error,
+                 const std::function<bool(QXmlStreamReader &, GuardedFile &)> &build)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -187,7 +260,6 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
     // Refused before a byte is read; the guard below also stops a file that grows or
     // a path that is no regular file.
     if (file.size() > XmlFileLimits::maxFileBytes) {
-        *doc = QDomDocument();
         if (error)
             *error = notValid(path, tooLarge());
         return false;
@@ -195,8 +267,7 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
     GuardedFile guard(&file);
     QXmlStreamReader reader(&guard);
     reader.setNamespaceProcessing(false);
-    if (!buildDocument(reader, guard, doc)) {
-        *doc = QDomDocument();
+    if (!build(reader, guard)) {
         if (error) {
             QString message =
                 reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
@@ -223,6 +294,39 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
+{
+    const bool loaded =
+        readGuarded(path, error, [doc](QXmlStreamReader &reader, GuardedFile &guard) {
+            return buildDocument(reader, guard, doc);
+        });
+    if (!loaded)
+        *doc = QDomDocument();
+    return loaded;
+}
+
+bool loadXmlElements(const QString &path, XmlElement *root, QString *error)
+{
+    const bool loaded =
+        readGuarded(path, error, [root](QXmlStreamReader &reader, GuardedFile &guard) {
+            return buildElements(reader, guard, root);
+        });
+    if (!loaded)
+        *root = XmlElement();
+    return loaded;
+}
+
+const QString *XmlElement::attribute(QAnyStringView name) const
+{
+    for (const auto &[key, value] : attributes) {
+        if (QAnyStringView::equal(key, name))
+            return &value;
+    }
+    return nullptr;
 }
 
 QString childElementText(const QDomElement &parent, const QString &name, bool *found)

@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QAnyStringView>
+#include <QList>
 #include <QString>
+#include <QStringView>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 // What loadXmlFile accepts. Every file the program reads stays far inside these; a file
 // beyond any of them is hostile or broken and is refused like a file that is not
@@ -38,6 +43,23 @@ struct XmlFileLimits
 // file and, for a document that is not well-formed or beyond XmlFileLimits, the reason
 // and, where the text tells it, the line and column.
 bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error);
+
+// An element of a file loaded without a DOM: its name, its attributes in document order
+// and its child elements. Texts, comments and instructions are not kept.
+struct XmlElement
+{
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+    QList<XmlElement> children;
+
+    // The value of the attribute name, or nullptr when the element has none.
+    const QString *attribute(QAnyStringView name) const;
+};
+
+// Loads a whole XML file as its root element, with the same limits, the same refusals and
+// the same messages as loadXmlFile, at a fraction of the DOM's cost in time and memory:
+// for readers of large tables that only read attributes.
+bool loadXmlElements(const QString &path, XmlElement *root, QString *error);
 
 // Text of the first child element `name` of parent; found says whether it exists.
 QString childElementText(const QDomElement &parent, const QString &name, bool *found = nullptr);

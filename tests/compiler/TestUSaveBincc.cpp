@@ -179,7 +179,7 @@ TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
 }
 
 // The types whose driver is complete; every other one is refused until its family is in.
-const QList<int> compiledTypes = {6, 7, 14, 28};
+const QList<int> compiledTypes = {6, 7, 10, 14, 28};
 
 TEST_F(SaveBinTest, TypeWhoseDriverIsNotCompleteStopsTheCompileAndWritesNothing)
 {

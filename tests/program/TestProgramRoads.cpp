@@ -14,7 +14,9 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_savedType = Product_Type;
-        Product_Type = 7;
+        Product_Type = productType();
         MessageBoxes::setTestMode(true);
         m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
         m_program->mainWindow()->show();
@@ -48,6 +50,9 @@ protected:
         Project_Dir.clear();
         Project_Name.clear();
     }
+
+    // The product type of this build.
+    virtual int productType() const { return 7; }
 
     void copyFixture(const char *folder, const char *file)
     {
@@ -199,6 +204,54 @@ TEST_F(ProgramRoadsTest, WindowsAreCreatedInTheProgramsOrderAndWiredUnderTheirNa
     std::sort(created.begin(), created.end());
     std::sort(wired.begin(), wired.end());
     EXPECT_EQ(created, wired);
+}
+
+// The M-Bus gateway: its network editor and the byte count of its settings.
+class MBusProgramRoadsTest : public ProgramRoadsTest
+{
+protected:
+    int productType() const override { return 10; }
+
+    template <typename T> T *child(QWidget *window, const char *name)
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
+{
+    for (const char *file : {"ParGen.xml", "M_Bus.xml"})
+        copyFixture("mbus_type10", file);
+
+    QString opened;
+    WhenModalOpens onEditor([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_MBus");
+    EXPECT_EQ(opened, "FMeter_Bus");
+
+    // Ticking the automatic count shows the bytes the network fills.
+    QString count;
+    WhenModalOpens onSettings([this, &count](QWidget *dialog) {
+        child<QCheckBox>(dialog, "CB_Auto_Calc_Bytes")->click();
+        count = child<QLineEdit>(dialog, "E_NB_OUT_PROFINET")->text();
+        dialog->close();
+    });
+    click("Btn_Prm_Gen");
+    EXPECT_EQ(count, QStringLiteral("23"));
+
+    WhenModalOpens onUpdate([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_CreateBin");
+    EXPECT_EQ(opened, "FBootTCP");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 0);
 }
 
 } // namespace

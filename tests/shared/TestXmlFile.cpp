@@ -293,6 +293,46 @@ TEST(XmlFile, ReadsUtf16WithByteOrderMark)
         QString::fromUtf16(u"Fran\u00E7ais"));
 }
 
+TEST(XmlFile, ElementsKeepAttributeOrderAndAreRefusedAsTheDocumentIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M_Bus.xml");
+    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?><!--x--><Net a=\"1\">text<Nodo z=\"2\" "
+                               "b=\"a&amp;b\"><V/><!--c--></Nodo><Nodo/></Net>\r\n<!--v-->"));
+    XmlElement root;
+    QString error;
+    ASSERT_TRUE(loadXmlElements(path, &root, &error)) << error.toStdString();
+    EXPECT_EQ(root.name, "Net");
+    ASSERT_EQ(root.children.size(), 2);
+    const XmlElement &nodo = root.children[0];
+    EXPECT_EQ(nodo.attributes,
+              (QList<std::pair<QString, QString>>{{"z", "2"}, {"b", "a&b"}}));
+    ASSERT_NE(nodo.attribute("b"), nullptr);
+    EXPECT_EQ(*nodo.attribute(QStringLiteral("b")), "a&b");
+    EXPECT_EQ(nodo.attribute("missing"), nullptr);
+    EXPECT_EQ(nodo.children.size(), 1);
+    EXPECT_EQ(nodo.children[0].name, "V");
+
+    // Whatever the document loader refuses, and why, holds for the elements too.
+    const QByteArray refused[] = {
+        nested(XmlFileLimits::maxDepth + 1),
+        withAttributes(XmlFileLimits::maxAttributes + 1),
+        "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
+        "<r>" + QByteArray(70000, 'x') + "</r>",
+        "<r><a></r>",
+        "",
+    };
+    for (const QByteArray &bytes : refused) {
+        ASSERT_TRUE(writeAll(path, bytes));
+        QDomDocument doc;
+        QString documentError;
+        EXPECT_FALSE(loadXmlFile(path, &doc, &documentError));
+        EXPECT_FALSE(loadXmlElements(path, &root, &error));
+        EXPECT_EQ(error, documentError);
+        EXPECT_TRUE(root.name.isEmpty());
+    }
+}
+
 TEST(AtomicFile, ReplacesWholeFile)
 {
     QTemporaryDir dir;
