@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <optional>
 
@@ -58,9 +59,10 @@ struct TVariable_MBus
     bool Enable = true;
     bool Real_Wireless_Var = false;
     bool Is_BCD = false;
-    // The tick of the record's entry in the scan window's result tree; empty while the
-    // window shows no entry for it. Decides whether the record is saved as enabled.
-    std::optional<bool> treeCheck;
+    // The check state of the record's entry in the scan window's result tree; empty while
+    // the window shows no entry for it. A wired record is saved as enabled unless its
+    // entry is unchecked.
+    std::optional<Qt::CheckState> treeCheck;
 };
 
 // One wired meter: the header of its first answer and the records of every answer read.
@@ -76,8 +78,9 @@ struct TSlave_MBus
     QString descmedium;
     QString description;
     QList<TVariable_MBus> List_Var;
-    // As TVariable_MBus::treeCheck, for the meter's entry.
-    std::optional<bool> treeCheck;
+    // As TVariable_MBus::treeCheck, for the meter's entry: a meter with some records
+    // unchecked (partly checked) still counts as enabled.
+    std::optional<Qt::CheckState> treeCheck;
 };
 
 // One wireless meter as its telegrams name it.
@@ -103,8 +106,8 @@ struct TSlave_wMBus
     // written to a file.
     AesKey Key{};
     int RadioCrafts_Ind_Tab_Decript = 0;
+    // Records, filler bytes included; each record's Enable decides whether it is saved.
     QList<TVariable_MBus> List_Var;
-    std::optional<bool> treeCheck;
 };
 
 using TSlaveMBusList = QList<TSlave_MBus>;

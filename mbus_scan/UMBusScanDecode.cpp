@@ -88,16 +88,39 @@ void TMBusScanDecode::Leave_Scan()
     m_flags.InScan = false;
 }
 
-QString TMBusScanDecode::linkError() const
+QString TMBusScanDecode::scanError() const
 {
     QMutexLocker locker(&m_errorMutex);
-    return m_linkError;
+    return m_scanError;
 }
 
-void TMBusScanDecode::setLinkError(const QString &error)
+void TMBusScanDecode::setScanError(const QString &error)
 {
     QMutexLocker locker(&m_errorMutex);
-    m_linkError = error;
+    m_scanError = error;
+}
+
+void TMBusScanDecode::setSaveXMLFile(const QString &path)
+{
+    QMutexLocker locker(&m_errorMutex);
+    m_saveXmlFile = path;
+}
+
+QString TMBusScanDecode::SaveXMLFile() const
+{
+    QMutexLocker locker(&m_errorMutex);
+    return m_saveXmlFile;
+}
+
+bool TMBusScanDecode::Save_XML_Conf_Wired(const TSaveConfXML &DataIn, bool Check_BCD) const
+{
+    return ::Save_XML_Conf_Wired(m_wiredSlaves, DataIn, Check_BCD);
+}
+
+bool TMBusScanDecode::Save_XML_Conf_Wireless(const TSaveConfXML &DataIn, bool Check_BCD) const
+{
+    QMutexLocker locker(&m_wirelessSlaves.mutex);
+    return ::Save_XML_Conf_Wireless(m_wirelessSlaves.slaves, DataIn, Check_BCD);
 }
 
 void TMBusScanDecode::run()
@@ -110,7 +133,7 @@ void TMBusScanDecode::run()
                 QMutexLocker locker(&m_startMutex);
                 if (m_startPending) {
                     m_startPending = false;
-                    setLinkError(QString());
+                    setScanError(QString());
                     m_wired.start(m_pendingSettings);
                 }
             }
@@ -154,12 +177,12 @@ bool TMBusScanDecode::openLink(const WiredScanSettings &settings)
     QString error;
     const std::optional<QHostAddress> gateway = resolveDeviceAddress(settings.IP_Address, &error);
     if (!gateway) {
-        setLinkError(error);
+        setScanError(error);
         return false;
     }
     // Any local port: the gateway answers to the port a request came from.
     if (!m_link->bind(QHostAddress(QHostAddress::AnyIPv4), 0, &error)) {
-        setLinkError(error);
+        setScanError(error);
         return false;
     }
     m_link->setDevice(*gateway, m_gatewayPort, UdpLink::PeerPort::Any);
@@ -181,7 +204,7 @@ void TMBusScanDecode::send(const QByteArray &datagram)
     m_link->discardPending();
     QString error;
     if (!m_link->send(datagram, &error))
-        setLinkError(error);
+        setScanError(error);
 }
 
 qint64 TMBusScanDecode::ticks() const
@@ -201,6 +224,15 @@ void TMBusScanDecode::notify(int kind, qint64 value, int found, int scanKind)
 
 void TMBusScanDecode::scanEnded()
 {
+    // Written before the scan counts as ended: from then on the window may empty the list.
+    const QString exportPath = SaveXMLFile();
+    if (!exportPath.isEmpty()) {
+        try {
+            Save_XML_File_DLL(m_wiredSlaves, exportPath);
+        } catch (const TessalineError &error) {
+            setScanError(error.message());
+        }
+    }
     QMutexLocker locker(&m_startMutex);
     // A scan started meanwhile (after the window left this one) keeps running.
     if (!m_startPending)

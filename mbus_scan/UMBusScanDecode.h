@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mbus_scan/MBusScanResults.h"
+#include "mbus_scan/MBusScanWriters.h"
 #include "mbus_scan/MBusWiredScan.h"
 #include "mbus_scan/ManualResetEvent.h"
 #include "mbus_scan/ScanClock.h"
@@ -65,9 +66,19 @@ public:
     bool StopScan() const { return m_flags.StopScan.load(); }
     bool AbortScan() const { return m_flags.AbortScan.load(); }
     TMBusType MBusType() const { return m_mbusType.load(); }
-    // Why the link to the gateway could not be opened or a request not be sent, for the
-    // last scan; empty when nothing failed.
-    QString linkError() const;
+    // Why the link to the gateway could not be opened, a request not be sent or the scan
+    // export not be written, for the last scan; empty when nothing failed.
+    QString scanError() const;
+
+    // When not empty, the scan export of the wired meters is written to this path at the
+    // end of each scan (the window leaves it empty).
+    void setSaveXMLFile(const QString &path);
+    QString SaveXMLFile() const;
+
+    // The scan window's save: the meters of the last scan into "M_Bus.xml" (see
+    // MBusScanWriters.h). Call only while no scan runs.
+    bool Save_XML_Conf_Wired(const TSaveConfXML &DataIn, bool Check_BCD) const;
+    bool Save_XML_Conf_Wireless(const TSaveConfXML &DataIn, bool Check_BCD) const;
 
     // Set while the scan window is shown.
     ManualResetEvent Event_Run{QString::fromLatin1(runEventName)};
@@ -96,7 +107,7 @@ private:
     void receive(int msecs);
     // Sleeps realMsecs, less when the thread is to end.
     void sleepUnlessExit(int realMsecs);
-    void setLinkError(const QString &error);
+    void setScanError(const QString &error);
 
     TSlaveMBusList &m_wiredSlaves;
     TSlaveWMBusList &m_wirelessSlaves;
@@ -117,7 +128,8 @@ private:
     QWaitCondition m_exitCondition;
 
     mutable QMutex m_errorMutex;
-    QString m_linkError;
+    QString m_scanError;
+    QString m_saveXmlFile;
 
     UdpLink *m_link = nullptr; // the worker's, while it runs
 };

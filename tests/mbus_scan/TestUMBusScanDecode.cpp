@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
@@ -431,7 +433,7 @@ TEST(UMBusScanDecode, linkThatCannotBeOpenedEndsTheScan)
     ASSERT_TRUE(rig.start({}, QStringLiteral("  ")));
     ASSERT_TRUE(rig.waitForEnd());
     EXPECT_EQ(rig.scanner.Result(), 2);
-    EXPECT_FALSE(rig.scanner.linkError().isEmpty());
+    EXPECT_FALSE(rig.scanner.scanError().isEmpty());
     EXPECT_TRUE(rig.sent().isEmpty());
     EXPECT_TRUE(rig.progress.isEmpty());
 
@@ -441,7 +443,7 @@ TEST(UMBusScanDecode, linkThatCannotBeOpenedEndsTheScan)
     ASSERT_TRUE(rig.start());
     ASSERT_TRUE(rig.waitForEnd());
     EXPECT_EQ(rig.sent().size(), 4);
-    EXPECT_TRUE(rig.scanner.linkError().isEmpty());
+    EXPECT_TRUE(rig.scanner.scanError().isEmpty());
 }
 
 TEST(UMBusScanDecode, startIsRefusedWhileScanningAndForWhatItCannotDrive)
@@ -528,6 +530,32 @@ TEST(UMBusScanDecode, stoppedSecondaryScanGivesNoEndReport)
     EXPECT_EQ(rig.sent().last(), disableCommand);
     EXPECT_EQ(rig.sent().count(selection(0x4FFFFFFF)), 0);
     EXPECT_EQ(rig.progress, (QList<Progress>{{1, 0, 0, 2}}));
+}
+
+TEST(UMBusScanDecode, scanExportIsWrittenAtTheEndWhenAsked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("scan.xml"));
+    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xml")));
+    for (const QString &path : {file, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        ScanRig rig;
+        rig.bus.addMeter({0, 0x42}, {rspUd({0, 0x42}, volume)});
+        stopAt(rig, 0, false);
+        rig.scanner.setSaveXMLFile(path);
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.waitForEnd());
+        if (path == file) {
+            EXPECT_TRUE(readAll(file).startsWith(
+                "<SCAN_M-Bus_Wired><Node Primary_Address=\"0\" Secondary_Address=\"42\""));
+            EXPECT_TRUE(rig.scanner.scanError().isEmpty());
+        } else {
+            EXPECT_FALSE(rig.scanner.scanError().isEmpty());
+        }
+        EXPECT_EQ(rig.scanner.Result(), 1);
+    }
 }
 
 TEST(UMBusScanDecode, threadEndsAtDestructionWhereverItWaits)
