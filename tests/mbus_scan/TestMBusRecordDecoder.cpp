@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <memory>
 
 namespace {
@@ -218,6 +220,22 @@ TEST(MBusRecordDecoder, decodesEachRecordByItsTables)
         EXPECT_FALSE(record.errata);
         EXPECT_TRUE(record.Real_Wireless_Var);
     }
+}
+
+TEST(MBusRecordDecoder, valuesIgnoreTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString value = single("0D13"
+                                 "C2"
+                                 "3412")
+                              .ValueStr;
+    const QString large = single("0408"
+                                 "FFFFFF7F")
+                              .ValueStr;
+    QLocale::setDefault(before);
+    EXPECT_EQ(value, "1.234");
+    EXPECT_EQ(large, "2147483647");
 }
 
 TEST(MBusRecordDecoder, fillsTheRecordsTexts)
