@@ -1,6 +1,5 @@
 #pragma once
 
-#include "compiler/CompileDrivers.h"
 #include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
 
