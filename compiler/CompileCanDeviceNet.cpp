@@ -243,15 +243,10 @@ void Read_CAN_Parameters(CompileState &state)
     e.setU8(Extended::Mode_3, mode3);
 
     if (snmp) {
-        // Driver plug-in point: the SNMP agent group (versions, SNMPv3 user, security and
-        // pass phrases into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key, SNMP_V3_Priv_Key
-        // of the general block) is read here by the SNMP compiler; until it is in, those
-        // fields keep their initial values.
+        // The agent keeps its group in the general block only: no extended block is
+        // loaded by these gateways.
+        Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
         g.setU32(General::SNMP_Mode, 0);
-        g.setText(General::SNMP_Contact, file->text("SNMP_Contact").value_or(QString()),
-                  file->source("SNMP_Contact"));
-        g.setText(General::SNMP_Location, file->text("SNMP_Location").value_or(QString()),
-                  file->source("SNMP_Location"));
         // The SNMP side takes a fixed image whatever the file says.
         g.setU32(General::PROFINET_Input_Size, 1024);
         g.setU32(General::PROFINET_Output_Size, 1024);

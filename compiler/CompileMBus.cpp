@@ -85,23 +85,8 @@ constexpr RecordField SNMP_Read_Count{"SNMP read-object count", 760, 4};
 constexpr RecordField SNMP_Write_Count{"SNMP write-object count", 764, 4};
 constexpr RecordField SNMP_Read_Address{"SNMP object address", 768, 4};
 constexpr RecordField SNMP_Write_Address{"SNMP object address", 772, 4};
-constexpr RecordField SNMP_Contact{"SNMP_Contact", 832, 16};
-constexpr RecordField SNMP_Location{"SNMP_Location", 848, 16};
 constexpr RecordField Map_Type{"map type", 876, 1};
 } // namespace BlockB
-
-// The 48-byte SNMP object record.
-namespace SnmpObject {
-constexpr RecordField Position{"Position", 0, 2};
-constexpr RecordField NumBits{"NumBits", 4, 2};
-constexpr RecordField Flags{"flags", 7, 1};
-constexpr RecordField Time{"Time", 8, 4};
-constexpr RecordField Community{"community name", 12, 16};
-constexpr RecordField Description{"description", 28, 16};
-constexpr RecordField IP_Address{"IP address", 44, 4};
-constexpr quint8 onTimer = 4;
-constexpr int textChars = 15;
-} // namespace SnmpObject
 
 quint32 baudRate(qint32 index)
 {
@@ -323,14 +308,8 @@ void MBusCompiler::run()
 
     if (m_state.productType == 21) {
         if (m_layout.mapType == 1) {
-            Read_SNMP_Trap_Map(m_state);
-            // The SNMP map compiler keeps its counts in the general block; this gateway
-            // reads them, and the tables' address, from block B. It has no write objects.
-            MBus_Block_B.setU32(BlockB::SNMP_Read_Count,
-                                m_state.General_Parameters.u32(General::SNMP_Read_Count));
-            MBus_Block_B.setU32(BlockB::SNMP_Write_Count, 0);
-            MBus_Block_B.setU32(BlockB::SNMP_Read_Address, snmpObjectAddress);
-            MBus_Block_B.setU32(BlockB::SNMP_Write_Address, snmpObjectAddress);
+            // Counts and table address go to block B, where this gateway reads them.
+            Read_SNMP_Trap_Map(m_state, &MBus_Block_B);
         } else {
             Read_MBus_SNMP_Objects();
         }
@@ -524,15 +503,7 @@ void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &tab
     if (m_state.productType == 21) {
         const qint32 auxIndex = file.number("SNMP_AUX_INT_DIM", 0);
         MBus_Block_A.setU32(BlockA::Aux_Int_Size, auxIndex == 1 ? 4 : (auxIndex == 2 ? 8 : 2));
-        // Driver plug-in point: the SNMP agent group of "ParGen.xml" (versions, SNMPv3
-        // user, security and pass phrases) into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key
-        // and SNMP_V3_Priv_Key at block B offsets 776, 780, 800 and 816 is read here by
-        // the SNMP compiler's agent group reader; until it is in, those fields stay 0.
-        for (const auto &[element, field] : {std::pair{"SNMP_Contact", BlockB::SNMP_Contact},
-                                             std::pair{"SNMP_Location", BlockB::SNMP_Location}}) {
-            if (const std::optional<QString> text = file.text(element))
-                MBus_Block_B.setText(field, *text, file.source(element));
-        }
+        Set_SNMP_Agent_Group(MBus_Block_B, Read_SNMP_Agent_Group(file), mbusBlockBSnmpAgentFields);
     }
 }
 
@@ -544,19 +515,16 @@ void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const Snm
                                           "the SNMP object table holds (%2).")
                                .arg(File_M_Bus)
                                .arg(snmpObjectRecords));
-    ByteRecord record("MBus_SNMP_Object", snmpObjectRecordSize);
-    record.setU16(SnmpObject::Position, quint16(position));
-    record.setU16(SnmpObject::NumBits, numBits);
-    record.setU8(SnmpObject::Flags, s.onTimer ? SnmpObject::onTimer : 0);
-    record.setU32(SnmpObject::Time, s.timer);
-    record.setTextCut(SnmpObject::Community, s.community, SnmpObject::textChars);
-    record.setTextCut(SnmpObject::Description, s.description, SnmpObject::textChars);
-    uint8_t o1 = 0, o2 = 0, o3 = 0, o4 = 0;
-    Parse_IP_Address(s.ipAddress, o1, o2, o3, o4);
-    record.setU32(SnmpObject::IP_Address,
-                  quint32(o1) << 24 | quint32(o2) << 16 | quint32(o3) << 8 | quint32(o4));
+    SnmpObjectRecord record;
+    record.Position = quint16(position);
+    record.NumBits = numBits;
+    record.flags = s.onTimer ? SnmpObjectFlag::OnTimer : 0;
+    record.Time = s.timer;
+    record.communityName = s.community;
+    record.description = s.description;
+    record.ipAddress = snmpObjectIpAddress(s.ipAddress);
     MBus_SNMP_Object_Table.replace(qsizetype(count) * snmpObjectRecordSize, snmpObjectRecordSize,
-                                   record.bytes().toByteArray());
+                                   snmpObjectRecordBytes(record));
     MBus_Block_B.setU32(BlockB::SNMP_Read_Count, count + 1);
 }
 

@@ -127,37 +127,14 @@ quint32 enabledAddressPlusOne(const ParameterFile &file, const char *enable, con
     return quint32(intTextOr(*text, 0)) + 1u;
 }
 
-void setSnmpTexts(ByteRecord &g, const ParameterFile &file)
+// The SNMP agent group of "ParGen.xml" into the general block and, for the gateways
+// whose agent reads the extended block, into that block too.
+void setSnmpAgentGroup(ByteRecord &g, ByteRecord *e, const ParameterFile &file)
 {
-    g.setText(General::SNMP_Contact, file.text("SNMP_Contact").value_or(QString()),
-              file.source("SNMP_Contact"));
-    g.setText(General::SNMP_Location, file.text("SNMP_Location").value_or(QString()),
-              file.source("SNMP_Location"));
-}
-
-void copySnmpTexts(const ByteRecord &g, ByteRecord &e)
-{
-    copyBytes(g, e, General::SNMP_Contact, Extended::SNMP_Contact);
-    copyBytes(g, e, General::SNMP_Location, Extended::SNMP_Location);
-}
-
-void copySnmpAgent(const ByteRecord &g, ByteRecord &e)
-{
-    copyU32(g, e, General::SNMP_Flags, Extended::SNMP_Flags);
-    copyBytes(g, e, General::SNMP_V3_User, Extended::SNMP_V3_User);
-    copyBytes(g, e, General::SNMP_V3_Auth_Key, Extended::SNMP_V3_Auth_Key);
-    copyBytes(g, e, General::SNMP_V3_Priv_Key, Extended::SNMP_V3_Priv_Key);
-}
-
-// The SNMP agent group of "ParGen.xml" (versions, SNMPv3 user, security level, pass
-// phrases and modes) goes into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key and
-// SNMP_V3_Priv_Key of the general block.
-void readSnmpAgentGroup(CompileState &state, const ParameterFile &file)
-{
-    // Driver plug-in point: the SNMP compiler reads the agent group here; until it is in,
-    // those fields keep their initial values.
-    Q_UNUSED(state);
-    Q_UNUSED(file);
+    const SnmpAgentGroup group = Read_SNMP_Agent_Group(file);
+    Set_SNMP_Agent_Group(g, group, generalSnmpAgentFields);
+    if (e)
+        Set_SNMP_Agent_Group(*e, group, extendedSnmpAgentFields);
 }
 
 // The fixed sizes and modes of the SNMP variants, which have no PROFINET byte counts.
@@ -498,8 +475,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
         copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
-        readSnmpAgentGroup(state, *file);
-        copySnmpAgent(g, e);
+        setSnmpAgentGroup(g, &e, *file);
     } else {
         setStationName(g, General::Station_Name, *file);
         copyBytes(g, e, General::Station_Name, Extended::Station_Name);
@@ -541,8 +517,6 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
         setSnmpVariantSizes(g, 2);
         copySizes(g, e);
         copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
-        setSnmpTexts(g, *file);
-        copySnmpTexts(g, e);
         modbus.Map_Type_Switch = state.productType == 18 ? file->number("SNMP_MapType", 0) : 1;
     } else {
         g.setU32(General::PROFINET_Input_Size, quint32(file->number("MODBUS_MASTER_NB_IN", 512)));
@@ -583,7 +557,7 @@ void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
     setProfinetAddress(g, *file);
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
-        readSnmpAgentGroup(state, *file);
+        setSnmpAgentGroup(g, nullptr, *file);
     } else {
         setStationName(g, General::Station_Name, *file);
     }
@@ -602,7 +576,6 @@ void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
         if (file->flag("MODBUS_SLAVE_SWAPBYTES"))
             g.setU8(General::Mode_1, g.u8(General::Mode_1) | 0x08);
         setSnmpVariantSizes(g, 0);
-        setSnmpTexts(g, *file);
         modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
     } else {
         qint32 stopBits = file->number("MODBUS_SLAVE_STOPBITS", 0);
@@ -642,7 +615,7 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     copyProfinetAddress(g, e);
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
-        readSnmpAgentGroup(state, *file);
+        setSnmpAgentGroup(g, nullptr, *file);
     } else {
         setStationName(g, General::Station_Name, *file);
         copyBytes(g, e, General::Station_Name, Extended::Station_Name);
@@ -653,7 +626,6 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     copyU32(g, e, General::Cyclic_Delay, Extended::Cyclic_Delay);
     if (snmp) {
         setSnmpVariantSizes(g, 0);
-        setSnmpTexts(g, *file);
         modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
     } else {
         g.setU32(General::PROFINET_Input_Size,
@@ -695,10 +667,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
         setSnmpVariantSizes(g, 2);
         copySizes(g, e);
         copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
-        readSnmpAgentGroup(state, *file);
-        copySnmpAgent(g, e);
-        setSnmpTexts(g, *file);
-        copySnmpTexts(g, e);
+        setSnmpAgentGroup(g, &e, *file);
         modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
     } else {
         setStationName(g, General::Station_Name, *file);

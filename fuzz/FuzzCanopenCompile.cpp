@@ -5,12 +5,29 @@
 #include "FuzzSupport.h"
 
 #include "compiler/BankImage.h"
-#include "compiler/CompileCanopen.h"
-#include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
-#include "shared/Errors.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
+
+#include <QMap>
+
+namespace {
+
+// The bank files of each type: the tables are written whole, so no row changes a size.
+QMap<QString, qsizetype> bankFileSizes(int type)
+{
+    switch (type) {
+    case 8:
+        return {
+            {"bank1.bin", 2560}, {"bank2.bin", 57344}, {"bank3.bin", 2048}, {"bank4.bin", 57856}};
+    case 24:
+        return {{"bank1.bin", 2048}, {"bank2.bin", 57344}};
+    default: // 33, with the SNMP map tables behind the node-guarding table
+        return {{"bank1.bin", 27136}, {"bank2.bin", 57344}};
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,25 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < 6; ++i)
         writeFuzzFile(QString::fromLatin1(names[i]), files[i]);
 
-    if (Product_Type == 33) {
-        // Its SNMP objects are not compiled yet, so Compile_Project refuses it: the driver
-        // alone runs.
-        BankImages images(33);
-        try {
-            CompileState state(33, images);
-            Compile_CANopen(state);
-            if (images.Bank_Image_0.length() != 27136 || images.Bank_Image_1.length() != 57344)
-                __builtin_trap();
-        } catch (const TessalineError &error) {
-            if (error.message().isEmpty())
-                __builtin_trap();
-        }
-        return 0;
-    }
     BankImages images;
     QString error;
     if (Compile_Project(&images, &error)) {
-        (void)bankFiles(images);
+        const QMap<QString, qsizetype> sizes = bankFileSizes(Product_Type);
+        const QList<BankFile> written = bankFiles(images);
+        if (written.size() != sizes.size())
+            __builtin_trap();
+        for (const BankFile &file : written) {
+            if (sizes.value(file.fileName, -1) != file.bytes.size())
+                __builtin_trap();
+        }
     } else if (error.isEmpty()) {
         __builtin_trap();
     }

@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
     writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
 
-    // A compile that fails says why (the SNMP variants stop until their SNMP objects
-    // compile).
+    // A compile that fails says why.
     BankImages images;
     QString error;
     if (Compile_Project(&images, &error))

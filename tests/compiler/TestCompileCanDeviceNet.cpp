@@ -220,18 +220,14 @@ TEST_F(CompileCanTest, ParameterEdges)
     }
 }
 
-TEST_F(CompileCanTest, SnmpTypesTakeTheirFixedImageAndTheStationNameOfTheAgent)
+TEST_F(CompileCanTest, SnmpTypesTakeTheirFixedImageTheAgentGroupAndTheSnmpObjects)
 {
-    // Compiled through the driver: these types also need the SNMP objects.
     for (const int type : {15, 34}) {
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("can_frames");
-        writeProjectFile("ParGen.xml",
-                         readAll(projectFile("ParGen.xml"))
-                             .replace("</Par_Gen>", "<SNMP_Contact>ops</SNMP_Contact>"
-                                                    "<SNMP_Location>hall 2</SNMP_Location>"
-                                                    "</Par_Gen>"));
+        copyFixture("snmp_objects");
+        addParGenElements(agentParGenElements);
         QByteArray general = initialGeneralBlock();
         putU32(general, 0, 250000);
         putOctets(general, 40, 10, 1, 2, 3);
@@ -242,15 +238,21 @@ TEST_F(CompileCanTest, SnmpTypesTakeTheirFixedImageAndTheStationNameOfTheAgent)
         putU32(general, 112, 4);
         putU32(general, 116, 1024); // whatever PROFINET_NB_IN says
         putU32(general, 120, 1024);
+        putU32(general, 416, 2); // SNMP_Read_Count
+        putU32(general, 420, 1); // SNMP_Write_Count
+        putU32(general, 424, 0x68800);
+        putU32(general, 428, 0x6B800);
         putText(general, 440, "can-gw"); // SNMP_Station_Name
-        putText(general, 456, "ops");
-        putText(general, 472, "hall 2");
+        putAgentGroup(general, {432, 488, 508, 524, 456, 472});
         putBlockSum(general);
-        const auto files = driverFiles();
+        const auto files = compile();
         EXPECT_EQ(files.keys(), QStringList({"bank1.bin", "bank2.bin"}));
         const QByteArray bank1 = files.value("bank1.bin");
         ASSERT_EQ(bank1.size(), 2048 + 24576);
         EXPECT_EQ(bank1.left(2048).toHex(' '), general.toHex(' '));
+        // These gateways convert no value.
+        EXPECT_EQ(bank1.mid(2048).toHex(' '),
+                  snmpObjectsFixtureMaps({.conversion = false}).toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '), frameTable(fixtureFrames).toHex(' '));
     }
 }

@@ -182,7 +182,8 @@ TEST_F(CompileCanopenTest, Type8WithEveryTable)
 TEST_F(CompileCanopenTest, Type24And33WithEveryTable)
 {
     // Type 24 reads neither the node-guarding nor the restart table; type 33 reads both
-    // and none of the type-8 elements, and its station name has 16 bytes.
+    // and none of the type-8 elements, and its station name has 16 bytes. Type 33 also
+    // compiles the SNMP objects, but no SNMP agent element of "ParGen.xml".
     openProject(24);
     copyFixture("canopen_rows");
     QByteArray general24 = fixtureGeneralBase();
@@ -198,21 +199,28 @@ TEST_F(CompileCanopenTest, Type24And33WithEveryTable)
 
     openProject(33);
     copyFixture("canopen_rows");
+    copyFixture("snmp_objects");
+    addParGenElements(agentParGenElements);
     QByteArray general33 = fixtureGeneralBase();
     putText(general33, 80, "canopen-gw");
     putU32(general33, 160, 0x27);
     const quint32 addresses[] = {0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
     for (int t = 0; t < 6; ++t)
         putU32(general33, 224 + 4 * t, addresses[t]);
+    putU32(general33, 416, 2); // SNMP_Read_Count
+    putU32(general33, 420, 1); // SNMP_Write_Count
+    putU32(general33, 424, 0x68A00);
+    putU32(general33, 428, 0x6BA00);
     putRestartMask(general33, 540);
     putU32(general33, 556, 3);
     putU32(general33, 560, 0x68800);
     putBlockSum(general33);
-    files = driverFiles();
+    files = compile();
     EXPECT_EQ(files.keys(), QStringList({"bank1.bin", "bank2.bin"}));
     const QByteArray bank1 = files.value("bank1.bin");
     ASSERT_EQ(bank1.size(), 27136);
     EXPECT_EQ(bank1.left(2560).toHex(' '), (general33 + fixtureNodeGuarding()).toHex(' '));
+    EXPECT_EQ(bank1.mid(2560).toHex(' '), snmpObjectsFixtureMaps({}).toHex(' '));
     EXPECT_EQ(files.value("bank2.bin").toHex(' '), objectTables(fixtureObjects).toHex(' '));
 }
 
@@ -230,9 +238,12 @@ TEST_F(CompileCanopenTest, WithoutParGenOnlyTheFixedValuesAreSet)
             const quint32 addresses[] = {0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
             for (int t = 0; t < 6; ++t)
                 putU32(general, 224 + 4 * t, addresses[t]);
+            // The SNMP map tables, read whatever the settings say.
+            putU32(general, 424, 0x68A00);
+            putU32(general, 428, 0x6BA00);
         }
         putBlockSum(general);
-        const auto files = type == 33 ? driverFiles() : compile();
+        const auto files = compile();
         EXPECT_EQ(files.value("bank1.bin").left(2048).toHex(' '), general.toHex(' '));
         const QMap<int, int> bank1Size = {{8, 2560}, {24, 2048}, {33, 27136}};
         EXPECT_EQ(files.value("bank1.bin").size(), bank1Size.value(type));
@@ -330,7 +341,7 @@ TEST_F(CompileCanopenTest, ParameterEdges)
         SCOPED_TRACE(c.name);
         openProject(c.type);
         writeProjectFile("ParGen.xml", "<Par_Gen>" + c.parGen + "</Par_Gen>");
-        const auto files = c.type == 33 ? driverFiles() : compile();
+        const auto files = compile();
         const QByteArray general = files.value("bank1.bin");
         ASSERT_GE(general.size(), 2048);
         quint32 value = readU32(general, c.offset);
@@ -356,13 +367,13 @@ TEST_F(CompileCanopenTest, NodeGuardingAndRestartTables)
     writeProjectFile("NodeGuard.xml",
                      "<Node_Guarding><row NodeID=\"1\" GuardTime=\"100\" LifeTimeFactor=\"3\"/>"
                      "<row NodeID=\"2\" GuardTime=\"200\" LifeTimeFactor=\"4\"/></Node_Guarding>");
-    QByteArray bank1 = driverFiles().value("bank1.bin");
+    QByteArray bank1 = compile().value("bank1.bin");
     EXPECT_EQ(readU32(bank1, 556), 2u);
     EXPECT_EQ(bank1.mid(2048, 8).toHex(' '), "64 00 01 03 c8 00 02 04");
     writeProjectFile("NodeGuard.xml",
                      "<Node_Guarding><row NodeID=\"9\" GuardTime=\"5\" LifeTimeFactor=\"6\"/>"
                      "</Node_Guarding>");
-    bank1 = driverFiles().value("bank1.bin");
+    bank1 = compile().value("bank1.bin");
     EXPECT_EQ(readU32(bank1, 556), 1u);
     EXPECT_EQ(bank1.mid(2048, 512), QByteArray::fromHex("05000906") + QByteArray(508, '\0'));
 

@@ -8,12 +8,6 @@ namespace {
 class DriverBlocksTest : public CompilerProjectTest
 {
 protected:
-    QMap<QString, QByteArray> compileType(int type)
-    {
-        openProject(type);
-        return driverFiles();
-    }
-    // The same for the types whose driver is complete.
     QMap<QString, QByteArray> compiledType(int type)
     {
         openProject(type);
@@ -113,9 +107,8 @@ TEST_F(DriverBlocksTest, MBusBlocksAndEmptyMeterTables)
         putU32(table0, 1, 2057);
         putU32(table0, 5, 2057);
 
-        // Type 10 compiles; type 21 still waits for its SNMP agent.
         openProject(type);
-        const auto files = type == 10 ? compile() : driverFiles();
+        const auto files = compile();
         EXPECT_EQ(files.value("bank.bin").toHex(' '), (blockA + table0).toHex(' '));
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), blockB.toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '), table2.toHex(' '));
@@ -132,8 +125,7 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
     for (const int type : {8, 24, 33}) {
         SCOPED_TRACE(type);
         openProject(type);
-        // The SNMP objects of type 33 are not compiled yet: its driver alone runs.
-        const auto files = type == 33 ? driverFiles() : compile();
+        const auto files = compile();
         EXPECT_EQ(files.value("bank2.bin"), objects);
         const QByteArray bank1 = files.value("bank1.bin");
         switch (type) {
@@ -179,15 +171,21 @@ TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
     const QList<Value> rtuMasterExtended = {
         {52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}, {196, 4, 0x80000}};
     const QList<Value> rtuSlave = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x40}};
+    const QList<Value> snmpTables = {{424, 4, 0x62000}, {428, 4, 0x65000}};
     const Case cases[] = {
         {4, rtuMaster, rtuMasterExtended},
         {2004, rtuMaster, rtuMasterExtended},
         {25, rtuMaster, {}},
-        {18, {}, {{196, 4, 0x86000}}},
-        {1018, {}, {{196, 4, 0x86000}}},
-        {30, {}, {}},
+        // Without "ParGen.xml" these take the SNMP objects of "SNMP_Trap.xml", where the
+        // gateway loads them; none without that file. The extended block has the tables of
+        // "bank2.bin", whose write table lies 12,288 bytes behind its read table.
+        {18, snmpTables, {{196, 4, 0x86000}, {1444, 4, 0x80000}, {1448, 4, 0x83000}}},
+        {1018, snmpTables, {{196, 4, 0x86000}, {1444, 4, 0x80000}, {1448, 4, 0x83000}}},
+        {30, snmpTables, {}},
         {5, rtuSlave, {}},
         {26, rtuSlave, {}},
+        // Types 16, 17 and 19 take the fixed map without "ParGen.xml": no SNMP object
+        // and no table address.
         {16, {}, {}},
         {11,
          {{52, 2, 5000}, {76, 4, 0x58000}, {196, 4, 0x58000}},
@@ -200,10 +198,7 @@ TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         openProject(c.type);
-        const CompileDriverRow *row = compileDriverRow(c.type);
-        ASSERT_NE(row, nullptr);
-        // The gateways with an SNMP agent wait for their SNMP objects: their driver alone.
-        const auto files = row->status == DriverStatus::Complete ? compile() : driverFiles();
+        const auto files = compile();
         const auto block = [](QByteArray bytes, const QList<Value> &values) {
             for (const Value &v : values) {
                 if (v.width == 1)

@@ -457,7 +457,7 @@ TEST_F(CompileMBusTest, SnmpGatewayWithFixedObjects)
         "Post_Operation=\"3\" Var_OnTimer=\"yes\"/>"
         "<Variabile Enable=\"1\" Desc=\"b\" Type=\"0\" Fun_Field=\"0\" Dim=\"3\"/></Nodo>" +
         oneVariable);
-    const auto files = driverFiles();
+    const auto files = compile();
     const QByteArray t = files.value("bank2.bin").mid(1);
     // Node state 0, identification 3, variables at 11 and 31; the next node at 51.
     EXPECT_EQ(u16At(t, node0 + 14), 0);
@@ -501,14 +501,32 @@ TEST_F(CompileMBusTest, SnmpGatewayWithFixedObjects)
 TEST_F(CompileMBusTest, SnmpGatewayWithObjectTables)
 {
     openProject(21);
-    writeParGen("<SNMP_MAP>Variable</SNMP_MAP><SNMP_AUX_INT_DIM>2</SNMP_AUX_INT_DIM>");
+    writeParGen("<SNMP_MAP>Variable</SNMP_MAP><SNMP_AUX_INT_DIM>2</SNMP_AUX_INT_DIM>" +
+                agentParGenElements);
+    copyFixture("snmp_objects");
     writeNetwork(nodeWith("", "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Conv_Float=\"1\" "
                               "BCDtoINT=\"1\""));
-    const auto files = driverFiles();
-    EXPECT_EQ(files.value("bank3.bin").size(), 24576);
-    const QByteArray b = files.value("bank1.bin");
-    EXPECT_EQ(quint8(b[876]), 1);
-    EXPECT_EQ(readU32(b, 768), 0x80000u);
+    const auto files = compile();
+    // No trap on command and no write object on this gateway, the enabled write row
+    // notwithstanding.
+    EXPECT_EQ(files.value("bank3.bin").toHex(' '),
+              snmpObjectsFixtureMaps({.onCommand = false, .writeObjects = false}).toHex(' '));
+
+    QByteArray blockB = initialBlockB(224);
+    putU16(blockB, 54, 502);
+    putU16(blockB, 56, 502);
+    putText(blockB, 344, "devicename1");
+    putU32(blockB, 360, 4);
+    putU32(blockB, 364, 1024);
+    putU32(blockB, 508, 9600); // Meter_Baud 5
+    putU32(blockB, 760, 2);    // the read objects; no write objects
+    putU32(blockB, 768, 0x80000);
+    putU32(blockB, 772, 0x80000);
+    putAgentGroup(blockB, {776, 780, 800, 816, 832, 848});
+    putU8(blockB, 876, 1);
+    putBlockSum(blockB);
+    EXPECT_EQ(files.value("bank1.bin").toHex(' '), blockB.toHex(' '));
+
     EXPECT_EQ(readU32(files.value("bank.bin"), 324), 8u);
     const QByteArray t = files.value("bank2.bin").mid(1);
     // A float takes four bytes and sets its option next to the BCD conversion.

@@ -316,30 +316,114 @@ TEST_F(CompileModbusTest, EnabledRowsAreCompiledReadRowsFirst)
 
 TEST_F(CompileModbusTest, EditionsCompileAsTheirBaseTypes)
 {
-    // Types 18 and 1018 stop until their SNMP objects compile: their drivers are
-    // compared directly.
     const struct
     {
         int base;
         int edition;
-        const char *fixture;
-        bool complete;
-    } pairs[] = {{4, 2004, "modbus_master", true}, {18, 1018, "modbus_master", false}};
+        bool snmp; // with SNMP objects and the agent group
+    } pairs[] = {{4, 2004, false}, {18, 1018, true}};
     for (const auto &pair : pairs) {
         SCOPED_TRACE(pair.edition);
         QMap<QString, QByteArray> files[2];
         for (int i = 0; i < 2; ++i) {
             openProject(i == 0 ? pair.base : pair.edition);
-            copyFixture(pair.fixture);
-            if (!pair.complete) {
-                QByteArray parGen = readAll(projectFile("ParGen.xml"));
-                parGen.replace("</Par_Gen>", "<SNMP_MapType>1</SNMP_MapType></Par_Gen>");
-                writeProjectFile("ParGen.xml", parGen);
+            copyFixture("modbus_master");
+            if (pair.snmp) {
+                copyFixture("snmp_objects");
+                addParGenElements("<SNMP_MapType>1</SNMP_MapType>" + agentParGenElements);
             }
-            files[i] = pair.complete ? compile() : driverFiles();
+            files[i] = compile();
         }
         EXPECT_EQ(files[0].keys(), QStringList({"bank.bin", "bank1.bin", "bank2.bin"}));
         EXPECT_EQ(files[0], files[1]);
+    }
+}
+
+// Where the SNMP objects of "SNMP_Trap.xml" and the SNMP agent group of "ParGen.xml" land
+// in each Modbus gateway with an SNMP agent, by the map type it is given.
+TEST_F(CompileModbusTest, SnmpObjectsAndAgentGroup)
+{
+    struct Place
+    {
+        const char *file;
+        int offset;
+    };
+    struct Case
+    {
+        int type;
+        const char *mapType; // SNMP_MapType
+        bool objects;        // compiled from "SNMP_Trap.xml"
+        bool conversion;
+        quint32 readTable, writeTable; // general block 424 and 428
+        Place general;
+        QList<Place> maps;
+        // The extended block's file, which also takes the agent group; nullptr: none.
+        const char *extendedFile = nullptr;
+        quint32 extendedRead = 0, extendedWrite = 0;
+        bool extendedCounts = false;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {16, "1", true, false, 0x68800, 0x6B800, {"bank.bin", 0}, {{"bank.bin", 2048}}},
+        // The fixed map: no object, no address, but the agent group all the same.
+        {16, "0", false, false, 0, 0, {"bank.bin", 0}, {{"bank.bin", 2048}}},
+        {17, "1", true, true, 0x68800, 0x6B800, {"bank.bin", 0},
+         {{"bank.bin", 2048}, {"bank2_K64.bin", 0}}, "bank1.bin", 0x80000, 0x83000, true},
+        {17, "0", false, true, 0, 0, {"bank.bin", 0},
+         {{"bank.bin", 2048}, {"bank2_K64.bin", 0}}, "bank1.bin", 0, 0, false},
+        // The write table of "bank2.bin" lies 12,288 bytes behind its read table.
+        {18, "1", true, true, 0x62000, 0x65000, {"bank.bin", 24576},
+         {{"bank.bin", 0}, {"bank2.bin", 0}}, "bank1.bin", 0x80000, 0x83000, true},
+        {18, "0", false, true, 0, 0, {"bank.bin", 24576},
+         {{"bank.bin", 0}, {"bank2.bin", 0}}, "bank1.bin", 0, 0, false},
+        {1018, "1", true, true, 0x62000, 0x65000, {"bank.bin", 24576},
+         {{"bank.bin", 0}, {"bank2.bin", 0}}, "bank1.bin", 0x80000, 0x83000, true},
+        {19, "1", true, true, 0x62000, 0x65000, {"bank.bin", 24576}, {{"bank.bin", 0}}},
+        // Type 30 always takes the objects of "SNMP_Trap.xml".
+        {30, "0", true, true, 0x62000, 0x65000, {"bank.bin", 24576}, {{"bank.bin", 0}}},
+    };
+    // clang-format on
+    // The six fields of the agent group, one after the other.
+    const auto agentBytes = [](const QByteArray &block, const AgentGroupOffsets &at) {
+        return block.mid(at.flags, 4) + block.mid(at.user, 20) + block.mid(at.auth, 16) +
+               block.mid(at.priv, 16) + block.mid(at.contact, 16) + block.mid(at.location, 16);
+    };
+    const AgentGroupOffsets general = {432, 488, 508, 524, 456, 472};
+    const AgentGroupOffsets extended = {1452, 1456, 1476, 1492, 1856, 1872};
+    QByteArray agent(2048, '\0');
+    putAgentGroup(agent, general);
+    const QByteArray expectedAgent = agentBytes(agent, general);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " map type " + c.mapType);
+        openProject(c.type);
+        copyFixture("snmp_objects");
+        writeProjectFile("ParGen.xml", QByteArray("<Par_Gen><SNMP_MapType>") + c.mapType +
+                                           "</SNMP_MapType>" + agentParGenElements + "</Par_Gen>");
+        const auto files = compile();
+        const QByteArray maps = c.objects ? snmpObjectsFixtureMaps({.conversion = c.conversion})
+                                          : QByteArray(24576, '\0');
+        for (const Place &place : c.maps)
+            EXPECT_EQ(files.value(place.file).mid(place.offset, 24576).toHex(' '), maps.toHex(' '))
+                << place.file;
+
+        const QByteArray g = files.value(c.general.file).mid(c.general.offset, 2048);
+        ASSERT_EQ(g.size(), 2048);
+        EXPECT_EQ(readU32(g, 416), c.objects ? 2u : 0u);
+        EXPECT_EQ(readU32(g, 420), c.objects ? 1u : 0u);
+        EXPECT_EQ(readU32(g, 424), c.readTable);
+        EXPECT_EQ(readU32(g, 428), c.writeTable);
+        EXPECT_EQ(agentBytes(g, general).toHex(' '), expectedAgent.toHex(' '));
+
+        if (!c.extendedFile)
+            continue;
+        const QByteArray e = files.value(c.extendedFile);
+        ASSERT_EQ(e.size(), 2048);
+        EXPECT_EQ(readU32(e, 1436), c.extendedCounts ? 2u : 0u);
+        EXPECT_EQ(readU32(e, 1440), c.extendedCounts ? 1u : 0u);
+        EXPECT_EQ(readU32(e, 1444), c.extendedRead);
+        EXPECT_EQ(readU32(e, 1448), c.extendedWrite);
+        EXPECT_EQ(agentBytes(e, extended).toHex(' '), expectedAgent.toHex(' '));
     }
 }
 
@@ -354,7 +438,7 @@ TEST_F(CompileModbusTest, SnmpVariantsPlaceTheirPollsBehindTheSnmpMaps)
     table.replace("Mnemonic=\"Temperatures\"",
                   "Format_SNMP=\"float to int 4 bytes\" Mnemonic=\"T\"");
     writeProjectFile("ModbusM_SetAccess.xml", table);
-    const auto files = driverFiles();
+    const auto files = compile();
 
     // With the fixed map each poll carries the data type of its SNMP object.
     QList<Poll> polls = masterPolls;
@@ -379,11 +463,11 @@ TEST_F(CompileModbusTest, SnmpVariantsPlaceTheirPollsBehindTheSnmpMaps)
     // The dynamic map leaves the polls without data types.
     openProject(30);
     writeProjectFile("ModbusM_SetAccess.xml", table);
-    EXPECT_EQ(driverFiles().value("bank.bin").mid(24576 + 2048, 32), pollBytes({masterPolls[0]}));
+    EXPECT_EQ(compile().value("bank.bin").mid(24576 + 2048, 32), pollBytes({masterPolls[0]}));
 
     // The TCP / SNMP gateway always takes 960 records after its SNMP maps.
     openProject(19);
-    EXPECT_EQ(driverFiles().value("bank.bin").size(), 57344);
+    EXPECT_EQ(compile().value("bank.bin").size(), 57344);
 }
 
 TEST_F(CompileModbusTest, ValuesThePollsNeedStopTheCompile)

@@ -10,46 +10,6 @@
 
 namespace {
 
-// One object record as the agent reads it, built from the layout alone.
-struct Object
-{
-    quint16 position = 0;
-    quint16 bit = 0;
-    quint16 numBits = 0;
-    quint8 conversion = 0;
-    quint8 flags = 0;
-    quint32 time = 0;
-    const char *community = "";
-    const char *description = "";
-    std::array<quint8, 4> ip{}; // in file order: octet 4 first
-};
-
-QByteArray recordBytes(const Object &o)
-{
-    QByteArray b(48, '\0');
-    putU16(b, 0, o.position);
-    putU16(b, 2, o.bit);
-    putU16(b, 4, o.numBits);
-    putU8(b, 6, o.conversion);
-    putU8(b, 7, o.flags);
-    putU32(b, 8, o.time);
-    putText(b, 12, o.community);
-    putText(b, 28, o.description);
-    putOctets(b, 44, o.ip[0], o.ip[1], o.ip[2], o.ip[3]);
-    return b;
-}
-
-// The 24,576-byte unit: read table, then write table, records packed from the start.
-QByteArray mapTables(const QList<Object> &read, const QList<Object> &write)
-{
-    QByteArray b(24576, '\0');
-    for (int k = 0; k < read.size(); ++k)
-        b.replace(k * 48, 48, recordBytes(read[k]));
-    for (int k = 0; k < write.size(); ++k)
-        b.replace(12288 + k * 48, 48, recordBytes(write[k]));
-    return b;
-}
-
 // "SNMP_Trap.xml" with rows given by their attributes.
 QByteArray trapFile(const QList<QByteArray> &readRows, const QList<QByteArray> &writeRows)
 {
@@ -116,18 +76,18 @@ TEST_F(SnmpMapsTest, EnabledRowsBecomeRecordsPackedInFileOrder)
     std::unique_ptr<CompileState> state;
     readMaps(images, state);
 
-    const QList<Object> read = {
+    const QList<TrapObject> read = {
         {12, 3, 4, 2, 0x0F, 1500, "public", "temp1", {1, 0, 168, 192}},
         {16, 0, 32, 0, 0, 0, "Private", "", {0, 0, 0, 10}},
         {4464, 0, 1, 0, 0x08, 0, "abcdefghijklmno", "descriptionlong", {}},
         {0, 0, 8, 0, 0, 0, "", "", {}},
         {0, 0, 0, 0, 0x08, 0, "", "", {}},
     };
-    const QList<Object> write = {
+    const QList<TrapObject> write = {
         {4, 1, 16, 8, 0x08, 0, "private", "setp", {}},
         {8, 0, 16, 7, 0, 0, "w2", "", {}},
     };
-    const QByteArray expected = mapTables(read, write);
+    const QByteArray expected = snmpMapTableBytes(read, write);
     EXPECT_EQ(sectionBytes(state->snmpMaps.SNMP_Read_Table).toHex(' '),
               expected.left(12288).toHex(' '));
     EXPECT_EQ(sectionBytes(state->snmpMaps.SNMP_Write_Table).toHex(' '),
@@ -324,8 +284,8 @@ TEST_F(SnmpMapsTest, EveryDriverAppendsTheTablesWhereItsGatewayLoadsThem)
         {35, -1, {{"bank2.bin", 0}}},
         {1018, 24576, {{"bank.bin", 0}, {"bank2.bin", 0}}},
     };
-    const QByteArray expected = mapTables({{7, 0, 16, 0, 0x08, 0, "public", "level", {}}},
-                                          {{9, 2, 1, 0, 0x08, 0, "w", "", {}}});
+    const QByteArray expected = snmpMapTableBytes({{7, 0, 16, 0, 0x08, 0, "public", "level", {}}},
+                                                  {{9, 2, 1, 0, 0x08, 0, "w", "", {}}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         openProject(c.type);
@@ -335,7 +295,7 @@ TEST_F(SnmpMapsTest, EveryDriverAppendsTheTablesWhereItsGatewayLoadsThem)
             trapFile(
                 {R"(Enable="Y" Community_Name="public" Type="Int" Position="7" Bit="0" NumBits="16" Description="level" Conversion="None")"},
                 {R"(Enable="Y" Community_Name="w" Type="Int" Position="9" Bit="2" NumBits="1" Description="" Conversion="None")"}));
-        const auto files = driverFiles();
+        const auto files = compile();
         for (const Place &place : c.maps)
             EXPECT_EQ(files.value(place.file).mid(place.offset, 24576).toHex(' '),
                       expected.toHex(' '))
