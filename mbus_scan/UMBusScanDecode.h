@@ -76,7 +76,8 @@ public:
     // radio module and the meter's next telegrams are decrypted with it. Index: the meter
     // in the wireless list. False when no wireless scan is listening, there is no such
     // meter, or no key slot of a RadioCrafts module is left (64 meters have keys). The key
-    // stays in memory with the meter, never written or shown.
+    // stays in memory with the meter, never written or shown. Call it without holding the
+    // wireless list's mutex: it takes that mutex itself.
     bool Insert_Wireless_Key(int Index, const AesKey &Key);
 
     // Ends the scan after the address or digit value under way; a wireless scan at its
