@@ -18,8 +18,9 @@ struct ScanFlags
 {
     // A scan runs. Falls only after the scan's results are complete.
     std::atomic<bool> InScan{false};
-    // -1 before the first scan; 1 from the first step of a wired scan on; 2 when the
-    // gateway did not enter analyzer mode or refused the M-Bus settings, or the link to it
+    // -1 before the first scan; 1 from the first step of a scan on; 2 when the gateway
+    // did not enter analyzer mode or refused the M-Bus settings, when (wireless) it or its
+    // radio module did not answer the configuration as expected, or when the link to it
     // could not be opened.
     std::atomic<int> Result{-1};
     std::atomic<bool> StopScan{false};

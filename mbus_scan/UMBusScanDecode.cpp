@@ -27,6 +27,7 @@ TMBusScanDecode::TMBusScanDecode(TSlaveMBusList &wired, TSlaveWMBusList &wireles
     , m_clock(clock)
     , m_gatewayPort(gatewayPort)
     , m_wired(*this, m_flags, wired)
+    , m_wireless(*this, m_flags, wireless)
 {
 }
 
@@ -70,6 +71,41 @@ bool TMBusScanDecode::Start_Scan(TScanType ScanT, TSelectHard SelHard, const QSt
     return true;
 }
 
+bool TMBusScanDecode::Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port,
+                                          int wMBus_Mode, int wMBus_Radio_Channel,
+                                          bool RemoteTimeout, bool FromDLL)
+{
+    QMutexLocker locker(&m_startMutex);
+    if (m_flags.InScan.load())
+        return false;
+    if (SelHard != TSelectHard::shEthernet)
+        return false;
+    WirelessScanSettings settings;
+    settings.IP_Address = IP_COM;
+    settings.Port_Wireless = Port;
+    settings.wMBusMode = wMBus_Mode;
+    settings.wMBusRadioChannel = wMBus_Radio_Channel;
+    settings.Add_TimeOut = RemoteTimeout ? remoteTimeout : 0;
+    settings.From_DLL = FromDLL;
+    m_pendingWireless = settings;
+    m_startPending = true;
+    m_mbusType = TMBusType::mtWireless;
+    m_flags.StopScan = false;
+    m_flags.AbortScan = false;
+    m_flags.InScan = true;
+    return true;
+}
+
+bool TMBusScanDecode::Insert_Wireless_Key(int Index, const AesKey &Key)
+{
+    QMutexLocker locker(&m_startMutex);
+    // A scan asked for and not yet begun is not listening, whatever state the last one
+    // was left in.
+    if (m_startPending || !m_flags.InScan.load() || m_mbusType.load() != TMBusType::mtWireless)
+        return false;
+    return m_wireless.Insert_Wireless_Key(Index, Key);
+}
+
 void TMBusScanDecode::Stop_Scan()
 {
     m_flags.StopScan = true;
@@ -98,6 +134,12 @@ void TMBusScanDecode::setScanError(const QString &error)
 {
     QMutexLocker locker(&m_errorMutex);
     m_scanError = error;
+}
+
+void TMBusScanDecode::setRadioLocalPort(std::optional<quint16> port)
+{
+    QMutexLocker locker(&m_errorMutex);
+    m_radioLocalPort = port;
 }
 
 void TMBusScanDecode::setSaveXMLFile(const QString &path)
@@ -134,10 +176,16 @@ void TMBusScanDecode::run()
                 if (m_startPending) {
                     m_startPending = false;
                     setScanError(QString());
-                    m_wired.start(m_pendingSettings);
+                    if (m_mbusType.load() == TMBusType::mtWireless)
+                        m_wireless.start(m_pendingWireless);
+                    else
+                        m_wired.start(m_pendingSettings);
                 }
             }
-            m_wired.Scan_Decode();
+            if (m_mbusType.load() == TMBusType::mtWireless)
+                m_wireless.Scan_Decode_Wireless();
+            else
+                m_wired.Scan_Decode();
             receive(stepPause);
         } else {
             receive(idlePause);
@@ -155,13 +203,25 @@ void TMBusScanDecode::receive(int msecs)
         sleepUnlessExit(realMsecs);
         return;
     }
-    if (const std::optional<QByteArray> datagram = m_link->waitForDatagram(realMsecs))
+    const QDeadlineTimer deadline(realMsecs, Qt::PreciseTimer);
+    do {
+        const std::optional<QByteArray> datagram =
+            m_link->waitForDatagram(int(deadline.remainingTime()));
+        if (!datagram)
+            return;
         UDP_Read(*datagram);
+        // Telegrams come unasked and may come in bursts: all of them are taken, each
+        // handled whole before the next.
+    } while (!m_exit.load() && m_mbusType.load() == TMBusType::mtWireless &&
+             m_wireless.Wireless_Receive_Message());
 }
 
 void TMBusScanDecode::UDP_Read(const QByteArray &datagram)
 {
-    m_wired.UDP_Read(datagram);
+    if (m_mbusType.load() == TMBusType::mtWireless)
+        m_wireless.UDP_Read(datagram);
+    else
+        m_wired.UDP_Read(datagram);
 }
 
 void TMBusScanDecode::sleepUnlessExit(int realMsecs)
@@ -187,6 +247,44 @@ bool TMBusScanDecode::openLink(const WiredScanSettings &settings)
     }
     m_link->setDevice(*gateway, m_gatewayPort, UdpLink::PeerPort::Any);
     return true;
+}
+
+bool TMBusScanDecode::openRadioLink(const WirelessScanSettings &settings)
+{
+    QString error;
+    const std::optional<QHostAddress> gateway = resolveDeviceAddress(settings.IP_Address, &error);
+    if (!gateway) {
+        setScanError(error);
+        return false;
+    }
+    if (settings.Port_Wireless == 0) {
+        setScanError(QStringLiteral("No UDP port is given for the radio link"));
+        return false;
+    }
+    std::optional<quint16> localPort;
+    {
+        QMutexLocker locker(&m_errorMutex);
+        localPort = m_radioLocalPort;
+    }
+    // The gateway sends the telegrams to its radio port on this side: bind that one. A
+    // port below 1024 needs the privilege to bind it; without, the bind fails here.
+    if (!m_link->bind(QHostAddress(QHostAddress::AnyIPv4),
+                      localPort.value_or(settings.Port_Wireless), &error)) {
+        setScanError(error);
+        return false;
+    }
+    m_link->setDevice(*gateway, settings.Port_Wireless, UdpLink::PeerPort::Any);
+    return true;
+}
+
+void TMBusScanDecode::Notify_Wireless_Slave(int index, const TSlave_wMBus &meter)
+{
+    emit UpdateListWirelessSlave(index, meter);
+}
+
+void TMBusScanDecode::reportError(const QString &error)
+{
+    setScanError(error);
 }
 
 void TMBusScanDecode::closeLink()
@@ -228,7 +326,12 @@ void TMBusScanDecode::scanEnded()
     const QString exportPath = SaveXMLFile();
     if (!exportPath.isEmpty()) {
         try {
-            Save_XML_File_DLL(m_wiredSlaves, exportPath);
+            if (m_mbusType.load() == TMBusType::mtWireless) {
+                QMutexLocker locker(&m_wirelessSlaves.mutex);
+                Save_Wireless_XML_File_DLL(m_wirelessSlaves.slaves, exportPath);
+            } else {
+                Save_XML_File_DLL(m_wiredSlaves, exportPath);
+            }
         } catch (const TessalineError &error) {
             setScanError(error.message());
         }

@@ -3,6 +3,7 @@
 #include "mbus_scan/MBusScanResults.h"
 #include "mbus_scan/MBusScanWriters.h"
 #include "mbus_scan/MBusWiredScan.h"
+#include "mbus_scan/MBusWirelessScan.h"
 #include "mbus_scan/ManualResetEvent.h"
 #include "mbus_scan/ScanClock.h"
 
@@ -12,6 +13,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <optional>
 
 class UdpLink;
 
@@ -26,10 +28,18 @@ class UdpLink;
 // order. The meters found go into the wired result list, which the window reads only
 // after InScan has fallen and empties only before the next scan.
 //
+// A wireless scan (Start_Scan_Wireless) runs in the same loop: it configures the radio
+// module inside the gateway and then listens to the meters' telegrams until it is stopped
+// or aborted. Each telegram updates the wireless result list (its mutex held) and is
+// announced by the signal UpdateListWirelessSlave, emitted on the worker; while listening,
+// a meter's key goes to the module through Insert_Wireless_Key.
+//
 // The link to the gateway is a UDP socket of the worker, opened at the first step of each
 // scan and closed at its end. It takes only datagrams from the gateway's address and at
-// most MBusWiredScan::answerBufferSize bytes long; a longer one is dropped whole.
-class TMBusScanDecode : public QThread, private WiredScanHost
+// most MBusWiredScan::answerBufferSize bytes long; a longer one is dropped whole. A wired
+// scan binds any free local port; a wireless scan binds the radio port itself, since the
+// gateway sends its telegrams there.
+class TMBusScanDecode : public QThread, private WiredScanHost, private WirelessScanHost
 {
     Q_OBJECT
 
@@ -52,7 +62,26 @@ public:
     bool Start_Scan(TScanType ScanT, TSelectHard SelHard, const QString &IP_COM, int Baud, int Par,
                     bool AppReset, bool SNDNKE, int CutAfter, bool FixCField, quint8 FixCFieldValue,
                     bool RemoteTimeout);
-    // Ends the scan after the address or digit value under way.
+    // Starts a wireless scan through the radio link of the gateway at IP_COM, UDP port
+    // Port (also bound locally). wMBus_Mode: 1 S, 5 T, 15 N1, 17 N2, 11 C;
+    // wMBus_Radio_Channel: 0 to 8. RemoteTimeout: 10 s more for every answer. FromDLL:
+    // the notification carries the index alone. False, and nothing changes, while a scan
+    // runs or for the serial link. The scan that cannot open its link (no address, port 0,
+    // a port taken or below 1024 without the privilege) ends at once with Result 2 and
+    // the reason in scanError(). The caller empties the wireless list before.
+    bool Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port,
+                             int wMBus_Mode, int wMBus_Radio_Channel, bool RemoteTimeout,
+                             bool FromDLL = false);
+    // Hands a meter's key (16 bytes) to a listening wireless scan: the key goes into the
+    // radio module and the meter's next telegrams are decrypted with it. Index: the meter
+    // in the wireless list. False when no wireless scan is listening, there is no such
+    // meter, or no key slot of a RadioCrafts module is left (64 meters have keys). The key
+    // stays in memory with the meter, never written or shown. Call it without holding the
+    // wireless list's mutex: it takes that mutex itself.
+    bool Insert_Wireless_Key(int Index, const AesKey &Key);
+
+    // Ends the scan after the address or digit value under way; a wireless scan at its
+    // next step.
     void Stop_Scan();
     // Ends the scan at the next step, through the closing dialogue with the gateway.
     void Abort_Scan();
@@ -66,12 +95,19 @@ public:
     bool StopScan() const { return m_flags.StopScan.load(); }
     bool AbortScan() const { return m_flags.AbortScan.load(); }
     TMBusType MBusType() const { return m_mbusType.load(); }
+    // The state of the wireless scan under way, or where the last one stopped; it listens
+    // in MBusWirelessScan::telitListening or radioCraftsListening.
+    int Step_Scan() const { return m_wireless.Step_Scan(); }
+    // The radio module the gateway named in the last wireless scan.
+    TRadioModule RadioModule() const { return m_wireless.RadioModule(); }
+    // True after each telegram handled since the wireless scan started.
+    bool New_Frame_Wireless() const { return m_wireless.New_Frame_Wireless(); }
     // Why the link to the gateway could not be opened, a request not be sent or the scan
     // export not be written, for the last scan; empty when nothing failed.
     QString scanError() const;
 
-    // When not empty, the scan export of the wired meters is written to this path at the
-    // end of each scan (the window leaves it empty).
+    // When not empty, the scan export of the meters (wired or wireless, as the scan was) is
+    // written to this path at the end of each scan (the window leaves it empty).
     void setSaveXMLFile(const QString &path);
     QString SaveXMLFile() const;
 
@@ -79,6 +115,10 @@ public:
     // MBusScanWriters.h). Call only while no scan runs.
     bool Save_XML_Conf_Wired(const TSaveConfXML &DataIn, bool Check_BCD) const;
     bool Save_XML_Conf_Wireless(const TSaveConfXML &DataIn, bool Check_BCD) const;
+
+    // Tests: the local port of the radio link, in place of the gateway's radio port (two
+    // sockets cannot share one port on 127.0.0.1); 0 takes a free one.
+    void setRadioLocalPort(std::optional<quint16> port);
 
     // Set while the scan window is shown.
     ManualResetEvent Event_Run{QString::fromLatin1(runEventName)};
@@ -88,6 +128,10 @@ signals:
     // (value its identification number as an unsigned 32-bit number) is done; 3: the scan
     // ran through or, by primary address, was stopped. scanKind 1 primary, 2 secondary.
     void Update_Slave_List(int kind, qint64 value, int found, int scanKind);
+    // A telegram of the meter at index of the wireless list was handled (emitted also when
+    // it was dropped for a wrong key, so that the row is refreshed): meter is a copy of it
+    // as it then stood, without its key (an empty meter for a scan started FromDLL).
+    void UpdateListWirelessSlave(int index, const TSlave_wMBus &meter);
 
 protected:
     void run() override;
@@ -101,9 +145,13 @@ private:
     void pause(int msecs) override;
     void notify(int kind, qint64 value, int found, int scanKind) override;
     void scanEnded() override;
+    bool openRadioLink(const WirelessScanSettings &settings) override;
+    void Notify_Wireless_Slave(int index, const TSlave_wMBus &meter) override;
+    void reportError(const QString &error) override;
 
     void UDP_Read(const QByteArray &datagram);
-    // Takes what the gateway sends for at most msecs.
+    // Takes what the gateway sends for at most msecs: the first datagram, or while a
+    // wireless scan listens every telegram that comes in that time.
     void receive(int msecs);
     // Sleeps realMsecs, less when the thread is to end.
     void sleepUnlessExit(int realMsecs);
@@ -117,11 +165,13 @@ private:
     ScanFlags m_flags;
     std::atomic<TMBusType> m_mbusType{TMBusType::mtWired};
     MBusWiredScan m_wired;
+    MBusWirelessScan m_wireless;
 
     // A scan asked for and not yet begun by the worker.
     QMutex m_startMutex;
     bool m_startPending = false;
     WiredScanSettings m_pendingSettings;
+    WirelessScanSettings m_pendingWireless;
 
     std::atomic<bool> m_exit{false};
     QMutex m_exitMutex;
@@ -130,6 +180,7 @@ private:
     mutable QMutex m_errorMutex;
     QString m_scanError;
     QString m_saveXmlFile;
+    std::optional<quint16> m_radioLocalPort;
 
     UdpLink *m_link = nullptr; // the worker's, while it runs
 };
