@@ -366,6 +366,8 @@ void TFScanDecode::ensureScanner()
         return;
     m_scanner = std::make_unique<TMBusScanDecode>(*m_setup.wired, *m_setup.wireless, m_setup.clock,
                                                   m_setup.gatewayPort);
+    if (m_setup.radioLocalPort)
+        m_scanner->setRadioLocalPort(*m_setup.radioLocalPort);
     m_scanner->start();
 }
 
@@ -378,6 +380,11 @@ QObject *TFScanDecode::newReportReceiver()
         [this](int kind, qint64 value, int found, int scanKind) {
             Scan_Progress_Line(kind, value, found, scanKind);
         },
+        Qt::QueuedConnection);
+    // The meter is looked up again under the list's lock: the list may have changed since.
+    connect(
+        m_scanner.get(), &TMBusScanDecode::UpdateListWirelessSlave, m_reports,
+        [this](int index, const TSlave_wMBus &) { Show_Wireless_Row(index); },
         Qt::QueuedConnection);
     return m_reports;
 }
@@ -754,9 +761,8 @@ void TFScanDecode::StarScanWireless()
     Cancel_Grid_Wireless();
     newReportReceiver();
     m_scanWireless = true;
-    Q_UNUSED(mode);
-    Q_UNUSED(channel);
-    Q_UNUSED(address);
+    m_scanner->Start_Scan_Wireless(TSelectHard::shEthernet, address, *port, mode, channel,
+                                   CB_Opt_Enable_Remote_Scan->isChecked());
     Form_Style(4);
     T_InScan->start();
 }
@@ -901,6 +907,7 @@ void TFScanDecode::ASG_WirelessDblClickCell(int row)
     std::optional<AesKey> key = m_insertKey->takeKey();
     if (!key)
         return;
+    m_scanner->Insert_Wireless_Key(row, *key);
     key->fill(0);
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,9 @@ struct ScannerSetup
     TSlaveWMBusList *wireless = &List_Slave_wMBus;
     ScanClock clock;
     quint16 gatewayPort = GatewayLink::analyzerPort;
+    // The local port of the radio link when not the gateway's radio port (tests: two
+    // sockets cannot share a port on 127.0.0.1).
+    std::optional<quint16> radioLocalPort;
     int pollMsecs = 1000;
 };
 

@@ -18,7 +18,9 @@
 #include "MBusTestFrames.h"
 #include "ModalHelper.h"
 #include "SimulatedMBus.h"
+#include "SimulatedRadio.h"
 #include "TestSupport.h"
+#include "WirelessTestTelegrams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +129,16 @@ protected:
     }
 
     QByteArray savedFile() const { return readAll(window->FileName_MBus); }
+
+    // A double click on a cell of the list of wireless meters: the view takes it only
+    // after a press there.
+    void doubleClick(const QModelIndex &cell)
+    {
+        const QPoint at = window->ASG_Wireless->visualRect(cell).center();
+        QTest::mouseClick(window->ASG_Wireless->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(window->ASG_Wireless->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window->ASG_Wireless->viewport(), Qt::LeftButton, {}, at);
+    }
 
     // The windows take their texts when they are made, as at program start.
     struct Texts
@@ -366,6 +378,7 @@ TEST_F(ScanWindowTest, StartRegistersAskedForTheModbusDevices)
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.sga->isEditing(); }));
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
         errors.append(MessageBoxes::takeShownTexts());
         typeIntoCell(*d.sga, 1, 1, "60000");
@@ -545,9 +558,92 @@ TEST_F(ScanWindowTest, WirelessMeterRowsFollowTheirTelegramsAndKeepTheUsersChoic
 
     // A double click on a plain meter opens no key dialog.
     WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
-    window->ASG_WirelessDblClickCell(0);
+    doubleClick(grid.index(0, 4));
     window->ASG_WirelessDblClickCell(5);
     EXPECT_FALSE(unexpected.fired());
+}
+
+TEST_F(ScanWindowTest, WirelessScanListsTelegramsTakesKeysAndSavesWithoutThem)
+{
+    // The gateway's radio link with a Telit module inside.
+    FakeGateway radioGateway;
+    SimulatedRadio radio(TRadioModule::rmTelit);
+    radioGateway.setResponder(
+        [&radio](const QByteArray &request) { return radio.respond(request); });
+    window.reset();
+    ScannerSetup setup;
+    setup.wired = &wired;
+    setup.wireless = &wireless;
+    setup.clock = ScanClock(100, 10, 0);
+    setup.radioLocalPort = 0;
+    setup.pollMsecs = 20;
+    window = std::make_unique<TFScanDecode>(setup);
+    window->setDialogs(&keyDialog, &startAddresses, &startRegister);
+    window->XML_Code_Dev = 11;
+    window->FileName_MBus = m_dir.filePath("M_Bus.xml");
+    window->Form_Type = 1;
+    open();
+    window->CB_ScanMethod->setCurrentIndex(1);
+    window->E_Port->setText(QString::number(radioGateway.port()));
+    QTest::mouseClick(window->Btn_StartScan, Qt::LeftButton);
+    EXPECT_EQ(window->page(), 4);
+    EXPECT_EQ(visibleButtons(), (QStringList{"Btn_StopScan", "Btn_AbortScan"}));
+    const auto listening = [this] {
+        return processEventsUntil(
+            [this] { return window->scanner()->Step_Scan() == MBusWirelessScan::telitListening; });
+    };
+    ASSERT_TRUE(listening());
+
+    const WirelessAddress secret{0x2C2D, 0x12345678, 0x1B, 0x16};
+    const WirelessAddress plain{0x0477, 0x00000042, 0x01, 0x07};
+    const AesKey key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                        0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    const QByteArray secretTelegram =
+        wmbus::datagramOf(wmbus::modeFiveFrame(secret, key), TRadioModule::rmTelit);
+    const quint16 scannerPort = radioGateway.received().first().fromPort;
+    WirelessMeterGridModel &grid = window->wirelessGrid();
+    const auto hear = [&](const QByteArray &datagram, const std::function<bool()> &done) {
+        radioGateway.send(datagram, QHostAddress::LocalHost, scannerPort);
+        return processEventsUntil(done);
+    };
+    ASSERT_TRUE(hear(secretTelegram, [&grid] { return grid.meterRowCount() == 1; }));
+    ASSERT_TRUE(hear(wmbus::datagramOf(wmbus::plainFrame(plain), TRadioModule::rmTelit),
+                     [&grid] { return grid.meterRowCount() == 2; }));
+    EXPECT_TRUE(grid.isCrypted(0));
+    EXPECT_FALSE(grid.isCrypted(1));
+    EXPECT_EQ(grid.index(0, 8).data().toString(), "12345678");
+    EXPECT_EQ(grid.index(1, 11).data().toString(), "-82");
+
+    // The key of the encrypted meter, typed into the dialog its row opens.
+    WhenModalOpens onKey([](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>("E_Key");
+        QTest::keyClicks(edit, "0123456789abcdeffedcba9876543210");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
+    });
+    doubleClick(grid.index(0, 3));
+    ASSERT_TRUE(onKey.fired());
+    EXPECT_EQ(keyDialog.E_Key->text(), "");
+    ASSERT_TRUE(processEventsUntil([&radio] { return radio.registers.value(485) == 0x10; }));
+    ASSERT_TRUE(listening());
+    // Its next telegram is read with the key.
+    ASSERT_TRUE(hear(secretTelegram, [&grid] { return !grid.isCrypted(0); }));
+    QTest::mouseClick(window->ASG_Wireless->viewport(), Qt::LeftButton, {},
+                      window->ASG_Wireless->visualRect(grid.index(0, 3)).center());
+    EXPECT_GT(window->VST_Wireless->model()->rowCount(window->VST_Wireless->model()->index(0, 0)),
+              0);
+
+    QTest::mouseClick(window->Btn_StopScan, Qt::LeftButton);
+    ASSERT_TRUE(waitForPage(5));
+    EXPECT_EQ(radioGateway.received().last().data, "Korvan_Disable_Configuration_Mode");
+    // Device code 11 offers the per-meter save on the wireless result page.
+    EXPECT_EQ(visibleButtons(), (QStringList{"Btn_NewScan", "Btn_SaveConf", "Btn_SaveConfManual"}));
+    QTest::mouseClick(window->Btn_SaveConf, Qt::LeftButton);
+    const QByteArray file = savedFile();
+    EXPECT_EQ(file.count("<Nodo "), 2);
+    EXPECT_TRUE(file.contains("wMBus_Add=\"305419896\" wMBus_Ver=\"27\" wMBus_DevType=\"22\" "
+                              "wMBus_En_Key=\"1\""))
+        << file.toStdString();
+    EXPECT_FALSE(file.toUpper().contains("0123456789ABCDEF")) << "no key in the file";
 }
 
 TEST(InsertKeyWireless, KeyIsCheckedAndNeverShownAgain)
