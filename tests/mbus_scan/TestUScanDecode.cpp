@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "WirelessTestTelegrams.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -63,13 +64,26 @@ protected:
         setup.clock = ScanClock(100, 10, 0);
         setup.gatewayPort = gateway.port();
         setup.pollMsecs = 20;
+        makeWindow(setup);
+    }
+
+    void makeWindow(const ScannerSetup &setup)
+    {
+        m_testers.clear();
         window = std::make_unique<TFScanDecode>(setup);
         window->setDialogs(&keyDialog, &startAddresses, &startRegister);
         window->XML_Code_Dev = 11;
         window->FileName_MBus = m_dir.filePath("M_Bus.xml");
+        // The result models keep to the rules of item models through every change.
+        for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{
+                 &window->wiredResults(), &window->wirelessTree(), &window->wirelessGrid()}) {
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        }
     }
     void TearDown() override
     {
+        m_testers.clear();
         window.reset();
         File_ParGen = m_savedParGen;
         MessageBoxes::takeShownTexts();
@@ -155,6 +169,7 @@ protected:
     TFModbusStartAdd_SD startAddresses;
     TFScanModbusStart startRegister;
     std::unique_ptr<TFScanDecode> window;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
 TEST_F(ScanWindowTest, WiredScanFromStartToTheResultTree)
@@ -570,17 +585,13 @@ TEST_F(ScanWindowTest, WirelessScanListsTelegramsTakesKeysAndSavesWithoutThem)
     SimulatedRadio radio(TRadioModule::rmTelit);
     radioGateway.setResponder(
         [&radio](const QByteArray &request) { return radio.respond(request); });
-    window.reset();
     ScannerSetup setup;
     setup.wired = &wired;
     setup.wireless = &wireless;
     setup.clock = ScanClock(100, 10, 0);
     setup.radioLocalPort = 0;
     setup.pollMsecs = 20;
-    window = std::make_unique<TFScanDecode>(setup);
-    window->setDialogs(&keyDialog, &startAddresses, &startRegister);
-    window->XML_Code_Dev = 11;
-    window->FileName_MBus = m_dir.filePath("M_Bus.xml");
+    makeWindow(setup);
     window->Form_Type = 1;
     open();
     window->CB_ScanMethod->setCurrentIndex(1);
