@@ -25,6 +25,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -626,13 +627,19 @@ TEST_F(ScanWindowTest, WirelessScanListsTelegramsTakesKeysAndSavesWithoutThem)
     EXPECT_EQ(grid.index(1, 11).data().toString(), "-82");
 
     // The key of the encrypted meter, typed into the dialog its row opens.
-    WhenModalOpens onKey([](QWidget *dialog) {
+    // The dialog opens at the mouse, kept inside the window near its corner.
+    const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QCursor::setPos(client.bottomRight() - QPoint(5, 5));
+    QRect keyPlace;
+    WhenModalOpens onKey([&keyPlace](QWidget *dialog) {
+        keyPlace = dialog->geometry();
         auto *edit = dialog->findChild<QLineEdit *>("E_Key");
         QTest::keyClicks(edit, "0123456789abcdeffedcba9876543210");
         QTest::mouseClick(dialog->findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
     });
     doubleClick(grid.index(0, 3));
     ASSERT_TRUE(onKey.fired());
+    EXPECT_EQ(keyPlace.bottomRight(), client.bottomRight());
     EXPECT_EQ(keyDialog.E_Key->text(), "");
     ASSERT_TRUE(processEventsUntil([&radio] { return radio.registers.value(485) == 0x10; }));
     ASSERT_TRUE(listening());
