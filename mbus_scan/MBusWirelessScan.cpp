@@ -561,6 +561,8 @@ bool MBusWirelessScan::closingStep()
         m_closingCount = 0;
         m_flags.AbortScan = false;
         m_flags.StopScan = false;
+        // From a listening state: the gateway's reply to the disable command is an answer,
+        // not a telegram, or the scan would wait out every try of it.
         m_receiveMessage = false;
         forgetKey();
         m_step = 501;
