@@ -10,7 +10,13 @@
 #include "export/CreateMibFile.h"
 #include "export/CreateProfinetXml.h"
 #include "export/UProfinetFileName.h"
+#include "mbus_scan/UInsertKeyWireless.h"
+#include "mbus_scan/UModbusStartAdd_SD.h"
+#include "mbus_scan/UScanDecode.h"
+#include "mbus_scan/UScanModbusStart.h"
 #include "shared/Errors.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
 #include "shell/TFAbout.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
@@ -63,10 +69,15 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
     auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
     auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
+    auto *insertKeyWireless = windows.create<TFInsertKeyWireless>("FInsertKeyWireless");
+    auto *modbusStartAddSd = windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD");
+    auto *scanDecode = windows.create<TFScanDecode>("FScanDecode");
+    auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart");
     auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
     auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
     auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
     meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
+    scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);
     // The communication settings size the M-Bus output from the network file.
     setMBusByteCounter(mbusSettingsByteCount);
 
@@ -102,10 +113,10 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FAdvanceFunctions = advanceFunctions,
         .FDMXDefVal = dmxDefVal,
         .FSNMP_Trap_Access = snmpTrapAccess,
-        .FInsertKeyWireless = nullptr,
-        .FModbusStartAdd_SD = nullptr,
-        .FScanDecode = nullptr,
-        .FScanModbusStart = nullptr,
+        .FInsertKeyWireless = insertKeyWireless,
+        .FModbusStartAdd_SD = modbusStartAddSd,
+        .FScanDecode = scanDecode,
+        .FScanModbusStart = scanModbusStart,
         .FReStart_Devices = restartDevices,
         .FNodeGuard = nodeGuard,
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
@@ -127,6 +138,12 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .Write_EDS_File = [](QWidget *owner, const QString &path) { Write_EDS_File(owner, path); },
         .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
         .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
-        .Scan_Decode = nullptr,
+        .Scan_Decode =
+            [scanDecode](QWidget *) {
+                scanDecode->XML_Code_Dev = ScanDecode_Device_Code();
+                scanDecode->FileName_MBus = File_M_Bus;
+                scanDecode->Form_Type = ScanDecode_Form_Type();
+                scanDecode->exec();
+            },
     };
 }
