@@ -12,8 +12,6 @@
 
 #include <QtEndian>
 
-#include <limits>
-
 namespace {
 
 // Fields of the extended block that the Modbus readers fill by offset: three copies of
@@ -193,31 +191,6 @@ QString requiredText(const QString &path, const TableRow &row, const char *name)
     return *text;
 }
 
-// Decimal digits after optional blanks and a sign, within 64 bits.
-std::optional<qint64> parseDecimal64(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    if (i >= text.size())
-        return std::nullopt;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    quint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const quint64 digit = quint64(c - u'0');
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? qint64(0 - value) : qint64(value);
-}
-
 // A poll time or error limit: the gateway keeps 32 bits unsigned, and a file may give
 // more than the 31 bits of the editors' numbers; the low 32 bits of a 64-bit decimal are
 // taken then.
@@ -225,7 +198,7 @@ quint32 requiredLow32(const TableRow &row, const char *name)
 {
     if (const std::optional<QString> text = row.attribute(name)) {
         if (!parseIntText(*text)) {
-            if (const std::optional<qint64> wide = parseDecimal64(*text))
+            if (const std::optional<qint64> wide = parseDecimal64Text(*text))
                 return quint32(quint64(*wide));
         }
     }
