@@ -186,16 +186,6 @@ void readRestartMask(CompileState &state)
     }
 }
 
-// The bit rate of a CANopen bit-rate index; 250,000 for an unknown index.
-quint32 canopenBitRate(qint32 index)
-{
-    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
-                                    250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= qint32(std::size(rates)))
-        return 250000;
-    return rates[index];
-}
-
 } // namespace
 
 void Init_CANopen_Tables(CompileState &state, CanopenTables &tables)
@@ -262,7 +252,7 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU32(General::CANopen_Node_Id, nodeId);
     e.setU32(Extended::CANopen_Node_Id, nodeId);
 
-    const quint32 rate = canopenBitRate(file->number("CANopen_BAUDRATE", 5));
+    const quint32 rate = canBusBitRate(file->number("CANopen_BAUDRATE", 5));
     g.setU32(General::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);

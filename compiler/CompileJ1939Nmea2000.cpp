@@ -185,16 +185,6 @@ void readTransmitRows(CompileState &state, PgnTables &tables, PgnBus bus, const 
     g.setU32(General::Tx_PGN_Count, quint32(rowCount));
 }
 
-// The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
-quint32 pgnBusBitRate(qint32 index)
-{
-    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
-                                    250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= qint32(std::size(rates)))
-        return 250000;
-    return rates[index];
-}
-
 } // namespace
 
 void Init_PGN_Tables(PgnTables &tables)
@@ -234,7 +224,7 @@ void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
     setStationName(g, Station_Name, *file);
     g.setU32(PROFINET_Input_Size, 0);
     g.setU32(PROFINET_Output_Size, 0);
-    g.setU32(Bus_Baud_Rate, pgnBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
+    g.setU32(Bus_Baud_Rate, canBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
     tables.PGN_Data_Timeout = quint32(file->number("NMEA2000_TIMEOUT", 0)) * 1000u;
     if (file->flag("NMEA2000_PEER_TO_PEER"))
         g.setU32(Bus_Flags, g.u32(Bus_Flags) | 1u);
@@ -278,7 +268,7 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
         g.setU32(General::SNMP_Mode, 2);
     }
 
-    const quint32 rate = pgnBusBitRate(file->number("J1939_BAUDRATE", 5));
+    const quint32 rate = canBusBitRate(file->number("J1939_BAUDRATE", 5));
     g.setU32(General::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);

@@ -70,6 +70,15 @@ void copySizes(const ByteRecord &g, ByteRecord &e)
     copyU32(g, e, General::PROFINET_Output_Size, Extended::PROFINET_Output_Size);
 }
 
+quint32 canBusBitRate(qint32 index)
+{
+    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
+                                    250000, 500000, 800000, 1000000};
+    if (index < 0 || index >= qint32(std::size(rates)))
+        return 250000;
+    return rates[index];
+}
+
 quint32 enabledAddressPlusOne(const ParameterFile &file, const char *enable, const char *address)
 {
     if (!file.flag(enable) || !file.text(address))

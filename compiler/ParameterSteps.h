@@ -42,6 +42,10 @@ void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file);
 // The PROFINET area sizes of the general block into the extended block.
 void copySizes(const ByteRecord &g, ByteRecord &e);
 
+// The bit rate of a J1939, NMEA 2000 or CANopen bit-rate index (the three offer the same
+// nine rates); 250,000 for an unknown index.
+quint32 canBusBitRate(qint32 index);
+
 // A number behind a check box (the address of a PROFINET area the gateway reports
 // through, for one): the number plus 1 while the box is set, so that 0 says "off". A
 // missing number gives 0, one that is no number 1.
