@@ -4,6 +4,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
 #include "shared/IntText.h"
@@ -41,30 +42,6 @@ quint32 deviceNetBitRate(qint32 index)
     default:
         return 500000;
     }
-}
-
-// The PROFINET ports and the gateway's own service port cannot carry the tunnel.
-quint16 tunnelPort(qint32 value)
-{
-    const quint16 port = quint16(value);
-    switch (port) {
-    case 34962:
-    case 34963:
-    case 34964:
-    case 10000:
-        return 2000;
-    default:
-        return port;
-    }
-}
-
-// "PROFINET_DIAGNOSTIC_ADDRESS" + 1 while diagnostics are on; 0 when off or when the
-// address element is missing. The same rule gives the CAN polls address.
-quint32 enabledAddress(const ParameterFile &file, const char *enable, const char *address)
-{
-    if (!file.flag(enable) || !file.text(address))
-        return 0;
-    return quint32(file.number(address, 0)) + 1;
 }
 
 // A check box of the slave list: "Y" in either case, blanks and control characters
@@ -201,37 +178,23 @@ void Read_CAN_Parameters(CompileState &state)
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
     const bool snmp = hasSnmpAgent(state.productType);
-    g.setU16(General::Option_Flags, 0);
-    g.setU8(General::Mode_0, snmp ? 0 : 2);
-    g.setU8(General::Mode_1, 0);
-    g.setU8(General::Mode_2, 0);
-    g.setU8(General::Mode_3, 0);
-    g.setU16(General::Application_Port, snmp ? 10000 : 5000);
-    if (!snmp) {
-        e.setU8(Extended::Mode_0, 2);
-        e.setU8(Extended::Mode_1, 0);
-        e.setU8(Extended::Mode_3, 0);
-        e.setU16(Extended::Application_Port, 5000);
-    }
+    setModes(g, {.mode0 = quint8(snmp ? 0 : 2)}, snmp ? 10000 : 5000);
+    if (!snmp)
+        copyModes(g, e);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    const AddressGroup address = readProfinetAddress(*file);
-    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                    General::PROFINET_Gateway);
-    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                    Extended::PROFINET_Gateway);
+    setProfinetAddress(g, e, *file);
 
-    const quint16 port = tunnelPort(file->number("PROFINET_PORT", 2000));
+    const quint16 port = readTunnelPort(*file, 2000);
     g.setU16(General::Tunnel_Port, port);
     e.setU16(Extended::Tunnel_Port, port);
 
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
     } else {
-        setStationName(g, General::Station_Name, *file);
-        setStationName(e, Extended::Station_Name, *file);
+        setStationNames(g, e, *file);
     }
 
     quint8 mode3 = 0;
@@ -255,16 +218,15 @@ void Read_CAN_Parameters(CompileState &state)
         const quint32 out = quint32(file->number("PROFINET_NB_OUT", 1440));
         g.setU32(General::PROFINET_Input_Size, in);
         g.setU32(General::PROFINET_Output_Size, out);
-        e.setU32(Extended::PROFINET_Input_Size, in);
-        e.setU32(Extended::PROFINET_Output_Size, out);
-        const quint32 diagnostic =
-            enabledAddress(*file, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS");
+        copySizes(g, e);
+        const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                                         "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
         e.setU32(Extended::Diagnostic_Address, diagnostic);
         switch (state.productType) {
         case 0: {
-            const quint32 polls = enabledAddress(*file, "PROFINET_ENABLE_MODBUS_POLLS",
-                                                 "PROFINET_MODBUS_POLLS_ADDRESS");
+            const quint32 polls = enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
+                                                        "PROFINET_MODBUS_POLLS_ADDRESS");
             g.setU32(General::Polls_Address, polls);
             e.setU32(Extended::Polls_Address, polls);
             break;
@@ -381,26 +343,20 @@ void Read_DeviceNet_Master_Parameters(CompileState &state)
 {
     using namespace General;
     ByteRecord &g = state.General_Parameters;
-    g.setU16(Option_Flags, 0);
-    g.setU8(Mode_0, 0);
-    g.setU8(Mode_1, 0);
-    g.setU8(Mode_2, 0);
-    g.setU8(Mode_3, 0);
+    setModes(g, {}, 5000);
     g.setU32(DNET_In_Map_Address, dnetInMapAddress);
     g.setU32(DNET_Out_Map_Address, dnetOutMapAddress);
     g.setU32(DNET_Node_Table_Address, dnetNodeTableAddress);
-    g.setU16(Application_Port, 5000);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setAddressGroup(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
-                    PROFINET_Gateway);
+    setProfinetAddress(g, *file);
     setStationName(g, Station_Name, *file);
     g.setU32(PROFINET_Input_Size, quint32(file->number("PROFINET_NB_IN", 1438)));
     g.setU32(PROFINET_Output_Size, quint32(file->number("PROFINET_NB_OUT", 1438)));
-    g.setU32(Diagnostic_Address,
-             enabledAddress(*file, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+    g.setU32(Diagnostic_Address, enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                                       "PROFINET_DIAGNOSTIC_ADDRESS"));
     g.setU8(DNET_Master_Id, quint8(file->number("DNETM_ID_DEV", 0)));
     g.setU32(Bus_Baud_Rate, deviceNetBitRate(file->number("DNETM_BAUDRATE", 2)));
 }
@@ -442,18 +398,12 @@ void Read_DeviceNet_Slave_Parameters(CompileState &state)
 {
     using namespace General;
     ByteRecord &g = state.General_Parameters;
-    g.setU16(Option_Flags, 0);
-    g.setU8(Mode_0, 0xC0);
-    g.setU8(Mode_1, 0);
-    g.setU8(Mode_2, 0);
-    g.setU8(Mode_3, 4);
-    g.setU16(Application_Port, 5000);
+    setModes(g, {.mode0 = 0xC0, .mode3 = 4}, 5000);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setAddressGroup(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
-                    PROFINET_Gateway);
+    setProfinetAddress(g, *file);
     setStationName(g, Station_Name, *file);
     g.setU32(Node_Id, quint32(file->number("DNETS_ID_DEV", 10)));
     g.setU32(Bus_Baud_Rate, deviceNetBitRate(file->number("DNETS_BAUDRATE", 2)));

@@ -3,6 +3,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
 #include "shared/ULanguage.h"
@@ -185,27 +186,6 @@ void readRestartMask(CompileState &state)
     }
 }
 
-// The bit rate of a CANopen bit-rate index; 250,000 for an unknown index.
-quint32 canopenBitRate(qint32 index)
-{
-    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
-                                    250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= qint32(std::size(rates)))
-        return 250000;
-    return rates[index];
-}
-
-// A number behind a check box: the value plus 1 when the box is set (0 when its element
-// is missing), otherwise 0.
-quint32 enabledPlusOne(const ParameterFile &file, const char *enable, const char *value)
-{
-    if (!file.flag(enable))
-        return 0;
-    if (!file.text(value))
-        return 0;
-    return quint32(file.number(value, 0)) + 1u;
-}
-
 } // namespace
 
 void Init_CANopen_Tables(CompileState &state, CanopenTables &tables)
@@ -224,15 +204,8 @@ void Read_CANopen_Parameters(CompileState &state)
     ByteRecord &e = state.Extended_Parameters;
     const int type = state.productType;
 
-    g.setU16(General::Option_Flags, 0);
-    g.setU8(General::Mode_0, 2);
-    g.setU8(General::Mode_1, 0);
-    g.setU8(General::Mode_2, 0);
-    g.setU8(General::Mode_3, 2);
-    e.setU8(Extended::Mode_0, g.u8(General::Mode_0));
-    e.setU8(Extended::Mode_1, g.u8(General::Mode_1));
-    e.setU8(Extended::Mode_3, g.u8(General::Mode_3));
-    e.setU16(Extended::Application_Port, g.u16(General::Application_Port));
+    setModes(g, {.mode0 = 2, .mode3 = 2});
+    copyModes(g, e);
     if (hasNodeGuarding(type)) {
         g.setU32(General::Node_Guard_Table_Address, generalNodeGuardAddress);
         e.setU32(Extended::Node_Guard_Table_Address, extendedNodeGuardAddress);
@@ -242,24 +215,9 @@ void Read_CANopen_Parameters(CompileState &state)
     if (!file)
         return;
 
-    const AddressGroup address = readProfinetAddress(*file);
-    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                    General::PROFINET_Gateway);
-    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                    Extended::PROFINET_Gateway);
+    setProfinetAddress(g, e, *file);
 
-    // The ports of the gateway's own services are no tunnelling port.
-    quint16 port = quint16(file->number("PROFINET_PORT", 10002));
-    switch (port) {
-    case 34962:
-    case 34963:
-    case 34964:
-    case 10000:
-        port = 10002;
-        break;
-    default:
-        break;
-    }
+    const quint16 port = readTunnelPort(*file, 10002);
     g.setU16(General::Tunnel_Port, port);
     e.setU16(Extended::Tunnel_Port, port);
 
@@ -269,25 +227,23 @@ void Read_CANopen_Parameters(CompileState &state)
         setStationName(e, Extended::Short_Station_Name, *file);
         break;
     default:
-        setStationName(g, General::Station_Name, *file);
-        setStationName(e, Extended::Station_Name, *file);
+        setStationNames(g, e, *file);
         break;
     }
 
     const quint32 inputSize = quint32(file->number("PROFINET_NB_IN", 1440));
     const quint32 outputSize = quint32(file->number("PROFINET_NB_OUT", 1440));
     g.setU32(General::PROFINET_Input_Size, inputSize);
-    e.setU32(Extended::PROFINET_Input_Size, inputSize);
     g.setU32(General::PROFINET_Output_Size, outputSize);
-    e.setU32(Extended::PROFINET_Output_Size, outputSize);
+    copySizes(g, e);
 
     if (type == 8) {
-        const quint32 diagnostic =
-            enabledPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS");
+        const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                                         "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
         e.setU32(Extended::Diagnostic_Address, diagnostic);
-        const quint32 command =
-            enabledPlusOne(*file, "PROFINET_ENABLE_CANOPEN_CMD", "PROFINET_CANOPEN_CMD_INDEX");
+        const quint32 command = enabledAddressPlusOne(*file, "PROFINET_ENABLE_CANOPEN_CMD",
+                                                      "PROFINET_CANOPEN_CMD_INDEX");
         g.setU32(General::Command_Address, command);
         e.setU32(Extended::Command_Address, command);
     }
@@ -296,7 +252,7 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU32(General::CANopen_Node_Id, nodeId);
     e.setU32(Extended::CANopen_Node_Id, nodeId);
 
-    const quint32 rate = canopenBitRate(file->number("CANopen_BAUDRATE", 5));
+    const quint32 rate = canBusBitRate(file->number("CANopen_BAUDRATE", 5));
     g.setU32(General::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);
@@ -345,8 +301,8 @@ void Read_CANopen_Parameters(CompileState &state)
             g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x400);
             e.setU32(Extended::Extended_Flags, e.u32(Extended::Extended_Flags) | 0x20);
         }
-        const quint32 idBaud =
-            enabledPlusOne(*file, "CANopen_Enable_ID_Baud_ProfiNet", "CANopen_ID_Baud_ProfiNet");
+        const quint32 idBaud = enabledAddressPlusOne(*file, "CANopen_Enable_ID_Baud_ProfiNet",
+                                                     "CANopen_ID_Baud_ProfiNet");
         g.setU32(General::CANopen_Id_Baud, idBaud);
         e.setU32(Extended::CANopen_Id_Baud, idBaud);
     }

@@ -6,7 +6,6 @@
 #include "ParameterBlocks.h"
 
 #include "tables_bus/MBusNetworkFile.h"
-#include "tables_bus/MBusNumbers.h"
 
 #include "shared/IntText.h"
 #include "shared/SharedRoutines.h"

@@ -4,6 +4,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
 #include "shared/IntText.h"
@@ -11,8 +12,6 @@
 #include "shared/ULanguage.h"
 
 #include <QtEndian>
-
-#include <limits>
 
 namespace {
 
@@ -50,59 +49,6 @@ quint32 slaveBitRate(qint32 index)
     return index >= 0 && index < qint32(std::size(rates)) ? rates[index] : 9600;
 }
 
-void copyU8(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
-{
-    e.setU8(to, g.u8(from));
-}
-
-void copyU16(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
-{
-    e.setU16(to, g.u16(from));
-}
-
-void copyU32(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
-{
-    e.setU32(to, g.u32(from));
-}
-
-void copyBytes(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
-{
-    e.setBytes(to, g.fieldBytes(from));
-}
-
-// The mode bytes and the service port every reader but the RTU slave's keeps in both
-// blocks.
-void setModes(ByteRecord &g, quint8 mode0, quint8 mode1, quint16 applicationPort)
-{
-    g.setU16(General::Option_Flags, 0);
-    g.setU8(General::Mode_0, mode0);
-    g.setU8(General::Mode_1, mode1);
-    g.setU8(General::Mode_2, 0);
-    g.setU8(General::Mode_3, 0);
-    g.setU16(General::Application_Port, applicationPort);
-}
-
-void copyModes(const ByteRecord &g, ByteRecord &e)
-{
-    copyU8(g, e, General::Mode_0, Extended::Mode_0);
-    copyU8(g, e, General::Mode_1, Extended::Mode_1);
-    copyU8(g, e, General::Mode_3, Extended::Mode_3);
-    copyU16(g, e, General::Application_Port, Extended::Application_Port);
-}
-
-void setProfinetAddress(ByteRecord &g, const ParameterFile &file)
-{
-    setAddressGroup(g, readProfinetAddress(file), General::PROFINET_IP,
-                    General::PROFINET_Subnet_Mask, General::PROFINET_Gateway);
-}
-
-void copyProfinetAddress(const ByteRecord &g, ByteRecord &e)
-{
-    e.setOctets(Extended::PROFINET_IP, g.octets(General::PROFINET_IP));
-    e.setOctets(Extended::PROFINET_Subnet_Mask, g.octets(General::PROFINET_Subnet_Mask));
-    e.setOctets(Extended::PROFINET_Gateway, g.octets(General::PROFINET_Gateway));
-}
-
 // The address group of the Modbus TCP side (prefix "Modbus_TCP_Master" or
 // "Modbus_TCP_Slave") into Second_IP, Second_Subnet_Mask, Second_Gateway of both blocks.
 void setSecondAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file, const char *prefix)
@@ -113,18 +59,6 @@ void setSecondAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file, c
                     General::Second_Gateway);
     setAddressGroup(e, group, Extended::Second_IP, Extended::Second_Subnet_Mask,
                     Extended::Second_Gateway);
-}
-
-// A PROFINET area that the gateway reports through: its address plus 1 while its check
-// box is set, so that 0 says "off". A missing address gives 0, one that is no number 1.
-quint32 enabledAddressPlusOne(const ParameterFile &file, const char *enable, const char *address)
-{
-    if (!file.flag(enable))
-        return 0;
-    const std::optional<QString> text = file.text(address);
-    if (!text)
-        return 0;
-    return quint32(intTextOr(*text, 0)) + 1u;
 }
 
 // The SNMP agent group of "ParGen.xml" into the general block and, for the gateways
@@ -144,12 +78,6 @@ void setSnmpVariantSizes(ByteRecord &g, quint32 snmpMode)
     g.setU32(General::PROFINET_Output_Size, 1024);
     g.setU32(General::Diagnostic_Address, 0);
     g.setU32(General::SNMP_Mode, snmpMode);
-}
-
-void copySizes(const ByteRecord &g, ByteRecord &e)
-{
-    copyU32(g, e, General::PROFINET_Input_Size, Extended::PROFINET_Input_Size);
-    copyU32(g, e, General::PROFINET_Output_Size, Extended::PROFINET_Output_Size);
 }
 
 // After the readers: the dynamic map takes its objects from "SNMP_Trap.xml"; the fixed
@@ -193,31 +121,6 @@ QString requiredText(const QString &path, const TableRow &row, const char *name)
     return *text;
 }
 
-// Decimal digits after optional blanks and a sign, within 64 bits.
-std::optional<qint64> parseDecimal64(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    if (i >= text.size())
-        return std::nullopt;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    quint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const quint64 digit = quint64(c - u'0');
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? qint64(0 - value) : qint64(value);
-}
-
 // A poll time or error limit: the gateway keeps 32 bits unsigned, and a file may give
 // more than the 31 bits of the editors' numbers; the low 32 bits of a 64-bit decimal are
 // taken then.
@@ -225,7 +128,7 @@ quint32 requiredLow32(const TableRow &row, const char *name)
 {
     if (const std::optional<QString> text = row.attribute(name)) {
         if (!parseIntText(*text)) {
-            if (const std::optional<qint64> wide = parseDecimal64(*text))
+            if (const std::optional<qint64> wide = parseDecimal64Text(*text))
                 return quint32(quint64(*wide));
         }
     }
@@ -447,9 +350,9 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     ByteRecord &e = state.Extended_Parameters;
     const bool snmp = hasSnmpAgent(state.productType); // 18, 30, 1018
     if (snmp)
-        setModes(g, 0, 0, 10000);
+        setModes(g, {}, 10000);
     else
-        setModes(g, 2, 0x10, 5000);
+        setModes(g, {.mode0 = 2, .mode1 = 0x10}, 5000);
     if (state.productType != 30)
         copyModes(g, e);
 
@@ -458,17 +361,12 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
         modbus.Map_Type_Switch = 1;
         return;
     }
-    setProfinetAddress(g, *file);
-    copyProfinetAddress(g, e);
+    setProfinetAddress(g, e, *file);
 
     if (snmp) {
         g.setU16(General::Tunnel_Port, 0);
     } else {
-        quint16 port = quint16(file->number("PROFINET_PORT", 10001));
-        // The gateway's own PROFINET and service ports cannot carry the tunnel.
-        if (port == 34962 || port == 34963 || port == 34964 || port == 10000)
-            port = 10001;
-        g.setU16(General::Tunnel_Port, port);
+        g.setU16(General::Tunnel_Port, readTunnelPort(*file, 10001));
     }
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
 
@@ -477,8 +375,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
         copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
         setSnmpAgentGroup(g, &e, *file);
     } else {
-        setStationName(g, General::Station_Name, *file);
-        copyBytes(g, e, General::Station_Name, Extended::Station_Name);
+        setStationNames(g, e, *file);
     }
 
     // The extended Mode_1 keeps the fixed value; the choice of port goes to its flags.
@@ -547,9 +444,9 @@ void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
     ByteRecord &g = state.General_Parameters;
     const bool snmp = hasSnmpAgent(state.productType); // 16
     if (snmp)
-        setModes(g, 0, 0, 10000);
+        setModes(g, {}, 10000);
     else
-        setModes(g, 2, 0x40, 5000);
+        setModes(g, {.mode0 = 2, .mode1 = 0x40}, 5000);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
@@ -598,9 +495,9 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
-        setModes(g, 3, 0, 10000);
+        setModes(g, {.mode0 = 3}, 10000);
     else
-        setModes(g, 0, 0, 5000);
+        setModes(g, {}, 5000);
     copyModes(g, e);
     const quint32 table = snmp ? modbusTcpSnmpTableAddress : modbusTcpTableAddress;
     g.setU32(General::Modbus_TCP_Table_Address, table);
@@ -611,14 +508,12 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setProfinetAddress(g, *file);
-    copyProfinetAddress(g, e);
+    setProfinetAddress(g, e, *file);
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
         setSnmpAgentGroup(g, nullptr, *file);
     } else {
-        setStationName(g, General::Station_Name, *file);
-        copyBytes(g, e, General::Station_Name, Extended::Station_Name);
+        setStationNames(g, e, *file);
     }
     g.setU32(General::Response_Timeout, quint32(file->number("Modbus_TCP_Master_TimeOut", 1000)));
     copyU32(g, e, General::Response_Timeout, Extended::Response_Timeout);
@@ -651,16 +546,15 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
-        setModes(g, 0, 0, 10000);
+        setModes(g, {}, 10000);
     else
-        setModes(g, 0x42, 0, 5000);
+        setModes(g, {.mode0 = 0x42}, 5000);
     copyModes(g, e);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setProfinetAddress(g, *file);
-    copyProfinetAddress(g, e);
+    setProfinetAddress(g, e, *file);
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
         copyBytes(g, e, General::SNMP_Station_Name, Extended::Short_Station_Name);
@@ -670,8 +564,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
         setSnmpAgentGroup(g, &e, *file);
         modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
     } else {
-        setStationName(g, General::Station_Name, *file);
-        copyBytes(g, e, General::Station_Name, Extended::Station_Name);
+        setStationNames(g, e, *file);
         g.setU32(General::PROFINET_Input_Size,
                  quint32(file->number("MODBUS_TCP_Slave_NB_IN", 512)));
         g.setU32(General::PROFINET_Output_Size,

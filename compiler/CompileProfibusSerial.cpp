@@ -2,6 +2,7 @@
 
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 
 #include "shared/ULanguage.h"
 
@@ -63,33 +64,20 @@ void Read_Serial_Parameters(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    g.setU16(General::Option_Flags, 0);
-    g.setU8(General::Mode_0, 2);
-    g.setU8(General::Mode_1, 8);
-    g.setU8(General::Mode_2, 0);
-    g.setU8(General::Mode_3, 0);
-    e.setU8(Extended::Mode_0, g.u8(General::Mode_0));
-    e.setU8(Extended::Mode_1, g.u8(General::Mode_1));
-    e.setU8(Extended::Mode_3, g.u8(General::Mode_3));
-    e.setU16(Extended::Application_Port, g.u16(General::Application_Port));
+    setModes(g, {.mode0 = 2, .mode1 = 8});
+    copyModes(g, e);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    const AddressGroup address = readProfinetAddress(*file);
-    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                    General::PROFINET_Gateway);
-    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                    Extended::PROFINET_Gateway);
-    setStationName(g, General::Station_Name, *file);
-    setStationName(e, Extended::Station_Name, *file);
+    setProfinetAddress(g, e, *file);
+    setStationNames(g, e, *file);
 
     const quint32 input = quint32(file->number("PROFINET_NB_IN", 500));
     const quint32 output = quint32(file->number("PROFINET_NB_OUT", 500));
     g.setU32(General::PROFINET_Input_Size, input);
-    e.setU32(Extended::PROFINET_Input_Size, input);
     g.setU32(General::PROFINET_Output_Size, output);
-    e.setU32(Extended::PROFINET_Output_Size, output);
+    copySizes(g, e);
 
     // The first port choice is the RS232 port.
     const quint8 port = file->text("SERIAL_SERIAL") == QStringLiteral("0") ? 9 : 8;

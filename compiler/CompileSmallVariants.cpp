@@ -3,6 +3,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
 #include "shared/ULanguage.h"
@@ -16,18 +17,6 @@ constexpr int dmxChannels = 512;
 AddressGroup readSecondAddress(const ParameterFile &file, const char *prefix)
 {
     return readAddressGroup(file, prefix, {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
-}
-
-void setGeneralProfinetAddress(ByteRecord &g, const AddressGroup &address)
-{
-    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                    General::PROFINET_Gateway);
-}
-
-void setExtendedProfinetAddress(ByteRecord &e, const AddressGroup &address)
-{
-    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                    Extended::PROFINET_Gateway);
 }
 
 void Read_ParGen_EtherNetIP(CompileState &state)
@@ -46,9 +35,7 @@ void Read_ParGen_EtherNetIP(CompileState &state)
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    const AddressGroup profinet = readProfinetAddress(*file);
-    setGeneralProfinetAddress(g, profinet);
-    setExtendedProfinetAddress(e, profinet);
+    setProfinetAddress(g, e, *file);
     g.setU16(General::Tunnel_Port, 0);
     if (snmp) {
         setStationName(e, Extended::SNMP_Station_Name, *file);
@@ -56,10 +43,9 @@ void Read_ParGen_EtherNetIP(CompileState &state)
         Set_SNMP_Agent_Group(g, agent, generalSnmpAgentFields);
         Set_SNMP_Agent_Group(e, agent, extendedSnmpAgentFields);
     } else {
-        setStationName(g, General::Station_Name, *file);
-        setStationName(e, Extended::Station_Name, *file);
+        setStationNames(g, e, *file);
     }
-    e.setU32(Extended::SNMP_Flags, g.u32(General::SNMP_Flags));
+    copyU32(g, e, General::SNMP_Flags, Extended::SNMP_Flags);
 
     // Sizes named from the gateway's side: what it receives is the PROFINET output.
     quint32 output = 0;
@@ -77,9 +63,8 @@ void Read_ParGen_EtherNetIP(CompileState &state)
     setAddressGroup(e, second, Extended::Second_IP, Extended::Second_Subnet_Mask,
                     Extended::Second_Gateway);
     g.setU32(General::PROFINET_Output_Size, output);
-    e.setU32(Extended::PROFINET_Output_Size, output);
     g.setU32(General::PROFINET_Input_Size, input);
-    e.setU32(Extended::PROFINET_Input_Size, input);
+    copySizes(g, e);
 }
 
 void Read_ParGen_PROFINET_SNMP(CompileState &state)
@@ -92,7 +77,7 @@ void Read_ParGen_PROFINET_SNMP(CompileState &state)
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setGeneralProfinetAddress(g, readProfinetAddress(*file));
+    setProfinetAddress(g, *file);
     g.setU16(General::Tunnel_Port, 0);
     setStationName(g, General::Station_Name, *file);
     setAddressGroup(g, readSecondAddress(*file, "SNMP"), General::Second_IP,
@@ -129,7 +114,8 @@ void Read_ParGen_DMX(CompileState &state)
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setExtendedProfinetAddress(e, readProfinetAddress(*file));
+    setAddressGroup(e, readProfinetAddress(*file), Extended::PROFINET_IP,
+                    Extended::PROFINET_Subnet_Mask, Extended::PROFINET_Gateway);
     e.setU16(Extended::Tunnel_Port, 0);
     setStationName(e, Extended::Station_Name, *file);
     // 0 "IN": the gateway takes DMX in and hands it to PROFINET; anything else "OUT".
@@ -172,7 +158,7 @@ void Read_ParGen_PROFIBUS_SNMP(CompileState &state)
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setGeneralProfinetAddress(g, readProfinetAddress(*file));
+    setProfinetAddress(g, *file);
     g.setU16(General::Tunnel_Port, 0);
     setStationName(g, General::Short_Station_Name, *file);
     g.setU8(General::PROFIBUS_Id, quint8(file->number("PROFIBUS_SLAVE_ID_DEV", 10)));

@@ -1,5 +1,6 @@
-// The one integer-text parser of the dialogs, the table editors and the compiler, fed
-// both as UTF-16 (any character) and as Latin-1 (the digits and prefixes of real cells).
+// The one integer-text parser of the dialogs, the table editors and the compiler, in its
+// 32-bit and 64-bit forms, fed both as UTF-16 (any character) and as Latin-1 (the digits
+// and prefixes of real cells).
 
 #include "shared/IntText.h"
 
@@ -19,6 +20,16 @@ void check(const QString &text)
     if (decimal && value != decimal)
         __builtin_trap();
     if (intTextOr(text, 7) != value.value_or(7))
+        __builtin_trap();
+    // Wherever the narrow form gives a number the wide one gives it too, alike in its low
+    // 32 bits (hexadecimal wraps at a different width) and alike whole for decimals.
+    const std::optional<qint64> wide = parseInt64Text(text);
+    if (value && (!wide || qint32(quint32(quint64(*wide))) != *value))
+        __builtin_trap();
+    const std::optional<qint64> wideDecimal = parseDecimal64Text(text);
+    if (decimal && wideDecimal != *decimal)
+        __builtin_trap();
+    if (wideDecimal && wide != wideDecimal)
         __builtin_trap();
     // Every number reads back from its decimal text.
     if (value && parseIntText(QString::number(*value)) != value)

@@ -76,21 +76,12 @@ QString tooManyAttributes()
         .arg(XmlFileLimits::maxAttributes);
 }
 
-// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
-// of blanks, and such a text can be a value the user typed (a station name, a contact).
-bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *doc)
+// Walks the reader's tokens within the limits of XmlFileLimits and hands each element,
+// text, comment and processing instruction to sink; false, with the error raised, once a
+// limit is passed or the file is not well formed.
+template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, Sink &sink)
 {
-    *doc = QDomDocument();
-    // The open elements, innermost last. Each one joins its parent only once it is
-    // complete: QDom looks up a node's document by walking up its ancestors on every
-    // insertion, which would make the time grow with the square of the depth.
-    QList<QDomElement> open;
-    auto append = [doc, &open](const QDomNode &node) {
-        if (open.isEmpty())
-            doc->appendChild(node);
-        else
-            open.last().appendChild(node);
-    };
+    qsizetype depth = 0;
     // Counts the nodes a token adds; false, with the error raised, past the limit.
     qint64 nodes = 0;
     auto count = [&reader, &nodes](qint64 added) {
@@ -108,7 +99,7 @@ bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *d
             guard.tokenRead();
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            if (open.size() >= XmlFileLimits::maxDepth) {
+            if (depth >= XmlFileLimits::maxDepth) {
                 reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
                                       .arg(XmlFileLimits::maxDepth));
                 break;
@@ -120,25 +111,18 @@ bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *d
             }
             if (!count(1 + attributes.size()))
                 break;
-            QDomElement element = doc->createElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &attribute : attributes)
-                element.setAttribute(attribute.qualifiedName().toString(),
-                                     attribute.value().toString());
-            open.append(element);
+            sink.startElement(reader.qualifiedName().toString(), attributes);
+            ++depth;
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            const QDomElement element = open.takeLast();
-            append(element);
+        case QXmlStreamReader::EndElement:
+            --depth;
+            sink.endElement();
             break;
-        }
         case QXmlStreamReader::Characters:
             // Line ends between top-level nodes are no content.
-            if (!open.isEmpty() && count(1)) {
-                append(reader.isCDATA()
-                           ? QDomNode(doc->createCDATASection(reader.text().toString()))
-                           : QDomNode(doc->createTextNode(reader.text().toString())));
-            }
+            if (depth > 0 && count(1))
+                sink.characters(reader);
             break;
         case QXmlStreamReader::DTD:
             // No file of ours declares a document type; one could hand every element
@@ -147,93 +131,125 @@ bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *d
             break;
         case QXmlStreamReader::Comment:
             if (count(1))
-                append(doc->createComment(reader.text().toString()));
+                sink.comment(reader);
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            if (count(1)) {
-                append(doc->createProcessingInstruction(
-                    reader.processingInstructionTarget().toString(),
-                    reader.processingInstructionData().toString()));
-            }
+            if (count(1))
+                sink.processingInstruction(reader);
             break;
         default:
             break;
         }
     }
     // A guard that ended the file early may have cut it where it looked complete.
-    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None &&
-           !doc->documentElement().isNull();
+    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None;
 }
 
-// The same walk as buildDocument, into plain elements.
-bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *root)
+// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
+// of blanks, and such a text can be a value the user typed (a station name, a contact).
+class DomSink
 {
-    *root = XmlElement();
-    QList<XmlElement> open;
-    bool rootRead = false;
-    qint64 nodes = 0;
-    auto count = [&reader, &nodes](qint64 added) {
-        nodes += added;
-        if (nodes <= XmlFileLimits::maxNodes)
-            return true;
-        reader.raiseError(
-            QStringLiteral("the file holds more than %1 elements, attributes and texts")
-                .arg(XmlFileLimits::maxNodes));
-        return false;
-    };
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token != QXmlStreamReader::Invalid)
-            guard.tokenRead();
-        switch (token) {
-        case QXmlStreamReader::StartElement: {
-            if (open.size() >= XmlFileLimits::maxDepth) {
-                reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
-                                      .arg(XmlFileLimits::maxDepth));
-                break;
-            }
-            const QXmlStreamAttributes attributes = reader.attributes();
-            if (attributes.size() > XmlFileLimits::maxAttributes) {
-                reader.raiseError(tooManyAttributes());
-                break;
-            }
-            if (!count(1 + attributes.size()))
-                break;
-            XmlElement element;
-            element.name = reader.qualifiedName().toString();
-            element.attributes.reserve(attributes.size());
-            for (const QXmlStreamAttribute &attribute : attributes)
-                element.attributes.append(
-                    {attribute.qualifiedName().toString(), attribute.value().toString()});
-            open.append(std::move(element));
-            break;
-        }
-        case QXmlStreamReader::EndElement: {
-            XmlElement element = open.takeLast();
-            if (open.isEmpty()) {
-                *root = std::move(element);
-                rootRead = true;
-            } else {
-                open.last().children.append(std::move(element));
-            }
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (!open.isEmpty())
-                count(1);
-            break;
-        case QXmlStreamReader::DTD:
-            reader.raiseError(QStringLiteral("a document type declaration is not accepted"));
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            count(1);
-            break;
-        default:
-            break;
+public:
+    explicit DomSink(QDomDocument *doc)
+        : m_doc(doc)
+    {
+    }
+
+    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    {
+        QDomElement element = m_doc->createElement(name);
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.setAttribute(attribute.qualifiedName().toString(),
+                                 attribute.value().toString());
+        m_open.append(element);
+    }
+    void endElement()
+    {
+        const QDomElement element = m_open.takeLast();
+        append(element);
+    }
+    void characters(const QXmlStreamReader &reader)
+    {
+        append(reader.isCDATA() ? QDomNode(m_doc->createCDATASection(reader.text().toString()))
+                                : QDomNode(m_doc->createTextNode(reader.text().toString())));
+    }
+    void comment(const QXmlStreamReader &reader)
+    {
+        append(m_doc->createComment(reader.text().toString()));
+    }
+    void processingInstruction(const QXmlStreamReader &reader)
+    {
+        append(m_doc->createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                  reader.processingInstructionData().toString()));
+    }
+
+private:
+    void append(const QDomNode &node)
+    {
+        if (m_open.isEmpty())
+            m_doc->appendChild(node);
+        else
+            m_open.last().appendChild(node);
+    }
+
+    QDomDocument *m_doc;
+    // The open elements, innermost last. Each one joins its parent only once it is
+    // complete: QDom looks up a node's document by walking up its ancestors on every
+    // insertion, which would make the time grow with the square of the depth.
+    QList<QDomElement> m_open;
+};
+
+bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *doc)
+{
+    *doc = QDomDocument();
+    DomSink sink(doc);
+    return walkGuarded(reader, guard, sink) && !doc->documentElement().isNull();
+}
+
+// The same walk into plain elements; texts, comments and processing instructions only
+// count towards the limits.
+class ElementSink
+{
+public:
+    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    {
+        XmlElement element;
+        element.name = name;
+        element.attributes.reserve(attributes.size());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.attributes.append(
+                {attribute.qualifiedName().toString(), attribute.value().toString()});
+        m_open.append(std::move(element));
+    }
+    void endElement()
+    {
+        XmlElement element = m_open.takeLast();
+        if (m_open.isEmpty()) {
+            m_root = std::move(element);
+            m_rootRead = true;
+        } else {
+            m_open.last().children.append(std::move(element));
         }
     }
-    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None && rootRead;
+    void characters(const QXmlStreamReader &) {}
+    void comment(const QXmlStreamReader &) {}
+    void processingInstruction(const QXmlStreamReader &) {}
+
+    bool rootRead() const { return m_rootRead; }
+    XmlElement takeRoot() { return std::move(m_root); }
+
+private:
+    QList<XmlElement> m_open;
+    XmlElement m_root;
+    bool m_rootRead = false;
+};
+
+bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *root)
+{
+    ElementSink sink;
+    const bool read = walkGuarded(reader, guard, sink) && sink.rootRead();
+    *root = sink.takeRoot();
+    return read;
 }
 
 QString notValid(const QString &path, const QString &reason)

@@ -1,7 +1,5 @@
 #include "MBusNetworkEditor.h"
 
-#include "tables_bus/MBusNumbers.h"
-
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"

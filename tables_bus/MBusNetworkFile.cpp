@@ -1,7 +1,5 @@
 #include "MBusNetworkFile.h"
 
-#include "tables_bus/MBusNumbers.h"
-
 #include "shared/Errors.h"
 #include "shared/IntText.h"
 #include "shared/XmlFile.h"

@@ -4,6 +4,7 @@
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
+#include "shared/RowRules.h"
 #include "shared/SharedRoutines.h"
 #include "shared/SnmpButtonState.h"
 #include "shared/ULanguage.h"
@@ -175,23 +176,6 @@ QList<GridColumn> tcpWriteColumns(const std::shared_ptr<ModbusPollEditorState> &
         flag(1851, "Force_F16", 64),
         requiredText(k + 32, "Mnemonic", 80),
     };
-}
-
-// A cell read with the editors' number conversion; no number reads as def. Sums are
-// taken in 64 bits so that no typed value can wrap a bound.
-qint64 cellNumber(const GridModel &grid, int row, int column, qint32 def = -1)
-{
-    return intTextOr(grid.cell(row, column), def);
-}
-
-bool outside(qint64 value, qint64 low, qint64 high)
-{
-    return value < low || value > high;
-}
-
-std::optional<RowRuleFailure> failWith(int textIndex, const QString &suffix = QString())
-{
-    return RowRuleFailure{uiText(textIndex) + suffix, true};
 }
 
 // Where the columns of a rule stand in one of the four grids, and its texts.

@@ -4,6 +4,7 @@
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
+#include "shared/RowRules.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -32,21 +33,6 @@ bool isIntRow(const GridModel &grid, int row, int typeColumn)
 bool blank(const GridModel &grid, int row, int column)
 {
     return trimBlanks(grid.cell(row, column)).isEmpty();
-}
-
-qint64 number(const GridModel &grid, int row, int column)
-{
-    return intTextOr(grid.cell(row, column), -1);
-}
-
-bool outside(qint64 value, qint64 low, qint64 high)
-{
-    return value < low || value > high;
-}
-
-std::optional<RowRuleFailure> failWith(int textIndex)
-{
-    return RowRuleFailure{uiText(textIndex), true};
 }
 
 // Texts of the rules that both tables have, by table.
@@ -91,7 +77,7 @@ TableCheckResult checkTable(const GridModel &grid, bool isRead, bool conversionS
         if (blank(grid, row, c.type))
             return failWith(t.type);
         if (isRead && asciiUpper(grid.cell(row, SnmpReadColumn::On_Timer)) == yes &&
-            outside(number(grid, row, SnmpReadColumn::Time), 1, 1000000000))
+            outside(cellNumber(grid, row, SnmpReadColumn::Time), 1, 1000000000))
             return failWith(1062);
         if (blank(grid, row, c.position))
             return failWith(t.position);
@@ -100,7 +86,7 @@ TableCheckResult checkTable(const GridModel &grid, bool isRead, bool conversionS
         const bool intRow = isIntRow(grid, row, c.type);
         if (!intRow && trimBlanks(grid.cell(row, c.bit)) != QLatin1String("0"))
             return failWith(t.stringStartBit);
-        const qint64 size = number(grid, row, c.numBits);
+        const qint64 size = cellNumber(grid, row, c.numBits);
         if (intRow && outside(size, 1, 64))
             return failWith(t.intBits);
         if (!intRow && outside(size, 1, 16))

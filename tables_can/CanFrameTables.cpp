@@ -3,6 +3,7 @@
 #include "shared/GridColumns.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RowRules.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -41,22 +42,6 @@ QList<GridColumn> sendColumns()
     };
 }
 
-// A cell read with the editors' number conversion, or fallback.
-qint64 number(const GridModel &grid, int row, int column, qint32 fallback = -1)
-{
-    return intTextOr(grid.cell(row, column), fallback);
-}
-
-bool outside(qint64 value, qint64 low, qint64 high)
-{
-    return value < low || value > high;
-}
-
-std::optional<RowRuleFailure> failWith(int textIndex)
-{
-    return RowRuleFailure{uiText(textIndex), true};
-}
-
 // Text indices of one table's rules.
 struct FrameTexts
 {
@@ -82,9 +67,9 @@ TableCheckResult checkFrames(const GridModel &grid, const FrameTexts &texts, int
             } else if (cobId > 0x1FFFFFFF) {
                 return failWith(texts.cobId29);
             }
-            if (outside(number(grid, row, dimensionColumn), texts.lowestDimension, 8))
+            if (outside(cellNumber(grid, row, dimensionColumn), texts.lowestDimension, 8))
                 return failWith(texts.dimension);
-            if (outside(number(grid, row, timerColumn), 0, 10000000))
+            if (outside(cellNumber(grid, row, timerColumn), 0, 10000000))
                 return failWith(texts.timer);
             return std::nullopt;
         });

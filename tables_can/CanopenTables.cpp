@@ -2,9 +2,9 @@
 
 #include "shared/GridColumns.h"
 #include "shared/GridRows.h"
-#include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
+#include "shared/RowRules.h"
 #include "shared/ULanguage.h"
 
 namespace {
@@ -102,22 +102,6 @@ QList<GridColumn> nodeGuardColumns()
     };
 }
 
-// A cell read with the editors' number conversion; no number reads as -1.
-qint64 number(const GridModel &grid, int row, int column)
-{
-    return intTextOr(grid.cell(row, column), -1);
-}
-
-bool outside(qint64 value, qint64 low, qint64 high)
-{
-    return value < low || value > high;
-}
-
-std::optional<RowRuleFailure> failWith(int textIndex)
-{
-    return RowRuleFailure{uiText(textIndex), true};
-}
-
 // A position rule: its text is followed by the largest position allowed.
 std::optional<RowRuleFailure> positionFailure(int textIndex, qint64 count)
 {
@@ -142,10 +126,10 @@ std::optional<RowRuleFailure> checkObjectPositions(const GridModel &grid, int ro
                                                    int firstAddressColumn, int firstText,
                                                    qint64 count)
 {
-    const qint64 nByte = number(grid, row, nByteColumn);
+    const qint64 nByte = cellNumber(grid, row, nByteColumn);
     for (int k = 0; k < 4; ++k) {
         if (objectByteUsed(nByte, k) &&
-            outside(number(grid, row, firstAddressColumn + k), 0, count - 1))
+            outside(cellNumber(grid, row, firstAddressColumn + k), 0, count - 1))
             return positionFailure(firstText + k, count);
     }
     return std::nullopt;
@@ -161,14 +145,14 @@ TableCheckResult checkSdoServerGrid(const GridModel &grid, const SdoServerTexts 
 {
     using namespace SdoServerColumn;
     return checkTableRows(grid, uiText(528), [&](int row) -> std::optional<RowRuleFailure> {
-        const qint64 index = number(grid, row, Index);
+        const qint64 index = cellNumber(grid, row, Index);
         if (outside(index, sdoServerIndexFirst, sdoServerIndexLast))
             return failWith(texts.indexRange);
         if (isPdoDataIndex(index))
             return failWith(texts.reservedIndex);
-        if (outside(number(grid, row, SubIndex), 0, 255))
+        if (outside(cellNumber(grid, row, SubIndex), 0, 255))
             return failWith(texts.subIndex);
-        if (!validObjectSize(number(grid, row, NByte)))
+        if (!validObjectSize(cellNumber(grid, row, NByte)))
             return failWith(texts.nByte);
         return checkObjectPositions(grid, row, NByte, Address_B1, texts.address, count);
     });
@@ -181,15 +165,15 @@ TableCheckResult checkSdoClientGrid(const GridModel &grid, const SdoClientTexts 
 {
     using namespace SdoClientReadColumn; // the first five columns are the same in both
     return checkTableRows(grid, uiText(482), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, Device_ID), 1, 127))
+        if (outside(cellNumber(grid, row, Device_ID), 1, 127))
             return failWith(texts.deviceId);
-        if (outside(number(grid, row, Index), 0x1000, 0xFFFF))
+        if (outside(cellNumber(grid, row, Index), 0x1000, 0xFFFF))
             return failWith(texts.index);
-        if (outside(number(grid, row, SubIndex), 0, 255))
+        if (outside(cellNumber(grid, row, SubIndex), 0, 255))
             return failWith(texts.subIndex);
-        if (!validObjectSize(number(grid, row, NByte)))
+        if (!validObjectSize(cellNumber(grid, row, NByte)))
             return failWith(texts.nByte);
-        if (outside(number(grid, row, Poll_Time), texts.pollTimeMin, 100000000))
+        if (outside(cellNumber(grid, row, Poll_Time), texts.pollTimeMin, 100000000))
             return failWith(texts.pollTime);
         return checkObjectPositions(grid, row, NByte, firstAddressColumn, texts.address, count);
     });
@@ -200,16 +184,16 @@ TableCheckResult checkPdoGrid(const GridModel &grid, const PdoTexts &texts, int 
 {
     using namespace ReceivePdoColumn; // the same up to the positions in both grids
     return checkTableRows(grid, uiText(427), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, COB_ID), 0, 2047))
+        if (outside(cellNumber(grid, row, COB_ID), 0, 2047))
             return failWith(texts.cobId);
-        const qint64 dimension = number(grid, row, Dimension);
+        const qint64 dimension = cellNumber(grid, row, Dimension);
         if (outside(dimension, 1, 8))
             return failWith(texts.dimension);
         for (int k = 0; k < dimension; ++k) {
-            if (outside(number(grid, row, Address_B1 + k), 0, count - 1))
+            if (outside(cellNumber(grid, row, Address_B1 + k), 0, count - 1))
                 return positionFailure(texts.address + k, count);
         }
-        if (outside(number(grid, row, timingColumn), 0, 100000000))
+        if (outside(cellNumber(grid, row, timingColumn), 0, 100000000))
             return failWith(texts.timing);
         return std::nullopt;
     });
@@ -219,11 +203,11 @@ TableCheckResult checkNodeGuard(const GridModel &grid)
 {
     using namespace NodeGuardColumn;
     return checkTableRows(grid, uiText(1711), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, NodeID), 1, 127))
+        if (outside(cellNumber(grid, row, NodeID), 1, 127))
             return failWith(1712);
-        if (outside(number(grid, row, GuardTime), 1, 65535))
+        if (outside(cellNumber(grid, row, GuardTime), 1, 65535))
             return failWith(1713);
-        if (outside(number(grid, row, LifeTimeFactor), 1, 255))
+        if (outside(cellNumber(grid, row, LifeTimeFactor), 1, 255))
             return failWith(1714);
         return std::nullopt;
     });
