@@ -92,6 +92,7 @@ private:
     }
 
     bool snmpVersion3();
+    bool mbusStationName();
     bool port();
     bool protocol();
     bool canopen();
@@ -126,6 +127,19 @@ bool Checker::snmpVersion3()
         return rule(privacy.size() <= 16, 1803);
     }
     return true;
+}
+
+// The M-Bus parameter blocks keep the station name in 16 bytes; a longer one, loaded from
+// a file, would pass here and stop the compile.
+bool Checker::mbusStationName()
+{
+    constexpr int stationNameBytes = 16;
+    if (v.stationName.size() <= stationNameBytes)
+        return true;
+    const QString label = uiText(isSnmpType(Product_Type) ? 864 : 93);
+    return fail(QStringLiteral("Error!! The %1 may hold at most %2 characters")
+                    .arg(label)
+                    .arg(stationNameBytes));
 }
 
 bool Checker::port()
@@ -202,7 +216,7 @@ bool Checker::protocol()
                rule(!(v.serialDataBits == 1 && v.serialParity == 0), 1834);
     case 10:
     case 21:
-        return (t != 10 || range(v.nbOut, 1, 1439, 167)) &&
+        return mbusStationName() && (t != 10 || range(v.nbOut, 1, 1439, 167)) &&
                range(v.mbusCyclicDelay, 0, 864000, 185) && range(v.mbusNotPresentCode, 0, 255, 186);
     case 11:
     case 19:

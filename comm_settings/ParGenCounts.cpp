@@ -5,6 +5,8 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -69,4 +71,92 @@ std::optional<qint32> mbusByteCount(const QString &mbusPath)
     if (!counter())
         return std::nullopt;
     return counter()(mbusPath);
+}
+
+namespace {
+
+// Splices text into the first child element `element` of the root of xml: the element's
+// content is replaced, a self-closing element gets a start and an end tag, a missing one
+// is added as the root's last child. The reader tells where each tag ends; a tag starts
+// at the last "<" before that, since no "<" can stand inside a tag.
+std::optional<QString> withElementText(const QString &xml, const QString &element,
+                                       const QString &text)
+{
+    const QString whole = QLatin1Char('<') + element + QLatin1Char('>') + text.toHtmlEscaped() +
+                          QStringLiteral("</") + element + QLatin1Char('>');
+    const auto tagStart = [&xml](qsizetype tagEnd) { return xml.lastIndexOf(u'<', tagEnd - 1); };
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement())
+        return std::nullopt;
+    const QString rootName = reader.qualifiedName().toString();
+    const qsizetype rootStartEnd = reader.characterOffset();
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.qualifiedName() != element) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            const qsizetype startEnd = reader.characterOffset();
+            reader.skipCurrentElement();
+            if (reader.hasError())
+                return std::nullopt;
+            const qsizetype endEnd = reader.characterOffset();
+            if (endEnd == startEnd) // <element/>
+                return QString(xml).replace(tagStart(startEnd), endEnd - tagStart(startEnd), whole);
+            const qsizetype contentEnd = tagStart(endEnd);
+            return QString(xml).replace(startEnd, contentEnd - startEnd, text.toHtmlEscaped());
+        }
+        if (reader.isEndElement()) {
+            const qsizetype rootEnd = reader.characterOffset();
+            if (rootEnd == rootStartEnd) { // <root/>
+                const qsizetype slash = xml.lastIndexOf(u'/', rootEnd - 1);
+                return QString(xml).replace(slash, rootEnd - slash,
+                                            QLatin1Char('>') + whole + QStringLiteral("</") +
+                                                rootName + QLatin1Char('>'));
+            }
+            return QString(xml).insert(tagStart(rootEnd), whole);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool parGenWithOutputSize(const QString &parGenPath, qint32 count, QByteArray *bytes,
+                          QString *error)
+{
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QDomDocument document;
+    QString loadError;
+    if (!loadXmlFile(parGenPath, &document, &loadError))
+        return fail(loadError);
+    QFile file(parGenPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot read %1: %2").arg(parGenPath, file.errorString()));
+    QByteArray raw = file.readAll();
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool hasBom = raw.startsWith(bom);
+    if (hasBom)
+        raw.remove(0, bom.size());
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString xml = decode(raw);
+    if (decode.hasError())
+        return fail(QStringLiteral("%1 is not UTF-8 text; the output size could not be set in "
+                                   "it.")
+                        .arg(parGenPath));
+    const std::optional<QString> updated =
+        withElementText(xml, QStringLiteral("PROFINET_NB_OUT"), QString::number(count));
+    if (!updated)
+        return fail(QStringLiteral("%1 could not be read; the output size could not be set in "
+                                   "it.")
+                        .arg(parGenPath));
+    *bytes = (hasBom ? bom : QByteArray()) + updated->toUtf8();
+    return true;
 }

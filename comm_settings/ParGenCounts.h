@@ -24,3 +24,12 @@ using MBusByteCounter = std::function<qint32(const QString &mbusPath)>;
 void setMBusByteCounter(MBusByteCounter counter);
 // The count for the file at mbusPath, or nothing while no counter is provided.
 std::optional<qint32> mbusByteCount(const QString &mbusPath);
+
+// The bytes of "ParGen.xml" at parGenPath with the text of its PROFINET_NB_OUT element
+// (the first of that name under the root) set to count, for the M-Bus network editor,
+// which writes them together with its own file. Every other byte of the file stays as it
+// is; a missing element is added as the root's last child. False with *error when the
+// file cannot be read, is not well-formed, or is not UTF-8 text (it could not be written
+// back unchanged).
+bool parGenWithOutputSize(const QString &parGenPath, qint32 count, QByteArray *bytes,
+                          QString *error);

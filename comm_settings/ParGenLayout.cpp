@@ -1039,6 +1039,9 @@ int stationNameLimit()
     // The PROFIBUS / SNMP gateway keeps its station name in a 16-byte field as well.
     case 23:
         return 15;
+    // The M-Bus parameter blocks keep it in 16 bytes.
+    case 10:
+        return 16;
     default:
         return 31;
     }

@@ -1,45 +1,39 @@
 #include "CompileCanopen.h"
 
 #include "CompileSnmpMaps.h"
+#include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
+
+#include "shared/ULanguage.h"
+
+#include <QtEndian>
 
 namespace {
 
-// The six object tables (SDO server read and write, SDO client read and write, receive
-// and transmit PDO) hold 1,792 records of 32 bytes in all.
-constexpr int canopenObjectRecords = 512 + 512 + 256 + 256 + 128 + 128;
-constexpr int canopenObjectRecordSize = 32;
-constexpr int nodeGuardRecords = 128;
-constexpr int nodeGuardRecordSize = 4;
+// Where the gateways find their tables: the six object tables one behind the other
+// (512 x 32 = 0x4000, 256 x 32 = 0x2000, 128 x 32 = 0x1000 bytes), the node-guarding
+// table behind the block before it.
+constexpr std::array<quint32, canopenObjectTableCount> generalTableAddresses33 = {
+    0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
+constexpr std::array<quint32, canopenObjectTableCount> extendedTableAddresses8 = {
+    0x80000, 0x84000, 0x88000, 0x8A000, 0x8C000, 0x8D000};
+constexpr quint32 generalNodeGuardAddress = 0x68800;
+constexpr quint32 extendedNodeGuardAddress = 0x8E000;
 
-// A record no row fills: zeros with the eight byte addresses 0xFFFF (unmapped).
-QByteArray initialObjectRecord()
-{
-    QByteArray record(canopenObjectRecordSize, '\0');
-    record.replace(12, 16, QByteArray(16, char(0xFF)));
-    return record;
-}
+const QString sdoServerReadName = QStringLiteral("SDO server read table");
+const QString sdoServerWriteName = QStringLiteral("SDO server write table");
+const QString sdoClientReadName = QStringLiteral("SDO client read table");
+const QString sdoClientWriteName = QStringLiteral("SDO client write table");
+const QString receivePdoName = QStringLiteral("receive PDO table");
+const QString transmitPdoName = QStringLiteral("transmit PDO table");
+const QString nodeGuardName = QStringLiteral("node-guarding table");
+const QString restartName = QStringLiteral("restart table");
 
-// Write_CANopen_Tables: every record of the six tables, whatever the counts.
-qsizetype writeCanopenTables(qsizetype position, BankImage &image)
+bool hasNodeGuarding(int productType)
 {
-    const QByteArray record = initialObjectRecord();
-    for (int i = 0; i < canopenObjectRecords; ++i)
-        position = image.write(position, record, QStringLiteral("The CANopen object tables"));
-    return position;
-}
-
-// Write_Node_Guard_Table: all 128 records.
-qsizetype writeNodeGuardTable(qsizetype position, BankImage &image)
-{
-    return image.fill(position, nodeGuardRecords * nodeGuardRecordSize, 0,
-                      QStringLiteral("The node-guarding table"));
-}
-
-bool hasNodeGuarding(const CompileState &state)
-{
-    switch (state.productType) {
+    switch (productType) {
     case 8:
     case 33:
         return true;
@@ -48,39 +42,375 @@ bool hasNodeGuarding(const CompileState &state)
     }
 }
 
+void putObjectRecord(char *p, const CanopenObjectRecord &r)
+{
+    qToLittleEndian(r.Cob_Id, p + 0);
+    qToLittleEndian(r.Index, p + 4);
+    p[6] = char(r.Sub_Index);
+    p[7] = char(r.Device_Id);
+    qToLittleEndian(r.Timing, p + 8);
+    for (int i = 0; i < 8; ++i)
+        qToLittleEndian(r.Byte_Address[size_t(i)], p + 12 + 2 * i);
+    p[28] = char(r.Data_Length);
+    p[29] = char(r.Object_Flags);
+    p[30] = 0;
+    p[31] = 0;
+}
+
+void setTableAddresses(ByteRecord &record, const RecordField &field,
+                       const std::array<quint32, canopenObjectTableCount> &addresses)
+{
+    for (int i = 0; i < canopenObjectTableCount; ++i)
+        record.setU32(fieldElement(field, i, 4), addresses[size_t(i)]);
+}
+
+// An object of the SDO tables: its first byte goes to Byte_Address[4], and bytes 2 to 4
+// follow as far as its length reaches (a length of 3 fills two).
+void readSdoObject(const TableRow &row, CanopenObjectRecord &r)
+{
+    r.Byte_Address = {0, 0, 0, 0, 0, 0, 0, 0};
+    r.Byte_Address[4] = quint16(row.requiredInt("Address_B1"));
+    if (r.Data_Length >= 2)
+        r.Byte_Address[5] = quint16(row.requiredInt("Address_B2"));
+    if (r.Data_Length >= 4) {
+        r.Byte_Address[6] = quint16(row.requiredInt("Address_B3"));
+        r.Byte_Address[7] = quint16(row.requiredInt("Address_B4"));
+    }
+}
+
+// Reads the rows of one section into its table and returns their count.
+template <typename ReadRow>
+quint32 readSection(const std::optional<TableFile> &file, const char *section, int records,
+                    const QString &tableName, QList<CanopenObjectRecord> &table,
+                    const ReadRow &readRow)
+{
+    if (!file)
+        return 0;
+    const QList<TableRow> rows = file->sectionRows(section, records, tableName);
+    for (const TableRow &row : rows) {
+        CanopenObjectRecord r;
+        readRow(row, r);
+        table[row.index()] = r;
+    }
+    return quint32(rows.size());
+}
+
+quint32 readSdoServer(const std::optional<TableFile> &file, const char *section,
+                      const QString &tableName, bool write, QList<CanopenObjectRecord> &table)
+{
+    return readSection(file, section, int(table.size()), tableName, table,
+                       [write](const TableRow &row, CanopenObjectRecord &r) {
+                           r.Index = quint16(row.requiredInt("Index"));
+                           r.Sub_Index = quint8(row.requiredInt("SubIndex"));
+                           r.Data_Length = quint8(row.requiredInt("NByte"));
+                           readSdoObject(row, r);
+                           r.Object_Flags = write ? canopenWriteObject : 0;
+                       });
+}
+
+quint32 readSdoClient(const std::optional<TableFile> &file, const char *section,
+                      const QString &tableName, bool write, QList<CanopenObjectRecord> &table)
+{
+    return readSection(file, section, int(table.size()), tableName, table,
+                       [write](const TableRow &row, CanopenObjectRecord &r) {
+                           r.Index = quint16(row.requiredInt("Index"));
+                           r.Sub_Index = quint8(row.requiredInt("SubIndex"));
+                           r.Device_Id = quint8(row.requiredInt("Device_ID"));
+                           r.Timing = quint32(row.requiredInt("Poll_Time"));
+                           r.Data_Length = quint8(row.requiredInt("NByte"));
+                           readSdoObject(row, r);
+                           if (write)
+                               r.Object_Flags = row.isY("On_Change")
+                                                    ? canopenWriteObject | canopenOnChange
+                                                    : canopenWriteObject;
+                       });
+}
+
+quint32 readPdo(const std::optional<TableFile> &file, const char *section, const QString &tableName,
+                bool transmit, QList<CanopenObjectRecord> &table)
+{
+    return readSection(file, section, int(table.size()), tableName, table,
+                       [transmit](const TableRow &row, CanopenObjectRecord &r) {
+                           r.Cob_Id = quint32(row.requiredInt("COB-ID"));
+                           r.Timing = quint32(row.requiredInt(transmit ? "Send_Time" : "TimeOut"));
+                           if (transmit)
+                               r.Object_Flags = row.isY("On_Change")
+                                                    ? canopenWriteObject | canopenOnChange
+                                                    : canopenWriteObject;
+                           if (row.isY("ADD_ID"))
+                               r.Object_Flags |= canopenAddId;
+                           r.Data_Length = quint8(row.requiredInt("Dimension"));
+                           r.Byte_Address = {0, 0, 0, 0, 0, 0, 0, 0};
+                           r.Byte_Address[0] = quint16(row.requiredInt("Address_B1"));
+                           for (int k = 2; k <= 8; ++k) {
+                               if (r.Data_Length >= k) {
+                                   const QByteArray name = "Address_B" + QByteArray::number(k);
+                                   r.Byte_Address[size_t(k - 1)] =
+                                       quint16(row.requiredInt(name.constData()));
+                               }
+                           }
+                       });
+}
+
+void readNodeGuarding(CompileState &state, CanopenTables &tables)
+{
+    quint32 count = 0;
+    if (const auto file = TableFile::load(File_NodeGuard)) {
+        const QList<TableRow> rows = file->rows(nodeGuardRecords, nodeGuardName);
+        for (const TableRow &row : rows) {
+            NodeGuardRecord &r = tables.Node_Guard_Table[size_t(row.index())];
+            r.Guard_Node_Id = quint8(row.intOr("NodeID", 0));
+            r.Guard_Time = quint16(row.intOr("GuardTime", 0));
+            r.Life_Time_Factor = quint8(row.intOr("LifeTimeFactor", 0));
+        }
+        count = quint32(rows.size());
+    }
+    state.General_Parameters.setU32(General::Node_Guard_Count, count);
+    state.Extended_Parameters.setU32(Extended::Node_Guard_Count, count);
+}
+
+void readRestartMask(CompileState &state)
+{
+    const auto file = TableFile::load(File_ReStart_CANopen);
+    if (!file)
+        return;
+    for (const TableRow &row : file->rows(restartNodeBits, restartName)) {
+        if (!row.isY("Enable_ReStart"))
+            continue;
+        const int byte = row.index() / 8;
+        const quint8 bit = quint8(1u << (row.index() % 8));
+        const RecordField general = fieldElement(General::Restart_Node_Mask, byte, 1);
+        const RecordField extended = fieldElement(Extended::Restart_Node_Mask, byte, 1);
+        state.General_Parameters.setU8(general, state.General_Parameters.u8(general) | bit);
+        state.Extended_Parameters.setU8(extended, state.Extended_Parameters.u8(extended) | bit);
+    }
+}
+
 } // namespace
+
+void Init_CANopen_Tables(CompileState &state, CanopenTables &tables)
+{
+    for (int t = 0; t < canopenObjectTableCount; ++t)
+        tables.objects[size_t(t)] =
+            QList<CanopenObjectRecord>(canopenObjectTableRecords[size_t(t)]);
+    tables.Node_Guard_Table.fill(NodeGuardRecord());
+    for (int t = 0; t < canopenObjectTableCount; ++t)
+        state.General_Parameters.setU32(fieldElement(General::CANopen_Counts, t, 4), 0);
+}
+
+void Read_CANopen_Parameters(CompileState &state)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    const int type = state.productType;
+
+    setModes(g, {.mode0 = 2, .mode3 = 2});
+    copyModes(g, e);
+    if (hasNodeGuarding(type)) {
+        g.setU32(General::Node_Guard_Table_Address, generalNodeGuardAddress);
+        e.setU32(Extended::Node_Guard_Table_Address, extendedNodeGuardAddress);
+    }
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+
+    setProfinetAddress(g, e, *file);
+
+    const quint16 port = readTunnelPort(*file, 10002);
+    g.setU16(General::Tunnel_Port, port);
+    e.setU16(Extended::Tunnel_Port, port);
+
+    switch (type) {
+    case 33:
+        setStationName(g, General::Short_Station_Name, *file);
+        setStationName(e, Extended::Short_Station_Name, *file);
+        break;
+    default:
+        setStationNames(g, e, *file);
+        break;
+    }
+
+    const quint32 inputSize = quint32(file->number("PROFINET_NB_IN", 1440));
+    const quint32 outputSize = quint32(file->number("PROFINET_NB_OUT", 1440));
+    g.setU32(General::PROFINET_Input_Size, inputSize);
+    g.setU32(General::PROFINET_Output_Size, outputSize);
+    copySizes(g, e);
+
+    if (type == 8) {
+        const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                                         "PROFINET_DIAGNOSTIC_ADDRESS");
+        g.setU32(General::Diagnostic_Address, diagnostic);
+        e.setU32(Extended::Diagnostic_Address, diagnostic);
+        const quint32 command = enabledAddressPlusOne(*file, "PROFINET_ENABLE_CANOPEN_CMD",
+                                                      "PROFINET_CANOPEN_CMD_INDEX");
+        g.setU32(General::Command_Address, command);
+        e.setU32(Extended::Command_Address, command);
+    }
+
+    const quint32 nodeId = quint32(file->number("CANopen_IDDev", 1));
+    g.setU32(General::CANopen_Node_Id, nodeId);
+    e.setU32(Extended::CANopen_Node_Id, nodeId);
+
+    const quint32 rate = canBusBitRate(file->number("CANopen_BAUDRATE", 5));
+    g.setU32(General::Bus_Baud_Rate, rate);
+    e.setU32(Extended::Bus_Baud_Rate, rate);
+    e.setU32(Extended::Bus_Baud_Rate_2, rate);
+
+    quint32 flags = 0;
+    if (file->flag("CANopen_Set_Operational"))
+        flags |= 0x01;
+    if (file->flag("CANopen_Network_Start"))
+        flags |= 0x02;
+
+    const quint32 delay = quint32(file->number("CANopen_Delay", 0)) * 1000u;
+    g.setU32(General::CANopen_Delay, delay);
+    e.setU32(Extended::CANopen_Delay, delay);
+    const quint32 sdoTimeout = quint32(file->number("CANopen_SDO_TimeOut", 10000));
+    g.setU32(General::CANopen_SDO_Timeout, sdoTimeout);
+    e.setU32(Extended::CANopen_SDO_Timeout, sdoTimeout);
+
+    if (file->flag("CANopen_Sync_Enable"))
+        flags |= 0x04;
+    const quint32 syncTime = quint32(file->number("CANopen_Sync_Time", 1000)) * 1000u;
+    g.setU32(General::CANopen_Sync_Time, syncTime);
+    e.setU32(Extended::CANopen_Sync_Time, syncTime);
+
+    if (type == 8) {
+        if (file->flag("CANopen_Enable_Restart"))
+            flags |= 0x08;
+        if (file->flag("CANopen_Enable_Reset_Data"))
+            flags |= 0x10;
+    }
+    if (file->flag("CANopen_Triggered_SDO_Enable"))
+        flags |= 0x20;
+    const quint32 triggeredIn = quint32(file->number("CANopen_Triggered_SDO_Address_Input", 0));
+    g.setU32(General::Triggered_SDO_In_Address, triggeredIn);
+    e.setU32(Extended::Triggered_SDO_In_Address, triggeredIn);
+    const quint32 triggeredOut = quint32(file->number("CANopen_Triggered_SDO_Address_Output", 0));
+    g.setU32(General::Triggered_SDO_Out_Address, triggeredOut);
+    e.setU32(Extended::Triggered_SDO_Out_Address, triggeredOut);
+
+    if (type == 8) {
+        const quint16 heartbeat = quint16(file->number("CANopen_HeartBeat_Time", 1000));
+        g.setU16(General::CANopen_Heartbeat_Time, heartbeat);
+        e.setU16(Extended::CANopen_Heartbeat_Time, heartbeat);
+    }
+    if (type == 8 || type == 24) {
+        if (file->flag("CANopen_Reset_Data_PROFINET_Fault")) {
+            g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x400);
+            e.setU32(Extended::Extended_Flags, e.u32(Extended::Extended_Flags) | 0x20);
+        }
+        const quint32 idBaud = enabledAddressPlusOne(*file, "CANopen_Enable_ID_Baud_ProfiNet",
+                                                     "CANopen_ID_Baud_ProfiNet");
+        g.setU32(General::CANopen_Id_Baud, idBaud);
+        e.setU32(Extended::CANopen_Id_Baud, idBaud);
+    }
+
+    g.setU32(General::CANopen_Flags, flags);
+    e.setU32(Extended::CANopen_Flags, flags);
+}
+
+void Read_CANopen_Tables(CompileState &state, CanopenTables &tables)
+{
+    using enum CanopenObjectTable;
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    std::array<quint32, canopenObjectTableCount> counts = {};
+
+    const auto server = TableFile::load(File_SDO_Server_CANopen);
+    counts[0] =
+        readSdoServer(server, "SDO_Read", sdoServerReadName, false, tables.table(SdoServerRead));
+    counts[1] =
+        readSdoServer(server, "SDO_Write", sdoServerWriteName, true, tables.table(SdoServerWrite));
+
+    const auto client = TableFile::load(File_SDO_Client_CANopen);
+    counts[2] =
+        readSdoClient(client, "SDO_Read", sdoClientReadName, false, tables.table(SdoClientRead));
+    counts[3] =
+        readSdoClient(client, "SDO_Write", sdoClientWriteName, true, tables.table(SdoClientWrite));
+
+    const auto pdo = TableFile::load(File_PDO_CANopen);
+    counts[4] = readPdo(pdo, "Receive_PDO", receivePdoName, false, tables.table(ReceivePdo));
+    counts[5] = readPdo(pdo, "Transmit_PDO", transmitPdoName, true, tables.table(TransmitPdo));
+
+    for (int t = 0; t < canopenObjectTableCount; ++t) {
+        g.setU32(fieldElement(General::CANopen_Counts, t, 4), counts[size_t(t)]);
+        e.setU32(fieldElement(Extended::CANopen_Counts, t, 4), counts[size_t(t)]);
+    }
+
+    if (hasNodeGuarding(state.productType)) {
+        readNodeGuarding(state, tables);
+        readRestartMask(state);
+    }
+}
+
+qsizetype Write_CANopen_Tables(const CanopenTables &tables, qsizetype position, BankImage &image)
+{
+    int records = 0;
+    for (const QList<CanopenObjectRecord> &table : tables.objects)
+        records += int(table.size());
+    QByteArray bytes(records * canopenObjectRecordSize, '\0');
+    char *p = bytes.data();
+    for (const QList<CanopenObjectRecord> &table : tables.objects) {
+        for (const CanopenObjectRecord &r : table) {
+            putObjectRecord(p, r);
+            p += canopenObjectRecordSize;
+        }
+    }
+    return image.write(position, bytes, QStringLiteral("The CANopen object tables"));
+}
+
+qsizetype Write_Node_Guard_Table(const CanopenTables &tables, qsizetype position, BankImage &image)
+{
+    QByteArray bytes(nodeGuardRecords * nodeGuardRecordSize, '\0');
+    char *p = bytes.data();
+    for (const NodeGuardRecord &r : tables.Node_Guard_Table) {
+        qToLittleEndian(r.Guard_Time, p);
+        p[2] = char(r.Guard_Node_Id);
+        p[3] = char(r.Life_Time_Factor);
+        p += nodeGuardRecordSize;
+    }
+    return image.write(position, bytes, QStringLiteral("The node-guarding table"));
+}
 
 void Compile_CANopen(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const int type = state.productType;
+    const bool snmp = hasSnmpAgent(type);
+    CanopenTables tables;
+    Init_CANopen_Tables(state, tables);
 
-    // Driver plug-in point: Init_CANopen_Tables, Read_CANopen_Parameters and
-    // Read_CANopen_Tables ("ParGen.xml", the SDO, PDO, node-guarding and restart files)
-    // belong here, with the table addresses of the blocks. Until they are in, every
-    // object and node-guarding record keeps its initial value.
-    if (snmp)
+    Read_CANopen_Parameters(state);
+    Read_CANopen_Tables(state, tables);
+    if (snmp) {
         Read_SNMP_Trap_Map(state);
+        setTableAddresses(state.General_Parameters, General::CANopen_Table_Addresses,
+                          generalTableAddresses33);
+    }
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_0.setLength(
         Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
-    if (hasNodeGuarding(state))
+    if (hasNodeGuarding(type))
         images.Bank_Image_0.setLength(
-            writeNodeGuardTable(images.Bank_Image_0.length(), images.Bank_Image_0));
+            Write_Node_Guard_Table(tables, images.Bank_Image_0.length(), images.Bank_Image_0));
     if (snmp)
         images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
-    images.Bank_Image_1.setLength(writeCanopenTables(0, images.Bank_Image_1));
+    images.Bank_Image_1.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_1));
 
-    if (state.productType == 8) {
+    if (type == 8) {
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_3.setLength(0);
+        setTableAddresses(state.Extended_Parameters, Extended::CANopen_Table_Addresses,
+                          extendedTableAddresses8);
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
-        images.Bank_Image_3.setLength(writeCanopenTables(0, images.Bank_Image_3));
+        images.Bank_Image_3.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_3));
         images.Bank_Image_3.setLength(
-            writeNodeGuardTable(images.Bank_Image_3.length(), images.Bank_Image_3));
+            Write_Node_Guard_Table(tables, images.Bank_Image_3.length(), images.Bank_Image_3));
     }
 }

@@ -3,6 +3,7 @@
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
 #include "shared/IntText.h"
@@ -184,16 +185,6 @@ void readTransmitRows(CompileState &state, PgnTables &tables, PgnBus bus, const 
     g.setU32(General::Tx_PGN_Count, quint32(rowCount));
 }
 
-// The bit rate of a J1939 or NMEA 2000 bit-rate index; 250000 for an unknown index.
-quint32 pgnBusBitRate(qint32 index)
-{
-    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
-                                    250000, 500000, 800000, 1000000};
-    if (index < 0 || index >= qint32(std::size(rates)))
-        return 250000;
-    return rates[index];
-}
-
 } // namespace
 
 void Init_PGN_Tables(PgnTables &tables)
@@ -224,22 +215,16 @@ void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
 {
     using namespace General;
     ByteRecord &g = state.General_Parameters;
-    g.setU16(Option_Flags, 0);
-    g.setU8(Mode_0, 2);
-    g.setU8(Mode_1, 0);
-    g.setU8(Mode_2, 0);
-    g.setU8(Mode_3, 0x30);
-    g.setU16(Application_Port, 5000);
+    setModes(g, {.mode0 = 2, .mode3 = 0x30}, 5000);
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    setAddressGroup(g, readProfinetAddress(*file), PROFINET_IP, PROFINET_Subnet_Mask,
-                    PROFINET_Gateway);
+    setProfinetAddress(g, *file);
     setStationName(g, Station_Name, *file);
     g.setU32(PROFINET_Input_Size, 0);
     g.setU32(PROFINET_Output_Size, 0);
-    g.setU32(Bus_Baud_Rate, pgnBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
+    g.setU32(Bus_Baud_Rate, canBusBitRate(file->number("NMEA2000_BAUDRATE", 5)));
     tables.PGN_Data_Timeout = quint32(file->number("NMEA2000_TIMEOUT", 0)) * 1000u;
     if (file->flag("NMEA2000_PEER_TO_PEER"))
         g.setU32(Bus_Flags, g.u32(Bus_Flags) | 1u);
@@ -251,64 +236,39 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
     ByteRecord &e = state.Extended_Parameters;
     switch (state.productType) {
     case 32:
-        g.setU16(General::Option_Flags, 0);
-        g.setU8(General::Mode_0, 0);
-        g.setU8(General::Mode_1, 0);
-        g.setU8(General::Mode_2, 0);
-        g.setU8(General::Mode_3, 0);
-        g.setU16(General::Application_Port, 10000);
+        setModes(g, {}, 10000);
         break;
     default: // 6, 14
-        g.setU16(General::Option_Flags, 0);
-        g.setU8(General::Mode_0, 2);
-        g.setU8(General::Mode_1, 0);
-        g.setU8(General::Mode_2, 0);
-        g.setU8(General::Mode_3, 0x10);
-        g.setU16(General::Application_Port, 5000);
-        e.setU8(Extended::Mode_0, 2);
-        e.setU8(Extended::Mode_1, 0);
-        e.setU8(Extended::Mode_3, 0x10);
-        e.setU16(Extended::Application_Port, 5000);
+        setModes(g, {.mode0 = 2, .mode3 = 0x10}, 5000);
+        copyModes(g, e);
         break;
     }
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
         return;
-    const AddressGroup address = readProfinetAddress(*file);
-    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
-                    General::PROFINET_Gateway);
-    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
-                    Extended::PROFINET_Gateway);
+    setProfinetAddress(g, e, *file);
 
     switch (state.productType) {
     case 32:
         setStationName(g, General::SNMP_Station_Name, *file);
         break;
     default:
-        setStationName(g, General::Station_Name, *file);
-        setStationName(e, Extended::Station_Name, *file);
+        setStationNames(g, e, *file);
         break;
     }
     g.setU32(General::PROFINET_Input_Size, 0);
     g.setU32(General::PROFINET_Output_Size, 0);
-    e.setU32(Extended::PROFINET_Input_Size, 0);
-    e.setU32(Extended::PROFINET_Output_Size, 0);
+    copySizes(g, e);
 
     if (hasSnmpAgent(state.productType)) {
-        // Driver plug-in point: the SNMP agent group (versions, SNMPv3 user, security and
-        // pass phrases into SNMP_Flags, SNMP_V3_User, SNMP_V3_Auth_Key, SNMP_V3_Priv_Key
-        // of the general block) is read here by the SNMP compiler; until it is in, those
-        // fields keep their initial values.
+        // The agent group, contact and location included, into the general block only.
+        Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
         g.setU32(General::Diagnostic_Address, 0);
         g.setU32(General::SNMP_Mode, 2);
-        g.setText(General::SNMP_Contact, file->text("SNMP_Contact").value_or(QString()),
-                  file->source("SNMP_Contact"));
-        g.setText(General::SNMP_Location, file->text("SNMP_Location").value_or(QString()),
-                  file->source("SNMP_Location"));
     }
 
-    const quint32 rate = pgnBusBitRate(file->number("J1939_BAUDRATE", 5));
+    const quint32 rate = canBusBitRate(file->number("J1939_BAUDRATE", 5));
     g.setU32(General::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate, rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);
@@ -342,8 +302,7 @@ void Read_J1939_Frames(CompileState &state, PgnTables &tables)
     readTransmitRows(state, tables, PgnBus::J1939, File_J1939_Send_Frames);
     const ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    e.setU32(Extended::PROFINET_Input_Size, g.u32(General::PROFINET_Input_Size));
-    e.setU32(Extended::PROFINET_Output_Size, g.u32(General::PROFINET_Output_Size));
+    copySizes(g, e);
     e.setU32(Extended::Rx_PGN_Count, g.u32(General::Rx_PGN_Count));
     e.setU32(Extended::Tx_PGN_Count, g.u32(General::Tx_PGN_Count));
 }

@@ -1,14 +1,46 @@
 #include "CompileMBus.h"
 
+#include "CompileError.h"
 #include "CompileSnmpMaps.h"
+#include "ConfigReaders.h"
 #include "ParameterBlocks.h"
 
-#include <QtEndian>
+#include "tables_bus/MBusNetworkFile.h"
+
+#include "shared/IntText.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
+
+#include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
+// The compile's own records, not the editor's model of the same names.
+using MBusCompile::Layout;
+using MBusCompile::Option;
+using MBusCompile::SnmpObjectSettings;
+using MBusCompile::TAdd_Nodo;
+using MBusCompile::TNodo;
+using MBusCompile::TVariabile;
+
 // The marker byte the gateway expects in front of each copy of the meter table.
 constexpr quint8 meterTableMarker = 0xC0;
+constexpr int nodeRecordSize = 23;
+// The tail counts the meters in one byte.
+constexpr int maxMeters = 255;
+// Data addresses are stored in 16 bits.
+constexpr quint32 dataAreaLimit = 65536;
+// The unit text's length is stored in one byte.
+constexpr int maxUnitText = 255;
+constexpr int snmpObjectRecords = 2048;
+// Where the gateway keeps the SNMP objects.
+constexpr quint32 snmpObjectAddress = 0x80000;
+// The PROFINET frame id the gateway sends its data with.
+constexpr quint16 profinetFrameId = 34964;
+constexpr quint16 modbusTcpPort = 502;
 
 // The mode byte of both blocks tells the gateway which of the two variants it runs.
 quint8 variantMode(int productType)
@@ -16,36 +48,619 @@ quint8 variantMode(int productType)
     return productType == 21 ? 0xE0 : 0xC0;
 }
 
-// Build_MBus_Node_Table for a network without meters: the header alone, whose two
-// offsets (first node record, parameter tail) both point right behind it.
-qsizetype writeEmptyMeterTable(qsizetype start, BankImage &image)
+int variableRecordSize(int productType)
 {
-    char header[8];
-    qToLittleEndian(quint32(start + 8), header);
-    qToLittleEndian(quint32(start + 8), header + 4);
-    return image.write(start, QByteArrayView(header, 8), QStringLiteral("The meter table"));
+    return productType == 21 ? 27 : 26;
+}
+
+namespace BlockA {
+constexpr RecordField Baud_Rate{"M-Bus baud rate", 12, 4};
+constexpr RecordField Parity{"parity code", 18, 2};
+constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
+constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
+constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
+constexpr RecordField Port_A{"port", 54, 2};
+constexpr RecordField Port_B{"port", 56, 2};
+constexpr RecordField Baud_Rate_2{"M-Bus baud rate", 60, 4};
+constexpr RecordField Parity_2{"parity code", 66, 2};
+constexpr RecordField Station_Name{"station name", 80, 16};
+constexpr RecordField Output_Flag{"output flag", 116, 4};
+constexpr RecordField Output_Size{"PROFINET output size", 120, 4};
+constexpr RecordField Aux_Int_Size{"SNMP auxiliary integer size", 324, 4};
+} // namespace BlockA
+
+namespace BlockB {
+constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
+constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
+constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
+constexpr RecordField Port_A{"port", 54, 2};
+constexpr RecordField Port_B{"port", 56, 2};
+constexpr RecordField Station_Name{"station name", 344, 16};
+constexpr RecordField Output_Flag{"output flag", 360, 4};
+constexpr RecordField Output_Size{"PROFINET output size", 364, 4};
+constexpr RecordField Baud_Rate{"M-Bus baud rate", 508, 4};
+constexpr RecordField Parity{"parity code", 523, 1};
+constexpr RecordField SNMP_Read_Count{"SNMP read-object count", 760, 4};
+constexpr RecordField SNMP_Write_Count{"SNMP write-object count", 764, 4};
+constexpr RecordField SNMP_Read_Address{"SNMP object address", 768, 4};
+constexpr RecordField SNMP_Write_Address{"SNMP object address", 772, 4};
+constexpr RecordField Map_Type{"map type", 876, 1};
+} // namespace BlockB
+
+quint32 baudRate(qint32 index)
+{
+    static constexpr quint32 rates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+    return index >= 0 && index < 8 ? rates[index] : 2400;
+}
+
+quint32 parityCode(qint32 index)
+{
+    return index == 0 ? 0 : quint32(index) + 1;
+}
+
+// The EN 13757-3 data-field code of a dimension.
+quint8 dataFieldCode(quint8 dimension)
+{
+    static constexpr quint8 codes[] = {1, 2, 4, 7, 3, 6, 5, 13};
+    return dimension < 8 ? codes[dimension] : 2;
+}
+
+bool fileIsThere(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString nodePlace(const QString &path, int node)
+{
+    return QStringLiteral("Error in %1, node %2").arg(path).arg(node + 1);
+}
+
+std::optional<QString> attribute(const XmlElement &element, QAnyStringView name)
+{
+    const QString *value = element.attribute(name);
+    return value ? std::optional<QString>(*value) : std::nullopt;
+}
+
+qint32 number(const XmlElement &element, QAnyStringView name, qint32 fallback)
+{
+    const QString *value = element.attribute(name);
+    return value ? intTextOr(*value, fallback) : fallback;
+}
+
+std::optional<qint64> number64(const XmlElement &element, QAnyStringView name)
+{
+    const QString *value = element.attribute(name);
+    return value ? parseInt64Text(*value) : std::nullopt;
+}
+
+bool isOne(const XmlElement &element, QAnyStringView name)
+{
+    const QString *value = element.attribute(name);
+    return value && *value == QLatin1String("1");
+}
+
+qint32 requiredNumber(const XmlElement &element, const char *name, const QString &place)
+{
+    const std::optional<QString> text = attribute(element, QLatin1String(name));
+    if (!text)
+        throw CompileError(
+            QStringLiteral("%1: the attribute %2 is missing.").arg(place, QLatin1String(name)));
+    const std::optional<qint32> value = parseIntText(*text);
+    if (!value)
+        throw CompileError(QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
+                                          "integer value.")
+                               .arg(place, QLatin1String(name), *text));
+    return *value;
+}
+
+QString snmpName(const char *prefix, int field)
+{
+    return QLatin1String(prefix) + QLatin1String(MBusXml::snmpSuffixes[field]);
+}
+
+// Community (0), on timer (2), timer (3), description (4), IP address (5).
+SnmpObjectSettings readSnmpSettings(const XmlElement &element, const char *prefix)
+{
+    SnmpObjectSettings s;
+    s.community = attribute(element, snmpName(prefix, 0)).value_or(QString());
+    s.onTimer = isOne(element, snmpName(prefix, 2));
+    s.timer = quint32(number(element, snmpName(prefix, 3), 0));
+    s.description = attribute(element, snmpName(prefix, 4)).value_or(QString());
+    s.ipAddress = attribute(element, snmpName(prefix, 5)).value_or(QString());
+    return s;
+}
+
+TNodo readNode(const XmlElement &e, const Layout &layout)
+{
+    using namespace MBusXml;
+    TNodo node;
+    node.ID_Type = quint8(number(e, QLatin1String(Node_ID_Type), 0));
+    if (const std::optional<qint64> id = number64(e, QLatin1String(ID)))
+        node.ID = quint32(*id);
+    else
+        node.ID =
+            quint32(number(e, QLatin1String(node.ID_Type == 0 ? ID_Primary : ID_Secondary), 1));
+    node.SND_NKE = quint8(number(e, QLatin1String(Send_SND_NKE), 0));
+    node.Reset_App = quint8(number(e, QLatin1String(Reset_App), 0));
+    node.Node_State = quint8(number(e, QLatin1String(Node_State), 0));
+    node.Ident_Num = quint8(number(e, QLatin1String(Ident_Num), 0));
+    node.BCDtoINT_IN = quint8(number(e, QLatin1String(BCDtoINT_IN), 0));
+    node.Swap_IN = quint8(number(e, QLatin1String(Swap_IN), 0));
+    node.Var_Type = quint8(number(e, QLatin1String(Var_List_Type), 0));
+    const std::optional<QString> cut = attribute(e, QLatin1String(Cut_After));
+    const std::optional<qint32> cutValue = cut ? parseIntText(*cut) : std::nullopt;
+    node.Cut_After = cutValue ? quint8(*cutValue + 1) : quint8(250);
+    if (layout.fixedSnmp()) {
+        node.nodeState = readSnmpSettings(e, nodeStatePrefix);
+        node.identNum = readSnmpSettings(e, identNumPrefix);
+    }
+    return node;
+}
+
+TVariabile readVariable(const XmlElement &e, const Layout &layout, const QString &place)
+{
+    using namespace MBusXml;
+    TVariabile v;
+    v.Type_Of_Data = quint8(requiredNumber(e, Type, place));
+    const quint8 functionField = quint8(requiredNumber(e, Fun_Field, place));
+    // The gateway numbers minimum and maximum the other way round.
+    v.Function_Field = functionField == 1 ? 2 : (functionField == 2 ? 1 : functionField);
+    v.Dimension = quint8(requiredNumber(e, Dim, place));
+    // The SNMP gateway has no scale byte in its data.
+    v.Scale = layout.productType != 21 && isOne(e, QLatin1String(Scale)) ? 1 : 0;
+    v.Unita = quint8(number(e, QLatin1String(Unit), 0));
+    v.Storage_Num = quint32(number64(e, QLatin1String(StoNumber)).value_or(0));
+    v.Tarif = quint32(number64(e, QLatin1String(Tariff)).value_or(0));
+    v.VIFE = quint8(number(e, QLatin1String(VIFE), 0));
+    const bool options = layout.productType == 10 || layout.mapType == 1;
+    if (options) {
+        if (isOne(e, QLatin1String(BCDtoINT)))
+            v.Options |= Option::BCDtoINT;
+        if (isOne(e, QLatin1String(SWAP)))
+            v.Options |= Option::SWAP;
+        if (isOne(e, QLatin1String(TP_Mod_Regs)))
+            v.Options |= Option::TP_Mod_Regs;
+        if (isOne(e, QLatin1String(ForceInteger32)))
+            v.Options |= Option::ForceInteger32;
+    }
+    if (layout.productType == 21 && layout.mapType == 1 && isOne(e, QLatin1String(Conv_Float)))
+        v.Options |= Option::Conv_Float;
+    if (v.Type_Of_Data == mbusVifAsciiType) {
+        v.VIF_ASCII = attribute(e, QLatin1String(VIF_ASCII)).value_or(QString());
+        if (v.VIF_ASCII.size() > maxUnitText)
+            throw CompileError(QStringLiteral("%1: the unit text VIF_ASCII holds %2 characters; "
+                                              "the meter table holds at most %3.")
+                                   .arg(place)
+                                   .arg(v.VIF_ASCII.size())
+                                   .arg(maxUnitText));
+        v.Len_VIF_ASCII = quint8(v.VIF_ASCII.size());
+    }
+    v.Length = v.Dimension == mbusVariableLengthDimension
+                   ? quint8(number(e, QLatin1String(Length), 0))
+                   : 0;
+    v.Position = quint8(number(e, QLatin1String(Position), 1));
+    v.Post_Ope = quint8(number(e, QLatin1String(Post_Operation), 0));
+    if (layout.fixedSnmp()) {
+        const SnmpObjectSettings s = readSnmpSettings(e, variablePrefix);
+        v.snmpCommunity = s.community;
+        v.snmpDescription = s.description;
+        v.snmpIpAddress = s.ipAddress;
+        v.snmpOnTimer = s.onTimer;
+        v.snmpTimer = s.timer;
+    }
+    return v;
+}
+
+void put16(QByteArray &bytes, quint32 value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void put32(QByteArray &bytes, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// One compile of an M-Bus configuration: the two blocks, the layout read from
+// "ParGen.xml" and the meters read from "M_Bus.xml".
+class MBusCompiler
+{
+public:
+    explicit MBusCompiler(CompileState &state)
+        : m_state(state)
+    {
+        m_layout.productType = state.productType;
+        Init_MBus_Block_A(MBus_Block_A, state.productType);
+        Init_MBus_Block_B(MBus_Block_B, state.productType);
+        MBus_SNMP_Object_Table.fill('\0', snmpObjectRecords * snmpObjectRecordSize);
+    }
+
+    void run();
+
+private:
+    qsizetype Build_MBus_Node_Table(qsizetype start);
+    void writeParameterTail(const ParameterFile &file, QByteArray &table);
+    void Read_MBus_SNMP_Objects();
+    void appendSnmpObject(quint32 position, quint16 numBits, const SnmpObjectSettings &s);
+
+    CompileState &m_state;
+    Layout m_layout;
+    ByteRecord MBus_Block_A{"MBus_Block_A", parameterBlockSize};
+    ByteRecord MBus_Block_B{"MBus_Block_B", parameterBlockSize};
+    QByteArray MBus_SNMP_Object_Table;
+    std::optional<ParameterFile> m_parGen;
+    bool m_filesRead = false;
+    QList<TNodo> m_nodes;
+    bool m_nodesRead = false;
+};
+
+void MBusCompiler::run()
+{
+    BankImages &images = m_state.images;
+    if (m_state.productType == 21)
+        Init_SNMP_Map_Tables(m_state.snmpMaps);
+
+    images.MBus_Image_0.fill(0, 1, meterTableMarker, QStringLiteral("The meter table marker"));
+    const qsizetype end1 = Build_MBus_Node_Table(1);
+
+    if (m_state.productType == 21) {
+        if (m_layout.mapType == 1) {
+            // Counts and table address go to block B, where this gateway reads them.
+            Read_SNMP_Trap_Map(m_state, &MBus_Block_B);
+        } else {
+            Read_MBus_SNMP_Objects();
+        }
+    }
+
+    images.MBus_Image_1.setLength(writeSummedBlock(MBus_Block_B, 0, images.MBus_Image_1));
+
+    images.MBus_Image_2.write(0, images.MBus_Image_0.bytes(end1),
+                              QStringLiteral("The meter table"));
+    images.MBus_Image_2.setLength(end1);
+
+    images.MBus_Image_0.fill(2048, 1, meterTableMarker, QStringLiteral("The meter table marker"));
+    const qsizetype end2 = Build_MBus_Node_Table(2049);
+    // Write_MBus_Block_A: bytes 0-2047 of the image, in front of the second table.
+    writeSummedBlock(MBus_Block_A, 0, images.MBus_Image_0);
+    images.MBus_Image_0.setLength(end2);
+
+    qsizetype length3 = 0;
+    if (m_state.productType == 21) {
+        if (m_layout.mapType == 1) {
+            length3 = Write_SNMP_Map_Tables(m_state.snmpMaps, 0, images.MBus_Image_3);
+        } else {
+            const qsizetype count = MBus_Block_B.u32(BlockB::SNMP_Read_Count);
+            length3 = images.MBus_Image_3.write(
+                0, QByteArrayView(MBus_SNMP_Object_Table).first(count * snmpObjectRecordSize),
+                QStringLiteral("The SNMP object table"));
+        }
+    }
+    images.MBus_Image_3.setLength(length3);
+}
+
+qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
+{
+    // Both copies of the table come from the same files: they are read once per compile.
+    if (!m_filesRead) {
+        m_parGen = ParameterFile::load(File_ParGen);
+        m_filesRead = true;
+    }
+    const std::optional<ParameterFile> &parGen = m_parGen;
+    m_layout.mapType = 0;
+    m_layout.singleSlave = false;
+    MBus_Block_B.setU8(BlockB::Map_Type, 0);
+    if (parGen) {
+        m_layout.mapType = SNMP_Map_Type_Code(parGen->textOr("SNMP_MAP", QString()));
+        MBus_Block_B.setU8(BlockB::Map_Type, quint8(m_layout.mapType));
+        m_layout.singleSlave = m_state.productType != 21 && parGen->number("Working_mode", 0) == 1;
+    }
+
+    if (!m_nodesRead) {
+        m_nodes = readMBusNodes(File_M_Bus, m_layout);
+        m_nodesRead = true;
+    }
+    quint32 dataEnd = 0;
+    const QList<TAdd_Nodo> addresses = dataAddresses(m_nodes, m_layout, &dataEnd);
+
+    // Offsets count from byte 0 of the file the table lies in.
+    const qsizetype varStart = start + 8 + nodeRecordSize * m_nodes.size();
+    const int varSize = variableRecordSize(m_state.productType);
+    qsizetype varCount = 0;
+    for (TNodo &node : m_nodes) {
+        node.Add = quint32(varStart + varSize * varCount);
+        varCount += node.Vars.size();
+    }
+    quint32 textOffset = quint32(varStart + varSize * varCount);
+    for (TNodo &node : m_nodes) {
+        for (TVariabile &v : node.Vars) {
+            v.Address_VIF_ASCII = textOffset;
+            textOffset += v.Len_VIF_ASCII;
+        }
+    }
+
+    QByteArray table;
+    put32(table, quint32(start + 8));
+    put32(table, textOffset);
+    for (int k = 0; k < m_nodes.size(); ++k) {
+        const TNodo &node = m_nodes[k];
+        table.append(char(node.ID_Type));
+        for (int shift = 24; shift >= 0; shift -= 8) // most significant byte first
+            table.append(char((node.ID >> shift) & 0xFF));
+        put16(table, quint32(node.Vars.size()));
+        put32(table, node.Add);
+        table.append(char(node.SND_NKE));
+        table.append(char(node.Reset_App));
+        table.append(char(node.Node_State));
+        put16(table, addresses[k].Add_NS);
+        table.append(char(node.Ident_Num));
+        put16(table, addresses[k].Add_IN);
+        table.append(char(node.BCDtoINT_IN));
+        table.append(char(node.Swap_IN));
+        table.append(char(node.Var_Type));
+        table.append(char(node.Cut_After));
+    }
+    for (int k = 0; k < m_nodes.size(); ++k) {
+        quint32 x = addresses[k].Add_Start_Var;
+        for (const TVariabile &v : m_nodes[k].Vars) {
+            const quint32 size = m_layout.fixedSnmp() ? 20 : valueSize(v, m_layout);
+            table.append(char(v.Type_Of_Data));
+            table.append(char(v.Function_Field));
+            table.append(char(dataFieldCode(v.Dimension)));
+            put16(table, x);
+            table.append(char(v.Scale));
+            put16(table, x + size);
+            table.append(char(v.Unita));
+            put32(table, v.Storage_Num);
+            put32(table, v.Tarif);
+            table.append(char(v.VIFE));
+            table.append(char(v.Options));
+            table.append(char(v.Length));
+            table.append(char(v.Len_VIF_ASCII));
+            put32(table, v.Address_VIF_ASCII);
+            table.append(char(v.Position));
+            if (m_state.productType == 21)
+                table.append(char(v.Post_Ope));
+            x += size + (m_layout.fixedSnmp() ? 0 : v.Scale);
+        }
+    }
+    for (const TNodo &node : m_nodes) {
+        for (const TVariabile &v : node.Vars) {
+            QByteArray text = textFieldBytes(v.VIF_ASCII);
+            std::reverse(text.begin(), text.end());
+            table.append(text);
+        }
+    }
+    if (parGen)
+        writeParameterTail(*parGen, table);
+    return m_state.images.MBus_Image_0.write(start, table, QStringLiteral("The meter table"));
+}
+
+void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &table)
+{
+    const auto octets = [&file](const char *part, const Octets &defaults) {
+        Octets out;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray name = QByteArray("PROFINET_") + part + QByteArray::number(i + 1);
+            out[i] = quint8(file.number(name.constData(), defaults[i]));
+        }
+        return out;
+    };
+    const Octets ip = octets("IP", {192, 168, 0, 5});
+    const Octets mask = octets("SM", {255, 255, 255, 0});
+    const Octets gateway = octets("GAT", {192, 168, 0, 1});
+    const quint8 gatewayEnabled = quint8(file.number("PROFINET_EN_GAT", 0));
+    quint16 outputSize = 1024;
+    if (m_state.productType != 21) {
+        outputSize = quint16(file.number("PROFINET_NB_OUT", 1439));
+        outputSize = outputSize == 0 ? 1 : qMin<quint16>(outputSize, 1439);
+    }
+    const qint32 baud = file.requiredNumber("Meter_Baud");
+    const qint32 parity = file.requiredNumber("Meter_Par");
+    const qint32 requestDelay = file.requiredNumber("Meter_Req_Delay");
+    const quint8 errorCode = quint8(file.number("Meter_NS_Error_Code", 0));
+
+    for (const Octets &group : {ip, mask, gateway}) {
+        for (const quint8 octet : group)
+            table.append(char(octet));
+    }
+    table.append(char(gatewayEnabled));
+    put16(table, profinetFrameId);
+    put16(table, outputSize);
+    table.append(char(baud));
+    table.append(char(parity));
+    put32(table, quint32(requestDelay));
+    table.append(char(m_nodes.size()));
+    table.append(char(m_layout.singleSlave ? 1 : 0));
+    table.append(char(errorCode));
+
+    // The blocks take the gateway as unused when it is not enabled; the tail keeps it.
+    const Octets blockGateway = gatewayEnabled == 0 ? Octets{255, 255, 255, 255} : gateway;
+    MBus_Block_A.setOctets(BlockA::PROFINET_IP, ip);
+    MBus_Block_A.setOctets(BlockA::PROFINET_Subnet_Mask, mask);
+    MBus_Block_A.setOctets(BlockA::PROFINET_Gateway, blockGateway);
+    MBus_Block_B.setOctets(BlockB::PROFINET_IP, ip);
+    MBus_Block_B.setOctets(BlockB::PROFINET_Subnet_Mask, mask);
+    MBus_Block_B.setOctets(BlockB::PROFINET_Gateway, blockGateway);
+    MBus_Block_A.setU16(BlockA::Port_A, profinetFrameId);
+    MBus_Block_A.setU16(BlockA::Port_B, profinetFrameId);
+    MBus_Block_B.setU16(BlockB::Port_A, modbusTcpPort);
+    MBus_Block_B.setU16(BlockB::Port_B, modbusTcpPort);
+    MBus_Block_A.setU32(BlockA::Output_Flag, 4);
+    MBus_Block_A.setU32(BlockA::Output_Size, outputSize);
+    MBus_Block_B.setU32(BlockB::Output_Flag, 4);
+    MBus_Block_B.setU32(BlockB::Output_Size, outputSize);
+    setStationName(MBus_Block_A, BlockA::Station_Name, file);
+    setStationName(MBus_Block_B, BlockB::Station_Name, file);
+    MBus_Block_A.setU32(BlockA::Baud_Rate, baudRate(baud));
+    MBus_Block_A.setU32(BlockA::Baud_Rate_2, baudRate(baud));
+    MBus_Block_B.setU32(BlockB::Baud_Rate, baudRate(baud));
+    MBus_Block_A.setU16(BlockA::Parity, quint16(parityCode(parity)));
+    MBus_Block_A.setU16(BlockA::Parity_2, quint16(parityCode(parity)));
+    MBus_Block_B.setU8(BlockB::Parity, quint8(parityCode(parity)));
+    if (m_state.productType == 21) {
+        const qint32 auxIndex = file.number("SNMP_AUX_INT_DIM", 0);
+        MBus_Block_A.setU32(BlockA::Aux_Int_Size, auxIndex == 1 ? 4 : (auxIndex == 2 ? 8 : 2));
+        Set_SNMP_Agent_Group(MBus_Block_B, Read_SNMP_Agent_Group(file), mbusBlockBSnmpAgentFields);
+    }
+}
+
+void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const SnmpObjectSettings &s)
+{
+    const quint32 count = MBus_Block_B.u32(BlockB::SNMP_Read_Count);
+    if (count >= quint32(snmpObjectRecords))
+        throw CompileError(QStringLiteral("Error in %1: the network has more SNMP objects than "
+                                          "the SNMP object table holds (%2).")
+                               .arg(File_M_Bus)
+                               .arg(snmpObjectRecords));
+    SnmpObjectRecord record;
+    record.Position = quint16(position);
+    record.NumBits = numBits;
+    record.flags = s.onTimer ? SnmpObjectFlag::OnTimer : 0;
+    record.Time = s.timer;
+    record.communityName = s.community;
+    record.description = s.description;
+    record.ipAddress = snmpObjectIpAddress(s.ipAddress);
+    MBus_SNMP_Object_Table.replace(qsizetype(count) * snmpObjectRecordSize, snmpObjectRecordSize,
+                                   snmpObjectRecordBytes(record));
+    MBus_Block_B.setU32(BlockB::SNMP_Read_Count, count + 1);
+}
+
+void MBusCompiler::Read_MBus_SNMP_Objects()
+{
+    MBus_Block_B.setU32(BlockB::SNMP_Read_Count, 0);
+    MBus_Block_B.setU32(BlockB::SNMP_Write_Count, 0);
+    MBus_Block_B.setU32(BlockB::SNMP_Read_Address, snmpObjectAddress);
+    MBus_Block_B.setU32(BlockB::SNMP_Write_Address, snmpObjectAddress);
+    // The objects follow the compiled meters, so that each one points at the data
+    // address the meter table gives its value.
+    quint32 x = m_layout.singleSlave ? 4 : 0;
+    for (const TNodo &node : m_nodes) {
+        if (node.Node_State == 1) {
+            appendSnmpObject(x, 24, node.nodeState);
+            x += 3;
+        }
+        if (node.Ident_Num == 1) {
+            appendSnmpObject(x, 64, node.identNum);
+            x += 8;
+        }
+        for (const TVariabile &v : node.Vars) {
+            appendSnmpObject(
+                x, 160,
+                {v.snmpCommunity, v.snmpDescription, v.snmpIpAddress, v.snmpOnTimer, v.snmpTimer});
+            x += 20;
+        }
+    }
 }
 
 } // namespace
+
+namespace MBusCompile {
+
+QList<TNodo> readMBusNodes(const QString &path, const Layout &layout)
+{
+    QList<TNodo> nodes;
+    if (!fileIsThere(path))
+        return nodes;
+    XmlElement root;
+    QString error;
+    if (!loadXmlElements(path, &root, &error))
+        throw CompileError(error);
+    for (int n = 0; n < root.children.size(); ++n) {
+        const XmlElement &e = root.children[n];
+        const std::optional<QString> enable = attribute(e, QLatin1String(MBusXml::Enable_Node));
+        if (enable && parseIntText(*enable) != 1)
+            continue;
+        std::optional<TNodo> node;
+        for (int v = 0; v < e.children.size(); ++v) {
+            const XmlElement &ve = e.children[v];
+            if (!isOne(ve, QLatin1String(MBusXml::Enable)))
+                continue;
+            if (!node) {
+                if (nodes.size() == maxMeters)
+                    throw CompileError(QStringLiteral("%1: the meter table holds at most %2 "
+                                                      "meters.")
+                                           .arg(nodePlace(path, n))
+                                           .arg(maxMeters));
+                node = readNode(e, layout);
+            }
+            const QString place = nodePlace(path, n) + QStringLiteral(", variable %1").arg(v + 1);
+            node->Vars.append(readVariable(ve, layout, place));
+        }
+        if (node)
+            nodes.append(*node);
+    }
+    return nodes;
+}
+
+quint32 valueSize(const TVariabile &variable, const Layout &layout)
+{
+    Q_UNUSED(layout);
+    if (variable.Type_Of_Data == mbusTimePointType && (variable.Options & Option::TP_Mod_Regs))
+        return 6;
+    if (variable.Options & (Option::ForceInteger32 | Option::Conv_Float))
+        return 4;
+    return quint32(dimensionBytes(variable.Dimension, variable.Length));
+}
+
+QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, quint32 *end)
+{
+    const bool fixed = layout.fixedSnmp();
+    QList<TAdd_Nodo> addresses;
+    quint64 x = layout.singleSlave ? 4 : 0;
+    int n = 0;
+    for (const TNodo &node : nodes) {
+        if (layout.singleSlave)
+            x = 4;
+        TAdd_Nodo a;
+        a.Add_NS = quint32(x);
+        if (node.Node_State == 1)
+            x += fixed ? 3 : 1;
+        a.Add_IN = quint32(x);
+        if (node.Ident_Num == 1)
+            x += fixed ? 8 : 4;
+        a.Add_Start_Var = quint32(x);
+        for (const TVariabile &v : node.Vars)
+            x += fixed ? 20 : valueSize(v, layout) + v.Scale;
+        // Addresses are 16-bit in the meter table: a larger area would point elsewhere.
+        if (x > dataAreaLimit)
+            throw CompileError(QStringLiteral("Error in %1: meter %2 (the %3th compiled) ends "
+                                              "at byte %4 of the data area, which holds at "
+                                              "most %5 bytes.")
+                                   .arg(File_M_Bus)
+                                   .arg(node.ID)
+                                   .arg(n + 1)
+                                   .arg(x)
+                                   .arg(dataAreaLimit));
+        addresses.append(a);
+        ++n;
+    }
+    if (end)
+        *end = quint32(x);
+    return addresses;
+}
+
+} // namespace MBusCompile
 
 void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
 {
     ByteRecord &a = MBus_Block_A;
     a.clear();
     a.setU32({"bus rate", 0, 4}, 125000);
-    a.setU32({"M-Bus baud rate", 12, 4}, 9600);
+    a.setU32(BlockA::Baud_Rate, 9600);
     a.setU16({"data bits", 16, 2}, 8);
-    a.setU16({"parity code", 18, 2}, 0);
-    a.setOctets({"PROFINET_IP", 40, 4}, {192, 168, 2, 205});
-    a.setOctets({"PROFINET_Subnet_Mask", 44, 4}, {255, 255, 255, 0});
-    a.setOctets({"PROFINET_Gateway", 48, 4}, {255, 255, 255, 255});
+    a.setU16(BlockA::Parity, 0);
+    a.setOctets(BlockA::PROFINET_IP, {192, 168, 2, 205});
+    a.setOctets(BlockA::PROFINET_Subnet_Mask, {255, 255, 255, 0});
+    a.setOctets(BlockA::PROFINET_Gateway, {255, 255, 255, 255});
     a.setU16({"Application_Port", 52, 2}, 10000);
-    a.setU16({"port", 54, 2}, 10001);
-    a.setU16({"port", 56, 2}, 10001);
+    a.setU16(BlockA::Port_A, 10001);
+    a.setU16(BlockA::Port_B, 10001);
     a.setU16({"mode", 58, 2}, variantMode(productType));
-    a.setU32({"M-Bus baud rate", 60, 4}, 2400);
+    a.setU32(BlockA::Baud_Rate_2, 2400);
     a.setU16({"data bits", 64, 2}, 8);
-    a.setU16({"parity code", 66, 2}, 2);
+    a.setU16(BlockA::Parity_2, 2);
     a.setU8({"mode", 96, 1}, variantMode(productType));
 }
 
@@ -56,9 +671,9 @@ void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
     b.setU32({"bus rate", 0, 4}, 250000);
     b.setU32({"bus rate", 4, 4}, 250000);
     b.setU32({"serial rate", 8, 4}, 9600);
-    b.setOctets({"PROFINET_IP", 40, 4}, {192, 168, 0, 5});
-    b.setOctets({"PROFINET_Subnet_Mask", 44, 4}, {255, 255, 255, 0});
-    b.setOctets({"PROFINET_Gateway", 48, 4}, {255, 255, 255, 255});
+    b.setOctets(BlockB::PROFINET_IP, {192, 168, 0, 5});
+    b.setOctets(BlockB::PROFINET_Subnet_Mask, {255, 255, 255, 0});
+    b.setOctets(BlockB::PROFINET_Gateway, {255, 255, 255, 255});
     b.setU16({"Application_Port", 52, 2}, 10000);
     b.setU8({"mode", 59, 1}, variantMode(productType));
     b.setU32({"serial rate", 60, 4}, 9600);
@@ -75,31 +690,5 @@ void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
 
 void Compile_MBus(CompileState &state)
 {
-    BankImages &images = state.images;
-    ByteRecord MBus_Block_A("MBus_Block_A", parameterBlockSize);
-    ByteRecord MBus_Block_B("MBus_Block_B", parameterBlockSize);
-    Init_MBus_Block_A(MBus_Block_A, state.productType);
-    Init_MBus_Block_B(MBus_Block_B, state.productType);
-
-    // Driver plug-in point: Build_MBus_Node_Table ("ParGen.xml" and "M_Bus.xml" into
-    // the meter table, its parameter tail and the block fields) and the SNMP objects of
-    // type 21 belong here. Until they are in, the meter table has no meter and no tail,
-    // the blocks keep their initial values and no SNMP object is compiled.
-    images.MBus_Image_0.fill(0, 1, meterTableMarker, QStringLiteral("The meter table marker"));
-    const qsizetype end1 = writeEmptyMeterTable(1, images.MBus_Image_0);
-
-    images.MBus_Image_1.setLength(writeSummedBlock(MBus_Block_B, 0, images.MBus_Image_1));
-
-    images.MBus_Image_2.write(0, images.MBus_Image_0.bytes(end1),
-                              QStringLiteral("The meter table"));
-    images.MBus_Image_2.setLength(end1);
-
-    images.MBus_Image_0.fill(2048, 1, meterTableMarker, QStringLiteral("The meter table marker"));
-    const qsizetype end2 = writeEmptyMeterTable(2049, images.MBus_Image_0);
-    // Write_MBus_Block_A: bytes 0-2047 of the image, in front of the second table.
-    writeSummedBlock(MBus_Block_A, 0, images.MBus_Image_0);
-    images.MBus_Image_0.setLength(end2);
-
-    // "bank3.bin": no SNMP object yet.
-    images.MBus_Image_3.setLength(0);
+    MBusCompiler(state).run();
 }

@@ -1,43 +1,677 @@
 #include "CompileModbus.h"
 
+#include "CompileError.h"
 #include "CompileSnmpMaps.h"
+#include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
+
+#include "shared/IntText.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
+
+#include <QtEndian>
 
 namespace {
 
-constexpr int modbusTcpPollRecords = 960;
-constexpr int modbusPollRecordSize = 32;
+// Fields of the extended block that the Modbus readers fill by offset: three copies of
+// the serial bit rate, and three of the parity and stop-bit codes, one byte each.
+constexpr RecordField extSerialBaudRate[] = {
+    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
+constexpr RecordField extSerialParity[] = {
+    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
+constexpr RecordField extSerialStopBits[] = {
+    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
 
-// Write_Modbus_TCP_Poll_Table: all 960 records, whatever the count; a record no row
-// fills is all zeros.
-qsizetype writeTcpPollTable(qsizetype position, BankImage &image)
+// Device addresses of the poll tables.
+constexpr quint32 modbusTableAddress = 0x80000;
+// Behind the 24,576 bytes of SNMP maps that precede the polls in "bank2.bin".
+constexpr quint32 modbusSnmpTableAddress = 0x86000;
+constexpr quint32 modbusTcpTableAddress = 0x58000;
+// Behind the SNMP maps and the general block of a "bank.bin" that starts at 0x62000.
+constexpr quint32 modbusTcpSnmpTableAddress = 0x68800;
+
+const QString readTableName = QStringLiteral("Modbus read poll table");
+const QString writeTableName = QStringLiteral("Modbus write poll table");
+
+quint32 masterBitRate(qint32 index)
 {
-    return image.fill(position, modbusTcpPollRecords * modbusPollRecordSize, 0,
-                      QStringLiteral("The Modbus TCP poll table"));
+    static const quint32 rates[] = {1200,  2400,   4800,   9600,   19200, 38400,
+                                    57600, 115200, 230400, 500000, 625000};
+    return index >= 0 && index < qint32(std::size(rates)) ? rates[index] : 9600;
+}
+
+quint32 slaveBitRate(qint32 index)
+{
+    static const quint32 rates[] = {1200,  2400,  4800,   9600,   19200,
+                                    38400, 57600, 115200, 230400, 460800};
+    return index >= 0 && index < qint32(std::size(rates)) ? rates[index] : 9600;
+}
+
+// The address group of the Modbus TCP side (prefix "Modbus_TCP_Master" or
+// "Modbus_TCP_Slave") into Second_IP, Second_Subnet_Mask, Second_Gateway of both blocks.
+void setSecondAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file, const char *prefix)
+{
+    const AddressGroup group =
+        readAddressGroup(file, prefix, {192, 168, 0, 5}, {255, 255, 255, 0}, {192, 168, 0, 1});
+    setAddressGroup(g, group, General::Second_IP, General::Second_Subnet_Mask,
+                    General::Second_Gateway);
+    setAddressGroup(e, group, Extended::Second_IP, Extended::Second_Subnet_Mask,
+                    Extended::Second_Gateway);
+}
+
+// The SNMP agent group of "ParGen.xml" into the general block and, for the gateways
+// whose agent reads the extended block, into that block too.
+void setSnmpAgentGroup(ByteRecord &g, ByteRecord *e, const ParameterFile &file)
+{
+    const SnmpAgentGroup group = Read_SNMP_Agent_Group(file);
+    Set_SNMP_Agent_Group(g, group, generalSnmpAgentFields);
+    if (e)
+        Set_SNMP_Agent_Group(*e, group, extendedSnmpAgentFields);
+}
+
+// The fixed sizes and modes of the SNMP variants, which have no PROFINET byte counts.
+void setSnmpVariantSizes(ByteRecord &g, quint32 snmpMode)
+{
+    g.setU32(General::PROFINET_Input_Size, 1024);
+    g.setU32(General::PROFINET_Output_Size, 1024);
+    g.setU32(General::Diagnostic_Address, 0);
+    g.setU32(General::SNMP_Mode, snmpMode);
+}
+
+// After the readers: the dynamic map takes its objects from "SNMP_Trap.xml"; the fixed
+// map has none, its polls carry their own data types.
+void compileSnmpObjects(CompileState &state, const ModbusCompile &modbus)
+{
+    if (modbus.Map_Type_Switch == 1) {
+        Read_SNMP_Trap_Map(state);
+        return;
+    }
+    state.General_Parameters.setU32(General::SNMP_Read_Count, 0);
+    state.General_Parameters.setU32(General::SNMP_Write_Count, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Poll rows.
+
+QString rowPlace(const QString &path, const TableRow &row)
+{
+    return QStringLiteral("Error in %1, row %2").arg(path).arg(row.index() + 1);
+}
+
+// Reads a poll row; an error of the row names its section too, since both sections
+// count their rows from 1.
+template <typename Read> ModbusPollRecord readPollRow(const char *section, Read read)
+{
+    try {
+        return read();
+    } catch (const CompileError &e) {
+        throw CompileError(
+            QStringLiteral("%1 (section %2)").arg(e.message(), QLatin1String(section)));
+    }
+}
+
+QString requiredText(const QString &path, const TableRow &row, const char *name)
+{
+    const std::optional<QString> text = row.attribute(name);
+    if (!text)
+        throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
+                               .arg(rowPlace(path, row), QLatin1String(name)));
+    return *text;
+}
+
+// A poll time or error limit: the gateway keeps 32 bits unsigned, and a file may give
+// more than the 31 bits of the editors' numbers; the low 32 bits of a 64-bit decimal are
+// taken then.
+quint32 requiredLow32(const TableRow &row, const char *name)
+{
+    if (const std::optional<QString> text = row.attribute(name)) {
+        if (!parseIntText(*text)) {
+            if (const std::optional<qint64> wide = parseDecimal64Text(*text))
+                return quint32(quint64(*wide));
+        }
+    }
+    return quint32(row.requiredInt(name));
+}
+
+void setByteCount(ModbusPollRecord &r, bool bitPoll)
+{
+    r.Byte_Count = bitPoll ? quint8((r.Point_Count + 7) / 8) : quint8(2 * r.Point_Count);
+}
+
+void readSwaps(const TableRow &row, ModbusPollRecord &r)
+{
+    if (row.isY("Swap"))
+        r.Poll_Flags |= modbusSwapBytes;
+    if (row.isY("Swap_Word"))
+        r.Poll_Flags |= modbusSwapWords;
+}
+
+void forceF16(const TableRow &row, ModbusPollRecord &r)
+{
+    if (!row.isUpper("Force_F16", QLatin1StringView("Y")))
+        return;
+    if (r.Function_Code == 5)
+        r.Function_Code = 15;
+    else if (r.Function_Code == 6)
+        r.Function_Code = 16;
+}
+
+ModbusPollRecord rtuReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
+{
+    ModbusPollRecord r;
+    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
+    r.Register_Address = quint16(row.requiredInt("Address"));
+    r.Point_Count = quint16(row.requiredInt("NPoint"));
+    const QString type = trimBlanks(requiredText(path, row, "Type"));
+    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
+        r.Function_Code = 1;
+    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
+        r.Function_Code = 2;
+    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
+        r.Function_Code = 3;
+    else
+        r.Function_Code = 4;
+    r.Poll_Period = requiredLow32(row, "PollTime");
+    r.Max_Errors = requiredLow32(row, "MaxError");
+    r.Data_Position = quint16(row.requiredInt("Position"));
+    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
+    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
+    setByteCount(r, bitPoll);
+    r.Poll_Flags = 0;
+    readSwaps(row, r);
+    if (snmpFormat)
+        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
+    return r;
+}
+
+ModbusPollRecord rtuWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
+{
+    ModbusPollRecord r;
+    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
+    r.Register_Address = quint16(row.requiredInt("Address"));
+    r.Point_Count = quint16(row.requiredInt("NPoint"));
+    const QString type = trimBlanks(requiredText(path, row, "Type"));
+    const bool single = r.Point_Count == 1;
+    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
+        r.Function_Code = single ? 5 : 15;
+    else
+        r.Function_Code = single ? 6 : 16;
+    r.Poll_Period = requiredLow32(row, "PollTime");
+    const QString onChange = trimBlanks(requiredText(path, row, "OnChange"));
+    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    r.Max_Errors = requiredLow32(row, "MaxError");
+    r.Data_Position = quint16(row.requiredInt("Position"));
+    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
+    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
+    setByteCount(r, bitPoll);
+    readSwaps(row, r);
+    if (snmpFormat)
+        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
+    forceF16(row, r);
+    return r;
+}
+
+// IP_Address cut at its first "." three times, each part trimmed and read as a number,
+// its low 8 bits taken: a.b.c.d becomes a * 2^24 + b * 2^16 + c * 2^8 + d.
+quint32 serverIp(const QString &path, const TableRow &row)
+{
+    const QString text = requiredText(path, row, "IP_Address");
+    QStringView rest(text);
+    quint32 ip = 0;
+    for (int part = 0; part < 4; ++part) {
+        QStringView piece = rest;
+        if (part < 3) {
+            const qsizetype dot = rest.indexOf(u'.');
+            piece = dot < 0 ? QStringView() : rest.left(dot);
+            if (dot >= 0)
+                rest = rest.mid(dot + 1);
+        }
+        const std::optional<qint32> value = parseIntText(trimBlanks(piece));
+        if (!value)
+            throw CompileError(QStringLiteral("%1: the attribute IP_Address holds '%2', which is "
+                                              "not a valid IPv4 address.")
+                                   .arg(rowPlace(path, row), text));
+        ip = (ip << 8) | (quint32(*value) & 0xFF);
+    }
+    return ip;
+}
+
+// A bit poll needs its start bit; a register poll has none to give, and the editor lets
+// its cell stay empty, so such a row takes 0 as the RTU polls do.
+quint16 tcpStartBit(const TableRow &row, bool bitPoll)
+{
+    return bitPoll ? quint16(row.requiredInt("Bit")) : quint16(row.intOr("Bit", 0));
+}
+
+ModbusPollRecord tcpReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
+{
+    ModbusPollRecord r;
+    r.Server_IP = serverIp(path, row);
+    r.Server_Port = quint16(row.intOr("Port", 502));
+    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
+    const QString type = requiredText(path, row, "Type");
+    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
+        r.Function_Code = 1;
+    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
+        r.Function_Code = 2;
+    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
+        r.Function_Code = 3;
+    else if (equalsUpperAscii(type, QLatin1StringView("INPUT REGISTER")))
+        r.Function_Code = 4;
+    r.Point_Count = quint16(row.requiredInt("NPoint"));
+    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
+    setByteCount(r, bitPoll);
+    r.Register_Address = quint16(row.requiredInt("Address"));
+    r.Poll_Period = requiredLow32(row, "PollTime");
+    r.Max_Errors = requiredLow32(row, "MaxError");
+    r.Data_Position = quint16(row.requiredInt("Position"));
+    r.Start_Bit = tcpStartBit(row, bitPoll);
+    readSwaps(row, r);
+    if (snmpFormat)
+        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
+    return r;
+}
+
+ModbusPollRecord tcpWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
+{
+    ModbusPollRecord r;
+    r.Server_IP = serverIp(path, row);
+    r.Server_Port = quint16(row.intOr("Port", 502));
+    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
+    r.Point_Count = quint16(row.requiredInt("NPoint"));
+    const QString type = requiredText(path, row, "Type");
+    const bool single = r.Point_Count == 1;
+    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
+        r.Function_Code = single ? 5 : 15;
+    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
+        r.Function_Code = single ? 6 : 16;
+    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
+    setByteCount(r, bitPoll);
+    r.Register_Address = quint16(row.requiredInt("Address"));
+    r.Poll_Period = requiredLow32(row, "PollTime");
+    r.Max_Errors = requiredLow32(row, "MaxError");
+    const QString onChange = requiredText(path, row, "OnChange");
+    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    r.Data_Position = quint16(row.requiredInt("Position"));
+    r.Start_Bit = tcpStartBit(row, bitPoll);
+    readSwaps(row, r);
+    if (snmpFormat)
+        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
+    forceF16(row, r);
+    return r;
+}
+
+void putRecord(char *p, const ModbusPollRecord &r)
+{
+    qToLittleEndian(r.Data_Position, p + 0);
+    qToLittleEndian(r.Start_Bit, p + 2);
+    qToLittleEndian(r.Poll_Period, p + 4);
+    p[8] = char(r.Slave_Address);
+    p[9] = char(r.Function_Code);
+    qToLittleEndian(r.Register_Address, p + 10);
+    qToLittleEndian(r.Point_Count, p + 12);
+    qToLittleEndian(r.Server_Port, p + 14);
+    qToLittleEndian(r.Server_IP, p + 16);
+    qToLittleEndian(quint32(0), p + 20);
+    qToLittleEndian(r.Max_Errors, p + 24);
+    p[28] = char(r.SNMP_Data_Type);
+    p[29] = 0;
+    p[30] = char(r.Byte_Count);
+    p[31] = char(r.Poll_Flags);
+}
+
+QByteArray recordBytes(const QList<ModbusPollRecord> &records, qsizetype count)
+{
+    QByteArray bytes(count * modbusPollRecordSize, '\0');
+    for (qsizetype i = 0; i < count && i < records.size(); ++i)
+        putRecord(bytes.data() + i * modbusPollRecordSize, records.at(i));
+    return bytes;
+}
+
+void setPollCount(CompileState &state, qsizetype count)
+{
+    state.General_Parameters.setU32(General::Modbus_Poll_Count, quint32(count));
+    state.Extended_Parameters.setU32(Extended::Modbus_Poll_Count, quint32(count));
 }
 
 } // namespace
 
+void Init_Modbus_Poll_Tables(ModbusCompile &modbus)
+{
+    modbus.Modbus_Poll_Table.clear();
+    modbus.Modbus_TCP_Poll_Table = QList<ModbusPollRecord>(modbusTcpPollRecords);
+}
+
+void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    const bool snmp = hasSnmpAgent(state.productType); // 18, 30, 1018
+    if (snmp)
+        setModes(g, {}, 10000);
+    else
+        setModes(g, {.mode0 = 2, .mode1 = 0x10}, 5000);
+    if (state.productType != 30)
+        copyModes(g, e);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file) {
+        modbus.Map_Type_Switch = 1;
+        return;
+    }
+    setProfinetAddress(g, e, *file);
+
+    if (snmp) {
+        g.setU16(General::Tunnel_Port, 0);
+    } else {
+        g.setU16(General::Tunnel_Port, readTunnelPort(*file, 10001));
+    }
+    copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
+
+    if (snmp) {
+        setStationName(g, General::SNMP_Station_Name, *file);
+        copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
+        setSnmpAgentGroup(g, &e, *file);
+    } else {
+        setStationNames(g, e, *file);
+    }
+
+    // The extended Mode_1 keeps the fixed value; the choice of port goes to its flags.
+    const quint8 serial = file->text("MODBUS_MASTER_SERIAL") == QStringLiteral("0") ? 1 : 0;
+    g.setU8(General::Mode_1, serial);
+    e.setU32(Extended::Extended_Flags, serial);
+
+    const quint32 rate = masterBitRate(file->number("MODBUS_MASTER_BAUDRATE", 7));
+    g.setU32(General::Serial_Baud_Rate, rate);
+    g.setU32(General::Serial_Baud_Rate_2, rate);
+    for (const RecordField &field : extSerialBaudRate)
+        e.setU32(field, rate);
+
+    const quint16 parity = quint16(file->number("MODBUS_MASTER_PARITY", 0));
+    g.setU16(General::Serial_Parity, parity);
+    g.setU16(General::Serial_Parity_2, parity);
+    for (const RecordField &field : extSerialParity)
+        e.setU8(field, quint8(parity));
+
+    if (!snmp) {
+        qint32 stopBits = file->number("MODBUS_MASTER_STOPBITS", 0);
+        if (stopBits == 1)
+            stopBits = 2;
+        g.setU32(General::Serial_Stop_Bits, quint32(stopBits));
+        g.setU32(General::Serial_Stop_Bits_2, quint32(stopBits));
+        for (const RecordField &field : extSerialStopBits)
+            e.setU8(field, quint8(stopBits));
+    }
+
+    g.setU32(General::Response_Timeout, quint32(file->number("MODBUS_MASTER_TIMEOUT", 1000)));
+    copyU32(g, e, General::Response_Timeout, Extended::Response_Timeout);
+    g.setU32(General::Cyclic_Delay, quint32(file->number("MODBUS_MASTER_CYCLICDELAY", 100)));
+    copyU32(g, e, General::Cyclic_Delay, Extended::Cyclic_Delay);
+
+    if (snmp) {
+        setSnmpVariantSizes(g, 2);
+        copySizes(g, e);
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
+        modbus.Map_Type_Switch = state.productType == 18 ? file->number("SNMP_MapType", 0) : 1;
+    } else {
+        g.setU32(General::PROFINET_Input_Size, quint32(file->number("MODBUS_MASTER_NB_IN", 512)));
+        g.setU32(General::PROFINET_Output_Size, quint32(file->number("MODBUS_MASTER_NB_OUT", 512)));
+        copySizes(g, e);
+        if (file->flag("MODBUS_MASTER_ENABLE_POLL")) {
+            g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x08);
+            e.setU8(Extended::Mode_1, e.u8(Extended::Mode_1) | 0x80);
+        }
+        if (file->flag("MODBUS_MASTER_CLEAR_DATA")) {
+            g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x400);
+            e.setU32(Extended::Extended_Flags, e.u32(Extended::Extended_Flags) | 0x20);
+        }
+        g.setU32(General::Diagnostic_Address,
+                 enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                       "PROFINET_DIAGNOSTIC_ADDRESS"));
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
+        g.setU32(General::Command_Address,
+                 enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
+                                       "PROFINET_MODBUS_POLLS_ADDRESS"));
+        copyU32(g, e, General::Command_Address, Extended::Command_Address);
+    }
+    copyU32(g, e, General::SNMP_Flags, Extended::SNMP_Flags);
+}
+
+void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
+{
+    ByteRecord &g = state.General_Parameters;
+    const bool snmp = hasSnmpAgent(state.productType); // 16
+    if (snmp)
+        setModes(g, {}, 10000);
+    else
+        setModes(g, {.mode0 = 2, .mode1 = 0x40}, 5000);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, *file);
+    if (snmp) {
+        setStationName(g, General::SNMP_Station_Name, *file);
+        setSnmpAgentGroup(g, nullptr, *file);
+    } else {
+        setStationName(g, General::Station_Name, *file);
+    }
+
+    g.setU8(General::Mode_1,
+            file->text("MODBUS_SLAVE_SERIAL") == QStringLiteral("0") ? 0x41 : 0x40);
+    const quint32 rate = slaveBitRate(file->number("MODBUS_SLAVE_BAUDRATE", 7));
+    g.setU32(General::Serial_Baud_Rate, rate);
+    g.setU32(General::Serial_Baud_Rate_2, rate);
+    const quint16 parity = quint16(file->number("MODBUS_SLAVE_PARITY", 0));
+    g.setU16(General::Serial_Parity, parity);
+    g.setU16(General::Serial_Parity_2, parity);
+    g.setU32(General::Modbus_Slave_Id, quint32(file->number("MODBUS_SLAVE_IDDEVICE", 1)));
+
+    if (snmp) {
+        if (file->flag("MODBUS_SLAVE_SWAPBYTES"))
+            g.setU8(General::Mode_1, g.u8(General::Mode_1) | 0x08);
+        setSnmpVariantSizes(g, 0);
+        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+    } else {
+        qint32 stopBits = file->number("MODBUS_SLAVE_STOPBITS", 0);
+        if (stopBits == 1)
+            stopBits = 2;
+        g.setU32(General::Serial_Stop_Bits, quint32(stopBits));
+        g.setU32(General::Serial_Stop_Bits_2, quint32(stopBits));
+        if (file->flag("MODBUS_SLAVE_READ_INPUT_REG"))
+            g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x01);
+        g.setU32(General::PROFINET_Input_Size, quint32(file->number("MODBUS_SLAVE_NB_IN", 512)));
+        g.setU32(General::PROFINET_Output_Size, quint32(file->number("MODBUS_SLAVE_NB_OUT", 512)));
+    }
+}
+
+void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbus)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    const bool snmp = hasSnmpAgent(state.productType); // 19
+    g.setU16(General::Tunnel_Port, 0);
+    copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
+    if (snmp)
+        setModes(g, {.mode0 = 3}, 10000);
+    else
+        setModes(g, {}, 5000);
+    copyModes(g, e);
+    const quint32 table = snmp ? modbusTcpSnmpTableAddress : modbusTcpTableAddress;
+    g.setU32(General::Modbus_TCP_Table_Address, table);
+    g.setU32(General::Modbus_TCP_Table_Address_2, table);
+    e.setU32(Extended::Modbus_TCP_Table_Address, modbusTableAddress);
+    e.setU32(Extended::Modbus_Table_Address, modbusTableAddress);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, e, *file);
+    if (snmp) {
+        setStationName(g, General::SNMP_Station_Name, *file);
+        setSnmpAgentGroup(g, nullptr, *file);
+    } else {
+        setStationNames(g, e, *file);
+    }
+    g.setU32(General::Response_Timeout, quint32(file->number("Modbus_TCP_Master_TimeOut", 1000)));
+    copyU32(g, e, General::Response_Timeout, Extended::Response_Timeout);
+    g.setU32(General::Cyclic_Delay, quint32(file->number("Modbus_TCP_Master_Cyclic", 100)));
+    copyU32(g, e, General::Cyclic_Delay, Extended::Cyclic_Delay);
+    if (snmp) {
+        setSnmpVariantSizes(g, 0);
+        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+    } else {
+        g.setU32(General::PROFINET_Input_Size,
+                 quint32(file->number("MODBUS_TCP_MASTER_NB_IN", 512)));
+        g.setU32(General::PROFINET_Output_Size,
+                 quint32(file->number("MODBUS_TCP_MASTER_NB_OUT", 512)));
+        copySizes(g, e);
+    }
+    setSecondAddress(g, e, *file, "Modbus_TCP_Master");
+    if (!snmp) {
+        g.setU32(General::Diagnostic_Address,
+                 enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
+                                       "PROFINET_DIAGNOSTIC_ADDRESS"));
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
+    }
+}
+
+void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    const bool snmp = hasSnmpAgent(state.productType); // 17
+    g.setU16(General::Tunnel_Port, 0);
+    copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
+    if (snmp)
+        setModes(g, {}, 10000);
+    else
+        setModes(g, {.mode0 = 0x42}, 5000);
+    copyModes(g, e);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, e, *file);
+    if (snmp) {
+        setStationName(g, General::SNMP_Station_Name, *file);
+        copyBytes(g, e, General::SNMP_Station_Name, Extended::Short_Station_Name);
+        setSnmpVariantSizes(g, 2);
+        copySizes(g, e);
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
+        setSnmpAgentGroup(g, &e, *file);
+        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+    } else {
+        setStationNames(g, e, *file);
+        g.setU32(General::PROFINET_Input_Size,
+                 quint32(file->number("MODBUS_TCP_Slave_NB_IN", 512)));
+        g.setU32(General::PROFINET_Output_Size,
+                 quint32(file->number("MODBUS_TCP_Slave_NB_OUT", 512)));
+        copySizes(g, e);
+    }
+    setSecondAddress(g, e, *file, "Modbus_TCP_Slave");
+
+    g.setU16(General::Port_A, quint16(file->number("Modbus_TCP_Slave_Port", 502)));
+    copyU16(g, e, General::Port_A, Extended::Port_A);
+    e.setU8(Extended::Mode_1, e.u8(Extended::Mode_1) | 0x40);
+    if (file->flag("Modbus_TCP_Slave_READ_INPUT_REG")) {
+        g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x01);
+        e.setU8(Extended::Mode_1, e.u8(Extended::Mode_1) & ~0x40);
+    }
+    if (snmp && file->flag("Modbus_TCP_Slave_SWAPBYTES")) {
+        g.setU8(General::Mode_1, g.u8(General::Mode_1) | 0x08);
+        e.setU8(Extended::Mode_1, e.u8(Extended::Mode_1) | 0x08);
+    }
+}
+
+void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
+{
+    // Without the dynamic map each poll names the data type of its SNMP object.
+    const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
+    if (const auto file = TableFile::load(File_ModbusM_SetAccess)) {
+        const QString &path = file->path();
+        for (const TableRow &row :
+             file->sectionRows("Modbus_Read", modbusPollSectionRows, readTableName)) {
+            // The gateway numbers only the enabled polls.
+            if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
+                continue;
+            modbus.Modbus_Poll_Table.append(
+                readPollRow("Modbus_Read", [&] { return rtuReadPoll(path, row, snmpFormat); }));
+        }
+        for (const TableRow &row :
+             file->sectionRows("Modbus_Write", modbusPollSectionRows, writeTableName)) {
+            if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
+                continue;
+            modbus.Modbus_Poll_Table.append(
+                readPollRow("Modbus_Write", [&] { return rtuWritePoll(path, row, snmpFormat); }));
+        }
+    }
+    setPollCount(state, modbus.Modbus_Poll_Table.size());
+}
+
+void Read_Modbus_TCP_Polls(CompileState &state, ModbusCompile &modbus)
+{
+    const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
+    qsizetype count = 0;
+    if (const auto file = TableFile::load(File_ModbusTCPM_SetAccess)) {
+        const QString &path = file->path();
+        for (const TableRow &row :
+             file->sectionRows("Modbus_Read", modbusTcpPollSectionRows, readTableName)) {
+            modbus.Modbus_TCP_Poll_Table[count++] =
+                readPollRow("Modbus_Read", [&] { return tcpReadPoll(path, row, snmpFormat); });
+        }
+        for (const TableRow &row :
+             file->sectionRows("Modbus_Write", modbusTcpPollSectionRows, writeTableName)) {
+            modbus.Modbus_TCP_Poll_Table[count++] =
+                readPollRow("Modbus_Write", [&] { return tcpWritePoll(path, row, snmpFormat); });
+        }
+    }
+    setPollCount(state, count);
+}
+
+qsizetype Write_Modbus_Poll_Table(const ModbusCompile &modbus, qsizetype position, BankImage &image)
+{
+    const QList<ModbusPollRecord> &polls = modbus.Modbus_Poll_Table;
+    return image.write(position,
+                       recordBytes(polls, qMin(polls.size(), qsizetype(modbusPollRecords))),
+                       QStringLiteral("The Modbus poll table"));
+}
+
+qsizetype Write_Modbus_TCP_Poll_Table(const ModbusCompile &modbus, qsizetype position,
+                                      BankImage &image)
+{
+    return image.write(position, recordBytes(modbus.Modbus_TCP_Poll_Table, modbusTcpPollRecords),
+                       QStringLiteral("The Modbus TCP poll table"));
+}
+
 void Compile_Modbus_Master(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const int type = state.productType;
+    const bool snmp = hasSnmpAgent(type);
+    ModbusCompile modbus;
+    Init_Modbus_Poll_Tables(modbus);
 
-    // Driver plug-in point: Init_Modbus_Poll_Table, the "ParGen.xml" reader, the poll
-    // reader of "ModbusM_SetAccess.xml", the SNMP map step and the table addresses
-    // belong here. Until they are in, no poll is compiled (Modbus_Poll_Count 0), so
-    // Write_Modbus_Poll_Table appends nothing.
+    modbus.Map_Type_Switch = 0;
+    Read_Modbus_Master_Parameters(state, modbus);
+    Read_Modbus_Polls(state, modbus);
     if (snmp)
-        Read_SNMP_Trap_Map(state);
+        compileSnmpObjects(state, modbus);
 
     BankImage &bank0 = images.Bank_Image_0;
     bank0.setLength(0);
-    switch (state.productType) {
+    switch (type) {
     case 4:
+    case 2004:
+        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address, modbusTableAddress);
+        images.Bank_Image_1.setLength(0);
+        images.Bank_Image_2.setLength(0);
+        break;
     case 18:
     case 1018:
-    case 2004:
+        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address, modbusSnmpTableAddress);
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_2.setLength(0);
         break;
@@ -47,19 +681,21 @@ void Compile_Modbus_Master(CompileState &state)
     if (snmp)
         bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
     bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));
+    bank0.setLength(Write_Modbus_Poll_Table(modbus, bank0.length(), bank0));
 
-    switch (state.productType) {
+    BankImage &bank1 = images.Bank_Image_1;
+    BankImage &bank2 = images.Bank_Image_2;
+    switch (type) {
     case 4:
     case 2004:
-        images.Bank_Image_1.setLength(
-            Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_1));
+        bank1.setLength(Write_Extended_Block(state.Extended_Parameters, 0, bank1));
+        bank2.setLength(Write_Modbus_Poll_Table(modbus, 0, bank2));
         break;
     case 18:
     case 1018:
-        images.Bank_Image_1.setLength(
-            Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_1));
-        images.Bank_Image_2.setLength(
-            Write_SNMP_Map_Tables(state.snmpMaps, 0, images.Bank_Image_2));
+        bank1.setLength(Write_Extended_Block(state.Extended_Parameters, 0, bank1));
+        bank2.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank2));
+        bank2.setLength(Write_Modbus_Poll_Table(modbus, bank2.length(), bank2));
         break;
     default:
         break;
@@ -70,10 +706,11 @@ void Compile_Modbus_Slave(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
     const bool snmp = hasSnmpAgent(state.productType);
-    // Driver plug-in point: Read_Modbus_Slave_Parameters ("ParGen.xml") and the SNMP map
-    // step belong here.
+    ModbusCompile modbus;
+    modbus.Map_Type_Switch = 0;
+    Read_Modbus_Slave_Parameters(state, modbus);
     if (snmp)
-        Read_SNMP_Trap_Map(state);
+        compileSnmpObjects(state, modbus);
     bank0.setLength(Write_General_Block(state.General_Parameters, 0, bank0));
     if (snmp)
         bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, bank0.length(), bank0));
@@ -83,11 +720,13 @@ void Compile_Modbus_TCP_Master(CompileState &state)
 {
     BankImages &images = state.images;
     const bool snmp = hasSnmpAgent(state.productType);
-    // Driver plug-in point: Init_Modbus_TCP_Poll_Table, Read_Modbus_TCP_Master_Parameters,
-    // Read_Modbus_TCP_Polls ("ModbusTCPM_SetAccess.xml") and the SNMP map step belong
-    // here. Until they are in, every poll record keeps its initial value.
+    ModbusCompile modbus;
+    Init_Modbus_Poll_Tables(modbus);
+    modbus.Map_Type_Switch = 0;
+    Read_Modbus_TCP_Master_Parameters(state, modbus);
+    Read_Modbus_TCP_Polls(state, modbus);
     if (snmp)
-        Read_SNMP_Trap_Map(state);
+        compileSnmpObjects(state, modbus);
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
@@ -96,11 +735,11 @@ void Compile_Modbus_TCP_Master(CompileState &state)
         BankImage &bank0 = images.Bank_Image_0;
         bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
         bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));
-        bank0.setLength(writeTcpPollTable(bank0.length(), bank0));
+        bank0.setLength(Write_Modbus_TCP_Poll_Table(modbus, bank0.length(), bank0));
     } else {
         images.Bank_Image_0.setLength(
             Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
-        images.Bank_Image_1.setLength(writeTcpPollTable(0, images.Bank_Image_1));
+        images.Bank_Image_1.setLength(Write_Modbus_TCP_Poll_Table(modbus, 0, images.Bank_Image_1));
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
     }
@@ -110,10 +749,11 @@ void Compile_Modbus_TCP_Slave(CompileState &state)
 {
     BankImages &images = state.images;
     const bool snmp = hasSnmpAgent(state.productType);
-    // Driver plug-in point: Read_Modbus_TCP_Slave_Parameters ("ParGen.xml") and the SNMP
-    // map step belong here.
+    ModbusCompile modbus;
+    modbus.Map_Type_Switch = 0;
+    Read_Modbus_TCP_Slave_Parameters(state, modbus);
     if (snmp)
-        Read_SNMP_Trap_Map(state);
+        compileSnmpObjects(state, modbus);
 
     BankImage &bank0 = images.Bank_Image_0;
     bank0.setLength(0);

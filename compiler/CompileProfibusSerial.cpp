@@ -1,6 +1,111 @@
 #include "CompileProfibusSerial.h"
 
+#include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
+
+#include "shared/ULanguage.h"
+
+namespace {
+
+void Read_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
+{
+    ByteRecord &p = PROFIBUS_Parameters;
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setAddressGroup(p, readProfinetAddress(*file), Profibus::PROFINET_IP,
+                    Profibus::PROFINET_Subnet_Mask, Profibus::PROFINET_Gateway);
+    setStationName(p, Profibus::Station_Name, *file);
+    p.setU8(Profibus::PROFIBUS_Slave_Address, quint8(file->number("PROFIBUS_SLAVE_ID_DEV", 0)));
+    p.setU32(Profibus::PROFIBUS_In_Size, quint32(file->number("PROFIBUS_SLAVE_NB_IN", 0)));
+    p.setU32(Profibus::PROFIBUS_Out_Size, quint32(file->number("PROFIBUS_SLAVE_NB_OUT", 0)));
+    if (file->flag("PROFIBUS_SLAVE_RESET_DATA"))
+        p.setU32(Profibus::PROFIBUS_Flags, p.u32(Profibus::PROFIBUS_Flags) | 0x40u);
+}
+
+quint32 serialBitRate(qint32 index)
+{
+    switch (index) {
+    case 0:
+        return 1200;
+    case 1:
+        return 2400;
+    case 2:
+        return 4800;
+    case 3:
+        return 9600;
+    case 4:
+        return 19200;
+    case 5:
+        return 38400;
+    case 6:
+        return 57600;
+    case 7:
+        return 115200;
+    default:
+        return 9600;
+    }
+}
+
+// The serial settings of the extended block: the gateway keeps three copies of each.
+namespace SerialArea {
+constexpr RecordField bitRates[] = {
+    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
+constexpr RecordField parities[] = {
+    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
+constexpr RecordField stopBits[] = {
+    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
+constexpr RecordField dataBits[] = {
+    {"serial data bits", 436, 1}, {"serial data bits", 439, 1}, {"serial data bits", 440, 1}};
+} // namespace SerialArea
+
+void Read_Serial_Parameters(CompileState &state)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    setModes(g, {.mode0 = 2, .mode1 = 8});
+    copyModes(g, e);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, e, *file);
+    setStationNames(g, e, *file);
+
+    const quint32 input = quint32(file->number("PROFINET_NB_IN", 500));
+    const quint32 output = quint32(file->number("PROFINET_NB_OUT", 500));
+    g.setU32(General::PROFINET_Input_Size, input);
+    g.setU32(General::PROFINET_Output_Size, output);
+    copySizes(g, e);
+
+    // The first port choice is the RS232 port.
+    const quint8 port = file->text("SERIAL_SERIAL") == QStringLiteral("0") ? 9 : 8;
+    g.setU8(General::Mode_1, port);
+    e.setU8(Extended::Mode_1, port);
+
+    const quint32 rate = serialBitRate(file->number("SERIAL_BAUDRATE", 7));
+    g.setU32(General::Serial_Baud_Rate, rate);
+    g.setU32(General::Serial_Baud_Rate_2, rate);
+    for (const RecordField &field : SerialArea::bitRates)
+        e.setU32(field, rate);
+
+    const quint16 parity = quint16(file->number("SERIAL_PARITY", 0));
+    g.setU16(General::Serial_Parity, parity);
+    g.setU16(General::Serial_Parity_2, parity);
+    for (const RecordField &field : SerialArea::parities)
+        e.setU8(field, quint8(parity));
+    for (const RecordField &field : SerialArea::stopBits)
+        e.setU8(field, 1);
+
+    const quint16 dataBits = file->number("SERIAL_DATABITS", 0) == 1 ? 7 : 8;
+    g.setU16(General::Serial_Data_Bits, dataBits);
+    g.setU16(General::Serial_Data_Bits_2, dataBits);
+    for (const RecordField &field : SerialArea::dataBits)
+        e.setU8(field, quint8(dataBits));
+}
+
+} // namespace
 
 void Init_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
 {
@@ -24,7 +129,7 @@ void Compile_PROFIBUS_Slave(CompileState &state)
     BankImage &bank0 = state.images.Bank_Image_0;
     ByteRecord PROFIBUS_Parameters("PROFIBUS_Parameters", parameterBlockSize);
     Init_PROFIBUS_Parameters(PROFIBUS_Parameters);
-    // Driver plug-in point: Read_PROFIBUS_Parameters ("ParGen.xml") belongs here.
+    Read_PROFIBUS_Parameters(PROFIBUS_Parameters);
     bank0.setLength(0);
     // Write_PROFIBUS_Block
     bank0.setLength(writeSummedBlock(PROFIBUS_Parameters, 0, bank0));
@@ -33,7 +138,7 @@ void Compile_PROFIBUS_Slave(CompileState &state)
 void Compile_Serial(CompileState &state)
 {
     BankImages &images = state.images;
-    // Driver plug-in point: Read_Serial_Parameters ("ParGen.xml") belongs here.
+    Read_Serial_Parameters(state);
     images.Bank_Image_2.setLength(0);
     // "bank.bin" takes exactly the first 2048 bytes of image 0; its counter is not kept.
     Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0);

@@ -1,17 +1,200 @@
 #include "CompileSmallVariants.h"
 
 #include "CompileSnmpMaps.h"
+#include "ConfigReaders.h"
 #include "ParameterBlocks.h"
+#include "ParameterSteps.h"
 #include "SnmpAgents.h"
+
+#include "shared/ULanguage.h"
 
 namespace {
 
 constexpr int dmxChannels = 512;
 
-// Write_DMX_Table: one default value per DMX channel.
-qsizetype writeDmxTable(const QByteArray &channels, qsizetype position, BankImage &image)
+// The other Ethernet side of the EtherNet/IP, SNMP and Ethernet gateways: the same form
+// as the PROFINET group, with its own defaults.
+AddressGroup readSecondAddress(const ParameterFile &file, const char *prefix)
+{
+    return readAddressGroup(file, prefix, {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
+}
+
+void Read_ParGen_EtherNetIP(CompileState &state)
+{
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    const bool snmp = state.productType == 35;
+    const quint16 applicationPort = snmp ? 10000 : 5000;
+    g.setU16(General::Application_Port, applicationPort);
+    g.setU16(General::Port_A, 0);
+    g.setU16(General::Port_B, 0);
+    e.setU16(Extended::Application_Port, applicationPort);
+    e.setU16(Extended::Port_A, 0);
+    e.setU16(Extended::Port_B, 0);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, e, *file);
+    g.setU16(General::Tunnel_Port, 0);
+    if (snmp) {
+        setStationName(e, Extended::SNMP_Station_Name, *file);
+        const SnmpAgentGroup agent = Read_SNMP_Agent_Group(*file);
+        Set_SNMP_Agent_Group(g, agent, generalSnmpAgentFields);
+        Set_SNMP_Agent_Group(e, agent, extendedSnmpAgentFields);
+    } else {
+        setStationNames(g, e, *file);
+    }
+    copyU32(g, e, General::SNMP_Flags, Extended::SNMP_Flags);
+
+    // Sizes named from the gateway's side: what it receives is the PROFINET output.
+    quint32 output = 0;
+    quint32 input = 0;
+    if (snmp) {
+        output = quint32(file->number("EtherNetIP_Num_Byte_In", 496));
+        input = quint32(file->number("EtherNetIP_Num_Byte_Out", 496));
+    } else {
+        output = quint32(file->number("PROFINET_NB_IN", 496));
+        input = quint32(file->number("PROFINET_NB_OUT", 496));
+    }
+    const AddressGroup second = readSecondAddress(*file, "EtherNetIP");
+    setAddressGroup(g, second, General::Second_IP, General::Second_Subnet_Mask,
+                    General::Second_Gateway);
+    setAddressGroup(e, second, Extended::Second_IP, Extended::Second_Subnet_Mask,
+                    Extended::Second_Gateway);
+    g.setU32(General::PROFINET_Output_Size, output);
+    g.setU32(General::PROFINET_Input_Size, input);
+    copySizes(g, e);
+}
+
+void Read_ParGen_PROFINET_SNMP(CompileState &state)
+{
+    ByteRecord &g = state.General_Parameters;
+    g.setU16(General::Application_Port, 5000);
+    g.setU16(General::Port_A, 44818);
+    g.setU16(General::Port_B, 44818);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, *file);
+    g.setU16(General::Tunnel_Port, 0);
+    setStationName(g, General::Station_Name, *file);
+    setAddressGroup(g, readSecondAddress(*file, "SNMP"), General::Second_IP,
+                    General::Second_Subnet_Mask, General::Second_Gateway);
+    g.setU32(General::SNMP_Mode, 0);
+    g.setText(General::SNMP_Station_Name,
+              file->textOr("SNMP_Name_of_Station", QStringLiteral("snmpname1")),
+              file->source("SNMP_Name_of_Station"));
+    Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
+    // The SNMP agent serves fixed areas of 1024 bytes each way.
+    g.setU32(General::PROFINET_Input_Size, 1024);
+    g.setU32(General::PROFINET_Output_Size, 1024);
+}
+
+// The DMX fields of the extended block.
+namespace Dmx {
+constexpr RecordField Reserved_0{"DMX word", 468, 2};
+constexpr RecordField Reserved_1{"DMX word", 470, 2};
+constexpr RecordField Reserved_2{"DMX word", 472, 2};
+constexpr RecordField In_Channels{"DMX input channels", 476, 2};
+constexpr RecordField Out_Channels{"DMX output channels", 478, 2};
+constexpr RecordField Table_Address{"DMX table address", 480, 4};
+} // namespace Dmx
+
+void Read_ParGen_DMX(CompileState &state)
+{
+    ByteRecord &e = state.Extended_Parameters;
+    e.setU16(Extended::Application_Port, 5000);
+    e.setU16(Dmx::Reserved_0, 0);
+    e.setU16(Dmx::Reserved_1, 0);
+    e.setU16(Dmx::Reserved_2, 0);
+    e.setU32(Dmx::Table_Address, 0x68800);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setAddressGroup(e, readProfinetAddress(*file), Extended::PROFINET_IP,
+                    Extended::PROFINET_Subnet_Mask, Extended::PROFINET_Gateway);
+    e.setU16(Extended::Tunnel_Port, 0);
+    setStationName(e, Extended::Station_Name, *file);
+    // 0 "IN": the gateway takes DMX in and hands it to PROFINET; anything else "OUT".
+    if (file->number("DMX_TYPE", 1) == 0) {
+        const quint32 channels = quint32(file->number("PROFINET_NB_OUT", 1));
+        e.setU32(Extended::PROFINET_Output_Size, channels);
+        e.setU16(Dmx::In_Channels, quint16(channels));
+        e.setU32(Extended::PROFINET_Input_Size, 1);
+    } else {
+        const quint32 channels = quint32(file->number("PROFINET_NB_IN", 512));
+        e.setU32(Extended::PROFINET_Input_Size, channels);
+        e.setU16(Dmx::Out_Channels, quint16(channels));
+        e.setU32(Extended::PROFINET_Output_Size, 1);
+    }
+}
+
+// One default value per channel, channel 1 first; channels without a row stay 0 and
+// rows beyond the 512 channels are not read.
+void Read_DMX_Default_Values(QByteArray &channels)
+{
+    const auto file = TableFile::load(File_DMX_Default_Values);
+    if (!file)
+        return;
+    int channel = 0;
+    for (QDomElement row = file->root().firstChildElement(); !row.isNull() && channel < dmxChannels;
+         row = row.nextSiblingElement(), ++channel)
+        channels[channel] = char(TableRow(file->path(), row, channel).intOr("Default_Value", 0));
+}
+
+qsizetype Write_DMX_Table(const QByteArray &channels, qsizetype position, BankImage &image)
 {
     return image.write(position, channels, QStringLiteral("The DMX table"));
+}
+
+void Read_ParGen_PROFIBUS_SNMP(CompileState &state)
+{
+    ByteRecord &g = state.General_Parameters;
+    g.setU16(General::Application_Port, 10000);
+
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setProfinetAddress(g, *file);
+    g.setU16(General::Tunnel_Port, 0);
+    setStationName(g, General::Short_Station_Name, *file);
+    g.setU8(General::PROFIBUS_Id, quint8(file->number("PROFIBUS_SLAVE_ID_DEV", 10)));
+    g.setU32(General::PROFINET_Output_Size, quint32(file->number("PROFIBUS_SLAVE_NB_IN", 244)));
+    g.setU32(General::PROFINET_Input_Size, quint32(file->number("PROFIBUS_SLAVE_NB_OUT", 244)));
+}
+
+// Fields of the Ethernet parameter block.
+namespace Ethernet {
+constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
+constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
+constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
+constexpr RecordField TCP_Port{"TCP port", 54, 2};
+constexpr RecordField Station_Name{"Station_Name", 80, 16};
+constexpr RecordField UDP_Port{"UDP port", 104, 2};
+constexpr RecordField PROFINET_Input_Size{"PROFINET_Input_Size", 116, 4};
+constexpr RecordField PROFINET_Output_Size{"PROFINET_Output_Size", 120, 4};
+constexpr RecordField Ethernet_IP{"Ethernet_IP", 304, 4};
+constexpr RecordField Ethernet_Subnet_Mask{"Ethernet_Subnet_Mask", 308, 4};
+constexpr RecordField Ethernet_Gateway{"Ethernet_Gateway", 312, 4};
+} // namespace Ethernet
+
+void Read_ParGen_Ethernet(ByteRecord &block)
+{
+    const auto file = ParameterFile::load(File_ParGen);
+    if (!file)
+        return;
+    setAddressGroup(block, readProfinetAddress(*file), Ethernet::PROFINET_IP,
+                    Ethernet::PROFINET_Subnet_Mask, Ethernet::PROFINET_Gateway);
+    setStationName(block, Ethernet::Station_Name, *file);
+    block.setU32(Ethernet::PROFINET_Output_Size, quint32(file->number("PROFINET_NB_IN", 1438)));
+    block.setU32(Ethernet::PROFINET_Input_Size, quint32(file->number("PROFINET_NB_OUT", 1438)));
+    setAddressGroup(block, readSecondAddress(*file, "Ethernet"), Ethernet::Ethernet_IP,
+                    Ethernet::Ethernet_Subnet_Mask, Ethernet::Ethernet_Gateway);
+    block.setU16(Ethernet::TCP_Port, quint16(file->number("Ethernet_TCP_Port", 10001)));
+    block.setU16(Ethernet::UDP_Port, quint16(file->number("Ethernet_UDP_Port", 10001)));
 }
 
 } // namespace
@@ -22,11 +205,11 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
     b.clear();
     b.setU32({"bus rate", 0, 4}, 250000);
     b.setU32({"serial rate", 12, 4}, 9600);
-    b.setOctets({"PROFINET_IP", 40, 4}, {192, 168, 2, 205});
-    b.setOctets({"PROFINET_Subnet_Mask", 44, 4}, {255, 255, 255, 0});
-    b.setOctets({"PROFINET_Gateway", 48, 4}, {255, 255, 255, 255});
+    b.setOctets(Ethernet::PROFINET_IP, {192, 168, 2, 205});
+    b.setOctets(Ethernet::PROFINET_Subnet_Mask, {255, 255, 255, 0});
+    b.setOctets(Ethernet::PROFINET_Gateway, {255, 255, 255, 255});
     b.setU16({"Application_Port", 52, 2}, 5000);
-    b.setU16({"TCP port", 54, 2}, 10001);
+    b.setU16(Ethernet::TCP_Port, 10001);
     b.setU16({"port", 56, 2}, 10001);
     b.setU32({"serial rate", 60, 4}, 9600);
 }
@@ -35,7 +218,7 @@ void Compile_EtherNetIP(CompileState &state)
 {
     BankImages &images = state.images;
     const bool snmp = hasSnmpAgent(state.productType);
-    // Driver plug-in point: Read_ParGen_EtherNetIP ("ParGen.xml") belongs here.
+    Read_ParGen_EtherNetIP(state);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_2.setLength(0);
     if (snmp)
@@ -52,7 +235,7 @@ void Compile_EtherNetIP(CompileState &state)
 void Compile_PROFINET_SNMP(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    // Driver plug-in point: Read_ParGen_PROFINET_SNMP ("ParGen.xml") belongs here.
+    Read_ParGen_PROFINET_SNMP(state);
     Read_SNMP_Trap_Map(state);
     bank0.setLength(0);
     bank0.setLength(Write_General_Block(state.General_Parameters, 0, bank0));
@@ -62,26 +245,25 @@ void Compile_PROFINET_SNMP(CompileState &state)
 void Compile_DMX(CompileState &state)
 {
     BankImages &images = state.images;
-    // Clear_DMX_Table
-    const QByteArray channels(dmxChannels, '\0');
-    // Driver plug-in point: Read_ParGen_DMX ("ParGen.xml") and Read_DMX_Default_Values
-    // ("DMX_Default_Values.xml") belong here. Until they are in, every channel is 0.
+    QByteArray channels(dmxChannels, '\0');
+    Read_ParGen_DMX(state);
+    Read_DMX_Default_Values(channels);
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_0.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_0));
     if (state.productType == 29) {
         images.Bank_Image_1.setLength(0);
-        images.Bank_Image_1.setLength(writeDmxTable(channels, 0, images.Bank_Image_1));
+        images.Bank_Image_1.setLength(Write_DMX_Table(channels, 0, images.Bank_Image_1));
     } else {
         images.Bank_Image_0.setLength(
-            writeDmxTable(channels, images.Bank_Image_0.length(), images.Bank_Image_0));
+            Write_DMX_Table(channels, images.Bank_Image_0.length(), images.Bank_Image_0));
     }
 }
 
 void Compile_PROFIBUS_SNMP(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    // Driver plug-in point: Read_ParGen_PROFIBUS_SNMP ("ParGen.xml") belongs here.
+    Read_ParGen_PROFIBUS_SNMP(state);
     Write_General_Block(state.General_Parameters, 0, bank0);
     bank0.setLength(parameterBlockSize);
 }
@@ -91,7 +273,7 @@ void Compile_Ethernet(CompileState &state)
     BankImage &bank0 = state.images.Bank_Image_0;
     ByteRecord Ethernet_Block("Ethernet_Block", parameterBlockSize);
     Init_Ethernet_Block(Ethernet_Block);
-    // Driver plug-in point: Read_ParGen_Ethernet ("ParGen.xml") belongs here.
+    Read_ParGen_Ethernet(Ethernet_Block);
     bank0.setLength(0);
     // Write_Ethernet_Block
     bank0.setLength(writeSummedBlock(Ethernet_Block, 0, bank0));

@@ -1,16 +1,322 @@
 #include "CompileSnmpMaps.h"
 
+#include "CompileError.h"
 #include "CompileState.h"
+#include "ConfigReaders.h"
+#include "ParameterBlocks.h"
+#include "SnmpAgents.h"
+
+#include "shared/IntText.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
+
+#include <QtEndian>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Fields of M-Bus block B that the SNMP objects of the M-Bus / SNMP gateway fill.
+namespace MBusBlockB {
+constexpr RecordField SNMP_Read_Count{"SNMP_Read_Count", 760, 4};
+constexpr RecordField SNMP_Write_Count{"SNMP_Write_Count", 764, 4};
+constexpr RecordField SNMP_Read_Table_Address{"SNMP_Read_Table_Address", 768, 4};
+constexpr RecordField SNMP_Write_Table_Address{"SNMP_Write_Table_Address", 772, 4};
+} // namespace MBusBlockB
+
+enum class SnmpSection { Read, Write };
+
+// Where the gateway keeps its two tables: in the bank file it loads them from, the read
+// table first and the write table 12,288 bytes (0x3000) behind it.
+struct TableAddresses
+{
+    quint32 read;
+    quint32 write;
+};
+
+// The addresses in the general block; nullopt for the types that keep none there.
+std::optional<TableAddresses> generalTableAddresses(int productType)
+{
+    switch (productType) {
+    case 18:
+    case 19:
+    case 30:
+    case 1018:
+        return TableAddresses{0x62000, 0x65000};
+    case 33:
+        return TableAddresses{0x68A00, 0x6BA00};
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 32:
+    case 34:
+        return TableAddresses{0x68800, 0x6B800};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The addresses in the extended block, for the gateways whose second processor loads
+// the tables from a bank file of their own at 0x80000.
+std::optional<TableAddresses> extendedTableAddresses(int productType)
+{
+    switch (productType) {
+    case 17:
+    case 18:
+    case 35:
+    case 1018:
+        return TableAddresses{0x80000, 0x83000};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The conversion of an object is compiled only for the gateways that convert values.
+bool compilesConversion(int productType)
+{
+    switch (productType) {
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 30:
+    case 33:
+    case 35:
+    case 1018:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Traps on a command exist on the gateways that take commands from their other side.
+bool compilesOnCommand(int productType)
+{
+    switch (productType) {
+    case 20:
+    case 21:
+    case 35:
+        return false;
+    default:
+        return true;
+    }
+}
+
+SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int productType)
+{
+    SnmpObjectRecord r;
+    r.communityName = row.text("Community_Name");
+    if (row.isUpper("Type", QLatin1StringView("INT")))
+        r.flags |= SnmpObjectFlag::Integer;
+    if (section == SnmpSection::Read) {
+        if (row.isUpper("On_Change", QLatin1StringView("Y")))
+            r.flags |= SnmpObjectFlag::OnChange;
+        if (compilesOnCommand(productType) && row.isUpper("On_Command", QLatin1StringView("Y")))
+            r.flags |= SnmpObjectFlag::OnCommand;
+        if (row.isUpper("On_Timer", QLatin1StringView("Y")))
+            r.flags |= SnmpObjectFlag::OnTimer;
+        r.Time = quint32(row.intOr("Time", 0));
+    }
+    r.Position = quint16(row.intOr("Position", 0));
+    r.Bit = quint16(row.intOr("Bit", 0));
+    // A size that is there but no number counts as one unit; none at all as nothing.
+    r.NumBits = row.attribute("NumBits") ? quint16(row.intOr("NumBits", 1)) : 0;
+    // A string object gives its size in bytes.
+    if (!(r.flags & SnmpObjectFlag::Integer))
+        r.NumBits = quint16(r.NumBits * 8u);
+    r.description = row.text("Description");
+    if (section == SnmpSection::Read)
+        r.ipAddress = snmpObjectIpAddress(row.text("IP_Address"));
+    if (compilesConversion(productType))
+        r.Conversion = Conversion_Code(row.text("Conversion"));
+    return r;
+}
+
+// Fills table from the enabled rows of one section, packed from record 0; returns how
+// many it filled.
+int readSection(const TableFile &file, const char *section, SnmpSection kind, ByteRecord &table,
+                int productType)
+{
+    const QString tableName = kind == SnmpSection::Read ? QStringLiteral("SNMP read table")
+                                                        : QStringLiteral("SNMP write table");
+    int count = 0;
+    for (const TableRow &row :
+         file.sectionRows(section, std::numeric_limits<int>::max(), tableName)) {
+        // Only an enabled row takes a record: the agent numbers its objects in this order.
+        if (!row.isUpper("Enable", QLatin1StringView("Y")))
+            continue;
+        if (count == snmpMapTableRecords)
+            throw CompileError(
+                QStringLiteral("Error in %1, row %2: the %3 holds at most %4 enabled rows.")
+                    .arg(file.path())
+                    .arg(row.index() + 1)
+                    .arg(tableName)
+                    .arg(snmpMapTableRecords));
+        const RecordField record{table.name(), count * snmpObjectRecordSize, snmpObjectRecordSize};
+        table.setBytes(record, snmpObjectRecordBytes(readObject(row, kind, productType)));
+        ++count;
+    }
+    return count;
+}
+
+void setAddresses(ByteRecord &record, const RecordField &read, const RecordField &write,
+                  const TableAddresses &addresses)
+{
+    record.setU32(read, addresses.read);
+    record.setU32(write, addresses.write);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The privacy pass phrase typed as hexadecimal: two digits per byte; a pair that is no
+// hexadecimal number gives 0, an odd last digit is dropped.
+QByteArray hexPassPhrase(const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+        const QString pair = text.mid(i, 2);
+        bytes.append(isHexDigit(pair[0]) && isHexDigit(pair[1]) ? char(pair.toUInt(nullptr, 16))
+                                                                : '\0');
+    }
+    return bytes;
+}
+
+// The bytes of a text element for a field of width bytes; a longer text stops the
+// compile.
+QByteArray agentText(const ParameterFile &file, const char *element, int width)
+{
+    const QString text = file.text(element).value_or(QString());
+    if (text.size() > width)
+        throw CompileError(QStringLiteral("%1: the text has %2 characters; the gateway keeps at "
+                                          "most %3.")
+                               .arg(file.source(element))
+                               .arg(text.size())
+                               .arg(width));
+    return textFieldBytes(text);
+}
+
+} // namespace
+
+const SnmpAgentFields generalSnmpAgentFields = {
+    General::SNMP_Flags,       General::SNMP_V3_User, General::SNMP_V3_Auth_Key,
+    General::SNMP_V3_Priv_Key, General::SNMP_Contact, General::SNMP_Location,
+};
+
+const SnmpAgentFields extendedSnmpAgentFields = {
+    Extended::SNMP_Flags,       Extended::SNMP_V3_User, Extended::SNMP_V3_Auth_Key,
+    Extended::SNMP_V3_Priv_Key, Extended::SNMP_Contact, Extended::SNMP_Location,
+};
+
+const SnmpAgentFields mbusBlockBSnmpAgentFields = {
+    {"SNMP_Flags", 776, 4},        {"SNMP_V3_User", 780, 20}, {"SNMP_V3_Auth_Key", 800, 16},
+    {"SNMP_V3_Priv_Key", 816, 16}, {"SNMP_Contact", 832, 16}, {"SNMP_Location", 848, 16},
+};
+
+QByteArray snmpObjectRecordBytes(const SnmpObjectRecord &record)
+{
+    QByteArray bytes(snmpObjectRecordSize, '\0');
+    char *p = bytes.data();
+    qToLittleEndian(record.Position, p + 0);
+    qToLittleEndian(record.Bit, p + 2);
+    qToLittleEndian(record.NumBits, p + 4);
+    p[6] = char(record.Conversion);
+    p[7] = char(record.flags);
+    qToLittleEndian(record.Time, p + 8);
+    const QByteArray community = textFieldBytes(record.communityName.left(snmpObjectTextChars));
+    const QByteArray description = textFieldBytes(record.description.left(snmpObjectTextChars));
+    bytes.replace(12, community.size(), community);
+    bytes.replace(28, description.size(), description);
+    qToLittleEndian(record.ipAddress, p + 44);
+    return bytes;
+}
 
 void Init_SNMP_Map_Tables(SnmpMapTables &tables)
 {
     tables.SNMP_Read_Table.clear();
     tables.SNMP_Write_Table.clear();
+    tables.readCount = 0;
+    tables.writeCount = 0;
 }
 
-void Read_SNMP_Trap_Map(CompileState &state)
+quint8 Conversion_Code(const QString &text)
 {
-    Q_UNUSED(state);
+    static const char *const names[] = {
+        "FLOAT",        "FLOAT * 10",   "FLOAT * 100", "FLOAT / 10", "FLOAT / 100",
+        "FLOAT * 1000", "FLOAT / 1000", "INT * 1000",  "INT * 100",  "INT * 10",
+    };
+    const QString upper = asciiUpper(trimBlanks(text));
+    for (quint8 code = 1; code <= std::size(names); ++code) {
+        if (upper == QLatin1StringView(names[code - 1]))
+            return code;
+    }
+    return 0;
+}
+
+quint32 snmpObjectIpAddress(const QString &text)
+{
+    uint8_t octets[4] = {0, 0, 0, 0};
+    Parse_IP_Address(text, octets[0], octets[1], octets[2], octets[3]);
+    return quint32(octets[0]) << 24 | quint32(octets[1]) << 16 | quint32(octets[2]) << 8 |
+           quint32(octets[3]);
+}
+
+void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
+{
+    const int type = state.productType;
+    const SnmpAgentRow *agent = snmpAgent(type);
+    if (!agent)
+        throw CompileError(
+            QStringLiteral("Internal error: product type %1 has no SNMP agent.").arg(type));
+    const bool inBlockB = agent->counts == SnmpCountHome::MBusBlockB;
+    if (inBlockB && !MBus_Block_B)
+        throw CompileError(QStringLiteral("Internal error: the SNMP objects of product type %1 "
+                                          "need M-Bus block B.")
+                               .arg(type));
+
+    SnmpMapTables &maps = state.snmpMaps;
+    ByteRecord &g = state.General_Parameters;
+    ByteRecord &e = state.Extended_Parameters;
+    maps.readCount = 0;
+    maps.writeCount = 0;
+
+    if (const auto addresses = generalTableAddresses(type))
+        setAddresses(g, General::SNMP_Read_Table_Address, General::SNMP_Write_Table_Address,
+                     *addresses);
+    if (const auto addresses = extendedTableAddresses(type))
+        setAddresses(e, Extended::SNMP_Read_Table_Address, Extended::SNMP_Write_Table_Address,
+                     *addresses);
+    if (inBlockB)
+        setAddresses(*MBus_Block_B, MBusBlockB::SNMP_Read_Table_Address,
+                     MBusBlockB::SNMP_Write_Table_Address, {0x80000, 0x80000});
+
+    if (const auto file = TableFile::load(File_SNMP_Trap)) {
+        maps.readCount =
+            readSection(*file, "SNMP_Trap_Read", SnmpSection::Read, maps.SNMP_Read_Table, type);
+        // The M-Bus / SNMP gateway has no write objects.
+        if (type != 21)
+            maps.writeCount = readSection(*file, "SNMP_Trap_Write", SnmpSection::Write,
+                                          maps.SNMP_Write_Table, type);
+    }
+
+    g.setU32(General::SNMP_Read_Count, quint32(maps.readCount));
+    g.setU32(General::SNMP_Write_Count, quint32(maps.writeCount));
+    switch (agent->counts) {
+    case SnmpCountHome::GeneralBlock:
+        break;
+    case SnmpCountHome::GeneralAndExtendedBlock:
+        e.setU32(Extended::SNMP_Read_Count, quint32(maps.readCount));
+        e.setU32(Extended::SNMP_Write_Count, quint32(maps.writeCount));
+        break;
+    case SnmpCountHome::MBusBlockB:
+        MBus_Block_B->setU32(MBusBlockB::SNMP_Read_Count, quint32(maps.readCount));
+        MBus_Block_B->setU32(MBusBlockB::SNMP_Write_Count, quint32(maps.writeCount));
+        break;
+    }
 }
 
 qsizetype Write_SNMP_Map_Tables(const SnmpMapTables &tables, qsizetype position, BankImage &image)
@@ -19,4 +325,62 @@ qsizetype Write_SNMP_Map_Tables(const SnmpMapTables &tables, qsizetype position,
                            QStringLiteral("The SNMP read table"));
     return image.write(position, tables.SNMP_Write_Table.bytes(),
                        QStringLiteral("The SNMP write table"));
+}
+
+SnmpAgentGroup Read_SNMP_Agent_Group(const ParameterFile &file)
+{
+    SnmpAgentGroup group;
+    quint32 &flags = group.SNMP_Flags;
+    if (file.flag("SNMP_VERSION1"))
+        flags |= 0x1;
+    if (file.flag("SNMP_VERSION2"))
+        flags |= 0x2;
+    if (file.flag("SNMP_VERSION3"))
+        flags |= 0x4;
+    if (flags & 0x4) {
+        group.user = agentText(file, "SNMP_VER3_USER", General::SNMP_V3_User.width);
+        const int level =
+            SNMP_Security_Level_Code(file.text("SNMP_VER3_SECURITY_LEVEL").value_or(QString()));
+        if (level > 0)
+            flags |= 0x10;
+        if (level > 1)
+            flags |= 0x20;
+    }
+    if (flags & 0x10) {
+        group.authKey = agentText(file, "SNMP_VER3_AUTHORITY", General::SNMP_V3_Auth_Key.width);
+        const int sha =
+            SNMP_Auth_Protocol_Code(file.text("SNMP_VER3_AUTHORITY_MODE").value_or(QString()));
+        flags |= sha == 1 ? 0x80 : 0x40;
+    }
+    if (flags & 0x20) {
+        const int aes =
+            SNMP_Priv_Protocol_Code(file.text("SNMP_VER3_PRIVACY_MODE").value_or(QString()));
+        flags |= aes == 1 ? 0x200 : 0x100;
+        const int width = General::SNMP_V3_Priv_Key.width;
+        if ((flags & 0x200) && file.flag("SNMP_VER3_PRIVACY_HEX")) {
+            group.privKey = hexPassPhrase(file.text("SNMP_VER3_PRIVACY").value_or(QString()));
+            if (group.privKey.size() > width)
+                throw CompileError(QStringLiteral("%1: the hexadecimal pass phrase gives %2 "
+                                                  "bytes; the gateway keeps at most %3.")
+                                       .arg(file.source("SNMP_VER3_PRIVACY"))
+                                       .arg(group.privKey.size())
+                                       .arg(width));
+        } else {
+            group.privKey = agentText(file, "SNMP_VER3_PRIVACY", width);
+        }
+    }
+    group.contact = agentText(file, "SNMP_Contact", General::SNMP_Contact.width);
+    group.location = agentText(file, "SNMP_Location", General::SNMP_Location.width);
+    return group;
+}
+
+void Set_SNMP_Agent_Group(ByteRecord &record, const SnmpAgentGroup &group,
+                          const SnmpAgentFields &fields)
+{
+    record.setU32(fields.flags, group.SNMP_Flags);
+    record.setBytes(fields.user, group.user);
+    record.setBytes(fields.authKey, group.authKey);
+    record.setBytes(fields.privKey, group.privKey);
+    record.setBytes(fields.contact, group.contact);
+    record.setBytes(fields.location, group.location);
 }

@@ -2,8 +2,8 @@
 
 namespace {
 
-// 1018 is an edition of 18, but its gateway keeps no copy of the counts in the
-// extended block.
+// 1018 is an edition of 18 that runs the same firmware on both processors and loads the
+// same bank files: its second processor finds the tables through the same copies.
 constexpr SnmpAgentRow snmpAgentTable[] = {
     {15, SnmpCountHome::GeneralBlock},
     {16, SnmpCountHome::GeneralBlock},
@@ -17,7 +17,7 @@ constexpr SnmpAgentRow snmpAgentTable[] = {
     {33, SnmpCountHome::GeneralBlock},
     {34, SnmpCountHome::GeneralBlock},
     {35, SnmpCountHome::GeneralAndExtendedBlock},
-    {1018, SnmpCountHome::GeneralBlock},
+    {1018, SnmpCountHome::GeneralAndExtendedBlock},
 };
 
 } // namespace

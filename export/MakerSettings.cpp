@@ -23,6 +23,24 @@ constexpr DeviceIdRow builtInDeviceIds[] = {
     {25, 0x0119}, {26, 0x011A}, {27, 0x011B}, {28, 0x011C}, {29, 0x011D}, {31, 0x011F},
 };
 
+// The CANopen gateways as their EDS files describe them. The product numbers are the
+// maker's numbers of the models; replace them with the ones the maker holds.
+const EdsIdentity builtInEdsIdentities[] = {
+    {QStringLiteral("PROFINET_CANopen.eds"), QStringLiteral("Converter PROFINET / CANopen"), 108,
+     QStringLiteral("GW-PnCopen")},
+    {QStringLiteral("PROFINET_CANopen.eds"), QStringLiteral("Converter PROFINET / CANopen"), 124,
+     QStringLiteral("GW-PnCopenB")},
+    {QStringLiteral("CANopen_SNMP_Agent.eds"), QStringLiteral("Converter CANopen / SNMP Agent"),
+     133, QStringLiteral("GW-CopenSnmp")},
+};
+constexpr int edsIdentityTypes[] = {8, 24, 33};
+
+// PROFIBUS ident numbers of the two gateways with a PROFIBUS slave side.
+constexpr DeviceIdRow builtInProfibusIdents[] = {{3, 0x0F03}, {23, 0x0F17}};
+
+// The private enterprise number set aside for examples; replace it with the maker's.
+constexpr quint32 builtInEnterpriseNumber = 32473;
+
 std::optional<MakerSettings> &overridden()
 {
     static std::optional<MakerSettings> settings;
@@ -37,6 +55,25 @@ MakerSettings defaultMakerSettings()
     settings.profinetVendorId = builtInVendorId;
     for (const DeviceIdRow &row : builtInDeviceIds)
         settings.profinetDeviceIds.insert(row.productType, row.deviceId);
+    settings.makerName = QStringLiteral("Korvan");
+    settings.canopenVendorNumber = 0;
+    for (int i = 0; i < int(std::size(edsIdentityTypes)); ++i)
+        settings.edsIdentities.insert(edsIdentityTypes[i], builtInEdsIdentities[i]);
+    for (const DeviceIdRow &row : builtInProfibusIdents)
+        settings.profibusIdentNumbers.insert(row.productType, row.deviceId);
+    settings.snmpEnterpriseNumber = builtInEnterpriseNumber;
+    // Replace with the maker's own contact data.
+    settings.companyName = QStringLiteral("Korvan");
+    settings.streetAddress = QStringLiteral("Street and number");
+    settings.postalCode = QStringLiteral("00000");
+    settings.town = QStringLiteral("Town");
+    settings.province = QStringLiteral("Province");
+    settings.country = QStringLiteral("Country");
+    settings.phone = QStringLiteral("+00 000 0000000");
+    settings.fax = QStringLiteral("+00 000 0000001");
+    settings.supportEmail = QStringLiteral("support@example.com");
+    settings.webAddress = QStringLiteral("www.example.com");
+    settings.mailDomain = QStringLiteral("example.com");
     return settings;
 }
 
@@ -64,4 +101,15 @@ QString profinetIdText(quint16 id)
 quint16 profinetDeviceId(int productType)
 {
     return makerSettings().profinetDeviceIds.value(productType, 0);
+}
+
+EdsIdentity edsIdentity(int productType)
+{
+    const QHash<int, EdsIdentity> &identities = makerSettings().edsIdentities;
+    return identities.value(productType, identities.value(8));
+}
+
+quint16 profibusIdentNumber(int productType)
+{
+    return makerSettings().profibusIdentNumbers.value(productType, 0);
 }

@@ -3,6 +3,15 @@
 #include <QHash>
 #include <QString>
 
+// What a CANopen EDS file says of the gateway model it describes.
+struct EdsIdentity
+{
+    QString fileName;          // FileName, whatever name the user chose for the file
+    QString description;       // Description and ProductName
+    quint16 productNumber = 0; // ProductNumber, three decimal digits
+    QString orderCode;         // OrderCode
+};
+
 // The maker's identification numbers and contact data that the device descriptions
 // carry. They belong to the maker, not to a configuration: the PROFINET numbers must
 // equal the ones the gateway firmware answers with, or the engineering tool will not
@@ -14,6 +23,31 @@ struct MakerSettings
     quint16 profinetVendorId = 0;
     // PROFINET device identification number per product type.
     QHash<int, quint16> profinetDeviceIds;
+
+    // The maker as the CANopen EDS files name it: vendor, creator and modifier.
+    QString makerName;
+    // CANopen vendor number of the EDS files.
+    quint32 canopenVendorNumber = 0;
+    // EDS identity per CANopen product type; type 8's serves every type without a row.
+    QHash<int, EdsIdentity> edsIdentities;
+    // PROFIBUS ident number per product type with a PROFIBUS slave side; the master
+    // refuses a slave whose number differs from its GSD file's.
+    QHash<int, quint16> profibusIdentNumbers;
+    // The SNMP private enterprise number: the arc under which the gateways' objects
+    // stand, so it must be the one their agents answer under.
+    quint32 snmpEnterpriseNumber = 0;
+    // Contact data in the GSD banner and the MIB module identity.
+    QString companyName;
+    QString streetAddress;
+    QString postalCode;
+    QString town;
+    QString province;
+    QString country;
+    QString phone;
+    QString fax;
+    QString supportEmail;
+    QString webAddress;
+    QString mailDomain;
 };
 
 // The values in use: the built-in ones unless a test has put others in place.
@@ -31,3 +65,9 @@ QString profinetIdText(quint16 id);
 
 // The device identification number of a product type; 0 for a type without one.
 quint16 profinetDeviceId(int productType);
+
+// The EDS identity of a product type: its own row, or type 8's.
+EdsIdentity edsIdentity(int productType);
+
+// The PROFIBUS ident number of a product type; 0 for a type without one.
+quint16 profibusIdentNumber(int productType);

@@ -1,5 +1,7 @@
 #include "UProfinetXML.h"
 
+#include "export/ExportParGen.h"
+
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
@@ -80,28 +82,6 @@ const SizeRow *sizeRow(int productType)
     return nullptr;
 }
 
-bool fileExists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-// The root of "ParGen.xml", or a null element when the file does not exist.
-bool loadParGen(QDomElement *root, QDomDocument *doc, QString *error)
-{
-    *root = QDomElement();
-    if (!fileExists(File_ParGen))
-        return true;
-    if (!loadXmlFile(File_ParGen, doc, error))
-        return false;
-    *root = doc->documentElement();
-    return true;
-}
-
-qint32 elementInt(const QDomElement &root, const char *name, qint32 fallback)
-{
-    return intTextOr(childElementText(root, QLatin1String(name)), fallback);
-}
-
 QString stationName(const QDomElement &root, StationRule rule)
 {
     const QString text = childElementText(root, QStringLiteral("PROFINET_NAME_STA"));
@@ -124,8 +104,8 @@ void readParGenSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *v
         values->GSDML_Input_Length = row.noFileInput;
         values->GSDML_Output_Length = row.noFileOutput;
     } else {
-        values->GSDML_Input_Length = elementInt(root, row.inputElement, row.defaultLength);
-        values->GSDML_Output_Length = elementInt(root, row.outputElement, row.defaultLength);
+        values->GSDML_Input_Length = parGenInt(root, row.inputElement, row.defaultLength);
+        values->GSDML_Output_Length = parGenInt(root, row.outputElement, row.defaultLength);
     }
 }
 
@@ -133,7 +113,7 @@ void readMBusSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *val
 {
     values->GSDML_Input_Length = row.noFileInput;
     values->GSDML_Output_Length =
-        root.isNull() ? row.noFileOutput : elementInt(root, row.outputElement, row.defaultLength);
+        root.isNull() ? row.noFileOutput : parGenInt(root, row.outputElement, row.defaultLength);
     // The gateway needs at least one byte of data in its module.
     if (values->GSDML_Output_Length == 0)
         values->GSDML_Output_Length = 1;
@@ -146,11 +126,11 @@ void readDmxSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *valu
         values->GSDML_Input_Length = row.noFileInput;
         values->GSDML_Output_Length = row.noFileOutput;
     } else if (childElementText(root, QStringLiteral("DMX_TYPE")) == QLatin1String("0")) {
-        values->GSDML_Input_Length = elementInt(root, row.inputElement, row.defaultLength);
+        values->GSDML_Input_Length = parGenInt(root, row.inputElement, row.defaultLength);
         values->GSDML_Output_Length = 1;
     } else {
         values->GSDML_Input_Length = 1;
-        values->GSDML_Output_Length = elementInt(root, row.outputElement, row.defaultLength);
+        values->GSDML_Output_Length = parGenInt(root, row.outputElement, row.defaultLength);
     }
 }
 
@@ -176,7 +156,7 @@ enum class FrameTable { J1939Receive, J1939Send, NmeaReceive, NmeaSend };
 bool sumFrameTable(const QString &path, FrameTable table, qint32 *length, QString *error)
 {
     qint64 sum = 0;
-    if (fileExists(path)) {
+    if (exportFileExists(path)) {
         QDomDocument doc;
         if (!loadXmlFile(path, &doc, error))
             return false;
@@ -242,7 +222,7 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
     const auto readStation = [&row, &read, error] {
         QDomDocument doc;
         QDomElement root;
-        if (!loadParGen(&root, &doc, error))
+        if (!loadExportParGen(&root, &doc, error))
             return false;
         read.GSDML_Station_Name = stationName(root, row.station);
         return true;
@@ -282,7 +262,7 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
 
     QDomDocument doc;
     QDomElement root;
-    if (!loadParGen(&root, &doc, error))
+    if (!loadExportParGen(&root, &doc, error))
         return false;
     GsdmlValues read = *values;
     switch (row->source) {

@@ -1,5 +1,7 @@
-# Installs the Debian packages the configurator needs to build and run, when missing.
-# Sourced by run.sh and test.sh.
+# Installs the Debian packages the configurator needs to build, run and test, when
+# missing. Sourced by run.sh and test.sh. clang and its runtime libraries (libFuzzer,
+# the sanitizers) build the fuzz targets of fuzz/. smilint (smitools) checks the exported
+# MIB modules, with the SNMPv2 base modules that erlang-snmp ships as MIB sources.
 
 tessaline_packages=(
     g++ cmake ninja-build pkg-config
@@ -8,6 +10,8 @@ tessaline_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libfontconfig-dev
     fonts-dejavu-core
+    clang libclang-rt-14-dev
+    smitools erlang-snmp
 )
 
 install_missing_packages() {

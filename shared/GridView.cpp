@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include <QScrollBar>
+
 #include "GridModel.h"
 #include "GridRows.h"
 #include "ULanguage.h"
@@ -287,6 +289,10 @@ void GridView::goToRow(int row)
         if (!isColumnHidden(column)) {
             setCurrentIndex(m_model->index(row, column));
             scrollTo(currentIndex());
+            // The first shown column is at the left edge; a grid on a page not shown yet
+            // has no width to go by, and scrollTo would leave it scrolled sideways with the
+            // row numbers out of view.
+            horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
             return;
         }
     }

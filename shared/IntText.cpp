@@ -1,5 +1,8 @@
 #include "IntText.h"
 
+#include <limits>
+#include <type_traits>
+
 namespace {
 
 int hexDigit(QChar c)
@@ -14,8 +17,11 @@ int hexDigit(QChar c)
     return -1;
 }
 
-std::optional<qint32> parse(QStringView text, bool allowHex)
+// Int is the width of the result: it bounds the decimal range and the count of
+// hexadecimal digits (two per byte), and hexadecimal wraps as its two's complement.
+template <typename Int> std::optional<Int> parse(QStringView text, bool allowHex)
 {
+    using Bits = std::make_unsigned_t<Int>;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == u' ')
@@ -36,52 +42,69 @@ std::optional<qint32> parse(QStringView text, bool allowHex)
             digitsFrom = i + 2;
         if (digitsFrom >= 0) {
             const qsizetype count = n - digitsFrom;
-            if (count < 1 || count > 8)
+            if (count < 1 || count > qsizetype(2 * sizeof(Int)))
                 return std::nullopt;
-            quint32 value = 0;
+            Bits value = 0;
             for (qsizetype k = digitsFrom; k < n; ++k) {
                 const int d = hexDigit(text[k]);
                 if (d < 0)
                     return std::nullopt;
-                value = (value << 4) | quint32(d);
+                value = Bits(value << 4) | Bits(d);
             }
             if (negative)
-                value = 0u - value;
-            return qint32(value);
+                value = Bits(Bits(0) - value);
+            return Int(value);
         }
     }
 
-    qint64 value = 0;
+    // Accumulated as a magnitude so that the most negative value still fits.
+    const quint64 limit = quint64(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
+    quint64 value = 0;
     for (qsizetype k = i; k < n; ++k) {
         const char16_t u = text[k].unicode();
         if (u < u'0' || u > u'9')
             return std::nullopt;
-        value = value * 10 + (u - u'0');
-        if (value > qint64(2147483648LL))
+        const quint64 digit = u - u'0';
+        if (value > (limit - digit) / 10)
             return std::nullopt;
+        value = value * 10 + digit;
     }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return qint32(value);
+    return negative ? Int(Bits(Bits(0) - Bits(value))) : Int(value);
 }
 
 } // namespace
 
 std::optional<qint32> parseIntText(QStringView text)
 {
-    return parse(text, true);
+    return parse<qint32>(text, true);
 }
 
 std::optional<qint32> parseDecimalText(QStringView text)
 {
-    return parse(text, false);
+    return parse<qint32>(text, false);
 }
 
 qint32 intTextOr(QStringView text, qint32 fallback)
 {
     return parseIntText(text).value_or(fallback);
+}
+
+std::optional<qint64> parseInt64Text(QStringView text)
+{
+    return parse<qint64>(text, true);
+}
+
+std::optional<qint64> parseDecimal64Text(QStringView text)
+{
+    return parse<qint64>(text, false);
+}
+
+std::optional<quint32> parseUInt32Text(QStringView text)
+{
+    const std::optional<qint64> value = parseInt64Text(text);
+    if (!value || *value < 0 || *value > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    return quint32(*value);
 }
 
 QString trimBlanks(QStringView text)

@@ -24,18 +24,35 @@ QDomElement loadParGenRoot(QDomDocument *doc)
 
 } // namespace
 
+SnmpMapTypeReading readSnmpMapType()
+{
+    SnmpMapTypeReading reading;
+    if (File_ParGen.isEmpty() || !QFileInfo(File_ParGen).isFile())
+        return reading;
+    QDomDocument doc;
+    if (!loadXmlFile(File_ParGen, &doc, &reading.error)) {
+        reading.readable = false;
+        return reading;
+    }
+    bool found = false;
+    const QString text =
+        childElementText(doc.documentElement(), QStringLiteral("SNMP_MapType"), &found);
+    reading.value = found ? intTextOr(text, 0) : 0;
+    return reading;
+}
+
 SnmpButtonsCheck Select_Type_Check()
 {
     SnmpButtonsCheck check;
-    QDomDocument doc;
-    const QDomElement root = loadParGenRoot(&doc);
-    if (!root.isNull() && (Product_Type == 18 || Product_Type == 19)) {
-        const QDomElement mapType = root.firstChildElement(QStringLiteral("SNMP_MapType"));
-        check.result = mapType.isNull() ? 0 : intTextOr(mapType.text(), 0);
-    }
+    // The file is read for every one of these types, so a broken one is reported for
+    // each; only 18 and 19 take their state from it.
+    const SnmpMapTypeReading mapType = readSnmpMapType();
+    if (!mapType.readable)
+        throw TessalineError(mapType.error);
     switch (Product_Type) {
     case 18:
     case 19:
+        check.result = mapType.value;
         check.enabled = check.result == 1;
         break;
     case 30:

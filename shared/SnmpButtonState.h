@@ -1,16 +1,32 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
-// Whether the SNMP buttons of the main window are enabled, as the SNMP variants with
-// a map type derive it from "ParGen.xml". Both throw TessalineError when the file
-// exists but is not well-formed XML.
+// The SNMP map type of the open configuration and what the main window's SNMP buttons
+// make of it.
+
+// What "ParGen.xml" (File_ParGen) says of the SNMP map type, the element SNMP_MapType:
+// 1 (the dynamic map) while there is no such file; 0 when the file has no SNMP_MapType;
+// otherwise the element's number, 0 when it holds no number. A file that exists but is
+// not well-formed leaves the value at 1 and says why in error: each reader decides
+// whether that stops it (the main window) or not (the poll and SNMP table editors).
+struct SnmpMapTypeReading
+{
+    int value = 1;
+    bool readable = true;
+    QString error;
+};
+SnmpMapTypeReading readSnmpMapType();
 
 struct SnmpButtonsCheck
 {
     int result = 1;
     std::optional<bool> enabled; // no value: the product type leaves the buttons alone
 };
+
+// Both throw TessalineError when "ParGen.xml" exists but is not well-formed XML.
 
 // Product types 18, 19, 30 and 1018 (map type element SNMP_MapType).
 SnmpButtonsCheck Select_Type_Check();

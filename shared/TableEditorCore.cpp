@@ -118,6 +118,8 @@ TableLoadResult TableEditorCore::load(const QString &path)
         for (QDomElement element = parent.firstChildElement(m_spec.rowElement); !element.isNull();
              element = element.nextSiblingElement(m_spec.rowElement)) {
             if (row >= grid.rowCount()) {
+                if (gridSpec.rowsBeyondGridDropped)
+                    break;
                 // The grid cannot show them; the user must not lose them unasked.
                 result.complete = false;
                 if (result.message.isEmpty())

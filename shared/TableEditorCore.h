@@ -44,6 +44,11 @@ struct TableGridSpec
     // Product types whose file keeps the rows of this grid; empty: every type. For the
     // others the section is neither read nor required, and is written without rows.
     QList<int> storedFor;
+    // Rows of the file beyond the grid's rows are left out without a word, and the load
+    // counts as complete: for grids whose size is what the configuration has now (one
+    // row per channel), where rows beyond it no longer belong to the table. Otherwise
+    // they make the load incomplete, and OK asks before they are lost.
+    bool rowsBeyondGridDropped = false;
 };
 
 struct TableFileSpec

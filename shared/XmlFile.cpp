@@ -1,60 +1,271 @@
 #include "XmlFile.h"
 
 #include <QFile>
+#include <QList>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
-// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
-// of blanks, and such a text can be a value the user typed (a station name, a contact).
-bool buildDocument(QXmlStreamReader &reader, QDomDocument *doc)
+// Hands the file to the stream reader in small blocks and ends it early, as if the file
+// ended there, once it passes its size limit or once what was read since the reader's
+// last token is longer than any token may be or holds more "=" than an element may have
+// attributes. The reader parses a token whole within one call, in time that can grow
+// with the square of its length (it compares an element's attributes with each other
+// once the start tag is complete), so the guard has to stop it while it reads. Every
+// attribute needs its "=", a byte 0x3D in UTF-8 and UTF-16 alike; an "=" in a text only
+// makes the count higher.
+class GuardedFile : public QIODevice
 {
-    *doc = QDomDocument();
-    // The open element; a null node stands for the document level.
-    QDomElement current;
-    auto append = [doc, &current](const QDomNode &node) {
-        if (current.isNull())
-            doc->appendChild(node);
-        else
-            current.appendChild(node);
+public:
+    enum class Refusal { None, TooLarge, TokenTooLong, TooManyAttributes };
+
+    explicit GuardedFile(QFile *file)
+        : m_file(file)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // The reader has completed a token: what it reads next belongs to the next one.
+    void tokenRead()
+    {
+        m_bytesSinceToken = 0;
+        m_equalsSinceToken = 0;
+    }
+    Refusal refusal() const { return m_refusal; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_refusal != Refusal::None)
+            return 0;
+        // Small blocks keep what the reader holds ahead of its last token, and so what
+        // the counts can miss of the next one, small.
+        const qint64 read = m_file->read(data, qMin(maxSize, blockBytes));
+        if (read <= 0)
+            return read;
+        m_totalBytes += read;
+        m_bytesSinceToken += read;
+        m_equalsSinceToken += std::count(data, data + read, '=');
+        if (m_totalBytes > XmlFileLimits::maxFileBytes)
+            m_refusal = Refusal::TooLarge;
+        else if (m_bytesSinceToken > XmlFileLimits::maxTokenBytes)
+            m_refusal = Refusal::TokenTooLong;
+        else if (m_equalsSinceToken > XmlFileLimits::maxAttributes)
+            m_refusal = Refusal::TooManyAttributes;
+        return m_refusal == Refusal::None ? read : 0;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 blockBytes = 1024;
+
+    QFile *m_file;
+    qint64 m_totalBytes = 0;
+    qint64 m_bytesSinceToken = 0;
+    qint64 m_equalsSinceToken = 0;
+    Refusal m_refusal = Refusal::None;
+};
+
+QString tooManyAttributes()
+{
+    return QStringLiteral("an element has more than %1 attributes")
+        .arg(XmlFileLimits::maxAttributes);
+}
+
+// Walks the reader's tokens within the limits of XmlFileLimits and hands each element,
+// text, comment and processing instruction to sink; false, with the error raised, once a
+// limit is passed or the file is not well formed.
+template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, Sink &sink)
+{
+    qsizetype depth = 0;
+    // Counts the nodes a token adds; false, with the error raised, past the limit.
+    qint64 nodes = 0;
+    auto count = [&reader, &nodes](qint64 added) {
+        nodes += added;
+        if (nodes <= XmlFileLimits::maxNodes)
+            return true;
+        reader.raiseError(
+            QStringLiteral("the file holds more than %1 elements, attributes and texts")
+                .arg(XmlFileLimits::maxNodes));
+        return false;
     };
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::Invalid)
+            guard.tokenRead();
+        switch (token) {
         case QXmlStreamReader::StartElement: {
-            QDomElement element = doc->createElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-            append(element);
-            current = element;
+            if (depth >= XmlFileLimits::maxDepth) {
+                reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
+                                      .arg(XmlFileLimits::maxDepth));
+                break;
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.size() > XmlFileLimits::maxAttributes) {
+                reader.raiseError(tooManyAttributes());
+                break;
+            }
+            if (!count(1 + attributes.size()))
+                break;
+            sink.startElement(reader.qualifiedName().toString(), attributes);
+            ++depth;
             break;
         }
         case QXmlStreamReader::EndElement:
-            current = current.parentNode().toElement();
+            --depth;
+            sink.endElement();
             break;
         case QXmlStreamReader::Characters:
             // Line ends between top-level nodes are no content.
-            if (!current.isNull()) {
-                current.appendChild(reader.isCDATA() ? QDomNode(doc->createCDATASection(reader.text().toString()))
-                                                     : QDomNode(doc->createTextNode(reader.text().toString())));
-            }
+            if (depth > 0 && count(1))
+                sink.characters(reader);
+            break;
+        case QXmlStreamReader::DTD:
+            // No file of ours declares a document type; one could hand every element
+            // default attributes that its tags do not show.
+            reader.raiseError(QStringLiteral("a document type declaration is not accepted"));
             break;
         case QXmlStreamReader::Comment:
-            append(doc->createComment(reader.text().toString()));
+            if (count(1))
+                sink.comment(reader);
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            append(doc->createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                    reader.processingInstructionData().toString()));
+            if (count(1))
+                sink.processingInstruction(reader);
             break;
         default:
             break;
         }
     }
-    return !reader.hasError() && !doc->documentElement().isNull();
+    // A guard that ended the file early may have cut it where it looked complete.
+    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None;
 }
 
-} // namespace
+// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
+// of blanks, and such a text can be a value the user typed (a station name, a contact).
+class DomSink
+{
+public:
+    explicit DomSink(QDomDocument *doc)
+        : m_doc(doc)
+    {
+    }
 
-bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
+    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    {
+        QDomElement element = m_doc->createElement(name);
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.setAttribute(attribute.qualifiedName().toString(),
+                                 attribute.value().toString());
+        m_open.append(element);
+    }
+    void endElement()
+    {
+        const QDomElement element = m_open.takeLast();
+        append(element);
+    }
+    void characters(const QXmlStreamReader &reader)
+    {
+        append(reader.isCDATA() ? QDomNode(m_doc->createCDATASection(reader.text().toString()))
+                                : QDomNode(m_doc->createTextNode(reader.text().toString())));
+    }
+    void comment(const QXmlStreamReader &reader)
+    {
+        append(m_doc->createComment(reader.text().toString()));
+    }
+    void processingInstruction(const QXmlStreamReader &reader)
+    {
+        append(m_doc->createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                  reader.processingInstructionData().toString()));
+    }
+
+private:
+    void append(const QDomNode &node)
+    {
+        if (m_open.isEmpty())
+            m_doc->appendChild(node);
+        else
+            m_open.last().appendChild(node);
+    }
+
+    QDomDocument *m_doc;
+    // The open elements, innermost last. Each one joins its parent only once it is
+    // complete: QDom looks up a node's document by walking up its ancestors on every
+    // insertion, which would make the time grow with the square of the depth.
+    QList<QDomElement> m_open;
+};
+
+bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *doc)
+{
+    *doc = QDomDocument();
+    DomSink sink(doc);
+    return walkGuarded(reader, guard, sink) && !doc->documentElement().isNull();
+}
+
+// The same walk into plain elements; texts, comments and processing instructions only
+// count towards the limits.
+class ElementSink
+{
+public:
+    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    {
+        XmlElement element;
+        element.name = name;
+        element.attributes.reserve(attributes.size());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.attributes.append(
+                {attribute.qualifiedName().toString(), attribute.value().toString()});
+        m_open.append(std::move(element));
+    }
+    void endElement()
+    {
+        XmlElement element = m_open.takeLast();
+        if (m_open.isEmpty()) {
+            m_root = std::move(element);
+            m_rootRead = true;
+        } else {
+            m_open.last().children.append(std::move(element));
+        }
+    }
+    void characters(const QXmlStreamReader &) {}
+    void comment(const QXmlStreamReader &) {}
+    void processingInstruction(const QXmlStreamReader &) {}
+
+    bool rootRead() const { return m_rootRead; }
+    XmlElement takeRoot() { return std::move(m_root); }
+
+private:
+    QList<XmlElement> m_open;
+    XmlElement m_root;
+    bool m_rootRead = false;
+};
+
+bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *root)
+{
+    ElementSink sink;
+    const bool read = walkGuarded(reader, guard, sink) && sink.rootRead();
+    *root = sink.takeRoot();
+    return read;
+}
+
+QString notValid(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 is not a valid XML file: %2").arg(path, reason);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("it is larger than %1 bytes").arg(XmlFileLimits::maxFileBytes);
+}
+
+// Reads the file at path through the guard with build; on failure *error says why, as
+// every reader of the program says it.
+bool readGuarded(const QString &path, QString *error,
+                 const std::function<bool(QXmlStreamReader &, GuardedFile &)> &build)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -62,12 +273,34 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    QXmlStreamReader reader(&file);
+    // Refused before a byte is read; the guard below also stops a file that grows or
+    // a path that is no regular file.
+    if (file.size() > XmlFileLimits::maxFileBytes) {
+        if (error)
+            *error = notValid(path, tooLarge());
+        return false;
+    }
+    GuardedFile guard(&file);
+    QXmlStreamReader reader(&guard);
     reader.setNamespaceProcessing(false);
-    if (!buildDocument(reader, doc)) {
+    if (!build(reader, guard)) {
         if (error) {
-            const QString message = reader.hasError() ? reader.errorString()
-                                                      : QStringLiteral("no root element");
+            QString message =
+                reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
+            switch (guard.refusal()) {
+            case GuardedFile::Refusal::TooLarge:
+                message = tooLarge();
+                break;
+            case GuardedFile::Refusal::TokenTooLong:
+                message = QStringLiteral("a tag, text or declaration is longer than %1 bytes")
+                              .arg(XmlFileLimits::maxTokenBytes);
+                break;
+            case GuardedFile::Refusal::TooManyAttributes:
+                message = tooManyAttributes();
+                break;
+            case GuardedFile::Refusal::None:
+                break;
+            }
             *error = QStringLiteral("%1 is not a valid XML file (line %2, column %3): %4")
                          .arg(path)
                          .arg(reader.lineNumber())
@@ -77,6 +310,39 @@ bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
+{
+    const bool loaded =
+        readGuarded(path, error, [doc](QXmlStreamReader &reader, GuardedFile &guard) {
+            return buildDocument(reader, guard, doc);
+        });
+    if (!loaded)
+        *doc = QDomDocument();
+    return loaded;
+}
+
+bool loadXmlElements(const QString &path, XmlElement *root, QString *error)
+{
+    const bool loaded =
+        readGuarded(path, error, [root](QXmlStreamReader &reader, GuardedFile &guard) {
+            return buildElements(reader, guard, root);
+        });
+    if (!loaded)
+        *root = XmlElement();
+    return loaded;
+}
+
+const QString *XmlElement::attribute(QAnyStringView name) const
+{
+    for (const auto &[key, value] : attributes) {
+        if (QAnyStringView::equal(key, name))
+            return &value;
+    }
+    return nullptr;
 }
 
 QString childElementText(const QDomElement &parent, const QString &name, bool *found)

@@ -3,6 +3,7 @@
 #include "shared/GridColumns.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RowRules.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -102,23 +103,6 @@ void readOlderTransmitJ1939(const QDomElement &element, GridModel &grid, int row
     grid.setCell(row, On_Timer, upper == QLatin1String("ON TIMER") ? yes : no);
 }
 
-// A cell read with the editors' number conversion; no number reads as -1. Sums are
-// taken in 64 bits so that no typed value can wrap a bound.
-qint64 number(const GridModel &grid, int row, int column)
-{
-    return intTextOr(grid.cell(row, column), -1);
-}
-
-bool outside(qint64 value, qint64 low, qint64 high)
-{
-    return value < low || value > high;
-}
-
-std::optional<RowRuleFailure> failWith(int textIndex)
-{
-    return RowRuleFailure{uiText(textIndex), true};
-}
-
 std::optional<RowRuleFailure> budgetExceeded(int textIndex, int budget)
 {
     return RowRuleFailure{uiText(textIndex) + QString::number(budget), false};
@@ -138,10 +122,10 @@ std::optional<RowRuleFailure> receiveRowBytes(const GridModel &grid, int row, bo
 {
     const auto segment = [&](qint64 limit, int startText,
                              int sumText) -> std::optional<RowRuleFailure> {
-        const qint64 start = number(grid, row, startColumn);
+        const qint64 start = cellNumber(grid, row, startColumn);
         if (outside(start, 0, limit))
             return failWith(startText);
-        *n = number(grid, row, countColumn);
+        *n = cellNumber(grid, row, countColumn);
         if (*n < 0 || start + *n > limit)
             return failWith(sumText);
         return std::nullopt;
@@ -162,10 +146,10 @@ std::optional<RowRuleFailure> receiveRowBytes(const GridModel &grid, int row, bo
     }
     if (startEmpty || countEmpty)
         return failWith(texts.bothFilled);
-    const qint64 start = number(grid, row, startColumn);
+    const qint64 start = cellNumber(grid, row, startColumn);
     if (outside(start, 0, 7))
         return failWith(texts.singleStart);
-    const qint64 count = number(grid, row, countColumn);
+    const qint64 count = cellNumber(grid, row, countColumn);
     if (outside(count, 1, 8))
         return failWith(texts.singleCount);
     if (start + count > 8)
@@ -184,9 +168,9 @@ TableCheckResult checkReceiveJ1939(const GridModel &grid)
         // Only emptiness: the drop-down offers "0" and "1".
         if (grid.cell(row, DP).isEmpty())
             return failWith(599);
-        if (outside(number(grid, row, PGN), 0, 0xFFFF))
+        if (outside(cellNumber(grid, row, PGN), 0, 0xFFFF))
             return failWith(600);
-        if (outside(number(grid, row, SA), 0, 255))
+        if (outside(cellNumber(grid, row, SA), 0, 255))
             return failWith(601);
         qint64 n = 8;
         if (auto failure = receiveRowBytes(grid, row, grid.isChecked(row, TP), false, TP_Start,
@@ -195,7 +179,8 @@ TableCheckResult checkReceiveJ1939(const GridModel &grid)
         total += n;
         if (total > budget)
             return budgetExceeded(604, budget);
-        if (grid.isChecked(row, OnRequest) && outside(number(grid, row, OnReq_Time), 2, 10000000))
+        if (grid.isChecked(row, OnRequest) &&
+            outside(cellNumber(grid, row, OnReq_Time), 2, 10000000))
             return failWith(2002);
         return std::nullopt;
     });
@@ -208,9 +193,9 @@ TableCheckResult checkReceiveNMEA(const GridModel &grid)
     const ReceiveTexts texts{215, 216, 217, 218, 637, 638, 639, 640};
     qint64 total = 0;
     return checkTableRows(grid, uiText(212), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+        if (outside(cellNumber(grid, row, PGN), 0, 0x1FFFF))
             return failWith(213);
-        if (outside(number(grid, row, SA), 0, 255))
+        if (outside(cellNumber(grid, row, SA), 0, 255))
             return failWith(214);
         // With both ticked the row is a transport protocol row.
         qint64 n = 8;
@@ -230,21 +215,21 @@ TableCheckResult checkTransmitJ1939(const GridModel &grid)
     const int budget = pgnByteBudget(PgnTable::TransmitJ1939);
     qint64 total = 0;
     return checkTableRows(grid, uiText(622), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, Priority), 0, 7))
+        if (outside(cellNumber(grid, row, Priority), 0, 7))
             return failWith(623);
         if (grid.cell(row, DP).isEmpty())
             return failWith(624);
-        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+        if (outside(cellNumber(grid, row, PGN), 0, 0x1FFFF))
             return failWith(625);
-        if (outside(number(grid, row, SA), 0, 255))
+        if (outside(cellNumber(grid, row, SA), 0, 255))
             return failWith(626);
-        const qint64 bytes = number(grid, row, TP_NByte);
+        const qint64 bytes = cellNumber(grid, row, TP_NByte);
         if (outside(bytes, 1, budget))
             return RowRuleFailure{uiText(627) + QString::number(budget), true};
         total += bytes;
         if (total > budget)
             return budgetExceeded(628, budget);
-        if (grid.isChecked(row, On_Timer) && outside(number(grid, row, SendTimer), 1, 65535))
+        if (grid.isChecked(row, On_Timer) && outside(cellNumber(grid, row, SendTimer), 1, 65535))
             return failWith(630);
         return std::nullopt;
     });
@@ -256,19 +241,19 @@ TableCheckResult checkTransmitNMEA(const GridModel &grid)
     const int budget = pgnByteBudget(PgnTable::TransmitNMEA);
     qint64 total = 0;
     return checkTableRows(grid, uiText(237), [&](int row) -> std::optional<RowRuleFailure> {
-        if (outside(number(grid, row, Priority), 0, 7))
+        if (outside(cellNumber(grid, row, Priority), 0, 7))
             return failWith(238);
-        if (outside(number(grid, row, PGN), 0, 0x1FFFF))
+        if (outside(cellNumber(grid, row, PGN), 0, 0x1FFFF))
             return failWith(239);
-        if (outside(number(grid, row, SA), 0, 255))
+        if (outside(cellNumber(grid, row, SA), 0, 255))
             return failWith(240);
-        const qint64 bytes = number(grid, row, TP_NByte);
+        const qint64 bytes = cellNumber(grid, row, TP_NByte);
         if (outside(bytes, 0, budget))
             return RowRuleFailure{uiText(241) + QString::number(budget), true};
         total += bytes;
         if (total > budget)
             return budgetExceeded(243, budget);
-        if (grid.isChecked(row, On_Timer) && outside(number(grid, row, SendTimer), 1, 65535))
+        if (grid.isChecked(row, On_Timer) && outside(cellNumber(grid, row, SendTimer), 1, 65535))
             return failWith(245);
         return std::nullopt;
     });

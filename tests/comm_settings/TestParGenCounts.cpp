@@ -98,6 +98,60 @@ TEST(ParGenCounts, MBusByteCountComesFromTheNetworkModel)
     setMBusByteCounter({});
 }
 
+TEST(ParGenCounts, OutputSizeIsSetAloneInTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("ParGen.xml");
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after; // empty: refused
+    } cases[] = {
+        {"text replaced",
+         "<Par_Gen><A>1</A><PROFINET_NB_OUT>1439</PROFINET_NB_OUT><B/></Par_Gen>\r\n"
+         "<!--SW_VERSION = 2.0-->\r\n",
+         "<Par_Gen><A>1</A><PROFINET_NB_OUT>42</PROFINET_NB_OUT><B/></Par_Gen>\r\n"
+         "<!--SW_VERSION = 2.0-->\r\n"},
+        {"empty element filled", "<Par_Gen><PROFINET_NB_OUT></PROFINET_NB_OUT></Par_Gen>",
+         "<Par_Gen><PROFINET_NB_OUT>42</PROFINET_NB_OUT></Par_Gen>"},
+        {"self-closing element", "<Par_Gen><PROFINET_NB_OUT /><C>x</C></Par_Gen>",
+         "<Par_Gen><PROFINET_NB_OUT>42</PROFINET_NB_OUT><C>x</C></Par_Gen>"},
+        {"missing element added last", "<Par_Gen>\n  <A>1</A>\n</Par_Gen>\n",
+         "<Par_Gen>\n  <A>1</A>\n<PROFINET_NB_OUT>42</PROFINET_NB_OUT></Par_Gen>\n"},
+        {"self-closing root", "<?xml version=\"1.0\"?><Par_Gen a=\"/\"/>",
+         "<?xml version=\"1.0\"?><Par_Gen a=\"/\"><PROFINET_NB_OUT>42</PROFINET_NB_OUT>"
+         "</Par_Gen>"},
+        {"only the first child of the root",
+         "<Par_Gen><G><PROFINET_NB_OUT>1</PROFINET_NB_OUT></G><PROFINET_NB_OUT a=\">\">7"
+         "<!--old--></PROFINET_NB_OUT><PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>",
+         "<Par_Gen><G><PROFINET_NB_OUT>1</PROFINET_NB_OUT></G><PROFINET_NB_OUT a=\">\">42"
+         "</PROFINET_NB_OUT><PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>"},
+        {"byte-order mark and other text kept",
+         bom + "<Par_Gen><N>caf\xC3\xA9</N><PROFINET_NB_OUT>1</PROFINET_NB_OUT></Par_Gen>",
+         bom + "<Par_Gen><N>caf\xC3\xA9</N><PROFINET_NB_OUT>42</PROFINET_NB_OUT></Par_Gen>"},
+        {"not UTF-8", "<Par_Gen><N>caf\xE9</N></Par_Gen>", ""},
+        {"not well-formed", "<Par_Gen><PROFINET_NB_OUT>1</Par_Gen>", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.before));
+        QByteArray bytes;
+        QString error;
+        EXPECT_EQ(parGenWithOutputSize(path, 42, &bytes, &error), !c.after.isEmpty());
+        if (c.after.isEmpty()) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(bytes, c.after);
+    }
+    QByteArray bytes;
+    QString error;
+    EXPECT_FALSE(parGenWithOutputSize(dir.filePath("none.xml"), 1, &bytes, &error));
+}
+
 TEST(ParGenCheck, DefaultsPassExceptTheSnmpAgentsByteCounts)
 {
     for (int type : allProductTypes()) {
@@ -421,6 +475,22 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
             << "type " << c.type << ": " << message.toStdString();
     }
     Load_Default_Texts();
+}
+
+TEST(ParGenCheck, MBusStationNameFitsItsBlockField)
+{
+    for (const auto &[type, label] : {std::pair{10, 93}, std::pair{21, 864}}) {
+        SCOPED_TRACE(type);
+        ProductTypeScope scope(type);
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        values.stationName = QString(16, QLatin1Char('s'));
+        QString message;
+        EXPECT_TRUE(Controllo_Dati(values, {}, &message)) << message.toStdString();
+        values.stationName += QLatin1Char('s');
+        EXPECT_FALSE(Controllo_Dati(values, {}, &message));
+        EXPECT_EQ(message, "Error!! The " + uiText(label) + " may hold at most 16 characters");
+    }
 }
 
 TEST(ParGenCheck, HexPrivacyPass)

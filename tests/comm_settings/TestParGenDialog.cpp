@@ -694,10 +694,13 @@ TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
     QTest::keyClicks(name, QStringLiteral("AbC") + QString(40, QLatin1Char('Z')));
     EXPECT_EQ(name->text(), QStringLiteral("abc") + QString(28, QLatin1Char('z')));
 
-    open(16);
-    edit("E_Profinet_Name_Station")->clear();
-    QTest::keyClicks(edit("E_Profinet_Name_Station"), QString(20, QLatin1Char('q')));
-    EXPECT_EQ(edit("E_Profinet_Name_Station")->text().size(), 15);
+    // The SNMP gateways and the M-Bus gateway keep shorter names.
+    for (const auto &[type, limit] : {std::pair{16, 15}, std::pair{10, 16}}) {
+        open(type);
+        edit("E_Profinet_Name_Station")->clear();
+        QTest::keyClicks(edit("E_Profinet_Name_Station"), QString(20, QLatin1Char('q')));
+        EXPECT_EQ(edit("E_Profinet_Name_Station")->text().size(), limit) << type;
+    }
 }
 
 TEST_F(ParGenDialog, PassPhrasesAreNeverShown)

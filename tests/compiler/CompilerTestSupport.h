@@ -1,6 +1,5 @@
 #pragma once
 
-#include "compiler/CompileDrivers.h"
 #include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
 
@@ -13,6 +12,8 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -100,21 +101,107 @@ inline QByteArray initialExtendedBlock()
     return b;
 }
 
-// The images the driver of a product type fills, whether or not its driver is complete:
-// Compile_Project refuses the types of drivers still in progress, so their block
-// layouts are checked through the driver itself. The images are marked compiled only
-// so that the bank file table can be applied to them.
-inline BankImages runDriverOnly(int type)
+// One SNMP object record as the agent reads it (48 bytes).
+struct TrapObject
 {
-    BankImages images(type);
-    const CompileDriverRow *row = compileDriverRow(type);
-    EXPECT_NE(row, nullptr) << type;
-    if (row) {
-        CompileState state(type, images);
-        row->driver(state);
-    }
-    images.setCompiled(true);
-    return images;
+    quint16 position = 0;
+    quint16 bit = 0;
+    quint16 numBits = 0;
+    quint8 conversion = 0;
+    quint8 flags = 0; // 1 on change, 2 on command, 4 on timer, 8 integer
+    quint32 time = 0;
+    const char *community = "";
+    const char *description = "";
+    std::array<quint8, 4> ip{}; // in file order: octet 4 first
+};
+
+inline QByteArray trapObjectBytes(const TrapObject &o)
+{
+    QByteArray b(48, '\0');
+    putU16(b, 0, o.position);
+    putU16(b, 2, o.bit);
+    putU16(b, 4, o.numBits);
+    putU8(b, 6, o.conversion);
+    putU8(b, 7, o.flags);
+    putU32(b, 8, o.time);
+    putText(b, 12, o.community);
+    putText(b, 28, o.description);
+    putOctets(b, 44, o.ip[0], o.ip[1], o.ip[2], o.ip[3]);
+    return b;
+}
+
+// The 24,576-byte unit of the two SNMP map tables: 256 read records, then 256 write
+// records, each table packed from its start.
+inline QByteArray snmpMapTableBytes(const QList<TrapObject> &read, const QList<TrapObject> &write)
+{
+    QByteArray b(24576, '\0');
+    for (int k = 0; k < read.size(); ++k)
+        b.replace(k * 48, 48, trapObjectBytes(read[k]));
+    for (int k = 0; k < write.size(); ++k)
+        b.replace(12288 + k * 48, 48, trapObjectBytes(write[k]));
+    return b;
+}
+
+// What a gateway takes of the objects of "SNMP_Trap.xml".
+struct TrapRules
+{
+    bool conversion = true;   // the conversion codes
+    bool onCommand = true;    // traps on command
+    bool writeObjects = true; // the write objects
+};
+
+// The map tables of the snmp_objects fixture: two enabled read objects around a
+// disabled one, and one write object.
+inline QByteArray snmpObjectsFixtureMaps(const TrapRules &rules)
+{
+    const quint8 onCommand = rules.onCommand ? 0x02 : 0;
+    const QList<TrapObject> read = {
+        // "Float * 10"
+        {10,
+         2,
+         16,
+         quint8(rules.conversion ? 2 : 0),
+         quint8(0x09 | onCommand),
+         0,
+         "public",
+         "speed",
+         {9, 0, 168, 192}},
+        // a string of 4 bytes is 32 bits
+        {40, 0, 32, 0, 0x04, 5000, "public", "label", {2, 0, 0, 10}},
+    };
+    QList<TrapObject> write;
+    if (rules.writeObjects) // "Int * 100"
+        write = {{100, 0, 32, quint8(rules.conversion ? 9 : 0), 0x08, 0, "private", "setpoint"}};
+    return snmpMapTableBytes(read, write);
+}
+
+// The SNMP agent group of "ParGen.xml" that agentParGenElements holds: SNMPv2c and
+// SNMPv3 with authentication by SHA and privacy by AES, its pass phrase in hexadecimal.
+inline const QByteArray agentParGenElements =
+    "<SNMP_VERSION1>0</SNMP_VERSION1><SNMP_VERSION2>1</SNMP_VERSION2>"
+    "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>agent-user</SNMP_VER3_USER>"
+    "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
+    "<SNMP_VER3_AUTHORITY>auth-phrase-1</SNMP_VER3_AUTHORITY>"
+    "<SNMP_VER3_AUTHORITY_MODE>SHA</SNMP_VER3_AUTHORITY_MODE>"
+    "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"
+    "<SNMP_VER3_PRIVACY_HEX>1</SNMP_VER3_PRIVACY_HEX>"
+    "<SNMP_VER3_PRIVACY>0102A0ff</SNMP_VER3_PRIVACY>"
+    "<SNMP_Contact>ops desk</SNMP_Contact><SNMP_Location>hall 2</SNMP_Location>";
+
+// Where a block keeps the agent group.
+struct AgentGroupOffsets
+{
+    int flags, user, auth, priv, contact, location;
+};
+
+inline void putAgentGroup(QByteArray &block, const AgentGroupOffsets &at)
+{
+    putU32(block, at.flags, 0x2B6); // v2c, v3, authentication, privacy, SHA, AES
+    putText(block, at.user, "agent-user");
+    putText(block, at.auth, "auth-phrase-1");
+    putOctets(block, at.priv, 0x01, 0x02, 0xA0, 0xFF);
+    putText(block, at.contact, "ops desk");
+    putText(block, at.location, "hall 2");
 }
 
 // An open configuration in a temporary workspace, for one product type; restores the
@@ -161,6 +248,14 @@ protected:
         ASSERT_TRUE(writeAll(projectFile(name), bytes)) << name.toStdString();
     }
 
+    // Adds elements at the end of the configuration's "ParGen.xml".
+    void addParGenElements(const QByteArray &elements)
+    {
+        QByteArray parGen = readAll(projectFile("ParGen.xml"));
+        ASSERT_TRUE(parGen.contains("</Par_Gen>"));
+        writeProjectFile("ParGen.xml", parGen.replace("</Par_Gen>", elements + "</Par_Gen>"));
+    }
+
     // Copies every file of a fixture folder of tests/compiler/data into the configuration.
     void copyFixture(const QString &folder)
     {
@@ -179,16 +274,6 @@ protected:
         EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
         QMap<QString, QByteArray> files;
         for (const BankFile &file : bankFiles(images))
-            files.insert(file.fileName, file.bytes);
-        return files;
-    }
-
-    // The bank files the driver of the open product type yields, by name; see
-    // runDriverOnly.
-    QMap<QString, QByteArray> driverFiles()
-    {
-        QMap<QString, QByteArray> files;
-        for (const BankFile &file : bankFiles(runDriverOnly(Product_Type)))
             files.insert(file.fileName, file.bytes);
         return files;
     }

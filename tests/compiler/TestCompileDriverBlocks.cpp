@@ -8,10 +8,10 @@ namespace {
 class DriverBlocksTest : public CompilerProjectTest
 {
 protected:
-    QMap<QString, QByteArray> compileType(int type)
+    QMap<QString, QByteArray> compiledType(int type)
     {
         openProject(type);
-        return driverFiles();
+        return compile();
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(DriverBlocksTest, ProfibusSlaveBlock)
     putU32(expected, 64, 2);
     putU32(expected, 80, 0x20);
     putBlockSum(expected);
-    EXPECT_EQ(compileType(3).value("bank.bin").toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(compiledType(3).value("bank.bin").toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(DriverBlocksTest, EthernetBlock)
@@ -45,7 +45,7 @@ TEST_F(DriverBlocksTest, EthernetBlock)
     putU16(expected, 56, 10001);
     putU32(expected, 60, 9600);
     putBlockSum(expected);
-    EXPECT_EQ(compileType(31).value("bank.bin").toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(compiledType(31).value("bank.bin").toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(DriverBlocksTest, MBusBlocksAndEmptyMeterTables)
@@ -89,6 +89,12 @@ TEST_F(DriverBlocksTest, MBusBlocksAndEmptyMeterTables)
         putU8(blockB, 590, 1);
         putU32(blockB, 596, 0x68800);
         putU32(blockB, 600, 120000);
+        if (type == 21) {
+            // Without "ParGen.xml" the SNMP objects follow the network: none, kept at the
+            // gateway's SNMP object address.
+            putU32(blockB, 768, 0x80000);
+            putU32(blockB, 772, 0x80000);
+        }
         putBlockSum(blockB);
 
         // Each meter table: the marker, then the header whose two offsets point behind it.
@@ -101,7 +107,8 @@ TEST_F(DriverBlocksTest, MBusBlocksAndEmptyMeterTables)
         putU32(table0, 1, 2057);
         putU32(table0, 5, 2057);
 
-        const auto files = compileType(type);
+        openProject(type);
+        const auto files = compile();
         EXPECT_EQ(files.value("bank.bin").toHex(' '), (blockA + table0).toHex(' '));
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), blockB.toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '), table2.toHex(' '));
@@ -117,7 +124,8 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
     const QByteArray objects = record.repeated(1792);
     for (const int type : {8, 24, 33}) {
         SCOPED_TRACE(type);
-        const auto files = compileType(type);
+        openProject(type);
+        const auto files = compile();
         EXPECT_EQ(files.value("bank2.bin"), objects);
         const QByteArray bank1 = files.value("bank1.bin");
         switch (type) {
@@ -135,27 +143,120 @@ TEST_F(DriverBlocksTest, CanopenObjectTablesAndNodeGuarding)
     }
 }
 
-TEST_F(DriverBlocksTest, DeviceNetMasterTables)
-{
-    const QByteArray bank = compileType(1).value("bank.bin");
-    ASSERT_EQ(bank.size(), 16384);
-    EXPECT_EQ(bank.left(2048), QByteArray(2048, '\0'));
-    EXPECT_EQ(bank.mid(2048, 12288), QByteArray(12288, char(0xFF)));
-    // The general block follows the tables, with its own sum.
-    QByteArray block = bank.mid(14336);
-    const quint32 sum = readU32(block, 2044);
-    putBlockSum(block);
-    EXPECT_EQ(readU32(block, 2044), sum);
-}
-
 TEST_F(DriverBlocksTest, DmxTableFollowsTheExtendedBlock)
 {
-    const QByteArray bank = compileType(22).value("bank.bin");
+    const QByteArray bank = compiledType(22).value("bank.bin");
     ASSERT_EQ(bank.size(), 2560);
     EXPECT_EQ(bank.mid(2048), QByteArray(512, '\0'));
-    const auto files = compileType(29);
+    const auto files = compiledType(29);
     EXPECT_EQ(files.value("bank1.bin").size(), 2048);
     EXPECT_EQ(files.value("bank2.bin"), QByteArray(512, '\0'));
+}
+
+TEST_F(DriverBlocksTest, ModbusBlocksWithoutConfiguration)
+{
+    struct Value
+    {
+        int offset;
+        int width;
+        quint32 value;
+    };
+    struct Case
+    {
+        int type;
+        QList<Value> general;  // on top of the initial general block
+        QList<Value> extended; // on top of the initial extended block; none: no such file
+    };
+    const QList<Value> rtuMaster = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}};
+    const QList<Value> rtuMasterExtended = {
+        {52, 2, 5000}, {96, 1, 2}, {97, 1, 0x10}, {196, 4, 0x80000}};
+    const QList<Value> rtuSlave = {{52, 2, 5000}, {96, 1, 2}, {97, 1, 0x40}};
+    const QList<Value> snmpTables = {{424, 4, 0x62000}, {428, 4, 0x65000}};
+    const Case cases[] = {
+        {4, rtuMaster, rtuMasterExtended},
+        {2004, rtuMaster, rtuMasterExtended},
+        {25, rtuMaster, {}},
+        // Without "ParGen.xml" these take the SNMP objects of "SNMP_Trap.xml", where the
+        // gateway loads them; none without that file. The extended block has the tables of
+        // "bank2.bin", whose write table lies 12,288 bytes behind its read table.
+        {18, snmpTables, {{196, 4, 0x86000}, {1444, 4, 0x80000}, {1448, 4, 0x83000}}},
+        {1018, snmpTables, {{196, 4, 0x86000}, {1444, 4, 0x80000}, {1448, 4, 0x83000}}},
+        {30, snmpTables, {}},
+        {5, rtuSlave, {}},
+        {26, rtuSlave, {}},
+        // Types 16, 17 and 19 take the fixed map without "ParGen.xml": no SNMP object
+        // and no table address.
+        {16, {}, {}},
+        {11,
+         {{52, 2, 5000}, {76, 4, 0x58000}, {196, 4, 0x58000}},
+         {{52, 2, 5000}, {76, 4, 0x80000}, {196, 4, 0x80000}}},
+        {19, {{96, 1, 3}, {76, 4, 0x68800}, {196, 4, 0x68800}}, {}},
+        {12, {{52, 2, 5000}, {96, 1, 0x42}}, {{52, 2, 5000}, {96, 1, 0x42}}},
+        {17, {}, {}},
+    };
+    const QByteArray snmpMaps(24576, '\0');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        openProject(c.type);
+        const auto files = compile();
+        const auto block = [](QByteArray bytes, const QList<Value> &values) {
+            for (const Value &v : values) {
+                if (v.width == 1)
+                    putU8(bytes, v.offset, quint8(v.value));
+                else if (v.width == 2)
+                    putU16(bytes, v.offset, quint16(v.value));
+                else
+                    putU32(bytes, v.offset, v.value);
+            }
+            putBlockSum(bytes);
+            return bytes;
+        };
+        const QByteArray general = block(initialGeneralBlock(), c.general);
+        const QByteArray extended = block(initialExtendedBlock(), c.extended);
+        switch (c.type) {
+        case 4:
+        case 2004:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), QByteArray());
+            break;
+        case 25:
+        case 5:
+        case 26:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            break;
+        case 18:
+        case 1018:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general);
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), snmpMaps);
+            break;
+        case 30:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general);
+            break;
+        case 16:
+            EXPECT_EQ(files.value("bank.bin"), general + snmpMaps);
+            break;
+        case 11:
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank2.bin"), QByteArray(30720, '\0'));
+            EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
+            break;
+        case 19:
+            EXPECT_EQ(files.value("bank.bin"), snmpMaps + general + QByteArray(30720, '\0'));
+            break;
+        case 12:
+            EXPECT_EQ(files.value("bank.bin").toHex(' '), general.toHex(' '));
+            EXPECT_EQ(files.value("bank1.bin").toHex(' '), extended.toHex(' '));
+            break;
+        case 17:
+            EXPECT_EQ(files.value("bank.bin"), general + snmpMaps);
+            EXPECT_EQ(files.value("bank1.bin"), extended);
+            EXPECT_EQ(files.value("bank1_K64.bin"), extended);
+            EXPECT_EQ(files.value("bank2_K64.bin"), snmpMaps);
+            break;
+        }
+    }
 }
 
 } // namespace

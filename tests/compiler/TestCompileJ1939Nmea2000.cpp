@@ -550,11 +550,13 @@ TEST_F(CompilePgnTest, J1939WithSnmpAgent)
     putU32(general, 204, 0x58000);
     putU32(general, 208, 0x5C000);
     putU32(general, 356, 2); // SNMP_Mode
+    putU32(general, 424, 0x68800); // SNMP_Read_Table_Address
+    putU32(general, 428, 0x6B800); // SNMP_Write_Table_Address
     putText(general, 440, "j1939-gw");
     putText(general, 456, "ops@plant");
     putText(general, 472, "hall 3");
     putBlockSum(general);
-    const auto files = driverFiles();
+    const auto files = compile();
     EXPECT_EQ(files.keys(), QStringList({"bank1.bin", "bank2.bin"}));
     const QByteArray bank1 = files.value("bank1.bin");
     ASSERT_EQ(bank1.size(), 2048 + 24576);
@@ -565,7 +567,7 @@ TEST_F(CompilePgnTest, J1939WithSnmpAgent)
     // Without tables the J1939 / SNMP gateway keeps PROFINET sizes of 0.
     QFile::remove(projectFile("J1939_Rec_Frames.xml"));
     QFile::remove(projectFile("J1939_Send_Frames.xml"));
-    const QByteArray empty = driverFiles().value("bank1.bin");
+    const QByteArray empty = compile().value("bank1.bin");
     EXPECT_EQ(readU32(empty, 116), 0u);
     EXPECT_EQ(readU32(empty, 120), 0u);
 }

@@ -24,8 +24,8 @@ TEST(SnmpAgents, AgentsAndTheHomeOfTheirCounts)
         {33, GeneralBlock},
         {34, GeneralBlock},
         {35, GeneralAndExtendedBlock},
-        // An edition of 18 whose gateway keeps no copy in the extended block.
-        {1018, GeneralBlock},
+        // An edition of 18 with the same firmware and bank files.
+        {1018, GeneralAndExtendedBlock},
     };
     for (const int type : allProductTypes()) {
         SCOPED_TRACE(type);

@@ -20,8 +20,7 @@ struct ExpectedBankFiles
     QList<ExpectedFile> files;
 };
 
-// The bank files of every product type, as its driver compiles a configuration without
-// any file.
+// The bank files of every product type, as it compiles a configuration without any file.
 const QList<ExpectedBankFiles> bankFilesWithoutConfiguration = {
     {0, {{"bank1.bin", 2048}, {"bank2.bin", 0}, {"bank3.bin", 2048}}},
     {1, {{"bank.bin", 16384}}},
@@ -87,8 +86,9 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
         SCOPED_TRACE(expected.type);
         covered.append(expected.type);
         openProject(expected.type);
-        const BankImages images = runDriverOnly(expected.type);
+        BankImages images;
         QString error;
+        ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
         const QList<BankFile> files = bankFiles(images);
         ASSERT_EQ(files.size(), expected.files.size());
         for (int i = 0; i < files.size(); ++i) {
@@ -178,10 +178,13 @@ TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
     EXPECT_EQ(binFiles(), QStringList({"bank1.bin"})) << "no temporary file left behind";
 }
 
-// The types whose driver is complete; every other one is refused until its family is in.
-const QList<int> compiledTypes = {6, 7, 14, 28};
+// The types whose driver is complete: every product type. A type whose driver were not
+// complete would be refused as the loop below checks.
+const QList<int> compiledTypes = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,   11,  12,
+                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,   24,  25,
+                                  26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 1018, 2004};
 
-TEST_F(SaveBinTest, TypeWhoseDriverIsNotCompleteStopsTheCompileAndWritesNothing)
+TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothing)
 {
     QList<int> compiled;
     for (const int type : allProductTypes()) {

@@ -1,6 +1,7 @@
 // Whole roads through the program as a user takes them: the main window with every
 // window of the program and the operations behind its buttons.
 
+#include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "program/ProgramAssembly.h"
 #include "shell/TFAbout.h"
@@ -14,7 +15,9 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_savedType = Product_Type;
-        Product_Type = 7;
+        Product_Type = productType();
         MessageBoxes::setTestMode(true);
         m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
         m_program->mainWindow()->show();
@@ -48,6 +51,9 @@ protected:
         Project_Dir.clear();
         Project_Name.clear();
     }
+
+    // The product type of this build.
+    virtual int productType() const { return 7; }
 
     void copyFixture(const char *folder, const char *file)
     {
@@ -199,6 +205,107 @@ TEST_F(ProgramRoadsTest, WindowsAreCreatedInTheProgramsOrderAndWiredUnderTheirNa
     std::sort(created.begin(), created.end());
     std::sort(wired.begin(), wired.end());
     EXPECT_EQ(created, wired);
+}
+
+// The M-Bus gateway: its network editor and the byte count of its settings.
+class MBusProgramRoadsTest : public ProgramRoadsTest
+{
+protected:
+    int productType() const override { return 10; }
+
+    template <typename T> T *child(QWidget *window, const char *name)
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
+{
+    for (const char *file : {"ParGen.xml", "M_Bus.xml"})
+        copyFixture("mbus_type10", file);
+
+    QString opened;
+    WhenModalOpens onEditor([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_MBus");
+    EXPECT_EQ(opened, "FMeter_Bus");
+
+    // Ticking the automatic count shows the bytes the network fills.
+    QString count;
+    WhenModalOpens onSettings([this, &count](QWidget *dialog) {
+        child<QCheckBox>(dialog, "CB_Auto_Calc_Bytes")->click();
+        count = child<QLineEdit>(dialog, "E_NB_OUT_PROFINET")->text();
+        dialog->close();
+    });
+    click("Btn_Prm_Gen");
+    EXPECT_EQ(count, QStringLiteral("23"));
+
+    WhenModalOpens onUpdate([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_CreateBin");
+    EXPECT_EQ(opened, "FBootTCP");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 0);
+}
+
+// The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
+TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
+{
+    struct Case
+    {
+        int type;
+        const char *button;
+        const char *window; // the window the step opens; nullptr: an export
+        const char *file;   // the file an export writes
+    };
+    const Case cases[] = {
+        {22, "Btn_DMX_Default", "FDMXDefVal", nullptr},
+        {18, "Btn_SNMP_Trap", "FSNMP_Trap_Access", nullptr},
+        {18, "Btn_SNMP_MIB", nullptr, "plant.mib"},
+        {23, "Btn_PROFIBUS_GSD", nullptr, "plant.gsd"},
+    };
+    const int savedType = Product_Type;
+    MessageBoxes::setTestMode(true);
+    FileDialogs::setTestMode(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Product_Type = c.type;
+        ProgramWindows program(dir.path(), assembleProgram);
+        program.mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
+        openConfiguration("Plant");
+        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"
+                                          "<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN></Par_Gen>"));
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        if (c.file)
+            FileDialogs::queueFileName(Project_Dir + "/" + c.file);
+        QTest::mouseClick(program.mainWindow()->button(QLatin1String(c.button)), Qt::LeftButton);
+        if (c.window)
+            EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }));
+        EXPECT_EQ(opened, c.window ? c.window : "");
+        if (c.file)
+            EXPECT_TRUE(QFileInfo::exists(Project_Dir + "/" + c.file));
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        openConfiguration(QString());
+    }
+    FileDialogs::setTestMode(false);
+    MessageBoxes::setTestMode(false);
+    Product_Type = savedType;
+    Project_Dir.clear();
+    Project_Name.clear();
 }
 
 } // namespace

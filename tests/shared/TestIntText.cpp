@@ -71,6 +71,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntTextTest, ::testing::ValuesIn(intTextCases),
                              return name;
                          });
 
+struct Int64TextCase
+{
+    const char *name;
+    const char16_t *text;
+    std::optional<qint64> value;
+};
+
+const Int64TextCase int64TextCases[] = {
+    {"eight hex digits stay positive", u"$FFFFFFFF", 4294967295LL},
+    {"sixteen hex digits wrap to negative", u"0xFFFFFFFFFFFFFFFF", -1},
+    {"hex sign bit", u"$8000000000000000", std::numeric_limits<qint64>::min()},
+    {"seventeen hex digits", u"$10000000000000000", std::nullopt},
+    {"negated hex", u" -x10", -16},
+    {"beyond 32 bits", u"4294967296", 4294967296LL},
+    {"largest decimal", u"9223372036854775807", std::numeric_limits<qint64>::max()},
+    {"smallest decimal", u"-9223372036854775808", std::numeric_limits<qint64>::min()},
+    {"decimal overflow", u"9223372036854775808", std::nullopt},
+    {"decimal underflow", u"-9223372036854775809", std::nullopt},
+    {"empty", u"", std::nullopt},
+    {"trailing blank", u"12 ", std::nullopt},
+};
+
+TEST(IntText, WideFormReadsBeyondThirtyTwoBits)
+{
+    for (const Int64TextCase &c : int64TextCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseInt64Text(QString::fromUtf16(c.text)), c.value);
+    }
+}
+
+TEST(IntText, WideDecimalFormRefusesHex)
+{
+    EXPECT_EQ(parseDecimal64Text(u"$10"), std::nullopt);
+    EXPECT_EQ(parseDecimal64Text(u"0x10"), std::nullopt);
+    EXPECT_EQ(parseDecimal64Text(u" -4294967296"), -4294967296LL);
+    EXPECT_EQ(parseDecimal64Text(u"9223372036854775808"), std::nullopt);
+}
+
+TEST(IntText, UnsignedFormKeepsThirtyTwoBits)
+{
+    EXPECT_EQ(parseUInt32Text(u"4294967295"), 4294967295u);
+    EXPECT_EQ(parseUInt32Text(u"$FFFFFFFF"), 4294967295u);
+    EXPECT_EQ(parseUInt32Text(u"0"), 0u);
+    EXPECT_EQ(parseUInt32Text(u"4294967296"), std::nullopt);
+    EXPECT_EQ(parseUInt32Text(u"-1"), std::nullopt);
+    EXPECT_EQ(parseUInt32Text(u"x"), std::nullopt);
+}
+
 TEST(IntText, DecimalFormRefusesHex)
 {
     EXPECT_EQ(parseDecimalText(u"$10"), std::nullopt);

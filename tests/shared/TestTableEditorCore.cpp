@@ -183,6 +183,19 @@ TEST(TableEditorCore, LoadFailuresKeepTheFileSafe)
     }
 }
 
+TEST(TableEditorCore, GridThatDropsRowsBeyondItLoadsTheFirstOnesWhole)
+{
+    TableFileSpec spec = sampleSpec(TableLoader::Guarded);
+    spec.grids[0].rowsBeyondGridDropped = true;
+    TableEditorCore core(spec);
+    const TableLoadResult loaded = core.load(fixture("too_many_rows.xml"));
+    EXPECT_TRUE(loaded.complete);
+    EXPECT_EQ(loaded.message, "");
+    EXPECT_FALSE(core.loadIncomplete());
+    EXPECT_EQ(column1(core.grid(0)), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(column1(core.grid(1)), QStringList({"9", "", ""}));
+}
+
 TEST(TableEditorCore, ReadsTheDocumentElement)
 {
     TableEditorCore core(sampleSpec(TableLoader::Unguarded));

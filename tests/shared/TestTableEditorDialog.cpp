@@ -1,3 +1,4 @@
+#include "EditorDriving.h"
 #include "shared/GridColumns.h"
 #include "shared/GridRows.h"
 #include "shared/GridView.h"
@@ -103,42 +104,16 @@ protected:
         File_ParGen = m_parGen;
     }
 
-    // Shows the editor as the main window would, without blocking.
-    void open(TableEditorDialog &editor)
-    {
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    }
+    void open(TableEditorDialog &editor) { showEditor(editor); }
+    void click(TableEditorDialog &editor, const char *button) { clickButton(editor, button); }
 
-    void click(TableEditorDialog &editor, const char *button)
-    {
-        auto *b = editor.findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-
-    // Types text into a cell as a user does: select it, type, Enter.
     void type(TableEditorDialog &editor, int row, int column, const QString &text)
     {
-        editor.sga->setCurrentIndex(editor.gridModel().index(row, column));
-        editor.sga->edit(editor.sga->currentIndex());
-        QWidget *cellEditor = editor.sga->indexWidget(editor.sga->currentIndex());
-        ASSERT_NE(cellEditor, nullptr);
-        QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(cellEditor, text);
-        QTest::keyClick(cellEditor, Qt::Key_Return);
-        // The view ends the edit from the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.sga->isEditing(); }));
+        typeIntoCell(*editor.sga, row, column, text);
         EXPECT_EQ(editor.gridModel().cell(row, column), text);
     }
 
-    // Brings a page to the front as the user does, by its tab.
-    void clickTab(TableEditorDialog &editor, int page)
-    {
-        QTabBar *bar = editor.PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-        EXPECT_EQ(editor.PageControl1->currentIndex(), page);
-    }
+    void clickTab(TableEditorDialog &editor, int page) { ::clickTab(*editor.PageControl1, page); }
 
     void select(TableEditorDialog &editor, int row)
     {

@@ -62,7 +62,8 @@ TEST(XmlFile, FirstUnstorableCharacter)
         {QString("x") + QChar(0xFFFF), "U+FFFF"},
     };
     for (const auto &[text, expected] : cases)
-        EXPECT_EQ(firstUnstorableCharacter(text), QString::fromLatin1(expected)) << text.toStdString();
+        EXPECT_EQ(firstUnstorableCharacter(text), QString::fromLatin1(expected))
+            << text.toStdString();
 }
 
 TEST(XmlFile, ReadsRootAsDocumentElement)
@@ -121,6 +122,215 @@ TEST(XmlFile, BrokenFileNamesFileAndLine)
 
     EXPECT_FALSE(loadXmlFile(dir.filePath("missing.xml"), &doc, &error));
     EXPECT_TRUE(error.contains("missing.xml"));
+}
+
+// Elements nested depth deep, the innermost empty.
+QByteArray nested(int depth)
+{
+    return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+
+// One element with count distinct attributes.
+QByteArray withAttributes(int count)
+{
+    QByteArray bytes = "<row";
+    for (int i = 0; i < count; ++i)
+        bytes += " a" + QByteArray::number(i) + "=\"x\"";
+    return bytes + "/>";
+}
+
+// A settings-like document of exactly size bytes, its bulk in texts that each stay a
+// realistic token.
+QByteArray documentOfSize(qint64 size)
+{
+    const QByteArray head = "<Par_Gen>";
+    const QByteArray tail = "</Par_Gen>";
+    const QByteArray open = "<A>";
+    const QByteArray close = "</A>";
+    const qint64 textBytes = 32 * 1024;
+    QByteArray bytes = head;
+    bytes.reserve(size);
+    qint64 left = size - head.size() - tail.size();
+    while (left > 0) {
+        const qint64 text = qMin(textBytes, left - open.size() - close.size());
+        bytes += open + QByteArray(text, 'x') + close;
+        left -= open.size() + text + close.size();
+    }
+    return bytes + tail;
+}
+
+TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        // 700 KB of nesting once took the DOM most of a minute.
+        {"endless nesting", nested(100000), "nested more than 32 deep"},
+        {"one level too deep", nested(XmlFileLimits::maxDepth + 1), "nested more than 32 deep"},
+        {"forty thousand attributes", withAttributes(40000), "more than 1024 attributes"},
+        {"one attribute too many", withAttributes(XmlFileLimits::maxAttributes + 1),
+         "more than 1024 attributes"},
+        // Default attributes would reach every element without standing in its tag.
+        {"document type", "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
+         "document type declaration"},
+        {"declaration longer than any tag",
+         "<!DOCTYPE r [<!ATTLIST row" + QByteArray(" a CDATA \"x\"").repeated(8000) + ">]><r/>",
+         "longer than 65536 bytes"},
+        {"text longer than any tag", "<r>" + QByteArray(70000, 'x') + "</r>",
+         "longer than 65536 bytes"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        QDomDocument doc;
+        QString error;
+        EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+        EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_TRUE(doc.documentElement().isNull());
+    }
+}
+
+TEST(XmlFile, FileLargerThanAnyConfigurationIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M_Bus.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(XmlFileLimits::maxFileBytes + 1)); // sparse: nothing to parse
+    file.close();
+    QDomDocument doc;
+    QString error;
+    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("larger than 16777216 bytes")) << error.toStdString();
+}
+
+TEST(XmlFile, FilesAtTheLimitsLoad)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"deepest nesting", nested(XmlFileLimits::maxDepth)},
+        {"most attributes", withAttributes(XmlFileLimits::maxAttributes)},
+        {"largest file", documentOfSize(XmlFileLimits::maxFileBytes)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        QDomDocument doc;
+        QString error;
+        EXPECT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
+        EXPECT_FALSE(doc.documentElement().isNull());
+    }
+
+    // One byte more and the same file is refused.
+    ASSERT_TRUE(writeAll(path, documentOfSize(XmlFileLimits::maxFileBytes + 1)));
+    QDomDocument doc;
+    QString error;
+    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_TRUE(error.contains("larger than")) << error.toStdString();
+}
+
+TEST(XmlFile, LoadsTheLargestRealConfiguration)
+{
+    // DeviceNet offsets of 64 slaves with 255 bytes each way: four levels deep and
+    // about 1.4 MB, more than any other file of a configuration.
+    const int slaves = 64;
+    const int bytesEachWay = 255;
+    QByteArray bytes = "<Define_Offset>";
+    for (int s = 0; s < slaves; ++s) {
+        bytes += "<Nodo_DNET>";
+        for (const char *group : {"ByteIN", "ByteOUT"}) {
+            bytes += QByteArray("<") + group + ">";
+            for (int b = 0; b < bytesEachWay; ++b)
+                bytes += "<row Offset=\"" + QByteArray::number(s * 22 + b % 22) +
+                         "\" Mnemonic=\"Slave value\"/>";
+            bytes += QByteArray("</") + group + ">";
+        }
+        bytes += "</Nodo_DNET>";
+    }
+    bytes += "</Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DNETM_DefOff.xml");
+    ASSERT_TRUE(writeAll(path, bytes));
+    QDomDocument doc;
+    QString error;
+    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
+    const QDomElement last = doc.documentElement().lastChildElement("Nodo_DNET");
+    EXPECT_EQ(doc.documentElement().childNodes().size(), slaves);
+    EXPECT_EQ(last.firstChildElement("ByteOUT").childNodes().size(), bytesEachWay);
+    EXPECT_EQ(last.firstChildElement("ByteOUT").lastChildElement("row").attribute("Offset"),
+              QString::number(63 * 22 + 254 % 22));
+    EXPECT_TRUE(doc.lastChild().isComment());
+}
+
+TEST(XmlFile, ReadsUtf16WithByteOrderMark)
+{
+    // A hand-edited file saved by an editor that writes UTF-16.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tessaline.xml");
+    const QString text = QString::fromUtf16(
+        u"<Conf_Settings><lastlang><language>Fran\u00E7ais</language></lastlang></Conf_Settings>");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(writeAll(path, bytes));
+    QDomDocument doc;
+    QString error;
+    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
+    EXPECT_EQ(
+        doc.documentElement().firstChildElement("lastlang").firstChildElement("language").text(),
+        QString::fromUtf16(u"Fran\u00E7ais"));
+}
+
+TEST(XmlFile, ElementsKeepAttributeOrderAndAreRefusedAsTheDocumentIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M_Bus.xml");
+    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?><!--x--><Net a=\"1\">text<Nodo z=\"2\" "
+                               "b=\"a&amp;b\"><V/><!--c--></Nodo><Nodo/></Net>\r\n<!--v-->"));
+    XmlElement root;
+    QString error;
+    ASSERT_TRUE(loadXmlElements(path, &root, &error)) << error.toStdString();
+    EXPECT_EQ(root.name, "Net");
+    ASSERT_EQ(root.children.size(), 2);
+    const XmlElement &nodo = root.children[0];
+    EXPECT_EQ(nodo.attributes,
+              (QList<std::pair<QString, QString>>{{"z", "2"}, {"b", "a&b"}}));
+    ASSERT_NE(nodo.attribute("b"), nullptr);
+    EXPECT_EQ(*nodo.attribute(QStringLiteral("b")), "a&b");
+    EXPECT_EQ(nodo.attribute("missing"), nullptr);
+    EXPECT_EQ(nodo.children.size(), 1);
+    EXPECT_EQ(nodo.children[0].name, "V");
+
+    // Whatever the document loader refuses, and why, holds for the elements too.
+    const QByteArray refused[] = {
+        nested(XmlFileLimits::maxDepth + 1),
+        withAttributes(XmlFileLimits::maxAttributes + 1),
+        "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
+        "<r>" + QByteArray(70000, 'x') + "</r>",
+        "<r><a></r>",
+        "",
+    };
+    for (const QByteArray &bytes : refused) {
+        ASSERT_TRUE(writeAll(path, bytes));
+        QDomDocument doc;
+        QString documentError;
+        EXPECT_FALSE(loadXmlFile(path, &doc, &documentError));
+        EXPECT_FALSE(loadXmlElements(path, &root, &error));
+        EXPECT_EQ(error, documentError);
+        EXPECT_TRUE(root.name.isEmpty());
+    }
 }
 
 TEST(AtomicFile, ReplacesWholeFile)

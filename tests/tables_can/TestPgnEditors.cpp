@@ -1,3 +1,4 @@
+#include "EditorDriving.h"
 #include "tables_can/PgnEditors.h"
 #include "tables_can/PgnTables.h"
 
@@ -44,40 +45,13 @@ protected:
         File_J1939_Send_Frames.clear();
     }
 
-    void open(TableEditorDialog &editor)
-    {
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    }
-
-    void click(TableEditorDialog &editor, const char *button)
-    {
-        auto *b = editor.findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-
-    // Types into a text cell as a user does: select it, type, Enter.
+    void open(TableEditorDialog &editor) { showEditor(editor); }
+    void click(TableEditorDialog &editor, const char *button) { clickButton(editor, button); }
     void type(TableEditorDialog &editor, int row, int column, const QString &text)
     {
-        GridView *grid = editor.sga;
-        grid->setCurrentIndex(editor.gridModel().index(row, column));
-        grid->edit(grid->currentIndex());
-        auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
-        ASSERT_NE(edit, nullptr) << row << "," << column;
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([grid] { return !grid->isEditing(); }));
+        typeIntoCell(*editor.sga, row, column, text);
     }
-
-    void tick(TableEditorDialog &editor, int row, int column)
-    {
-        GridView *grid = editor.sga;
-        grid->scrollTo(editor.gridModel().index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->cellRect(row, column).center());
-    }
+    void tick(TableEditorDialog &editor, int row, int column) { tickCell(*editor.sga, row, column); }
 
     QTemporaryDir dir;
 

@@ -1,0 +1,101 @@
+#include "ParameterSteps.h"
+
+void copyU8(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
+{
+    e.setU8(to, g.u8(from));
+}
+
+void copyU16(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
+{
+    e.setU16(to, g.u16(from));
+}
+
+void copyU32(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
+{
+    e.setU32(to, g.u32(from));
+}
+
+void copyBytes(const ByteRecord &g, ByteRecord &e, const RecordField &from, const RecordField &to)
+{
+    e.setBytes(to, g.fieldBytes(from));
+}
+
+void setModes(ByteRecord &g, ModeBytes modes)
+{
+    g.setU16(General::Option_Flags, 0);
+    g.setU8(General::Mode_0, modes.mode0);
+    g.setU8(General::Mode_1, modes.mode1);
+    g.setU8(General::Mode_2, modes.mode2);
+    g.setU8(General::Mode_3, modes.mode3);
+}
+
+void setModes(ByteRecord &g, ModeBytes modes, quint16 applicationPort)
+{
+    setModes(g, modes);
+    g.setU16(General::Application_Port, applicationPort);
+}
+
+void copyModes(const ByteRecord &g, ByteRecord &e)
+{
+    copyU8(g, e, General::Mode_0, Extended::Mode_0);
+    copyU8(g, e, General::Mode_1, Extended::Mode_1);
+    copyU8(g, e, General::Mode_3, Extended::Mode_3);
+    copyU16(g, e, General::Application_Port, Extended::Application_Port);
+}
+
+void setProfinetAddress(ByteRecord &g, const ParameterFile &file)
+{
+    setAddressGroup(g, readProfinetAddress(file), General::PROFINET_IP,
+                    General::PROFINET_Subnet_Mask, General::PROFINET_Gateway);
+}
+
+void setProfinetAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
+{
+    const AddressGroup address = readProfinetAddress(file);
+    setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
+                    General::PROFINET_Gateway);
+    setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,
+                    Extended::PROFINET_Gateway);
+}
+
+void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
+{
+    setStationName(g, General::Station_Name, file);
+    setStationName(e, Extended::Station_Name, file);
+}
+
+void copySizes(const ByteRecord &g, ByteRecord &e)
+{
+    copyU32(g, e, General::PROFINET_Input_Size, Extended::PROFINET_Input_Size);
+    copyU32(g, e, General::PROFINET_Output_Size, Extended::PROFINET_Output_Size);
+}
+
+quint32 canBusBitRate(qint32 index)
+{
+    static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,
+                                    250000, 500000, 800000, 1000000};
+    if (index < 0 || index >= qint32(std::size(rates)))
+        return 250000;
+    return rates[index];
+}
+
+quint32 enabledAddressPlusOne(const ParameterFile &file, const char *enable, const char *address)
+{
+    if (!file.flag(enable) || !file.text(address))
+        return 0;
+    return quint32(file.number(address, 0)) + 1u;
+}
+
+quint16 readTunnelPort(const ParameterFile &file, quint16 fallback)
+{
+    const quint16 port = quint16(file.number("PROFINET_PORT", fallback));
+    switch (port) {
+    case 34962:
+    case 34963:
+    case 34964:
+    case 10000:
+        return fallback;
+    default:
+        return port;
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "device/PollCommands.h"
+
+#include "shared/Geometry.h"
+#include "shared/WindowBasics.h"
+
+#include <QDialog>
+#include <QHostAddress>
+
+class GridModel;
+class GridView;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class UdpLink;
+
+// The advanced-functions dialog: poll-control commands to a running Modbus master
+// gateway over UDP. It reads and sets which polls are enabled, reads their error
+// counters, reads and sets the transparent mode, and enables or disables the polls of
+// one slave or one single poll. Created once at start, shown modally from the options
+// dialog; while shown it holds its UDP port, from which the commands leave and on which
+// the gateway's replies arrive.
+class TFAdvanceFunctions : public QDialog, public LangWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFAdvanceFunctions(QWidget *parent = nullptr); // FormCreate
+    ~TFAdvanceFunctions() override;
+
+    void Set_Lang() override;
+    void FormShow();
+    void FormClose();
+
+    void Btn_Read_StatusClick();
+    void Btn_Write_StatusClick();
+    void Btn_CopyClick();
+    void Btn_Read_ErrorsClick();
+    void Btn_Write_Status_Transparent_ModeClick();
+    void Btn_Read_Status_Transparent_ModeClick();
+    void Btn_B5_WriteClick();
+    void Btn_B6_WriteClick();
+    void Btn_ExitClick();
+    void IdUDPS1UDPRead(const QByteArray &datagram);
+
+    // Closing the dialog, however it closes, releases the port.
+    void done(int result) override;
+
+    // Test seam: where the dialog binds and where it sends (by default port 5000 on all
+    // IPv4 interfaces, and port 5000 of the device).
+    void setUdpEndpoints(const QHostAddress &localAddress, quint16 localPort, quint16 devicePort);
+    // The port bound while shown, 0 otherwise.
+    quint16 boundPort() const;
+
+    static const QList<WidgetGeometry> &geometry();
+
+    // The reply accepted (PollCommands::lastCommandAfter).
+    int Last_CMD = PollCommands::noCommand;
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QFrame *Panel_IP_Address;
+    QLabel *L_IP_Address;
+    QLineEdit *E_IP_Address;
+    QTabWidget *PageControl1;
+    QWidget *TS_B0B1;
+    QWidget *TS_B2;
+    QWidget *TS_B3B4;
+    QWidget *TS_B5B6;
+    QPushButton *Btn_Read_Status;
+    QPushButton *Btn_Write_Status;
+    QPushButton *Btn_Copy;
+    GridView *ACG;
+    QPushButton *Btn_Read_Errors;
+    GridView *ACG2;
+    QLabel *L_RS_TransparentMode;
+    QPushButton *Btn_Read_Status_Transparent_Mode;
+    QLabel *L_Status_TransparenMode;
+    QLabel *L_WS_TransparentMode;
+    QComboBox *CB_WS_TransparentMode;
+    QPushButton *Btn_Write_Status_Transparent_Mode;
+    QLabel *L_Title_B5;
+    QLabel *L_B5_IDDlave;
+    QLineEdit *E_B5_IDSlave;
+    QComboBox *CB_B5_EnableDisable;
+    QPushButton *Btn_B5_Write;
+    QLabel *L_Title_B6;
+    QLabel *L_B6_NumPoll;
+    QLineEdit *E_B6_NumPoll;
+    QComboBox *CB_B6_EnableDisable;
+    QPushButton *Btn_B6_Write;
+    QPushButton *Btn_Exit;
+
+    GridModel &statusGrid() { return *m_statusGrid; }
+    GridModel &errorsGrid() { return *m_errorsGrid; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Sends to the device named by E_IP_Address; an error is shown and false returned.
+    bool sendCommand(const QByteArray &datagram);
+    bool bindLink(QString *error);
+
+    GridModel *m_statusGrid;
+    GridModel *m_errorsGrid;
+    UdpLink *m_link;
+    QHostAddress m_localAddress = QHostAddress(QHostAddress::AnyIPv4);
+    quint16 m_localPort = PollCommands::gatewayPort;
+    quint16 m_devicePort = PollCommands::gatewayPort;
+};

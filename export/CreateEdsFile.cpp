@@ -1,0 +1,19 @@
+#include "CreateEdsFile.h"
+
+#include "export/UEds.h"
+
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+
+#include <QFileInfo>
+
+void Write_EDS_File(QWidget *owner, const QString &path)
+{
+    // The save dialog does not ask; a file the user made by hand must not go unasked.
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::ask(owner, uiText(196)) != MessageBoxes::Answer::Yes)
+        return;
+    QString error;
+    if (!Write_EDS_File(Product_Type, path, &error))
+        MessageBoxes::showError(owner, error);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The main window's "EDS File" after its save dialog: asks before replacing a file
+// there, then writes the EDS file of the product type to path. Errors are shown in an
+// error box; No ends it quietly.
+void Write_EDS_File(QWidget *owner, const QString &path);

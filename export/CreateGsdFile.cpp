@@ -1,0 +1,36 @@
+#include "CreateGsdFile.h"
+
+#include "export/ExportParGen.h"
+#include "export/UProfibus_GSD.h"
+
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+
+#include <QFileInfo>
+
+void Create_GSD_File(QWidget *owner)
+{
+    // The lengths of the modules come from the communication settings: without them
+    // the file would describe a station without data.
+    if (!exportFileExists(File_ParGen)) {
+        MessageBoxes::showError(owner, uiText(336));
+        return;
+    }
+    GsdLengths lengths;
+    QString error;
+    if (!Read_GSD_Lengths(Product_Type, &lengths, &error)) {
+        MessageBoxes::showError(owner, error);
+        return;
+    }
+    const QString chosen = FileDialogs::getSaveFileName(
+        owner, QString(), Project_Dir, QStringLiteral("Generic Station Description (*.gsd)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = gsdFilePath(chosen);
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::ask(owner, uiText(335)) != MessageBoxes::Answer::Yes)
+        return;
+    if (!Write_GSD_File(path, Product_Type, lengths, &error))
+        MessageBoxes::showError(owner, error);
+}

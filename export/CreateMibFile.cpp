@@ -1,0 +1,26 @@
+#include "CreateMibFile.h"
+
+#include "export/USNMP_MIB.h"
+
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+
+#include <QFileInfo>
+
+void Create_MIB_File(QWidget *owner)
+{
+    // SaveMIB: the default extension is added to a name typed without one.
+    const QString path = FileDialogs::getSaveFileName(
+        owner, QString(), Project_Dir, QStringLiteral("Management Information Base (*.mib)"),
+        QString(), QStringLiteral("mib"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::ask(owner, uiText(1103)) != MessageBoxes::Answer::Yes)
+        return;
+    MibObjectLists lists;
+    QString error;
+    if (!Read_SNMP_Trap_Lists(Product_Type, &lists, &error) || !Write_MIB_File(path, lists, &error))
+        MessageBoxes::showError(owner, error);
+}

@@ -1,0 +1,40 @@
+// A whole compile of a CAN (product types 0, 27), DeviceNet master (1) or DeviceNet
+// slave (2) configuration; the first byte chooses the type, the rest holds "ParGen.xml"
+// and the table files: the receive and send frames and their byte maps, or the slave
+// list and the offsets. A compile either succeeds or says why.
+
+#include "FuzzSupport.h"
+
+#include "compiler/USaveBincc.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const int types[] = {0, 27, 1, 2};
+    Product_Type = types[data[0] % 4];
+    Project_Dir = fuzzDir();
+    Set_Files();
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 5);
+    writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    if (Product_Type == 1) {
+        writeFuzzFile(QStringLiteral("DNETM_Net.xml"), files[1]);
+        writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), files[2]);
+    } else {
+        writeFuzzFile(QStringLiteral("CAN_Rec_Frames.xml"), files[1]);
+        writeFuzzFile(QStringLiteral("CAN_Rec_Info.xml"), files[2]);
+        writeFuzzFile(QStringLiteral("CAN_Send_Frames.xml"), files[3]);
+        writeFuzzFile(QStringLiteral("CAN_Send_Info.xml"), files[4]);
+    }
+
+    BankImages images;
+    QString error;
+    if (Compile_Project(&images, &error)) {
+        (void)bankFiles(images);
+    } else if (error.isEmpty()) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+// A whole compile of a J1939 (product type 6) or NMEA 2000 (type 7) configuration from
+// its "ParGen.xml" and its receive and transmit PGN tables; the first byte chooses the
+// type, the rest holds the three files. A compile either succeeds or says why.
+
+#include "FuzzSupport.h"
+
+#include "compiler/USaveBincc.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Product_Type = data[0] % 2 == 0 ? 7 : 6;
+    Project_Dir = fuzzDir();
+    Set_Files();
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
+    const bool nmea = Product_Type == 7;
+    writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    writeFuzzFile(nmea ? QStringLiteral("NMEA_Rec_Frames.xml")
+                       : QStringLiteral("J1939_Rec_Frames.xml"),
+                  files[1]);
+    writeFuzzFile(nmea ? QStringLiteral("NMEA_Send_Frames.xml")
+                       : QStringLiteral("J1939_Send_Frames.xml"),
+                  files[2]);
+
+    BankImages images;
+    QString error;
+    if (Compile_Project(&images, &error)) {
+        (void)bankFiles(images);
+    } else if (error.isEmpty()) {
+        __builtin_trap();
+    }
+    return 0;
+}

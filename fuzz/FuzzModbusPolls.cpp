@@ -1,0 +1,88 @@
+// The readers of the Modbus poll files: a whole compile of a Modbus master (types 4, 11,
+// 18 and 19 by the first byte) from its "ParGen.xml" and its poll file, the poll editor's
+// load and the round trip of what it loaded, and the poll descriptions of the
+// advanced-functions dialog. The rest of the input holds the two files.
+
+#include "FuzzSupport.h"
+
+#include "compiler/USaveBincc.h"
+#include "device/PollCommands.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+#include "tables_bus/ModbusPollTables.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool sameCells(const TableEditorCore &a, const TableEditorCore &b)
+{
+    for (int g = 0; g < a.gridCount(); ++g) {
+        const int used = a.grid(g).usedRowCount();
+        if (b.grid(g).usedRowCount() != used)
+            return false;
+        for (int row = 0; row < used; ++row) {
+            if (a.grid(g).rowCells(row) != b.grid(g).rowCells(row))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Load_Default_Texts();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const int types[] = {4, 11, 18, 19};
+    Product_Type = types[data[0] % 4];
+    const ModbusPollFile file =
+        Product_Type == 11 || Product_Type == 19 ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+    Project_Dir = fuzzDir();
+    Set_Files();
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
+    writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    const QString polls =
+        file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
+    writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
+
+    // A compile that fails says why.
+    BankImages images;
+    QString error;
+    if (Compile_Project(&images, &error))
+        (void)bankFiles(images);
+    else if (error.isEmpty())
+        __builtin_trap();
+
+    auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
+    const TableEditorSpec spec = modbusPollEditorSpec(file, state);
+    TableEditorCore core(spec.file);
+    const TableLoadResult loaded = core.load(polls);
+    if (!loaded.complete && loaded.message.isEmpty())
+        __builtin_trap();
+    (void)checkModbusPolls(file, core, *state);
+    const QString savedPath = fuzzDir() + QStringLiteral("/Polls_saved.xml");
+    if (core.save(savedPath, spec.version(), &error)) {
+        // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
+        // stops the second one too.
+        TableEditorCore again(spec.file);
+        const bool reloaded = again.load(savedPath).complete;
+        if ((loaded.complete && !reloaded) || !sameCells(core, again))
+            __builtin_trap();
+    } else if (error.isEmpty()) {
+        __builtin_trap();
+    }
+
+    QStringList descriptions;
+    if (readPollDescriptions(File_ModbusM_SetAccess, &descriptions, &error) &&
+        descriptions.size() > PollCommands::pollCount)
+        __builtin_trap();
+    return 0;
+}

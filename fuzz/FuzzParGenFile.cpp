@@ -1,0 +1,54 @@
+// "ParGen.xml" and its readers: the communication-settings dialog's load (and the file
+// it writes back, which must load again), the SNMP buttons of the main window and the
+// map type of the update job; then the table whose rows the dialog counts for its poll
+// areas. The first byte chooses the product type; the rest holds the two files.
+
+#include "FuzzSupport.h"
+
+#include "comm_settings/ParGenCounts.h"
+#include "comm_settings/ParGenFile.h"
+#include "device/UpdateJobFile.h"
+#include "shared/Errors.h"
+#include "shared/SnmpButtonState.h"
+#include "shared/ULanguage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Product_Type = productTypeFromByte(data[0]);
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
+    const QString path = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    ParGenValues values;
+    QString error;
+    if (loadParGenFile(path, values, &error) == ParGenLoad::Broken && error.isEmpty())
+        __builtin_trap(); // a broken file is always named
+
+    // What the dialog read it writes back, and that file loads again.
+    QString writeError;
+    const QByteArray written = parGenFileBytes(values, &writeError);
+    if (written.isEmpty()) {
+        if (writeError.isEmpty())
+            __builtin_trap();
+    } else {
+        const QString again = writeFuzzFile(QStringLiteral("ParGen_written.xml"), written);
+        ParGenValues reread;
+        if (loadParGenFile(again, reread, &error) != ParGenLoad::Loaded)
+            __builtin_trap();
+    }
+
+    File_ParGen = path;
+    try {
+        (void)Select_Type_Check();
+        (void)Select_Map_SNMP_Check();
+    } catch (const TessalineError &) {
+        // A file that is not well-formed is reported to the user.
+    }
+    int mapType = 0;
+    (void)Get_Map_Type_ModMSnmp(Product_Type, path, &mapType, &error);
+
+    const QString table = writeFuzzFile(QStringLiteral("Table.xml"), files[1]);
+    (void)modbusPollBytes(table);
+    (void)canPollBytes(table, table);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The sizes and station name that the PROFINET device description takes from a
+// configuration ("ParGen.xml", or the J1939 and NMEA 2000 frame tables), and the
+// document written from them. The first byte chooses the product type; the rest holds
+// "ParGen.xml", a receive and a transmit frame table.
+
+#include "FuzzSupport.h"
+
+#include "export/UProfinetXML.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include <QFileInfo>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Product_Type = productTypeFromByte(data[0]);
+    Project_Dir = fuzzDir();
+    Set_Files();
+    const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
+    writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    for (const QString *path : {&File_J1939_Rec_Frames, &File_NMEA_Rec_Frames})
+        if (!path->isEmpty())
+            writeFuzzFile(QFileInfo(*path).fileName(), files[1]);
+    for (const QString *path : {&File_J1939_Send_Frames, &File_NMEA_Send_Frames})
+        if (!path->isEmpty())
+            writeFuzzFile(QFileInfo(*path).fileName(), files[2]);
+
+    GsdmlValues values;
+    QString error;
+    if (Read_GSDML_Sizes(Product_Type, &values, &error)) {
+        (void)gsdmlDocument(Product_Type, values);
+    } else if (error.isEmpty()) {
+        __builtin_trap();
+    }
+    return 0;
+}

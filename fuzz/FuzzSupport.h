@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// What the fuzz targets share: files for readers that take a path, inputs that hold
+// several files, and a product type taken from the input.
+
+// A folder of this process for the files that readers need, removed when the process
+// ends. It lies in TMPDIR, which fuzz/run.sh points at a folder it removes itself, so
+// that nothing stays behind after a crash either.
+QString fuzzDir();
+
+// Replaces fileName in fuzzDir() with bytes and returns its path.
+QString writeFuzzFile(const QString &fileName, const QByteArray &bytes);
+
+// The files of an input that holds several, separated by the line "--8<--". Parts
+// missing from the input are empty; the last part takes everything after the last
+// separator it uses.
+QList<QByteArray> splitFuzzInput(const uint8_t *data, size_t size, int parts);
+
+// A product type of the product table chosen by a byte of the input.
+int productTypeFromByte(uint8_t byte);

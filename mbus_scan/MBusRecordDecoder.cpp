@@ -1,0 +1,1071 @@
+#include "MBusRecordDecoder.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// EN 13757-3 allows ten DIFEs and ten VIFEs per record; more are not read as such.
+constexpr int maxExtensions = 10;
+// The longest data of a record: an ASCII string of LVAR 0xBF.
+constexpr int dataCapacity = 256;
+
+struct Meaning
+{
+    QString text;
+    int code = 0; // type_data for a VIF, Type_Data_Vife for an extension; 0 = none
+    int exp = 0;  // the value is scaled by 10^exp
+    bool dateText = false;
+};
+
+const char *const timeUnits[] = {"Seconds", "Minutes", "Hours", "Days"};
+const char *const timeUnitsPlural[] = {"Second(s)", "Minute(s)", "Hour(s)", "Day(s)"};
+const char *const longUnitsPlural[] = {"Hour(s)", "Day(s)", "Month(s)", "Year(s)"};
+
+QString withUnit(const char *prefix, const char *unit)
+{
+    return QLatin1String(prefix) + QLatin1String(unit);
+}
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+// Appends two hexadecimal digits in place: the data of a record must not cost an
+// allocation per byte.
+void appendHex(QString &text, quint8 value)
+{
+    text.append(QLatin1Char(hexDigits[value >> 4])).append(QLatin1Char(hexDigits[value & 0x0F]));
+}
+
+// Texts taken from a meter's bytes go into the result tree and into XML files, which
+// cannot hold control characters: those show as "?".
+QString meterText(const quint8 *bytes, qsizetype count, bool reversed)
+{
+    QString text(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint8 c = bytes[reversed ? count - 1 - i : i];
+        text[i] = c < 0x20 ? QLatin1Char('?') : QChar(c);
+    }
+    return text;
+}
+
+// Primary VIF, on VIF and 0x7F.
+Meaning primaryVif(quint8 v, quint8 dataField)
+{
+    const int n3 = v & 0x07;
+    const int n2 = v & 0x03;
+    if (v <= 0x07)
+        return {QStringLiteral("Energy Wh"), 0, n3 - 3};
+    if (v <= 0x0F)
+        return {QStringLiteral("Energy J"), 1, n3};
+    if (v <= 0x17)
+        return {QStringLiteral("Volume m3"), 2, n3 - 6};
+    if (v <= 0x1F)
+        return {QStringLiteral("Mass kg"), 3, n3 - 3};
+    if (v <= 0x23)
+        return {withUnit("On Time ", timeUnits[n2]), 4, 0};
+    if (v <= 0x27)
+        return {withUnit("Operating Time ", timeUnits[n2]), 5, 0};
+    if (v <= 0x2F)
+        return {QStringLiteral("Power W"), 6, n3 - 3};
+    if (v <= 0x37)
+        return {QStringLiteral("Power J/h"), 7, n3};
+    if (v <= 0x3F)
+        return {QStringLiteral("Volume Flow m3/h"), 8, n3 - 6};
+    if (v <= 0x47)
+        return {QStringLiteral("Volume Flow ext. m3/min"), 9, n3 - 7};
+    if (v <= 0x4F)
+        return {QStringLiteral("Volume Flow ext. m3/s"), 10, n3 - 9};
+    if (v <= 0x57)
+        return {QStringLiteral("Mass Flow kg/h"), 11, n3 - 3};
+    if (v <= 0x5B)
+        return {QStringLiteral(u"Flow Temperature °C"), 12, n2 - 3};
+    if (v <= 0x5F)
+        return {QStringLiteral(u"Return Temperature °C"), 13, n2 - 3};
+    if (v <= 0x63)
+        return {QStringLiteral("Temperature Difference K"), 14, n2 - 3};
+    if (v <= 0x67)
+        return {QStringLiteral(u"External Temperature °C"), 15, n2 - 3};
+    if (v <= 0x6B)
+        return {QStringLiteral("Pressure bar"), 16, n2 - 3};
+    if (v <= 0x6D) {
+        switch (dataField) {
+        case 2:
+            return {QStringLiteral("Time Point Date (Type G)"), 20};
+        case 4:
+            return {QStringLiteral("Time Point Date and Time (Type F)"), 20};
+        case 3:
+            return {QStringLiteral("Time Point Extended Time Point (Type J)"), 20};
+        case 6:
+            return {QStringLiteral("Time Point Extended Date and Time Point (Type I)"), 20};
+        default:
+            return {QString(), 20};
+        }
+    }
+    if (v == 0x6E)
+        return {QStringLiteral("Units for H.C.A."), 22};
+    if (v == 0x6F)
+        return {QString(), 65535};
+    if (v <= 0x73)
+        return {withUnit("Averaging Duration ", timeUnits[n2]), 17};
+    if (v <= 0x77)
+        return {withUnit("Actuality Duration ", timeUnits[n2]), 18};
+    switch (v) {
+    case 0x78:
+        return {QStringLiteral("Fabrication No"), 23};
+    case 0x79:
+        return {QStringLiteral("Identification"), 24};
+    case 0x7A:
+        return {QStringLiteral("Bus Address"), 25};
+    case 0x7C:
+        return {QStringLiteral("Vif in following String"), 21};
+    case 0x7E:
+        return {QStringLiteral("Any VIF"), 65535};
+    case 0x7F:
+        return {QStringLiteral("Manufacturer Specific"), 65535};
+    default: // 0x7B, 0x7D: the extension table follows
+        return {QString(), 19};
+    }
+}
+
+// First VIFE behind VIF 0xFD, on the VIFE and 0x7F.
+Meaning extensionFD(quint8 v)
+{
+    const int n2 = v & 0x03;
+    static const char *const single[] = {
+        "Unique message Identification",
+        "Device Type",
+        "Manufacturer",
+        "Parameter Set Identification",
+        "Model Version",
+        "Hardware Version Number",
+        "Metrology (Firmware) Version Number",
+        "Other Software Version Number",
+        "Customer LOcation",
+        "Customer",
+        "Access Code User",
+        "Access Code Operator",
+        "Access Code System Operator",
+        "Access Code Developer",
+        "Password",
+        "Error Flag (Binary)",
+        "Error Mask",
+    };
+    static const char *const counters[] = {
+        "Reset Counter",
+        "Cumulation Counter",
+        "Control Signal",
+        "Day of Week",
+        "Week Number",
+        "Time Point of Day Change",
+        "State of Parameter Activation",
+        "Special Supplier Information",
+    };
+    if (v <= 0x03)
+        return {QStringLiteral("Credit of (currency units)"), 1, n2 - 3};
+    if (v <= 0x07)
+        return {QStringLiteral("Debit of (currency units)"), 2, n2 - 3};
+    if (v <= 0x18)
+        return {QLatin1String(single[v - 0x08]), 3 + (v - 0x08)};
+    switch (v) {
+    case 0x19:
+        return {QStringLiteral("Security Key"), 126};
+    case 0x1A:
+        return {QStringLiteral("Digital Output (Binary)"), 20};
+    case 0x1B:
+        return {QStringLiteral("Digital Input (Binary)"), 21};
+    case 0x1C:
+        return {QStringLiteral("Baudrate [Baud]"), 22};
+    case 0x1D:
+        return {QStringLiteral("Responce Delay Time [Bit-Times]"), 23};
+    case 0x1E:
+        return {QStringLiteral("Retry"), 24};
+    case 0x1F:
+        return {QStringLiteral("Remote Control (Device Specific e.g. Gas Value)"), 127};
+    case 0x20:
+        return {QStringLiteral("First Storage Number for Cyclic Storage"), 25};
+    case 0x21:
+        return {QStringLiteral("Last Storage Number for Cyclic Storage"), 26};
+    case 0x22:
+        return {QStringLiteral("Size of Storage Block"), 27};
+    case 0x28:
+        return {QStringLiteral("Storage Interval Month(s)"), 29};
+    case 0x29:
+        return {QStringLiteral("Storage Interval Year(s)"), 30};
+    case 0x2A:
+        return {QStringLiteral("Operator Specific Data"), 128};
+    case 0x2B:
+        return {QStringLiteral("Time Point Second (0 to 59)"), 129};
+    case 0x30:
+        return {QStringLiteral("Start (Date/Time) of Tariff"), 32};
+    case 0x38:
+        return {QStringLiteral("Period of Tariff Month(s)"), 35};
+    case 0x39:
+        return {QStringLiteral("Period of Tariff Year(s)"), 36};
+    case 0x3A:
+        return {QStringLiteral("Dimensionless / No VIF"), 37};
+    case 0x3B:
+        return {QStringLiteral("Data Container for Wireless M-Bus Protocol"), 130};
+    case 0x70:
+        return {QStringLiteral("Date and Time of Battery Change"), 50};
+    case 0x71:
+        return {QStringLiteral("RF Level Units: dBm"), 132};
+    case 0x72:
+        return {QStringLiteral("Daylight Savings (Beginning, Ending, Deviation) Data Type K"), 133};
+    case 0x73:
+        return {QStringLiteral("Listening Window Management Data Type L"), 134};
+    case 0x74:
+        return {QStringLiteral("Remaining Battery Life Time (Days)"), 135};
+    case 0x75:
+        return {QStringLiteral("Number Times the Meter Was Stopped"), 136};
+    default:
+        break;
+    }
+    if (v >= 0x24 && v <= 0x27)
+        return {withUnit("Storage Interval ", timeUnitsPlural[n2]), 28};
+    if (v >= 0x2C && v <= 0x2F)
+        return {withUnit("Duration Since Last Readout ", timeUnitsPlural[n2]), 31};
+    if (v >= 0x31 && v <= 0x33)
+        return {withUnit("Duration of Tariff ", timeUnitsPlural[n2]), 33};
+    if (v >= 0x34 && v <= 0x37)
+        return {withUnit("Period of Tariff ", timeUnitsPlural[n2]), 34};
+    if (v >= 0x3C && v <= 0x3F)
+        return {withUnit("Period of Nominal Data Transmissions ", timeUnitsPlural[n2]), 131};
+    if (v >= 0x40 && v <= 0x4F)
+        return {QStringLiteral("Electric Units Volts"), 38, (v & 0x0F) - 9};
+    if (v >= 0x50 && v <= 0x5F)
+        return {QStringLiteral("Electric Units A"), 39, (v & 0x0F) - 12};
+    if (v >= 0x60 && v <= 0x67)
+        return {QLatin1String(counters[v - 0x60]), 40 + (v - 0x60)};
+    if (v >= 0x68 && v <= 0x6B)
+        return {withUnit("Duration Since Last Cumulation ", longUnitsPlural[n2]), 48};
+    if (v >= 0x6C && v <= 0x6F)
+        return {withUnit("Operating Time Battery ", longUnitsPlural[n2]), 49};
+    return {QStringLiteral("Reserved"), 0};
+}
+
+// First VIFE behind VIF 0xFB, on the VIFE and 0x7F.
+Meaning extensionFB(quint8 v)
+{
+    const int n1 = v & 0x01;
+    const int n2 = v & 0x03;
+    const int n3 = v & 0x07;
+    if (v <= 0x01)
+        return {QStringLiteral("Energy MWh"), 51, n1 - 1};
+    if (v <= 0x03)
+        return {QStringLiteral("Reactive Energy kVARh"), 137, n1};
+    if (v <= 0x05)
+        return {QStringLiteral("Apparent Energy kVAh"), 138, n1};
+    if (v == 0x08 || v == 0x09)
+        return {QStringLiteral("Energy GJ"), 52, n1 - 1};
+    if (v >= 0x0C && v <= 0x0F)
+        return {QStringLiteral("Energy MCal"), 139, n2 - 1};
+    if (v == 0x10 || v == 0x11)
+        return {QStringLiteral("Volume m3"), 53, n1 + 2};
+    if (v >= 0x14 && v <= 0x17)
+        return {QStringLiteral("Reactive Power kVAR"), 140, n2 - 3};
+    if (v == 0x18 || v == 0x19)
+        return {QStringLiteral("Volume t"), 54, n1 + 2};
+    if (v == 0x1A || v == 0x1B)
+        return {QStringLiteral("Relative Humidity %"), 141, n1 - 1};
+    switch (v) {
+    case 0x20:
+        return {QStringLiteral("Volume Feet 3"), 142};
+    case 0x21:
+        return {QStringLiteral("Volume 0,1 Feet 3"), 55};
+    case 0x22:
+        return {QStringLiteral("Volume 0,1 American Gallon"), 56};
+    case 0x23:
+        return {QStringLiteral("Volume 1 American Gallon"), 57};
+    case 0x24:
+        return {QStringLiteral("Volume Flow 0,001 American Gallon/min"), 58};
+    case 0x25:
+        return {QStringLiteral("Volume Flow 1 American Gallon/min"), 59};
+    case 0x26:
+        return {QStringLiteral("Volume Flow 1 American Gallon/h"), 60};
+    case 0x28:
+    case 0x29:
+        return {QStringLiteral("Power MW"), 61, n1 - 1};
+    case 0x2A:
+        return {QStringLiteral("Phase U-U (Volt. to Volt.)"), 143};
+    case 0x2B:
+        return {QStringLiteral("Phase U-I (Volt. to Current)"), 144};
+    case 0x30:
+    case 0x31:
+        return {QStringLiteral("Power GJ/h"), 62, n1 - 1};
+    default:
+        break;
+    }
+    if (v >= 0x2C && v <= 0x2F)
+        return {QStringLiteral("Frequency Hz"), 145, n2 - 3};
+    if (v >= 0x34 && v <= 0x37)
+        return {QStringLiteral("Apparent Power kVA"), 146, n2 - 3};
+    if (v >= 0x58 && v <= 0x5B)
+        return {QStringLiteral(u"Flow Temperature °F"), 63, n2 - 3};
+    if (v >= 0x5C && v <= 0x5F)
+        return {QStringLiteral(u"Return Temperature °F"), 64, n2 - 3};
+    if (v >= 0x60 && v <= 0x63)
+        return {QStringLiteral(u"Temperature Difference °F"), 65, n2 - 3};
+    if (v >= 0x64 && v <= 0x67)
+        return {QStringLiteral(u"External Temperature °F"), 66, n2 - 3};
+    if (v >= 0x70 && v <= 0x73)
+        return {QStringLiteral(u"Cold / Warm Temperature Limit °F"), 67, n2 - 3};
+    if (v >= 0x74 && v <= 0x77)
+        return {QStringLiteral(u"Cold / Warm Temperature Limit °C"), 68, n2 - 3};
+    if (v >= 0x78)
+        return {QStringLiteral("Cum. Max. of Active Power W"), 69, n3 - 3};
+    return {QStringLiteral("Reserved"), 0};
+}
+
+// A combinable VIFE, without its bit 7 (0x7C, which reads the next VIFE, aside).
+Meaning combinable(quint8 v)
+{
+    static const char *const errors[] = {
+        " - None",
+        " - Too Many DIFEs",
+        " - Storage Number not Implemented",
+        " - Unit Number not Implemented",
+        " - Tariff Number not Implemented",
+        " - Function not Implemented",
+        " - Data Class not Implemented",
+        " - Data Size not Implemented",
+    };
+    static const char *const vifErrors[] = {
+        " - Too Many VIFEs",     " - Illegal VIF-Group",    " - Illegal VIF-Exponent",
+        " - VIF / DIF Mismatch", " - Unimplemented Action",
+    };
+    static const char *const dataErrors[] = {
+        " - No Data Available (Undefined Value)",
+        " - Data Overflow",
+        " - Data Underflow",
+        " - Data Error",
+    };
+    static const char *const perTime[] = {
+        " - Per Second", " - Per Minute", " - Per Hour", " - Per Day",
+        " - Per Week",   " - Per Month",  " - Per Year", " - Per Revolution / Measurement",
+    };
+    static const char *const perUnit[] = {
+        " - Per Liter",    " - Per m3",           " - Per kg", " - Per K (Kelvin)",
+        " - Per kWh",      " - Per GJ",           " - Per kW", " - Per (K*l)(Kelvin * Litre)",
+        " - Per V (Volt)", " - Per (A) (Ampere)",
+    };
+    static const char *const multiplied[] = {
+        " - Multiplied by s",
+        " - Multiplied by s / V",
+        " - Multiplied by s / A",
+    };
+    const auto text = [](const char *t) { return QLatin1String(t); };
+    const int n2 = v & 0x03;
+
+    if (v <= 0x07)
+        return {text(errors[v]), 108 + v};
+    if (v >= 0x0B && v <= 0x0F)
+        return {text(vifErrors[v - 0x0B]), 116 + (v - 0x0B)};
+    if (v >= 0x15 && v <= 0x18)
+        return {text(dataErrors[v - 0x15]), 121 + (v - 0x15)};
+    if (v == 0x1C)
+        return {QStringLiteral(" - Premature End of Record"), 125};
+    if (v >= 0x20 && v <= 0x27)
+        return {text(perTime[v - 0x20]), 70 + (v - 0x20)};
+    if (v == 0x28 || v == 0x29) {
+        return {QStringLiteral(" - Increment per Input Pulse on Input Channel %1").arg(v & 1), 78};
+    }
+    if (v == 0x2A || v == 0x2B) {
+        return {QStringLiteral(" - Increment per Output Pulse on Output Channel %1").arg(v & 1),
+                79};
+    }
+    if (v >= 0x2C && v <= 0x35)
+        return {text(perUnit[v - 0x2C]), 80 + (v - 0x2C)};
+    if (v >= 0x36 && v <= 0x38)
+        return {text(multiplied[v - 0x36]), 90 + (v - 0x36)};
+    switch (v) {
+    case 0x39:
+        return {QStringLiteral(" - Start Date (/Time) of"), 93};
+    case 0x3A:
+        return {QStringLiteral(" - VIF Contains Uncorrect Unit or Value at Metering Conditions "
+                               "Instead of Converted Unit"),
+                94};
+    case 0x3B:
+        return {QStringLiteral(
+                    " - Accumulation Only if Positive Contributions (Forward Flow Contribution)"),
+                95};
+    case 0x3C:
+        return {QStringLiteral(
+                    " - Accumulation of abs Value Only if Negative Contributions (Backward Flow)"),
+                96};
+    case 0x3D:
+        return {QStringLiteral(
+                    " - Reserved for Alternate non-metric Unit System (according to Annex C)"),
+                147};
+    case 0x3E:
+        return {QStringLiteral(" - Value at Base Conditions"), 148};
+    case 0x40:
+        return {QStringLiteral(" - Lower Limit Value"), 97};
+    case 0x48:
+        return {QStringLiteral(" - Upper Limit Value"), 97};
+    case 0x41:
+        return {QStringLiteral(" - # of Exceeds of Lower Limit"), 98};
+    case 0x49:
+        return {QStringLiteral(" - # of Exceeds of Upper Limit"), 98};
+    case 0x68:
+        return {QStringLiteral(" - Value During Lower Limit Exceed"), 149};
+    case 0x6C:
+        return {QStringLiteral(" - Value During Upper Limit Exceed"), 149};
+    case 0x69:
+        return {QStringLiteral(" - Leakage Values"), 150};
+    case 0x6D:
+        return {QStringLiteral(" - Overflow Values"), 151};
+    case 0x7D:
+        return {QStringLiteral(" - Multiplicative Cerrection Factor: 10^(3)"), 105, 3};
+    case 0x7E:
+        return {QStringLiteral(" - Future Value"), 106};
+    case 0x7F:
+        return {QStringLiteral(" - Next VIFEs and Data of This Block Are Manufacturer Specific"),
+                107};
+    default:
+        break;
+    }
+    // Dates of limit exceeds: bit 3 upper/lower, bit 2 first/last, bit 0 begin/end.
+    if ((v >= 0x42 && v <= 0x4F) && (v & 0x02)) {
+        return {QStringLiteral(" - Date(/Time) of %1 of %2 %3 Limit Exceed")
+                    .arg(QLatin1String((v & 0x01) ? "End" : "Begin"),
+                         QLatin1String((v & 0x04) ? "Last" : "First"),
+                         QLatin1String((v & 0x08) ? "Upper" : "Lower")),
+                99, 0, true};
+    }
+    if (v >= 0x50 && v <= 0x5F) {
+        return {QStringLiteral(" - Duration 0%1 of %2 %3 Limit Exceed")
+                    .arg(n2)
+                    .arg(QLatin1String((v & 0x04) ? "Last" : "First"),
+                         QLatin1String((v & 0x08) ? "Upper" : "Lower")),
+                100};
+    }
+    if (v >= 0x60 && v <= 0x67) {
+        return {QStringLiteral(" - Duration 0%1 of %2")
+                    .arg(n2)
+                    .arg(QLatin1String((v & 0x04) ? "Last" : "First")),
+                101};
+    }
+    if (v == 0x6A || v == 0x6B || v == 0x6E || v == 0x6F) {
+        return {QStringLiteral(" - Date(/Time) of %1 of %2")
+                    .arg(QLatin1String((v & 0x01) ? "End" : "Begin"),
+                         QLatin1String((v & 0x04) ? "Last" : "First")),
+                102, 0, true};
+    }
+    if (v >= 0x70 && v <= 0x77) {
+        const int n = (v & 0x07) - 6;
+        return {QStringLiteral(" - Moltiplicative Correction Factor: 10^(%1)").arg(n), 103, n};
+    }
+    if (v >= 0x78 && v <= 0x7B) {
+        const int n = n2 - 3;
+        return {QStringLiteral(" - Additive Correction Constant: 10^(%1) * Unit of VIF").arg(n),
+                104, n};
+    }
+    return {QStringLiteral(" - Reserved"), 0};
+}
+
+// The VIFE after a combinable 0x7C.
+QString phaseText(quint8 v)
+{
+    switch (v) {
+    case 0x01:
+        return QStringLiteral(" - At Phase L1");
+    case 0x02:
+        return QStringLiteral(" - At Phase L2");
+    case 0x03:
+        return QStringLiteral(" - At Phase L3");
+    case 0x04:
+        return QStringLiteral(" - At Neutral (N)");
+    case 0x05:
+        return QStringLiteral(" - Between Phase L1 and L2");
+    case 0x06:
+        return QStringLiteral(" - Between Phase L2 and L3");
+    case 0x07:
+        return QStringLiteral(" - Between Phase L3 and L1");
+    case 0x10:
+        return QStringLiteral(" - Accumulation of abs. Value for Both Positive and Negative "
+                              "Contribution (Absolute Count)");
+    default:
+        return QString();
+    }
+}
+
+// Date and time texts of the time point types G, F, J and I.
+QString dateG(const quint8 *d)
+{
+    const int day = d[0] & 0x1F;
+    const int month = d[1] & 0x0F;
+    const int year = ((d[0] >> 5) & 0x07) | (((d[1] >> 4) & 0x0F) << 3);
+    return Two_Digits(day) + QLatin1Char('/') + Two_Digits(month) + QLatin1Char('/') +
+           Two_Digits(year);
+}
+
+QString dateF(const quint8 *d)
+{
+    return dateG(d + 2) + QLatin1Char(' ') + Two_Digits(d[1] & 0x1F) + QLatin1Char(':') +
+           Two_Digits(d[0] & 0x3F);
+}
+
+QString timeJ(const quint8 *d)
+{
+    return Two_Digits(d[2] & 0x1F) + QLatin1Char(':') + Two_Digits(d[1] & 0x3F) + QLatin1Char(':') +
+           Two_Digits(d[0] & 0x3F);
+}
+
+QString dateI(const quint8 *d)
+{
+    static const char *const days[] = {"Monday ", "Tuesday ",  "Wednesday ", "Thursday ",
+                                       "Friday ", "Saturday ", "Sunday "};
+    const int weekday = (d[2] >> 5) & 0x07;
+    QString text = weekday >= 1 ? QLatin1String(days[weekday - 1]) : QString();
+    return text + dateG(d + 3) + QLatin1Char(' ') + timeJ(d);
+}
+
+// The data of a record as a number before scaling.
+struct RawValue
+{
+    bool real = false;
+    qint64 integer = 0;
+    double floating = 0;
+};
+
+qint64 littleEndian(const quint8 *d, int bytes)
+{
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | d[i];
+    // Sign-extend from the top bit of the field.
+    const int unused = 64 - 8 * bytes;
+    return unused > 0 ? qint64(value << unused) >> unused : qint64(value);
+}
+
+RawValue rawValue(const quint8 *d, quint8 dataField, quint8 lvar)
+{
+    const auto bcd = [d](int bytes) {
+        return BCD_To_Int64(QByteArrayView(reinterpret_cast<const char *>(d), bytes));
+    };
+    switch (dataField) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return {false, littleEndian(d, dataField)};
+    case 5: {
+        const quint32 bits = quint32(littleEndian(d, 4));
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return {true, 0, double(value)};
+    }
+    case 6:
+        return {false, littleEndian(d, 6)};
+    case 7:
+        return {false, littleEndian(d, 8)};
+    case 9:
+        return {false, bcd(1)};
+    case 10:
+        return {false, bcd(2)};
+    case 11:
+        return {false, bcd(3)};
+    case 12:
+        return {false, bcd(4)};
+    case 14:
+        return {false, bcd(6)};
+    case 13:
+        if (lvar >= 0xC0 && lvar <= 0xC9)
+            return {false, bcd(lvar - 0xC0)};
+        if (lvar >= 0xD0 && lvar <= 0xD9)
+            return {false, -bcd(lvar - 0xD0)};
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString valueText(const RawValue &raw, int exp)
+{
+    double value = raw.real ? raw.floating : double(raw.integer);
+    // Dividing by an exact power of ten keeps 12345 x 10^-3 at 12.345, where multiplying
+    // by 0.001 would not.
+    if (exp < 0)
+        value /= double(Pow_Ten(qMin(-exp, 18)));
+    else if (exp > 0)
+        value *= double(Pow_Ten(qMin(exp, 18)));
+    return QString::number(value, 'g', 15);
+}
+
+// Value, texts and type codes of one record (its data and VIFEs zero-padded to their
+// full capacity, so that the tables may look at bytes the record did not carry).
+void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &data,
+                const std::array<quint8, maxExtensions> &vifes, int vifeCount, quint8 lvar)
+{
+    const quint8 vif = item.VIF;
+    const quint8 dataField = item.dimension;
+    int exp = 0;
+    QString date;
+
+    const Meaning primary = primaryVif(vif & 0x7F, dataField);
+    item.Desc_Type_Data = primary.text;
+    item.type_data = quint16(primary.code);
+    exp += primary.exp;
+    if ((vif & 0x7F) == 0x7C)
+        item.ValueStr = meterText(data.data(), item.nbyte, false);
+    if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D) {
+        switch (dataField) {
+        case 2:
+            date = dateG(data.data());
+            break;
+        case 4:
+            date = dateF(data.data());
+            break;
+        case 3:
+            date = timeJ(data.data());
+            break;
+        case 6:
+            date = dateI(data.data());
+            break;
+        default:
+            break;
+        }
+    }
+
+    int first = -1; // the first combinable VIFE
+    if (((vif & 0x7F) == 0x7D || (vif & 0x7F) == 0x7B) && vifeCount > 0) {
+        const Meaning extension =
+            (vif & 0x7F) == 0x7D ? extensionFD(vifes[0] & 0x7F) : extensionFB(vifes[0] & 0x7F);
+        item.Desc_Type_Data = extension.text;
+        item.Type_Data_Vife = extension.code;
+        exp += extension.exp;
+        if ((vif & 0x80) && (vifes[0] & 0x80))
+            first = 1;
+    } else if ((vif & 0x80) && vif != 0xFE && vif != 0xFF) {
+        first = 0;
+    }
+
+    int taken = 0;
+    for (int i = first; i >= 0 && i < vifeCount && taken < maxExtensions;) {
+        const quint8 vife = vifes[i];
+        ++taken;
+        if ((vife & 0x7F) == 0x7C) {
+            if (i >= maxExtensions - 1 || i + 1 >= vifeCount)
+                break;
+            const quint8 next = vifes[i + 1];
+            ++taken;
+            item.Desc_Type_Data += phaseText(next & 0x7F);
+            i += 2;
+            if (!(next & 0x80))
+                break;
+            continue;
+        }
+        const Meaning meaning = combinable(vife & 0x7F);
+        item.Desc_Type_Data += meaning.text;
+        if (item.Type_Data_Vife == 0)
+            item.Type_Data_Vife = meaning.code;
+        exp += meaning.exp;
+        if (meaning.dateText) {
+            if (dataField == 2)
+                date = dateG(data.data());
+            else if (dataField == 4)
+                date = dateF(data.data());
+            else
+                date.clear();
+        }
+        ++i;
+        if (!(vife & 0x80))
+            break;
+    }
+
+    if (!date.isEmpty())
+        item.ValueStr = date;
+    else if ((vif & 0x7F) != 0x7C)
+        item.ValueStr = valueText(rawValue(data.data(), dataField, lvar), exp);
+}
+
+struct DataSize
+{
+    int bytes = 0;
+    QString dataFieldText;
+    QString sizeText;
+    bool reserved = false;
+};
+
+DataSize dataSize(quint8 dataField, quint8 lvar)
+{
+    switch (dataField) {
+    case 0:
+        return {0, QString(), QStringLiteral("No data")};
+    case 1:
+        return {1, QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")};
+    case 2:
+        return {2, QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")};
+    case 3:
+        return {3, QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")};
+    case 4:
+        return {4, QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")};
+    case 5:
+        return {4, QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")};
+    case 6:
+        return {6, QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")};
+    case 7:
+        return {8, QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")};
+    case 8:
+        return {0, QString(), QStringLiteral("Selection for Readout")};
+    case 9:
+        return {1, QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")};
+    case 10:
+        return {2, QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")};
+    case 11:
+        return {3, QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")};
+    case 12:
+        return {4, QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")};
+    case 14:
+        return {6, QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")};
+    case 15:
+        return {0, QStringLiteral("Special Function"), QString()};
+    default:
+        break;
+    }
+    // Data field 13: the LVAR byte tells the kind and length.
+    if (lvar <= 0xBF) {
+        return {lvar, QStringLiteral("Variable Length - ASCII String with %1characters").arg(lvar),
+                QStringLiteral("Variable length: ASCII string with %1 characters").arg(lvar)};
+    }
+    if (lvar <= 0xDF) {
+        const int n = lvar & 0x0F;
+        const QLatin1String sign(lvar <= 0xCF ? "Positive" : "Negative");
+        return {
+            n,
+            QStringLiteral("Variable Length - %1 BCD Number with %2 digits").arg(sign).arg(2 * n),
+            QStringLiteral("Variable length: %1 BCD number with %2 *2 digits").arg(sign).arg(n)};
+    }
+    if (lvar <= 0xEF) {
+        const int n = lvar - 0xE0;
+        return {n, QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n),
+                QStringLiteral("Variable length: Binary number with %1 bytes").arg(n)};
+    }
+    if (lvar <= 0xFA) {
+        const int n = lvar - 0xF0;
+        return {n, QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n),
+                QStringLiteral("Variable length: Floating Point number with %1 bytes").arg(n)};
+    }
+    return {0, QStringLiteral("Variable Length - Reserved"),
+            QStringLiteral("Variable length: Reserved"), true};
+}
+
+QString functionText(int functionField)
+{
+    switch (functionField) {
+    case 0:
+        return QStringLiteral("Istantaneous value");
+    case 1:
+        return QStringLiteral("Maximum value");
+    case 2:
+        return QStringLiteral("Minimum value");
+    default:
+        return QStringLiteral("Value during error state");
+    }
+}
+
+} // namespace
+
+int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType type)
+{
+    const qsizetype end = src.size();
+    const auto at = [&src](qsizetype i) { return quint8(src[i]); };
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+
+    for (qsizetype p = 0; p < end; ++p) {
+        const quint8 dif = at(p);
+        const quint8 dataField = dif & 0x0F;
+        std::array<quint8, maxExtensions> difes{};
+        int difeCount = 0;
+        quint8 vif = 0;
+        std::array<quint8, maxExtensions> vifes{};
+        int vifeCount = 0;
+        QString vifAscii;
+        quint8 lvar = 0;
+
+        // A record that runs past the end is dropped, and so is everything after it.
+        if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
+            if (dif & 0x80) {
+                do {
+                    if (++p >= end)
+                        return 1;
+                    difes[difeCount++] = at(p);
+                } while ((difes[difeCount - 1] & 0x80) && difeCount < maxExtensions);
+            }
+            if (++p >= end)
+                return 1;
+            vif = at(p);
+            if ((vif & 0x7F) == 0x7C) {
+                if (++p >= end)
+                    return 1;
+                const int length = at(p);
+                if (end - (p + 1) < length)
+                    return 1;
+                vifAscii =
+                    meterText(reinterpret_cast<const quint8 *>(src.data()) + p + 1, length, true);
+                p += length;
+            }
+            if (vif & 0x80) {
+                do {
+                    if (++p >= end)
+                        return 1;
+                    vifes[vifeCount++] = at(p);
+                } while ((vifes[vifeCount - 1] & 0x80) && vifeCount < maxExtensions);
+            }
+        }
+        if (dataField == 13) {
+            if (++p >= end)
+                return 1;
+            lvar = at(p);
+        }
+        const DataSize size = dataSize(dataField, lvar);
+        if (end - (p + 1) < size.bytes)
+            return 1;
+        const qsizetype dataStart = p + 1;
+        p += size.bytes;
+
+        // Manufacturer data, a selection for readout and "any VIF" are not records: the
+        // parse ends there. Fillers and idle special functions are skipped.
+        if (dif == 0x0F)
+            return 1;
+        if (dif == 0x1F)
+            return 0;
+        if (dataField == 15 && dif >= 0x3F && dif <= 0x7F)
+            return 1;
+        if (dif == 0x2F || (dataField == 15 && dif >= 0x8F)) {
+            if (dif == 0x2F && type == TMBusType::mtWireless) {
+                TVariable_MBus filler;
+                filler.DIF = QStringLiteral("$2F");
+                filler.dimension = dataField;
+                filler.DataFieldStr = size.dataFieldText;
+                filler.datagiorno = day;
+                filler.tempo = time;
+                filler.Real_Wireless_Var = false;
+                list.append(filler);
+            }
+            continue;
+        }
+        if (dataField == 8)
+            return 1;
+        if ((vif & 0x7F) == 0x7E)
+            return 1;
+
+        TVariable_MBus item;
+        item.Is_BCD = dataField == 9 || dataField == 10 || dataField == 11 || dataField == 12 ||
+                      dataField == 14;
+        item.DataFieldStr = size.dataFieldText;
+        item.datagiorno = day;
+        item.tempo = time;
+        item.Real_Wireless_Var = true;
+        item.DIF.reserve(3);
+        item.DIF.append(QLatin1Char('$'));
+        appendHex(item.DIF, dif);
+        item.dimension = dataField;
+        item.descdim = size.sizeText;
+        item.nbyte = size.bytes;
+        item.function_fild = (dif >> 4) & 0x03;
+        qint64 storage = 0;
+        quint32 tariff = 0;
+        quint32 subunit = 0;
+        for (int i = difeCount - 1; i >= 0; --i) {
+            subunit = subunit * 2 + ((difes[i] >> 6) & 0x01);
+            tariff = tariff * 4 + ((difes[i] >> 4) & 0x03);
+            storage = storage * 16 + (difes[i] & 0x0F);
+        }
+        item.storage_number = storage * 2 + ((dif >> 6) & 0x01);
+        if (difeCount > 0) {
+            item.DIFE.reserve(4 * difeCount);
+            for (int i = 0; i < difeCount; ++i) {
+                item.DIFE.append(QLatin1Char('$'));
+                appendHex(item.DIFE, difes[i]);
+                item.DIFE.append(QLatin1Char(' '));
+            }
+            item.numdife = difeCount;
+            item.tarif = quint16(tariff);
+            item.device = quint16(subunit);
+        }
+        item.VIF = vif;
+        item.VIF_ASCII = vifAscii;
+        const quint8 vif7 = vif & 0x7F;
+        if (vif7 == 0x7D)
+            item.casovif = 1;
+        else if (vif7 == 0x7B)
+            item.casovif = 2;
+        else if (vif7 == 0x7F)
+            item.casovif = 100;
+        else if (vif7 == 0x7C)
+            item.casovif = 101;
+        if (item.casovif == 0)
+            item.vifvalue = vif;
+        else if (item.casovif <= 2 && vifeCount > 0)
+            item.vifvalue = vifes[0];
+        if (vifeCount > 0) {
+            item.VIFE.reserve(4 * vifeCount);
+            for (int i = 0; i < vifeCount; ++i) {
+                item.VIFE.append(QLatin1Char('$'));
+                appendHex(item.VIFE, vifes[i]);
+                item.VIFE.append(QLatin1Char(' '));
+            }
+            item.PrinVIFE = vifes[0];
+        }
+
+        std::array<quint8, dataCapacity> data{};
+        const auto *bytes = reinterpret_cast<const quint8 *>(src.data()) + dataStart;
+        std::copy_n(bytes, size.bytes, data.begin());
+        item.totdati.reserve(2 * size.bytes);
+        quint32 datoA = 0;
+        quint32 datoB = 0;
+        for (int i = 0; i < size.bytes; ++i) {
+            appendHex(item.totdati, bytes[i]);
+            if (i < 4)
+                datoA |= quint32(bytes[i]) << (8 * i);
+            else
+                datoB += quint32(bytes[i]) << (8 * ((i - 4) % 4));
+        }
+        item.dato_A = qint32(datoA);
+        item.dato_B = qint32(datoB);
+
+        Decode_VIF(item, data, vifes, vifeCount, lvar);
+        item.FunctionFieldStr = functionText(item.function_fild);
+        // How long a reserved variable-length record is nobody can tell: it is kept, marked,
+        // and nothing after it is read.
+        if (size.reserved) {
+            item.errata = true;
+            item.sterror = QStringLiteral("Non analizabile");
+            list.append(std::move(item));
+            return 1;
+        }
+        list.append(std::move(item));
+    }
+    return 1;
+}
+
+int Add_Wired_Slave(TSlaveMBusList &list, QByteArrayView frame, int index, quint8 *done)
+{
+    const auto at = [&frame](qsizetype i) { return quint8(frame[i]); };
+    if (index < 0) {
+        TSlave_MBus slave;
+        slave.Primary_Addresss = at(5);
+        const quint32 id =
+            quint32(at(7)) | quint32(at(8)) << 8 | quint32(at(9)) << 16 | quint32(at(10)) << 24;
+        slave.Secondary_Addresss = QString::number(id, 16).toUpper().rightJustified(2, u'0');
+        slave.Manufacture = at(11) | at(12) << 8;
+        slave.Version = at(13);
+        slave.Medium = at(14);
+        slave.Status = at(16);
+        slave.descManufacture = Trova_Man(slave.Manufacture);
+        slave.descmedium = Medium_Desc(slave.Medium);
+        list.append(std::move(slave));
+        index = int(list.size() - 1);
+    }
+    // Records from byte 19 up to the byte before the check sum.
+    const int result = Decode_Records(list[index].List_Var, frame.sliced(19, frame.size() - 21));
+    if (done)
+        *done = quint8(result);
+    return index;
+}
+
+QString Medium_Desc(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("Oil");
+    case 2:
+        return QStringLiteral("Electricity");
+    case 3:
+        return QStringLiteral("Gas");
+    case 4:
+        return QStringLiteral("Heat (outlet)");
+    case 5:
+        return QStringLiteral("Steam");
+    case 6:
+        return QStringLiteral("Hot Water");
+    case 7:
+        return QStringLiteral("Water");
+    case 8:
+        return QStringLiteral("Heat Cost Allocator.");
+    case 9:
+        return QStringLiteral("Compressed Air");
+    case 10:
+        return QStringLiteral("Cooling load meter (outlet)");
+    case 11:
+        return QStringLiteral("Cooling load meter (inlet)");
+    case 12:
+        return QStringLiteral("Heat (inlet) ");
+    case 13:
+        return QStringLiteral("Heat/Cooling load meter");
+    case 14:
+        return QStringLiteral("Bus/System");
+    case 15:
+        return QStringLiteral("Unknown Medium");
+    case 22:
+        return QStringLiteral("Cold Water");
+    case 23:
+        return QStringLiteral("Dual Water");
+    case 24:
+        return QStringLiteral("Pressure");
+    case 25:
+        return QStringLiteral("A/D Converter");
+    default:
+        return QStringLiteral("Other");
+    }
+}
+
+namespace {
+// The smallest k with step * k not below value.
+qint64 ceilDiv(qint64 value, qint64 step)
+{
+    const qint64 quotient = value / step;
+    return quotient * step < value ? quotient + 1 : quotient;
+}
+} // namespace
+
+QString Trova_Man(int num)
+{
+    const qint64 a = 64 + ceilDiv(num, 1024);
+    const qint64 r = num - 1024 * (a - 65);
+    const qint64 b = 64 + ceilDiv(r, 32);
+    const qint64 third = r - 32 * (b - 65) + 64;
+    const auto letter = [](qint64 code) {
+        return Man_Letter(code >= 0 && code <= 0xFFFF ? int(code) : 0);
+    };
+    return letter(a - 1) + letter(b - 1) + letter(third);
+}
+
+QString Man_Letter(int code)
+{
+    return code >= 'A' && code <= 'Z' ? QString(QChar(code)) : QStringLiteral("?");
+}
+
+qint64 BCD_To_Int64(QByteArrayView bytes)
+{
+    // Eighteen digits fit a signed 64-bit number with room for digits above 9.
+    const qsizetype count = qMin<qsizetype>(bytes.size(), 9);
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint8 b = quint8(bytes[i]);
+        const qint64 low = Pow_Ten(int(2 * i));
+        if (i == count - 1 && b >= 0xF0)
+            return -(sum + (b & 0x0F) * low);
+        sum += (b & 0x0F) * low + (b >> 4) * low * 10;
+    }
+    return sum;
+}
+
+qint64 Pow_Ten(int n)
+{
+    qint64 value = 1;
+    for (int i = 0; i < qBound(0, n, 18); ++i)
+        value *= 10;
+    return value;
+}
+
+QString Two_Digits(int n)
+{
+    const QString text = QString::number(n);
+    return text.size() == 1 ? QLatin1Char('0') + text : text;
+}

@@ -1,0 +1,4 @@
+#include "MBusScanResults.h"
+
+TSlaveMBusList List_Slave_MBus;
+TSlaveWMBusList List_Slave_wMBus;

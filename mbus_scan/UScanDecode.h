@@ -1,0 +1,228 @@
+#pragma once
+
+#include "mbus_scan/MBusGatewayFrames.h"
+#include "mbus_scan/MBusScanResults.h"
+#include "mbus_scan/ScanClock.h"
+
+#include "shared/Geometry.h"
+#include "shared/WindowBasics.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QTreeView;
+class TFInsertKeyWireless;
+class TFModbusStartAdd_SD;
+class TFScanModbusStart;
+class TMBusScanDecode;
+class WiredResultModel;
+class WirelessMeterGridModel;
+class WirelessMeterTreeModel;
+
+// Where the scan window's scanner works: the result lists it fills, its clock, the
+// gateway's port, and how often the window looks at it. The program's are the global
+// result lists, real time, port 10000 and once a second; tests run faster against a
+// gateway of their own.
+struct ScannerSetup
+{
+    TSlaveMBusList *wired = &List_Slave_MBus;
+    TSlaveWMBusList *wireless = &List_Slave_wMBus;
+    ScanClock clock;
+    quint16 gatewayPort = GatewayLink::analyzerPort;
+    // The local port of the radio link when not the gateway's radio port (tests: two
+    // sockets cannot share a port on 127.0.0.1).
+    std::optional<quint16> radioLocalPort;
+    int pollMsecs = 1000;
+};
+
+// The "Scan & Decode" window: the settings of a scan of the M-Bus behind a gateway, wired
+// or by radio, the progress of the scan, the meters found, and their save into the
+// configuration's "M_Bus.xml". The scanning itself is the scanner thread's, which the
+// window owns from its first showing to the end of the program and which runs only while
+// the window is shown; the window polls it with a timer.
+//
+// The scanner reports from its own threads. Each report reaches the window queued, in
+// order, without the scanner waiting, and names a meter by its index only, which the
+// window looks up under the result list's lock: a report of an earlier scan never
+// touches a meter of the next.
+//
+// Closing the window during a scan aborts it; the scanner then still takes its leave of
+// the gateway (analyzer or configuration mode off) before it idles, so the gateway is
+// not left in a mode where it serves nothing else.
+class TFScanDecode : public QDialog, public LangWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFScanDecode(QWidget *parent = nullptr); // FormCreate
+    TFScanDecode(const ScannerSetup &setup, QWidget *parent = nullptr);
+    ~TFScanDecode() override;
+
+    // The three dialogs the window opens, created at start like it.
+    void setDialogs(TFInsertKeyWireless *insertKey, TFModbusStartAdd_SD *startAddresses,
+                    TFScanModbusStart *startRegister);
+    // Test seam: another setup, before the window is first shown.
+    void setScannerSetup(const ScannerSetup &setup);
+
+    // Set by the opener before it shows the window.
+    int XML_Code_Dev = 0;
+    QString FileName_MBus;
+    int Form_Type = 0; // 0 wired form, 1 wireless form
+
+    void Set_Lang() override;
+    void Form_Style(int Index);
+    void Move_Object_Type_Form();
+    void Update_List_of_COM_Port();
+    void Select_Scan();
+    void StartScan();
+    void StarScanWireless();
+    void StopScan();
+    void AbortScan();
+    void NewScan();
+    void Show_Slave_in_Tree();
+    void Show_Slave_in_Tree_Wireless(int index);
+    void Cancel_Device_List();
+    void Cancel_Device_List_Wireless();
+    void Cancel_Grid_Wireless();
+    void Colomns_Width_Init();
+    void Select_SaveXML(int Type_SaveXML);
+    void SaveXML(bool Append, int Start_Modbus, int Start_Modbus_node);
+    void SaveXMLWireless(bool Append, int Start_Modbus, int Start_Modbus_node);
+    void Carica_Dati_Modbus_Start_Add();
+
+    void FormShow();
+    void FormClose();
+    void T_InScanTimer();
+    // A progress report of a wired scan, on the GUI thread.
+    void Scan_Progress_Line(int Event, qint64 ID, int Found, int Scan_Kind);
+    // A telegram of the meter at Index of the wireless list was handled.
+    void Show_Wireless_Row(int Index);
+    // Rows of the meter list from 0.
+    void ASG_WirelessClickCell(int row);
+    void ASG_WirelessDblClickCell(int row);
+
+    // Closing the window, however it closes, sends the scanner back to idle.
+    void done(int result) override;
+
+    // The page shown, 1 to 5.
+    int page() const { return m_page; }
+    // The scanner (created at the first showing).
+    TMBusScanDecode *scanner() const { return m_scanner.get(); }
+    // The scanner is taking its leave of the gateway after the window closed.
+    bool isLeavingScan() const;
+
+    WiredResultModel &wiredResults() { return *m_wiredModel; }
+    WirelessMeterTreeModel &wirelessTree() { return *m_wirelessTreeModel; }
+    WirelessMeterGridModel &wirelessGrid() { return *m_wirelessGridModel; }
+
+    static const QList<WidgetGeometry> &geometry();
+
+    QFrame *P_Title;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+
+    QFrame *P_Main;
+    QLabel *L_ScanMethod;
+    QComboBox *CB_ScanMethod;
+    QLabel *L_ScanBy;
+    QComboBox *CB_ScanBy;
+    QLabel *L_HardwareType;
+    QComboBox *CB_HardwareType;
+    QLabel *L_IP;
+    QLineEdit *E_IP1;
+    QLineEdit *E_IP2;
+    QLineEdit *E_IP3;
+    QLineEdit *E_IP4;
+    QLabel *L_IP_Dot1;
+    QLabel *L_IP_Dot2;
+    QLabel *L_IP_Dot3;
+    QLabel *L_ComPort;
+    QComboBox *CB_ComPort;
+    QPushButton *Btn_COM_List;
+    QLabel *L_Port;
+    QLineEdit *E_Port;
+    QLabel *L_MBus_ParGen;
+    QLabel *L_MBus_Baud;
+    QComboBox *CB_MBus_Baud;
+    QLabel *L_MBus_Parity;
+    QComboBox *CB_MBus_Parity;
+    QLabel *L_wMBus_Mode;
+    QComboBox *CB_wMBus_Mode;
+    QLabel *L_wMBus_Radio_Channel;
+    QComboBox *CB_wMBus_Radio_Channel;
+    QLabel *L_Option_Scan;
+    QCheckBox *CB_Opt_App_Reset;
+    QCheckBox *CB_Opt_SND_NKE;
+    QLabel *L_Opt_Cut_After;
+    QLineEdit *E_Opt_Cut_After;
+    QCheckBox *CB_Opt_Use_Fix_C_Field;
+    QComboBox *CB_Opt_Use_Fix_C_Field_Value;
+    QCheckBox *CB_Opt_Check_BCD_to_Int;
+    QCheckBox *CB_Opt_Enable_Remote_Scan;
+
+    QFrame *P_TreeView;
+    QLabel *L_ScanProgress;
+    QLabel *L_Num_Slave;
+    QLabel *L_AvailableDevice;
+    QListWidget *LB_AvailableDevice;
+    QTreeView *VST;
+
+    QFrame *P_View_Wireless;
+    QSplitter *Splitter_Wireless;
+    QTableView *ASG_Wireless;
+    QTreeView *VST_Wireless;
+
+    QFrame *P_Button;
+    QPushButton *Btn_StartScan;
+    QPushButton *Btn_StopScan;
+    QPushButton *Btn_AbortScan;
+    QPushButton *Btn_NewScan;
+    QPushButton *Btn_SaveConf;
+    QPushButton *Btn_SaveConfManual;
+
+    QTimer *T_InScan;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BtnClick(QPushButton *button);
+    void CB_HardwareTypeChange();
+    void Btn_COM_ListClick();
+    void placePanels(int clientHeight);
+    // The scan form with "M-Bus Wireless" chosen.
+    bool wirelessChosen() const;
+    void ensureScanner();
+    // A new receiver of the scanner's reports: those of an earlier scan still queued
+    // are dropped with the old one.
+    QObject *newReportReceiver();
+    void watchLeave();
+
+    ScannerSetup m_setup;
+    std::unique_ptr<TMBusScanDecode> m_scanner;
+    QPointer<QObject> m_reports;
+    QTimer *m_leaveWatch;
+    int m_page = 1;
+    bool m_scanWireless = false; // the kind of the last scan started
+
+    WiredResultModel *m_wiredModel;
+    WirelessMeterTreeModel *m_wirelessTreeModel;
+    WirelessMeterGridModel *m_wirelessGridModel;
+
+    TFInsertKeyWireless *m_insertKey = nullptr;
+    TFModbusStartAdd_SD *m_startAddresses = nullptr;
+    TFScanModbusStart *m_startRegister = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "shared/Geometry.h"
+#include "shared/WindowBasics.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The start-register dialog of the scan window: asks the first Modbus register of the
+// meters a save adds to an existing network file.
+class TFScanModbusStart : public QDialog, public LangWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFScanModbusStart(QWidget *parent = nullptr); // FormCreate
+
+    void Set_Lang() override;
+    void Btn_OKClick();
+
+    static const QList<WidgetGeometry> &geometry();
+
+    // The register accepted by the last OK.
+    int StartModAdd = 1;
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *L_StartModAdd;
+    QLineEdit *E_StartModAdd;
+    QPushButton *Btn_OK;
+    QPushButton *Btn_Cancel;
+};

@@ -1,0 +1,75 @@
+#include "DmxDefaultValues.h"
+
+#include "shared/GridColumns.h"
+#include "shared/IntText.h"
+#include "shared/ParGenLimit.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
+
+#include <algorithm>
+
+int dmxChannelCount(QString *error)
+{
+    const qint32 count = readParGenLimit(QStringLiteral("PROFINET_NB_IN"), dmxMaxChannels, error);
+    return std::clamp(count, 0, dmxMaxChannels);
+}
+
+QString dmxDefaultValuesVersion(int productType)
+{
+    switch (productType) {
+    case 22:
+        return QStringLiteral("1.002");
+    case 29:
+        return QStringLiteral("1.000");
+    }
+    // The main window opens the editor for no other type; should a file be written
+    // anyway, it names the firmware of this build.
+    const ProductInfo *info = productInfo(productType);
+    return info ? QString::fromLatin1(info->version) : QString();
+}
+
+TableCheckResult checkDmxDefaultValues(const GridModel &grid)
+{
+    return checkTableRows(grid, uiText(948), [&grid](int row) -> std::optional<RowRuleFailure> {
+        const qint32 value = intTextOr(grid.cell(row, DmxColumn::Default_Value), -1);
+        if (value < 0 || value > 255)
+            return RowRuleFailure{uiText(949), true};
+        return std::nullopt;
+    });
+}
+
+TableEditorSpec dmxEditorSpec()
+{
+    TableEditorSpec spec;
+    spec.file.rootElement = QStringLiteral("DMX_Default_Values");
+    spec.file.rowElement = QStringLiteral("Row");
+    spec.file.loader = TableLoader::Guarded;
+    const QList<GridColumn> columns = {
+        rowNumberColumn(945, 60),
+        startingWith(textColumn(946, "Default_Value", 110, QStringLiteral("0")),
+                     QStringLiteral("0")),
+        textColumn(947, "Mnemonic", 250),
+    };
+    TableGridSpec grid{QString(), columns, dmxMaxChannels, noKeyColumn};
+    // The grid has one row per channel the configuration has now: rows of a file saved
+    // for more channels are left out, and the next save drops them.
+    grid.rowsBeyondGridDropped = true;
+    spec.file.grids = {grid};
+    spec.file.beforeLoad = [](TableEditorCore &core) {
+        QString error;
+        const int channels = dmxChannelCount(&error);
+        if (!error.isEmpty())
+            return error;
+        core.grid().setRowCount(channels);
+        return QString();
+    };
+    spec.filePath = [] { return File_DMX_Default_Values; };
+    spec.version = [] { return dmxDefaultValuesVersion(Product_Type); };
+    spec.check = [](const TableEditorCore &core) { return checkDmxDefaultValues(core.grid()); };
+    spec.firstText = 941;
+    spec.rowButtons = false;
+    spec.gridNames = {QStringLiteral("ACG_DMX_Def_Val")};
+    spec.clientWidth = 475;
+    spec.clientHeight = 337;
+    return spec;
+}

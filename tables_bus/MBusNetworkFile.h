@@ -1,0 +1,116 @@
+#pragma once
+
+#include "tables_bus/MBusNetwork.h"
+
+#include "shared/XmlFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// "M_Bus.xml": the root M-Bus_Network holds one Nodo element per meter, each holding one
+// Variabile element per variable; every value is an attribute. The names are shared by
+// every reader and writer of the file; each reader keeps its own reading policy.
+namespace MBusXml {
+
+inline constexpr char rootElement[] = "M-Bus_Network";
+inline constexpr char nodeElement[] = "Nodo";
+inline constexpr char variableElement[] = "Variabile";
+// The version comment the editor writes for both product types.
+inline constexpr char version[] = "1.310";
+
+// Nodo.
+inline constexpr char Enable_Node[] = "Enable_Node";
+inline constexpr char ID[] = "ID"; // older writers: the one address of the node's kind
+inline constexpr char ID_Primary[] = "ID_Primary";
+inline constexpr char ID_Secondary[] = "ID_Secondary";
+inline constexpr char Descrizione[] = "Descrizione";
+inline constexpr char Send_SND_NKE[] = "Send_SND_NKE";
+inline constexpr char Reset_App[] = "Reset_App";
+inline constexpr char Node_State[] = "Node_State";
+inline constexpr char Ident_Num[] = "Ident_Num";
+inline constexpr char BCDtoINT_IN[] = "BCDtoINT_IN";
+inline constexpr char Swap_IN[] = "Swap_IN";
+inline constexpr char Node_ID_Type[] = "Node_ID_Type";
+inline constexpr char Var_List_Type[] = "Var_List_Type";
+inline constexpr char Cut_After[] = "Cut_After";
+
+// Variabile.
+inline constexpr char Enable[] = "Enable";
+inline constexpr char Desc[] = "Desc";
+inline constexpr char Type[] = "Type";
+inline constexpr char Fun_Field[] = "Fun_Field";
+inline constexpr char Dim[] = "Dim";
+inline constexpr char Unit[] = "Unit";
+inline constexpr char Scale[] = "Scale";
+inline constexpr char StoNumber[] = "StoNumber";
+inline constexpr char Tariff[] = "Tariff";
+inline constexpr char VIFE[] = "VIFE";
+inline constexpr char BCDtoINT[] = "BCDtoINT";
+inline constexpr char SWAP[] = "SWAP";
+inline constexpr char VIF_ASCII[] = "VIF_ASCII";
+inline constexpr char Length[] = "Length";
+inline constexpr char TP_Mod_Regs[] = "TP_Mod_Regs";
+inline constexpr char ForceInteger32[] = "ForceInteger32";
+inline constexpr char Position[] = "Position";
+inline constexpr char Post_Operation[] = "Post_Operation";
+inline constexpr char Conv_Float[] = "Conv_Float";
+
+// The SNMP settings of an object (product type 21): the prefix "NS_" (node state), "IN_"
+// (identification number) or "Var_" followed by one of these, in this order.
+inline constexpr const char *snmpSuffixes[] = {"Community_Name", "OnChange", "OnTimer", "Timer",
+                                               "Desc",           "IP_Add",   "Mnemonic"};
+inline constexpr char nodeStatePrefix[] = "NS_";
+inline constexpr char identNumPrefix[] = "IN_";
+inline constexpr char variablePrefix[] = "Var_";
+
+} // namespace MBusXml
+
+// An element of the file as a writer lays it out: attributes in writing order, then its
+// children; loadXmlElements (shared/XmlFile.h) reads a file into the same form. The
+// scanner's writers, whose attributes and order differ from the editor's, build these as
+// well, and add to a file by reading it into one first.
+using MBusElement = XmlElement;
+
+// The bytes of a file whose root is root: no XML declaration, no indentation, the root
+// followed by CR LF and, when version is not empty, the comment "SW_VERSION = " version.
+// Empty, with *error set, when a value holds a character that XML cannot keep.
+QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error);
+
+// The editor's elements for the network: every node and variable, disabled ones included,
+// with the attributes in the editor's order; the SNMP settings and Conv_Float only for
+// product type 21.
+MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType);
+
+// The editor's file: mbusNetworkElement with the version comment "SW_VERSION = 1.310".
+QByteArray mbusNetworkBytes(const MBusNodes &nodes, int productType, QString *error);
+
+// What the editor's reading policy made of a file.
+struct MBusNetworkLoad
+{
+    bool fileFound = false;
+    // False when the load ended early: nodes then holds what was read before; message
+    // says why and where.
+    bool complete = true;
+    QString message;
+    MBusNodes nodes;
+};
+
+// The editor's reading policy. Every child element of the root is a node and every child
+// element of a node a variable, whatever their names; each attribute is read on its own
+// and falls back to its default, except the required Descrizione of a node and Desc,
+// Type, Fun_Field and Dim of a variable, whose absence (or, for the numbers, a text that
+// is no number) ends the load there. The SNMP settings and Conv_Float are read for
+// product type 21 only. A missing file is an empty network.
+MBusNetworkLoad loadMBusNetwork(const QString &path, int productType);
+
+// The communication settings' reading policy, for the automatic output size: the byte
+// count (Calcola_Byte_Usati) of the network in the file. A node counts unless its
+// Enable_Node is "0", a variable only when its Enable is "1"; Node_State, Ident_Num,
+// Var_List_Type and Length are numbers with 0 for anything else; Dim and, in a node
+// listed "By Type", Type are required; the flags count only as "1", Conv_Float for every
+// product type. Without the file the count is 1. A required value that is missing or no
+// number, or a file that cannot be read, raises TessalineError naming the place.
+qint32 mbusSettingsByteCount(const QString &path);

@@ -1,0 +1,119 @@
+#include "MBusNetworkSave.h"
+
+#include "tables_bus/MBusNetworkFile.h"
+
+#include "comm_settings/ParGenCounts.h"
+#include "shared/AtomicFile.h"
+#include "shared/IntText.h"
+#include "shared/SharedRoutines.h"
+#include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+// Type 21 offers the values as SNMP objects and has no PROFINET output to size.
+constexpr qint32 snmpDataAreaBytes = 1024;
+// The largest PROFINET output of type 10.
+constexpr qint32 profinetOutputBytes = 1439;
+
+bool fileIsThere(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// The root of "ParGen.xml", or nullopt without the file or when it cannot be read (then
+// with *error set).
+std::optional<QDomElement> parGenRoot(const QString &path, QDomDocument *document, QString *error)
+{
+    if (!fileIsThere(path))
+        return std::nullopt;
+    QString loadError;
+    if (!loadXmlFile(path, document, &loadError)) {
+        if (error)
+            *error = loadError;
+        return std::nullopt;
+    }
+    return document->documentElement();
+}
+
+} // namespace
+
+qint32 Read_Map_Type(const QString &parGenPath, QString *error)
+{
+    QDomDocument document;
+    const std::optional<QDomElement> root = parGenRoot(parGenPath, &document, error);
+    if (!root)
+        return 0;
+    bool found = false;
+    const QString text = childElementText(*root, QStringLiteral("SNMP_MAP"), &found);
+    return found ? SNMP_Map_Type_Code(text) : 0;
+}
+
+MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
+                                          QString *error)
+{
+    MBusEditorSettings settings;
+    if (productType == 21) {
+        settings.Num_Byte_Par_Gen = snmpDataAreaBytes;
+        settings.Map_Type_MbusSnmp = Read_Map_Type(parGenPath, error);
+        return settings;
+    }
+    QDomDocument document;
+    const std::optional<QDomElement> root = parGenRoot(parGenPath, &document, error);
+    if (!root)
+        return settings;
+    bool found = false;
+    QString text = childElementText(*root, QStringLiteral("PROFINET_AUTO_CALC_BYTE"), &found);
+    settings.Auto_Calc_Byte_Used = found && text == QStringLiteral("1");
+    text = childElementText(*root, QStringLiteral("Working_mode"), &found);
+    if (found)
+        settings.Working_Mode = intTextOr(text, 0);
+    text = childElementText(*root, QStringLiteral("PROFINET_NB_OUT"), &found);
+    if (found)
+        settings.Num_Byte_Par_Gen = intTextOr(text, profinetOutputBytes);
+    return settings;
+}
+
+MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count)
+{
+    if (productType == 21) {
+        if (count > snmpDataAreaBytes)
+            return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
+        return {};
+    }
+    if (settings.Working_Mode != 0 || settings.Auto_Calc_Byte_Used) {
+        if (settings.Auto_Calc_Byte_Used && count > profinetOutputBytes)
+            return {MBusBudgetVerdict::Refused, uiText(809)};
+        return {};
+    }
+    if (count > settings.Num_Byte_Par_Gen)
+        return {MBusBudgetVerdict::Warned, uiText(860) + QStringLiteral(" (") +
+                                               QString::number(settings.Num_Byte_Par_Gen) +
+                                               QLatin1Char(')')};
+    return {};
+}
+
+bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSettings &settings,
+                     qint32 count, const QString &mbusPath, const QString &parGenPath,
+                     QString *error)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    // Both or neither: an output size counted from a network that was not saved (or the
+    // other way round) would give the gateway a data area that does not fit its meters.
+    if (productType != 21 && settings.Auto_Calc_Byte_Used && fileIsThere(parGenPath)) {
+        QByteArray parGen;
+        if (!parGenWithOutputSize(parGenPath, count, &parGen, error))
+            return false;
+        files.append({parGenPath, parGen});
+    }
+    const QByteArray network = mbusNetworkBytes(nodes, productType, error);
+    if (network.isEmpty())
+        return false;
+    files.append({mbusPath, network});
+    return writeFilesWhole(files, error);
+}

@@ -1,0 +1,530 @@
+#include "ModbusPollTables.h"
+
+#include "shared/GridColumns.h"
+#include "shared/IntText.h"
+#include "shared/ParGenLimit.h"
+#include "shared/ProductTable.h"
+#include "shared/RowRules.h"
+#include "shared/SharedRoutines.h"
+#include "shared/SnmpButtonState.h"
+#include "shared/ULanguage.h"
+
+namespace {
+
+// UI_Texts base of the TCP editor (Ind_Lang): its texts stand from here on.
+constexpr int tcpText = 654;
+
+const QStringList readTypes = {QStringLiteral("Coil Status"), QStringLiteral("Input Status"),
+                               QStringLiteral("Holding Register"),
+                               QStringLiteral("Input Register")};
+const QStringList writeTypes = {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")};
+
+// The SNMP data formats a poll's value may be offered in; the TCP gateways also know the
+// 8-byte integers.
+const QStringList rtuFormats = {QStringLiteral("Byte"),
+                                QStringLiteral("Int 1 byte"),
+                                QStringLiteral("Int 2 bytes"),
+                                QStringLiteral("Int 4 bytes"),
+                                QStringLiteral("Octet String"),
+                                QStringLiteral("Float to Int 1 byte"),
+                                QStringLiteral("Float to Int 2 bytes"),
+                                QStringLiteral("Float to Int 4 bytes")};
+const QStringList tcpFormats = {QStringLiteral("Byte"),
+                                QStringLiteral("Int 1 byte"),
+                                QStringLiteral("Int 2 bytes"),
+                                QStringLiteral("Int 4 bytes"),
+                                QStringLiteral("Int 8 bytes"),
+                                QStringLiteral("Octet String"),
+                                QStringLiteral("Float to Int 1 byte"),
+                                QStringLiteral("Float to Int 2 bytes"),
+                                QStringLiteral("Float to Int 4 bytes"),
+                                QStringLiteral("Float to Int 8 bytes")};
+
+const QList<int> rtuFormatTypes = {18, 30, 1018};
+const QList<int> tcpFormatTypes = {19};
+
+bool hasFormatSnmp(ModbusPollFile file)
+{
+    return (file == ModbusPollFile::Rtu ? rtuFormatTypes : tcpFormatTypes).contains(Product_Type);
+}
+
+// The column kinds the two tables share, with the attribute names of the file. Every
+// attribute without a load default is required: a row without it ends the load.
+GridColumn requiredText(int header, const char *attribute, int width)
+{
+    return required(textColumn(header, attribute, width));
+}
+
+GridColumn flag(int header, const char *attribute, int width)
+{
+    return withDefault(checkColumn(header, attribute, width), QStringLiteral("N"));
+}
+
+GridColumn type(int header, int width, bool readTable)
+{
+    return required(dropDownColumn(header, "Type", width, readTable ? readTypes : writeTypes));
+}
+
+GridColumn position(int header, int width)
+{
+    // Its items follow the byte area, set at every load.
+    return required(dropDownColumn(header, "Position", width, {}));
+}
+
+GridColumn startBit(int header, int width)
+{
+    return required(dropDownColumn(header, "Bit", width, numberChoices(8)));
+}
+
+GridColumn formatSnmp(ModbusPollFile file, int header, int width,
+                      const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    const bool rtu = file == ModbusPollFile::Rtu;
+    GridColumn c =
+        withDefault(dropDownColumn(header, "Format_SNMP", width, rtu ? rtuFormats : tcpFormats),
+                    QStringLiteral("Byte"));
+    c = storedFor(c, rtu ? rtuFormatTypes : tcpFormatTypes);
+    return shownWhen(c, [file, state] { return formatSnmpShown(file, *state); });
+}
+
+QList<GridColumn> rtuReadColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    return {
+        rowNumberColumn(255, 32),
+        startingWith(withDefault(checkColumn(1849, "Enable", 48), QStringLiteral("Y")),
+                     QStringLiteral("Y")),
+        requiredText(256, "Slave_ID", 58),
+        type(257, 118, true),
+        requiredText(258, "Address", 60),
+        requiredText(259, "NPoint", 56),
+        requiredText(260, "PollTime", 66),
+        requiredText(261, "MaxError", 66),
+        position(262, 62),
+        startBit(263, 60),
+        flag(812, "Swap", 44),
+        flag(951, "Swap_Word", 70),
+        formatSnmp(ModbusPollFile::Rtu, 907, 140, state),
+        requiredText(264, "Mnemonic", 150),
+    };
+}
+
+QList<GridColumn> rtuWriteColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    return {
+        rowNumberColumn(265, 32),
+        startingWith(withDefault(checkColumn(1850, "Enable", 48), QStringLiteral("Y")),
+                     QStringLiteral("Y")),
+        requiredText(266, "Slave_ID", 58),
+        type(267, 110, false),
+        requiredText(268, "Address", 56),
+        requiredText(269, "NPoint", 52),
+        requiredText(270, "PollTime", 60),
+        required(checkColumn(271, "OnChange", 70)),
+        requiredText(272, "MaxError", 62),
+        position(273, 56),
+        startBit(274, 58),
+        flag(813, "Swap", 44),
+        flag(952, "Swap_Word", 72),
+        formatSnmp(ModbusPollFile::Rtu, 908, 140, state),
+        flag(1827, "Force_F16", 64),
+        requiredText(275, "Mnemonic", 100),
+    };
+}
+
+QList<GridColumn> tcpReadColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    const int k = tcpText;
+    return {
+        rowNumberColumn(k + 8, 32),
+        requiredText(k + 9, "IP_Address", 110),
+        requiredText(k + 10, "Port", 40),
+        requiredText(k + 11, "Slave_ID", 52),
+        type(k + 12, 110, true),
+        requiredText(k + 13, "Address", 56),
+        requiredText(k + 14, "NPoint", 52),
+        requiredText(k + 15, "PollTime", 60),
+        requiredText(k + 16, "MaxError", 62),
+        position(k + 17, 56),
+        startBit(k + 18, 58),
+        flag(911, "Swap", 40),
+        flag(953, "Swap_Word", 72),
+        formatSnmp(ModbusPollFile::Tcp, 913, 140, state),
+        requiredText(k + 19, "Mnemonic", 80),
+    };
+}
+
+// The widest table: it scrolls sideways in the editor's width.
+QList<GridColumn> tcpWriteColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    const int k = tcpText;
+    return {
+        rowNumberColumn(k + 20, 32),
+        requiredText(k + 21, "IP_Address", 110),
+        requiredText(k + 22, "Port", 40),
+        requiredText(k + 23, "Slave_ID", 52),
+        type(k + 24, 104, false),
+        requiredText(k + 25, "Address", 56),
+        requiredText(k + 26, "NPoint", 52),
+        requiredText(k + 27, "PollTime", 60),
+        required(checkColumn(k + 28, "OnChange", 70)),
+        requiredText(k + 29, "MaxError", 62),
+        position(k + 30, 56),
+        startBit(k + 31, 58),
+        flag(912, "Swap", 40),
+        flag(954, "Swap_Word", 72),
+        formatSnmp(ModbusPollFile::Tcp, 914, 140, state),
+        flag(1851, "Force_F16", 64),
+        requiredText(k + 32, "Mnemonic", 80),
+    };
+}
+
+// Where the columns of a rule stand in one of the four grids, and its texts.
+struct PollRuleColumns
+{
+    bool readTable;
+    int enable; // -1: every row is checked
+    int ipAddress;
+    int port;
+    int slaveId;
+    int type;
+    int address;
+    int nPoint;
+    int pollTime;
+    int maxError;
+    int position;
+    int bit;
+    int formatSnmp;
+};
+
+struct PollRuleTexts
+{
+    int ipAddress; // -1: no such rule
+    int port;
+    int slaveId;
+    int type;
+    int address;
+    int nPoint;
+    int pollTime;
+    int maxError;
+    int position;
+    int bit;
+    int lastByte;
+    int formatSnmp;
+};
+
+struct PollRuleLimits
+{
+    qint64 slaveLow, slaveHigh;
+    qint64 bitPoints, registerPoints;
+    qint64 pollTimeLow;
+};
+
+TableCheckResult checkPollTable(const GridModel &grid, int prefixText, const PollRuleColumns &c,
+                                const PollRuleTexts &t, const PollRuleLimits &l, qint32 bytes,
+                                bool formatRequired)
+{
+    return checkTableRows(grid, uiText(prefixText), [&](int row) -> std::optional<RowRuleFailure> {
+        if (c.enable >= 0 && grid.cell(row, c.enable) != QLatin1String("Y"))
+            return std::nullopt;
+        if (t.ipAddress >= 0) {
+            if (Check_IP_Address(grid.cell(row, c.ipAddress)))
+                return failWith(t.ipAddress);
+            if (outside(cellNumber(grid, row, c.port), 0, 65535))
+                return failWith(t.port);
+        }
+        if (outside(cellNumber(grid, row, c.slaveId), l.slaveLow, l.slaveHigh))
+            return failWith(t.slaveId);
+        const QString type = grid.cell(row, c.type);
+        if (type.isEmpty())
+            return failWith(t.type);
+        if (outside(cellNumber(grid, row, c.address), 0, 65535))
+            return failWith(t.address);
+        const bool bitRow = isBitPollType(type, c.readTable);
+        const qint64 points = cellNumber(grid, row, c.nPoint);
+        const qint64 maxPoints = bitRow ? l.bitPoints : l.registerPoints;
+        if (outside(points, 1, maxPoints))
+            return failWith(t.nPoint, QString::number(maxPoints));
+        if (outside(cellNumber(grid, row, c.pollTime), l.pollTimeLow, 100000000))
+            return failWith(t.pollTime);
+        if (outside(cellNumber(grid, row, c.maxError), 0, 100000000))
+            return failWith(t.maxError);
+        const qint64 position = cellNumber(grid, row, c.position);
+        if (outside(position, 0, qint64(bytes) - 1))
+            return failWith(t.position, QString::number(qint64(bytes) - 1));
+        // Only that it is filled: its list offers 0 to 7.
+        if (bitRow && grid.cell(row, c.bit).isEmpty())
+            return failWith(t.bit);
+        const qint64 lastByte = bitRow
+                                    ? position + (points + cellNumber(grid, row, c.bit, 0) - 1) / 8
+                                    : position + 2 * points - 1;
+        if (lastByte > qint64(bytes) - 1)
+            return failWith(t.lastByte);
+        if (formatRequired && trimBlanks(grid.cell(row, c.formatSnmp)).isEmpty())
+            return failWith(t.formatSnmp);
+        return std::nullopt;
+    });
+}
+
+TableCheckResult checkRtu(const TableEditorCore &core, const ModbusPollEditorState &state)
+{
+    // Without the dynamic map each poll names the format of its SNMP object.
+    const bool formatRequired = rtuFormatTypes.contains(Product_Type) && state.Select_Type_Map == 0;
+    {
+        using namespace RtuReadColumn;
+        const PollRuleColumns columns{true,     Enable,  -1,         -1,       Slave_ID,
+                                      Type,     Address, NPoint,     PollTime, MaxError,
+                                      Position, Bit,     Format_SNMP};
+        const PollRuleTexts texts{-1, -1, 277, 278, 279, 280, 281, 282, 283, 284, 285, 909};
+        const TableCheckResult read =
+            checkPollTable(core.grid(modbusReadGrid), 276, columns, texts, {1, 247, 2000, 125, 1},
+                           state.NByte_IN, formatRequired);
+        if (!read.ok)
+            return read;
+    }
+    using namespace RtuWriteColumn;
+    const PollRuleColumns columns{false,    Enable,  -1,         -1,       Slave_ID,
+                                  Type,     Address, NPoint,     PollTime, MaxError,
+                                  Position, Bit,     Format_SNMP};
+    const PollRuleTexts texts{-1, -1, 286, 287, 288, 289, 290, 291, 292, 293, 294, 910};
+    return checkPollTable(core.grid(modbusWriteGrid), 276, columns, texts, {0, 247, 1968, 123, 0},
+                          state.NByte_OUT, formatRequired);
+}
+
+TableCheckResult checkTcp(const TableEditorCore &core, const ModbusPollEditorState &state)
+{
+    const int k = tcpText;
+    const bool formatRequired = tcpFormatTypes.contains(Product_Type) && state.Select_Type_Map == 0;
+    {
+        using namespace TcpReadColumn;
+        const PollRuleColumns columns{true,     -1,      IP_Address, Port,     Slave_ID,
+                                      Type,     Address, NPoint,     PollTime, MaxError,
+                                      Position, Bit,     Format_SNMP};
+        const PollRuleTexts texts{k + 34, k + 35, k + 36, k + 37, k + 38, k + 39,
+                                  k + 40, k + 41, k + 42, k + 43, k + 44, 915};
+        const TableCheckResult read =
+            checkPollTable(core.grid(modbusReadGrid), k + 33, columns, texts,
+                           {0, 255, 2000, 125, 1}, state.NByte_IN, formatRequired);
+        if (!read.ok)
+            return read;
+    }
+    using namespace TcpWriteColumn;
+    const PollRuleColumns columns{false,    -1,      IP_Address, Port,     Slave_ID,
+                                  Type,     Address, NPoint,     PollTime, MaxError,
+                                  Position, Bit,     Format_SNMP};
+    const PollRuleTexts texts{k + 45, k + 46, k + 47, k + 48, k + 49, k + 50,
+                              k + 51, k + 52, k + 53, k + 54, k + 55, 916};
+    return checkPollTable(core.grid(modbusWriteGrid), k + 33, columns, texts,
+                          {0, 255, 1968, 123, 0}, state.NByte_OUT, formatRequired);
+}
+
+// The load's preparations: the map type, then the byte areas and the Position lists
+// that follow them.
+QString prepareLoad(ModbusPollFile file, ModbusPollEditorState &state, TableEditorCore &core)
+{
+    if (hasFormatSnmp(file))
+        state.Select_Type_Map = pollEditorSelectTypeMap(file);
+    state.shown = true;
+    QString error;
+    readPollEditorLimits(file, &state, &error);
+    const int readPosition =
+        file == ModbusPollFile::Rtu ? int(RtuReadColumn::Position) : int(TcpReadColumn::Position);
+    const int writePosition =
+        file == ModbusPollFile::Rtu ? int(RtuWriteColumn::Position) : int(TcpWriteColumn::Position);
+    core.grid(modbusReadGrid).setChoices(readPosition, numberChoices(state.NByte_IN));
+    core.grid(modbusWriteGrid).setChoices(writePosition, numberChoices(state.NByte_OUT));
+    return error;
+}
+
+} // namespace
+
+ModbusPollEditorState initialPollEditorState(ModbusPollFile file)
+{
+    ModbusPollEditorState state;
+    // The dynamic map until a show reads the configuration's.
+    state.Select_Type_Map = hasFormatSnmp(file) && file == ModbusPollFile::Rtu ? 1 : 0;
+    return state;
+}
+
+int pollEditorSelectTypeMap(ModbusPollFile file)
+{
+    if (!hasFormatSnmp(file))
+        return 0;
+    const int typeWithChoice = file == ModbusPollFile::Rtu ? 18 : 19;
+    if (Product_Type != typeWithChoice)
+        return 1;
+    // A file that cannot be read keeps the dynamic map; the poll editor does not stop.
+    return readSnmpMapType().value;
+}
+
+bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error)
+{
+    const char *inElement = nullptr;
+    const char *outElement = nullptr;
+    if (file == ModbusPollFile::Rtu && (Product_Type == 4 || Product_Type == 25)) {
+        inElement = "MODBUS_MASTER_NB_IN";
+        outElement = "MODBUS_MASTER_NB_OUT";
+    } else if (file == ModbusPollFile::Tcp && Product_Type == 11) {
+        inElement = "MODBUS_TCP_MASTER_NB_IN";
+        outElement = "MODBUS_TCP_MASTER_NB_OUT";
+    }
+    if (!inElement) {
+        state->NByte_IN = 1024;
+        state->NByte_OUT = 1024;
+        return true;
+    }
+    QString readError;
+    // The element named IN bounds the write table: the gateway's PROFINET input is
+    // what its write polls send.
+    state->NByte_OUT = readParGenLimit(QLatin1String(inElement), 512, &readError);
+    state->NByte_IN = readParGenLimit(QLatin1String(outElement), 512, &readError);
+    if (readError.isEmpty())
+        return true;
+    if (error)
+        *error = readError;
+    return false;
+}
+
+bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state)
+{
+    if (!hasFormatSnmp(file))
+        return false;
+    // The TCP editor shows the columns until its first show decides.
+    if (file == ModbusPollFile::Tcp && !state.shown)
+        return true;
+    return state.Select_Type_Map != 1;
+}
+
+int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &state)
+{
+    const bool shown = formatSnmpShown(file, state);
+    switch (file) {
+    case ModbusPollFile::Rtu:
+        if (!hasFormatSnmp(file))
+            return 1020;
+        return shown ? 1132 : 992;
+    case ModbusPollFile::Tcp:
+        if (!hasFormatSnmp(file))
+            return 1010;
+        if (!state.shown)
+            return 1150;
+        return shown ? 1120 : 980;
+    }
+    return 1020;
+}
+
+QString pollTableVersion(ModbusPollFile file, int productType)
+{
+    switch (file) {
+    case ModbusPollFile::Rtu:
+        switch (productType) {
+        case 4:
+            return QStringLiteral("1.815");
+        case 18:
+        case 1018:
+            return QStringLiteral("1.700");
+        case 25:
+        case 30:
+            return QStringLiteral("1.002");
+        }
+        break;
+    case ModbusPollFile::Tcp:
+        switch (productType) {
+        case 11:
+            return QStringLiteral("1.204");
+        case 19:
+            return QStringLiteral("1.505");
+        }
+        break;
+    }
+    // A type that never opens the editor: the firmware of this build.
+    const ProductInfo *info = productInfo(productType);
+    return info ? QString::fromLatin1(info->version) : QString();
+}
+
+bool Check_IP_Address(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    QStringView rest(text);
+    for (int part = 0; part < 4; ++part) {
+        QStringView piece = rest;
+        if (part < 3) {
+            const qsizetype dot = rest.indexOf(u'.');
+            if (dot < 0)
+                return true;
+            piece = rest.left(dot);
+            rest = rest.mid(dot + 1);
+        }
+        const qint32 value = intTextOr(piece, -1);
+        if (value < 0 || value > 255)
+            return true;
+    }
+    return false;
+}
+
+bool isBitPollType(const QString &type, bool readTable)
+{
+    const QString upper = asciiUpper(trimBlanks(type));
+    return upper == QLatin1String("COIL STATUS") ||
+           (readTable && upper == QLatin1String("INPUT STATUS"));
+}
+
+TableCheckResult checkModbusPolls(ModbusPollFile file, const TableEditorCore &core,
+                                  const ModbusPollEditorState &state)
+{
+    return file == ModbusPollFile::Rtu ? checkRtu(core, state) : checkTcp(core, state);
+}
+
+TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
+                                     std::shared_ptr<ModbusPollEditorState> state)
+{
+    const bool rtu = file == ModbusPollFile::Rtu;
+    TableEditorSpec spec;
+    spec.file.loader = TableLoader::Unguarded;
+    TableGridSpec read;
+    read.section = QStringLiteral("Modbus_Read");
+    read.sectionRequired = true;
+    read.keyRule = KeyRule::Trimmed;
+    TableGridSpec write = read;
+    write.section = QStringLiteral("Modbus_Write");
+    if (rtu) {
+        spec.file.rootElement = QStringLiteral("EtherNetIP_to_Modbus");
+        read.columns = rtuReadColumns(state);
+        write.columns = rtuWriteColumns(state);
+        read.keyColumn = RtuReadColumn::Slave_ID;
+        write.keyColumn = RtuWriteColumn::Slave_ID;
+        read.rows = write.rows = rtuPollRows;
+        spec.filePath = [] { return File_ModbusM_SetAccess; };
+        spec.firstText = 247;
+        spec.deleteQuestionText = 295;
+        spec.copyRowText = 1825;
+        spec.pasteRowText = 1826;
+        spec.pages = {{QStringLiteral("TS_Modbus_Read"), 253, {}},
+                      {QStringLiteral("TS_Modbus_Write"), 254, {}}};
+    } else {
+        spec.file.rootElement = QStringLiteral("PROFINET_Master_to_Modbus_TCP_Master");
+        read.columns = tcpReadColumns(state);
+        write.columns = tcpWriteColumns(state);
+        read.keyColumn = TcpReadColumn::IP_Address;
+        write.keyColumn = TcpWriteColumn::IP_Address;
+        read.rows = write.rows = tcpPollRows;
+        spec.filePath = [] { return File_ModbusTCPM_SetAccess; };
+        spec.firstText = tcpText;
+        spec.deleteQuestionText = tcpText + 56;
+        spec.pages = {{QStringLiteral("TS_Modbus_Read"), tcpText + 6, {}},
+                      {QStringLiteral("TS_Modbus_Write"), tcpText + 7, {}}};
+    }
+    spec.file.grids = {read, write};
+    spec.file.beforeLoad = [file, state](TableEditorCore &core) {
+        return prepareLoad(file, *state, core);
+    };
+    spec.gridNames = {QStringLiteral("ACG_Modbus_Read"), QStringLiteral("ACG_Modbus_Write")};
+    spec.version = [file] { return pollTableVersion(file, Product_Type); };
+    spec.check = [file, state](const TableEditorCore &core) {
+        return checkModbusPolls(file, core, *state);
+    };
+    spec.clientHeight = 337;
+    spec.clientWidth = pollEditorClientWidth(file, *state);
+    spec.clientWidthNow = [file, state] { return pollEditorClientWidth(file, *state); };
+    return spec;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "shared/TableEditorCore.h"
+
+#include <memory>
+
+// The poll tables of the Modbus master gateways: the read polls, whose data the gateway
+// stores into its read byte area, and the write polls, whose data it takes from its
+// write byte area and sends to a slave. The RTU masters (4, 18, 25, 30, 1018, 2004) keep
+// them in "ModbusM_SetAccess.xml", the TCP masters (11, 19) in
+// "ModbusTCPM_SetAccess.xml", each file with a Modbus_Read and a Modbus_Write section.
+// The compiler and the advanced-functions dialog read these files too.
+
+enum class ModbusPollFile { Rtu, Tcp };
+
+// Grid columns of each table; the numbers are the columns of the grid and the order of
+// the attributes in the file.
+namespace RtuReadColumn {
+enum : int {
+    Enable = 1,
+    Slave_ID,
+    Type,
+    Address,
+    NPoint,
+    PollTime,
+    MaxError,
+    Position,
+    Bit,
+    Swap,
+    Swap_Word,
+    Format_SNMP,
+    Mnemonic
+};
+}
+namespace RtuWriteColumn {
+enum : int {
+    Enable = 1,
+    Slave_ID,
+    Type,
+    Address,
+    NPoint,
+    PollTime,
+    OnChange,
+    MaxError,
+    Position,
+    Bit,
+    Swap,
+    Swap_Word,
+    Format_SNMP,
+    Force_F16,
+    Mnemonic
+};
+}
+namespace TcpReadColumn {
+enum : int {
+    IP_Address = 1,
+    Port,
+    Slave_ID,
+    Type,
+    Address,
+    NPoint,
+    PollTime,
+    MaxError,
+    Position,
+    Bit,
+    Swap,
+    Swap_Word,
+    Format_SNMP,
+    Mnemonic
+};
+}
+namespace TcpWriteColumn {
+enum : int {
+    IP_Address = 1,
+    Port,
+    Slave_ID,
+    Type,
+    Address,
+    NPoint,
+    PollTime,
+    OnChange,
+    MaxError,
+    Position,
+    Bit,
+    Swap,
+    Swap_Word,
+    Format_SNMP,
+    Force_F16,
+    Mnemonic
+};
+}
+
+// Grid 0 holds the read polls, grid 1 the write polls.
+constexpr int modbusReadGrid = 0;
+constexpr int modbusWriteGrid = 1;
+
+// Data rows of each grid.
+constexpr int rtuPollRows = 512;
+constexpr int tcpPollRows = 480;
+
+// What an editor derives at every show and its rules and layout read: the sizes of the
+// two byte areas and the SNMP map type (Select_Type_Map; 1 is the dynamic map, whose
+// objects come from the SNMP table instead of the polls' Format SNMP).
+struct ModbusPollEditorState
+{
+    qint32 NByte_IN = 1024;  // read byte area; bounds the read table
+    qint32 NByte_OUT = 1024; // write byte area; bounds the write table
+    int Select_Type_Map = 0;
+    bool shown = false; // a load has run since the editor was created
+};
+
+// The state of an editor just created, before its first show.
+ModbusPollEditorState initialPollEditorState(ModbusPollFile file);
+
+// The map type as the editor's Hide_Columns takes it: types with Format SNMP start at 1
+// and, for 18 (RTU) and 19 (TCP), take SNMP_MapType of "ParGen.xml" (readSnmpMapType);
+// a file that cannot be read keeps 1. Every other type: 0.
+int pollEditorSelectTypeMap(ModbusPollFile file);
+
+// Reads the two byte areas from "ParGen.xml" (crossed: the element named IN bounds the
+// write table): RTU types 4 and 25 from MODBUS_MASTER_NB_IN / _NB_OUT, TCP type 11 from
+// MODBUS_TCP_MASTER_NB_IN / _NB_OUT, 512 when the file or an element is missing or holds
+// no number; every other type 1024 both. A file that cannot be read: false, the
+// fallbacks, and its error.
+bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error);
+
+// Whether the Format SNMP columns are shown, and the client width of the editor.
+bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state);
+int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &state);
+
+// The version named in the file's comment for a product type.
+QString pollTableVersion(ModbusPollFile file, int productType);
+
+// True when text is not a valid dotted IPv4 address: exactly four parts separated by
+// points, each an integer text (IntText) from 0 to 255; the empty text is invalid.
+bool Check_IP_Address(const QString &text);
+
+// Whether a row of a table polls bits: its Type, trimmed and upper-cased, is "COIL
+// STATUS" or, in the read table, "INPUT STATUS".
+bool isBitPollType(const QString &type, bool readTable);
+
+// The rules of both tables (Controllo_dati): the read table first; in each, rows up to
+// the first blank key, disabled rows (RTU) skipped.
+TableCheckResult checkModbusPolls(ModbusPollFile file, const TableEditorCore &core,
+                                  const ModbusPollEditorState &state);
+
+// The editor as data: file, columns, loader, rules, texts, pages and size. The state is
+// shared with the editor, which reads it for its fields.
+TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
+                                     std::shared_ptr<ModbusPollEditorState> state);

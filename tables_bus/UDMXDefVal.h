@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shared/TableEditorDialog.h"
+
+// The editor of the DMX channels' default values, opened modally by the main window's
+// DMX Default Value button.
+class TFDMXDefVal : public TableEditorDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFDMXDefVal(QWidget *parent = nullptr);
+};

@@ -1,0 +1,43 @@
+#include "USNMP_Trap_Access.h"
+
+#include "SnmpTrapTables.h"
+
+#include "shared/GridView.h"
+#include "shared/ULanguage.h"
+
+#include <QShowEvent>
+
+namespace {
+
+std::shared_ptr<int> initialMapType()
+{
+    return std::make_shared<int>(1);
+}
+
+} // namespace
+
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(QWidget *parent)
+    : TFSNMP_Trap_Access(initialMapType(), parent)
+{
+}
+
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(std::shared_ptr<int> mapType, QWidget *parent)
+    : TableEditorDialog(snmpTrapEditorSpec(mapType), QStringLiteral("FSNMP_Trap_Access"), parent)
+    , m_mapType(std::move(mapType))
+{
+    applyMnemonicWidths();
+}
+
+void TFSNMP_Trap_Access::showEvent(QShowEvent *event)
+{
+    TableEditorDialog::showEvent(event);
+    if (!event->spontaneous())
+        applyMnemonicWidths();
+}
+
+void TFSNMP_Trap_Access::applyMnemonicWidths()
+{
+    const SnmpTableLayout layout = snmpTableLayout(Product_Type, *m_mapType);
+    gridView(0)->setColumnWidth(SnmpReadColumn::Mnemonic, layout.readMnemonicWidth);
+    gridView(1)->setColumnWidth(SnmpWriteColumn::Mnemonic, layout.writeMnemonicWidth);
+}

@@ -1,0 +1,286 @@
+#include "CanByteMapDialogs.h"
+
+#include "CanFrameTables.h"
+
+#include "shared/MessageBoxes.h"
+#include "shared/TableEditorCore.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int clientWidth = 654;
+constexpr int clientHeight = 508;
+constexpr int panelTop = 96;
+constexpr int panelStep = 45;
+
+QString indexed(const char *name, int number)
+{
+    return QLatin1String(name) + QString::number(number);
+}
+
+// Object names of the captions before and after edit box k (1 to 8), and of its label.
+QString captionBeforeName(int k)
+{
+    return indexed("StaticText", 1 + 2 * k);
+}
+QString captionAfterName(int k)
+{
+    return indexed("StaticText", 2 + 2 * k);
+}
+QString notInUseName(int k)
+{
+    return indexed("Label", 18 + k);
+}
+
+} // namespace
+
+QList<WidgetGeometry> canByteMapGeometry()
+{
+    // The names must outlive the returned rows.
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> n;
+        for (int k = 1; k <= 8; ++k)
+            n << indexed("Panel", k).toLatin1() << indexed("Edit", k).toLatin1()
+              << captionBeforeName(k).toLatin1() << captionAfterName(k).toLatin1()
+              << notInUseName(k).toLatin1();
+        return n;
+    }();
+    QList<WidgetGeometry> geometry = {
+        {"ST_Title_Cob", 16, 76, 0, 0},
+        {"ListBox1", 16, panelTop, 150, 8 * panelStep - 4},
+        {"ST_Title_Bytes", 184, 76, 0, 0},
+        {"Btn_OK", clientWidth - 16 - 2 * 88 - 8, clientHeight - 40, 88, 28},
+        {"Btn_Cancel", clientWidth - 16 - 88, clientHeight - 40, 88, 28},
+    };
+    for (int k = 1; k <= 8; ++k) {
+        const int i = (k - 1) * 5;
+        geometry.append({names[i].constData(), 184, panelTop + (k - 1) * panelStep, 454, 41});
+        geometry.append({names[i + 1].constData(), 218, 9, 64, 22});
+        geometry.append({names[i + 2].constData(), 10, 13, 0, 0});
+        geometry.append({names[i + 3].constData(), 290, 13, 0, 0});
+        geometry.append({names[i + 4].constData(), 392, 13, 0, 0});
+    }
+    return geometry;
+}
+
+CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent)
+    : QDialog(parent)
+    , m_side(side)
+    , m_map(side)
+{
+    // FormCreate
+    setObjectName(objectName);
+    setModal(true);
+    applyWindowLook(this);
+    const TitlePanel title = createTitlePanel(this);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    ST_Title_Cob = createLabel(this, QStringLiteral("ST_Title_Cob"));
+    ST_Title_Bytes = createLabel(this, QStringLiteral("ST_Title_Bytes"));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    for (int k = 1; k <= 8; ++k) {
+        auto *panel = new QFrame(this);
+        panel->setObjectName(indexed("Panel", k));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        Panel[k - 1] = panel;
+        CaptionBefore[k - 1] = createLabel(panel, captionBeforeName(k));
+        Edit[k - 1] = new QLineEdit(panel);
+        Edit[k - 1]->setObjectName(indexed("Edit", k));
+        Edit[k - 1]->installEventFilter(this);
+        CaptionAfter[k - 1] = createLabel(panel, captionAfterName(k));
+        NotInUse[k - 1] = createLabel(panel, notInUseName(k));
+    }
+    Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
+    Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
+    // Enter in an edit box takes over what was typed; it does not close the dialog.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+
+    setFixedClientSize(this, clientWidth, clientHeight);
+    applyGeometry(this, canByteMapGeometry());
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row == m_shownFrame)
+            return;
+        // A position that cannot be taken over keeps its frame selected.
+        if (!takeOverEdits()) {
+            const QSignalBlocker blocker(ListBox1);
+            ListBox1->setCurrentRow(m_shownFrame);
+            return;
+        }
+        ListBox1Click();
+    });
+    for (int k = 1; k <= 8; ++k)
+        connect(Edit[k - 1], &QLineEdit::returnPressed, this, [this, k] { Edit_Exit(k); });
+    connect(Btn_OK, &QPushButton::clicked, this, &CanByteMapDialog::bitbtn1Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+int CanByteMapDialog::textBase() const
+{
+    return m_side == CanMapSide::Receive ? 337 : 367;
+}
+
+void CanByteMapDialog::Set_Lang()
+{
+    const int b = textBase();
+    setWindowTitle(uiText(b));
+    setLabelText(L_SW_Desc, uiText(b + 1));
+    Btn_OK->setText(uiText(b + 2));
+    Btn_Cancel->setText(uiText(b + 3));
+    setLabelText(ST_Title_Cob, uiText(b + 4));
+    setLabelText(ST_Title_Bytes, uiText(b + 5));
+    int after = b + 14; // "of PROFINET"
+    switch (Product_Type) {
+    case 15:
+    case 34:
+        after = m_side == CanMapSide::Receive ? 878 : 879; // "of SNMP"
+        break;
+    default:
+        break;
+    }
+    for (int k = 0; k < 8; ++k) {
+        setLabelText(CaptionBefore[k], uiText(b + 6 + k));
+        setLabelText(CaptionAfter[k], uiText(after));
+        setLabelText(NotInUse[k], uiText(b + 15));
+    }
+}
+
+void CanByteMapDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A window restored from the task bar is shown again by the system: reloading
+    // then would throw away what the user typed.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool CanByteMapDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Another window taking the focus (a message box) does not leave the box.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (int k = 1; k <= 8; ++k) {
+                if (watched == Edit[k - 1])
+                    Edit_Exit(k);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CanByteMapDialog::FormShow()
+{
+    const CanMapLoadResult result = m_map.load();
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(m_map.cobIds());
+        if (m_map.frameCount() > 0)
+            ListBox1->setCurrentRow(0);
+    }
+    m_shownFrame = -1;
+    ListBox1Click();
+    if (!result.message.isEmpty())
+        MessageBoxes::showError(this, result.message);
+}
+
+void CanByteMapDialog::ListBox1Click()
+{
+    showFrame(ListBox1->currentRow());
+}
+
+void CanByteMapDialog::showFrame(int frame)
+{
+    m_shownFrame = frame >= 0 && frame < m_map.frameCount() ? frame : -1;
+    for (int k = 1; k <= 8; ++k) {
+        const bool inUse = m_map.isByteInUse(m_shownFrame, k);
+        Panel[k - 1]->setEnabled(inUse);
+        NotInUse[k - 1]->setVisible(!inUse);
+        Edit[k - 1]->setText(m_map.positionText(m_shownFrame, k));
+    }
+}
+
+bool CanByteMapDialog::Edit_Exit(int byte)
+{
+    if (m_inExit || !m_map.isByteInUse(m_shownFrame, byte))
+        return true;
+    QLineEdit *edit = Edit[byte - 1];
+    if (edit->text() == m_map.positionText(m_shownFrame, byte))
+        return true;
+    const std::optional<QString> error = m_map.setPosition(m_shownFrame, byte, edit->text());
+    if (!error)
+        return true;
+    m_inExit = true;
+    MessageBoxes::showError(this, *error);
+    // The old position stays: the box shows it again, ready to be typed over.
+    edit->setText(m_map.positionText(m_shownFrame, byte));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    m_inExit = false;
+    return false;
+}
+
+bool CanByteMapDialog::takeOverEdits()
+{
+    for (int k = 1; k <= 8; ++k) {
+        if (!Edit_Exit(k))
+            return false;
+    }
+    return true;
+}
+
+void CanByteMapDialog::bitbtn1Click()
+{
+    if (!takeOverEdits())
+        return;
+    if (const std::optional<CanMapFailure> failure = m_map.positionOutsideImage()) {
+        {
+            const QSignalBlocker blocker(ListBox1);
+            ListBox1->setCurrentRow(failure->frame);
+        }
+        showFrame(failure->frame);
+        MessageBoxes::showError(this, failure->message);
+        Edit[failure->byte - 1]->setFocus(Qt::OtherFocusReason);
+        Edit[failure->byte - 1]->selectAll();
+        return;
+    }
+    if (const std::optional<QString> duplicate = m_map.Controlla_dati()) {
+        MessageBoxes::showError(this, *duplicate);
+        return;
+    }
+    const QString path = m_side == CanMapSide::Receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
+    // Frames or positions that never reached the dialog would be lost by the save.
+    if (m_map.loadIncomplete() &&
+        MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
+        return;
+    QString error;
+    if (!m_map.save(path, canTableVersion(Product_Type), &error)) {
+        MessageBoxes::showError(this, error);
+        return;
+    }
+    accept();
+}
+
+TF_Rec_Info::TF_Rec_Info(QWidget *parent)
+    : CanByteMapDialog(CanMapSide::Receive, QStringLiteral("F_Rec_Info"), parent)
+{
+}
+
+TF_Sen_Info::TF_Sen_Info(QWidget *parent)
+    : CanByteMapDialog(CanMapSide::Send, QStringLiteral("F_Sen_Info"), parent)
+{
+}

@@ -1,0 +1,15 @@
+#include "CanEditors.h"
+
+#include "CanFrameTables.h"
+
+TFCAN_Rec_Frames::TFCAN_Rec_Frames(QWidget *parent)
+    : TableEditorDialog(canFrameEditorSpec(CanFrameTable::Receive),
+                        QStringLiteral("FCAN_Rec_Frames"), parent)
+{
+}
+
+TFCAN_Send_Frame::TFCAN_Send_Frame(QWidget *parent)
+    : TableEditorDialog(canFrameEditorSpec(CanFrameTable::Send), QStringLiteral("FCAN_Send_Frame"),
+                        parent)
+{
+}

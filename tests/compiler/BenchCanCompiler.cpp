@@ -1,0 +1,120 @@
+// Compile and write time of the largest CAN configuration: 500 receive and 500 send
+// frames, as many as the frame editors take, every byte of every frame mapped. Not a
+// test: run BenchCanCompiler by hand (a Release build gives the meaningful figures).
+
+#include "compiler/USaveBincc.h"
+
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int framesPerTable = 500;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray parGen()
+{
+    return "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
+           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>5</PROFINET_IP4>"
+           "<PROFINET_SM1>255</PROFINET_SM1><PROFINET_SM2>255</PROFINET_SM2>"
+           "<PROFINET_SM3>255</PROFINET_SM3><PROFINET_SM4>0</PROFINET_SM4>"
+           "<PROFINET_GAT1>192</PROFINET_GAT1><PROFINET_GAT2>168</PROFINET_GAT2>"
+           "<PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>"
+           "<PROFINET_EN_GAT>1</PROFINET_EN_GAT><PROFINET_PORT>2000</PROFINET_PORT>"
+           "<PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+           "<PROFINET_NB_IN>1439</PROFINET_NB_IN><PROFINET_NB_OUT>1439</PROFINET_NB_OUT>"
+           "<CAN_BAUDRATE>6</CAN_BAUDRATE></Par_Gen>\r\n<!--SW_VERSION = 1.114-->\r\n";
+}
+
+QByteArray frames(bool send)
+{
+    QByteArray xml = send ? "<PROFINET_to_Send_CAN><Send_Frames>"
+                          : "<PROFINET_to_Receive_CAN><Receive_Frames>";
+    for (int i = 0; i < framesPerTable; ++i) {
+        xml += "<row Cob_Id=\"" + QByteArray::number(0x100 + i) + "\" Type=\"" +
+               (i % 2 ? "2.0B (29 bits)" : "2.0A (11 bits)") + "\" Dimension=\"8\" ";
+        xml += send ? "Send_Type=\"On Timer\" Timer_Send=\"100\" " : "TimeOut=\"1000\" ";
+        xml += "Mnemonic=\"Frame " + QByteArray::number(i) + "\"/>";
+    }
+    return xml + (send ? "</Send_Frames></PROFINET_to_Send_CAN>"
+                       : "</Receive_Frames></PROFINET_to_Receive_CAN>") +
+           "\r\n<!--SW_VERSION = 1.114-->\r\n";
+}
+
+QByteArray byteMap(bool send)
+{
+    QByteArray xml = send ? "<Send_Frames_Info>" : "<Receive_Frames_Info>";
+    for (int i = 0; i < framesPerTable; ++i) {
+        xml += "<row";
+        for (int n = 1; n <= 8; ++n)
+            xml += " B" + QByteArray::number(n) + "=\"" +
+                   QByteArray::number((i * 8 + n - 1) % 1439) + "\"";
+        xml += "/>";
+    }
+    return xml + (send ? "</Send_Frames_Info>" : "</Receive_Frames_Info>") +
+           "\r\n<!--SW_VERSION = 1.114-->\r\n";
+}
+
+void compileProject(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BankImages images;
+        QString error;
+        if (!Compile_Project(&images, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(images);
+    }
+}
+BENCHMARK(compileProject)->Unit(benchmark::kMillisecond);
+
+void compileAndWriteBankFiles(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BankImages images;
+        QString error;
+        if (!Compile_Project(&images, &error) || !Write_Bank_Files(images, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir workspace;
+    if (!workspace.isValid() || !QDir(workspace.path()).mkpath("CAN"))
+        return EXIT_FAILURE;
+    Product_Type = 0;
+    Projects_Dir = workspace.path();
+    openConfiguration(QStringLiteral("CAN"));
+    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_CAN_Rec_Frames, frames(false)) ||
+        !writeFile(File_CAN_Send_Frames, frames(true)) ||
+        !writeFile(File_CAN_Rec_Info, byteMap(false)) ||
+        !writeFile(File_CAN_Send_Info, byteMap(true)))
+        return EXIT_FAILURE;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return EXIT_FAILURE;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,618 @@
+#include "mbus_scan/MBusRecordDecoder.h"
+
+#include "MBusTestFrames.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+// The records parsed from bytes held in a buffer of exactly their size, so that
+// AddressSanitizer sees any read past the end.
+struct Parsed
+{
+    QList<TVariable_MBus> records;
+    int result = -1;
+};
+
+Parsed parse(const QByteArray &bytes, TMBusType type = TMBusType::mtWired)
+{
+    const auto exact = std::make_unique<char[]>(std::max<qsizetype>(bytes.size(), 1));
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    Parsed parsed;
+    parsed.result = Decode_Records(parsed.records, QByteArrayView(exact.get(), bytes.size()), type);
+    return parsed;
+}
+
+TVariable_MBus single(const char *hex)
+{
+    const Parsed parsed = parse(hexBytes(hex));
+    EXPECT_EQ(parsed.records.size(), 1) << hex;
+    return parsed.records.value(0);
+}
+
+struct RecordCase
+{
+    const char *name;
+    const char *record;
+    int typeData;
+    int typeDataVife;
+    const char *description;
+    const char *value;
+};
+
+const RecordCase recordCases[] = {
+    {"volume scaled by its VIF",
+     "0413"
+     "10270000",
+     2, 0, "Volume m3", "10"},
+    {"energy with a positive exponent",
+     "040F"
+     "02000000",
+     1, 0, "Energy J", "20000000"},
+    {"error flags behind 0xFD in BCD",
+     "0BFD17"
+     "123456",
+     19, 18, "Error Flag (Binary)", "563412"},
+    {"combinable VIFE appends its text",
+     "0493"
+     "3B"
+     "E8030000",
+     2, 95, "Volume m3 - Accumulation Only if Positive Contributions (Forward Flow Contribution)",
+     "1"},
+    {"second combinable VIFE appends but keeps the first code",
+     "0493"
+     "BB"
+     "20"
+     "01000000",
+     2, 95,
+     "Volume m3 - Accumulation Only if Positive Contributions (Forward Flow Contribution)"
+     " - Per Second",
+     "0.001"},
+    {"date type G",
+     "026C"
+     "013C",
+     20, 0, "Time Point Date (Type G)", "01/12/24"},
+    {"date and time type F",
+     "046D"
+     "1E0D013C",
+     20, 0, "Time Point Date and Time (Type F)", "01/12/24 13:30"},
+    {"time type J",
+     "036D"
+     "051E0D",
+     20, 0, "Time Point Extended Time Point (Type J)", "13:30:05"},
+    {"date and time type I with its weekday",
+     "066D"
+     "051E6D013C00",
+     20, 0, "Time Point Extended Date and Time Point (Type I)", "Wednesday 01/12/24 13:30:05"},
+    {"time point without a date type has no text",
+     "016C"
+     "05",
+     20, 0, "", "5"},
+    {"negative BCD",
+     "0A08"
+     "05F2",
+     1, 0, "Energy J", "-205"},
+    {"BCD digits above nine at face value",
+     "0908"
+     "0F",
+     1, 0, "Energy J", "15"},
+    {"signed 8 bit",
+     "0108"
+     "FF",
+     1, 0, "Energy J", "-1"},
+    {"signed 24 bit",
+     "0308"
+     "FFFF7F",
+     1, 0, "Energy J", "8388607"},
+    {"signed 48 bit",
+     "0608"
+     "FEFFFFFFFFFF",
+     1, 0, "Energy J", "-2"},
+    {"signed 64 bit",
+     "0708"
+     "0100000000000080",
+     1, 0, "Energy J", "-9.22337203685478e+18"},
+    {"real",
+     "052B"
+     "0000C03F",
+     6, 0, "Power W", "1.5"},
+    {"extension behind 0xFB scaled",
+     "04FB00"
+     "64000000",
+     19, 51, "Energy MWh", "10"},
+    {"extension behind 0xFD with a time unit",
+     "01FD26"
+     "05",
+     19, 28, "Storage Interval Hour(s)", "5"},
+    {"extension behind 0xFD not listed",
+     "01FD23"
+     "05",
+     19, 0, "Reserved", "5"},
+    {"extension then combinable",
+     "02FD97"
+     "3E"
+     "0100",
+     19, 18, "Error Flag (Binary) - Value at Base Conditions", "1"},
+    {"combinable not listed",
+     "0193"
+     "08"
+     "05",
+     2, 0, "Volume m3 - Reserved", "0.005"},
+    {"combinable date text for type G",
+     "0293"
+     "6A"
+     "013C",
+     2, 102, "Volume m3 - Date(/Time) of Begin of First", "01/12/24"},
+    {"combinable date text cleared for other sizes",
+     "0193"
+     "6A"
+     "05",
+     2, 102, "Volume m3 - Date(/Time) of Begin of First", "0.005"},
+    {"limit exceed date",
+     "0493"
+     "4F"
+     "1E0D013C",
+     2, 99, "Volume m3 - Date(/Time) of End of Last Upper Limit Exceed", "01/12/24 13:30"},
+    {"multiplicative correction",
+     "0493"
+     "7D"
+     "01000000",
+     2, 105, "Volume m3 - Multiplicative Cerrection Factor: 10^(3)", "1"},
+    {"correction factor exponent",
+     "0493"
+     "70"
+     "40420F00",
+     2, 103, "Volume m3 - Moltiplicative Correction Factor: 10^(-6)", "0.001"},
+    {"phase behind 0x7C",
+     "01AB"
+     "FC"
+     "01"
+     "05",
+     6, 0, "Power W - At Phase L1", "5"},
+    {"plain-text unit",
+     "017C"
+     "03682F33"
+     "41",
+     21, 0, "Vif in following String", "A"},
+    {"BCD of variable length",
+     "0D13"
+     "C2"
+     "3412",
+     2, 0, "Volume m3", "1.234"},
+    {"negative BCD of variable length",
+     "0D08"
+     "D1"
+     "25",
+     1, 0, "Energy J", "-25"},
+    {"ASCII string of variable length has no number",
+     "0D78"
+     "03"
+     "414243",
+     23, 0, "Fabrication No", "0"},
+    {"no VIF meaning",
+     "016F"
+     "05",
+     65535, 0, "", "5"},
+    {"averaging duration",
+     "0172"
+     "05",
+     17, 0, "Averaging Duration Hours", "5"},
+    {"flow temperature",
+     "025B"
+     "E803",
+     12, 0, "Flow Temperature °C", "1000"},
+};
+
+TEST(MBusRecordDecoder, decodesEachRecordByItsTables)
+{
+    for (const RecordCase &c : recordCases) {
+        SCOPED_TRACE(c.name);
+        const TVariable_MBus record = single(c.record);
+        EXPECT_EQ(record.type_data, c.typeData);
+        EXPECT_EQ(record.Type_Data_Vife, c.typeDataVife);
+        EXPECT_EQ(record.Desc_Type_Data, QString::fromUtf8(c.description));
+        EXPECT_EQ(record.ValueStr, QString::fromUtf8(c.value));
+        EXPECT_FALSE(record.errata);
+        EXPECT_TRUE(record.Real_Wireless_Var);
+    }
+}
+
+TEST(MBusRecordDecoder, valuesIgnoreTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString value = single("0D13"
+                                 "C2"
+                                 "3412")
+                              .ValueStr;
+    const QString large = single("0408"
+                                 "FFFFFF7F")
+                              .ValueStr;
+    QLocale::setDefault(before);
+    EXPECT_EQ(value, "1.234");
+    EXPECT_EQ(large, "2147483647");
+}
+
+TEST(MBusRecordDecoder, fillsTheRecordsTexts)
+{
+    // Storage bit 1 in the DIF, maximum value; DIFEs for storage, tariff and subunit.
+    const TVariable_MBus record = single("D4"
+                                         "DA"
+                                         "02"
+                                         "93"
+                                         "3B"
+                                         "0102030405");
+    EXPECT_EQ(record.DIF, "$D4");
+    EXPECT_EQ(record.DIFE, "$DA $02 ");
+    EXPECT_EQ(record.numdife, 2);
+    EXPECT_EQ(record.VIF, 0x93);
+    EXPECT_EQ(record.VIFE, "$3B ");
+    EXPECT_EQ(record.PrinVIFE, 0x3B);
+    EXPECT_EQ(record.vifvalue, 0x93);
+    EXPECT_EQ(record.casovif, 0);
+    EXPECT_EQ(record.function_fild, 1);
+    EXPECT_EQ(record.FunctionFieldStr, "Maximum value");
+    EXPECT_EQ(record.dimension, 4);
+    EXPECT_EQ(record.nbyte, 4);
+    EXPECT_EQ(record.DataFieldStr, "32 Bit Integer");
+    EXPECT_EQ(record.descdim, "32 Bit Integer");
+    EXPECT_EQ(record.totdati, "01020304");
+    EXPECT_EQ(record.dato_A, 0x04030201);
+    // From the last DIFE back: (0x2 x 16 + 0xA) x 2 + 1.
+    EXPECT_EQ(record.storage_number, 85);
+    EXPECT_EQ(record.tarif, 1);
+    EXPECT_EQ(record.device, 1);
+    EXPECT_FALSE(record.Is_BCD);
+    EXPECT_FALSE(record.datagiorno.isEmpty());
+    EXPECT_FALSE(record.tempo.isEmpty());
+}
+
+TEST(MBusRecordDecoder, storageTariffAndSubunitFromTheDifes)
+{
+    const TVariable_MBus plain = single("4413"
+                                        "00000000");
+    EXPECT_EQ(plain.storage_number, 1);
+    EXPECT_EQ(plain.DIFE, "");
+    const TVariable_MBus chained = single("84"
+                                          "81"
+                                          "02"
+                                          "13"
+                                          "00000000");
+    EXPECT_EQ(chained.storage_number, 66);
+    EXPECT_EQ(chained.tarif, 0);
+    EXPECT_EQ(chained.device, 0);
+}
+
+TEST(MBusRecordDecoder, dataBeyondEightBytesAddsIntoTheSecondWord)
+{
+    const TVariable_MBus record = single("0D78"
+                                         "0A"
+                                         "01020304"
+                                         "10203040"
+                                         "0101");
+    EXPECT_EQ(record.dato_A, 0x04030201);
+    EXPECT_EQ(record.dato_B, 0x40302010 + 0x0101);
+    EXPECT_EQ(record.DataFieldStr, "Variable Length - ASCII String with 10characters");
+    EXPECT_EQ(record.descdim, "Variable length: ASCII string with 10 characters");
+}
+
+TEST(MBusRecordDecoder, variableLengthTexts)
+{
+    const struct
+    {
+        const char *record;
+        const char *dataField;
+        const char *size;
+    } cases[] = {
+        {"0D13"
+         "C2"
+         "3412",
+         "Variable Length - Positive BCD Number with 4 digits",
+         "Variable length: Positive BCD number with 2 *2 digits"},
+        {"0D13"
+         "D1"
+         "34",
+         "Variable Length - Negative BCD Number with 2 digits",
+         "Variable length: Negative BCD number with 1 *2 digits"},
+        {"0D13"
+         "E2"
+         "3412",
+         "Variable Length - Binary Number with 2 Bytes",
+         "Variable length: Binary number with 2 bytes"},
+        {"0D13"
+         "F1"
+         "34",
+         "Variable Length - Floating Point Number with 1 Bytes",
+         "Variable length: Floating Point number with 1 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.record);
+        const TVariable_MBus record = single(c.record);
+        EXPECT_EQ(record.DataFieldStr, c.dataField);
+        EXPECT_EQ(record.descdim, c.size);
+    }
+}
+
+TEST(MBusRecordDecoder, plainTextUnitIsReversedAndKeepsNoControlCharacters)
+{
+    const TVariable_MBus unit = single("01FC"
+                                       "03682F33"
+                                       "3B"
+                                       "05");
+    EXPECT_EQ(unit.VIF_ASCII, "3/h");
+    EXPECT_EQ(unit.type_data, 21);
+    EXPECT_EQ(unit.casovif, 101);
+    EXPECT_EQ(unit.Desc_Type_Data,
+              "Vif in following String - Accumulation Only if Positive Contributions (Forward "
+              "Flow Contribution)");
+    const TVariable_MBus control = single("017C"
+                                          "02410A"
+                                          "0D");
+    EXPECT_EQ(control.VIF_ASCII, "?A");
+    EXPECT_EQ(control.ValueStr, "?");
+}
+
+TEST(MBusRecordDecoder, bcdFlag)
+{
+    for (const char *bcd : {"0908"
+                            "01",
+                            "0A08"
+                            "0100",
+                            "0B08"
+                            "010000",
+                            "0C08"
+                            "01000000",
+                            "0E08"
+                            "010000000000"}) {
+        SCOPED_TRACE(bcd);
+        EXPECT_TRUE(single(bcd).Is_BCD);
+        EXPECT_EQ(single(bcd).ValueStr, "1");
+    }
+}
+
+struct ParseCase
+{
+    const char *name;
+    const char *records;
+    int count;
+    int result;
+};
+
+const ParseCase parseCases[] = {
+    {"more records follow",
+     "0413"
+     "10270000"
+     "1F"
+     "0102",
+     1, 0},
+    {"manufacturer data ends the records",
+     "0413"
+     "10270000"
+     "0F"
+     "0413"
+     "10270000",
+     1, 1},
+    {"fillers are skipped",
+     "2F2F"
+     "0413"
+     "10270000"
+     "2F",
+     1, 1},
+    {"idle special function with DIFE skipped",
+     "8F00"
+     "13"
+     "0413"
+     "10270000",
+     1, 1},
+    {"special function 0x3F ends",
+     "0413"
+     "10270000"
+     "3F13"
+     "0413"
+     "10270000",
+     1, 1},
+    {"selection for readout ends",
+     "0413"
+     "10270000"
+     "0813"
+     "0413"
+     "10270000",
+     1, 1},
+    {"any VIF ends",
+     "0413"
+     "10270000"
+     "047E"
+     "10270000"
+     "0413"
+     "10270000",
+     1, 1},
+    {"records without data",
+     "0013"
+     "0013",
+     2, 1},
+    {"empty", "", 0, 1},
+};
+
+TEST(MBusRecordDecoder, whereTheRecordsEnd)
+{
+    for (const ParseCase &c : parseCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = parse(hexBytes(c.records));
+        EXPECT_EQ(parsed.records.size(), c.count);
+        EXPECT_EQ(parsed.result, c.result);
+    }
+}
+
+TEST(MBusRecordDecoder, wirelessKeepsFillersAsRecords)
+{
+    const Parsed parsed = parse(hexBytes("2F2F"
+                                         "0413"
+                                         "10270000"
+                                         "2F"),
+                                TMBusType::mtWireless);
+    ASSERT_EQ(parsed.records.size(), 4);
+    EXPECT_FALSE(parsed.records[0].Real_Wireless_Var);
+    EXPECT_FALSE(parsed.records[1].Real_Wireless_Var);
+    EXPECT_TRUE(parsed.records[2].Real_Wireless_Var);
+    EXPECT_EQ(parsed.records[2].Desc_Type_Data, "Volume m3");
+    EXPECT_FALSE(parsed.records[3].Real_Wireless_Var);
+}
+
+TEST(MBusRecordDecoder, reservedVariableLengthIsKeptInErrorAndEndsTheRecords)
+{
+    const Parsed parsed = parse(hexBytes("0413"
+                                         "10270000"
+                                         "0D13"
+                                         "FB"
+                                         "0413"
+                                         "10270000"));
+    ASSERT_EQ(parsed.records.size(), 2);
+    EXPECT_TRUE(parsed.records[1].errata);
+    EXPECT_EQ(parsed.records[1].sterror, "Non analizabile");
+    EXPECT_EQ(parsed.records[1].DataFieldStr, "Variable Length - Reserved");
+    EXPECT_EQ(parsed.records[1].descdim, "Variable length: Reserved");
+}
+
+// Every cut of a record keeps the records before it and reads nothing past the end.
+TEST(MBusRecordDecoder, cutRecordsAreDroppedAndTheEarlierKept)
+{
+    const QByteArray complete = hexBytes("0413"
+                                         "10270000");
+    const QByteArray tails[] = {
+        hexBytes("84"
+                 "81"
+                 "82"
+                 "02"
+                 "13"
+                 "00000000"), // DIFEs
+        hexBytes("04"
+                 "93"
+                 "BB"
+                 "BB"
+                 "3B"
+                 "01000000"), // VIFEs
+        hexBytes("01"
+                 "FC"
+                 "03"
+                 "6B5768"
+                 "3B"
+                 "01"), // plain-text unit
+        hexBytes("0D"
+                 "13"
+                 "C4"
+                 "01020304"), // variable length
+        hexBytes("0E"
+                 "13"
+                 "010203040506"), // data
+    };
+    for (const QByteArray &tail : tails) {
+        for (qsizetype cut = 0; cut < tail.size(); ++cut) {
+            SCOPED_TRACE(tail.left(cut).toHex().toStdString());
+            const Parsed parsed = parse(complete + tail.left(cut));
+            ASSERT_EQ(parsed.records.size(), 1);
+            EXPECT_EQ(parsed.records[0].ValueStr, "10");
+            EXPECT_EQ(parsed.result, 1);
+        }
+        EXPECT_EQ(parse(complete + tail).records.size(), 2);
+    }
+}
+
+TEST(MBusRecordDecoder, extensionChainsStopAtTen)
+{
+    // Eleven DIFEs with the extension bit: the eleventh is read as the VIF.
+    const Parsed difes = parse(hexBytes("84"
+                                        "80808080808080808080"
+                                        "13"
+                                        "00000000"));
+    ASSERT_EQ(difes.records.size(), 1);
+    EXPECT_EQ(difes.records[0].numdife, 10);
+    EXPECT_EQ(difes.records[0].VIF, 0x13);
+    // Eleven VIFEs: the eleventh is read as the LVAR or data.
+    const Parsed vifes = parse(hexBytes("01"
+                                        "93"
+                                        "A0A0A0A0A0A0A0A0A0A0"
+                                        "20"));
+    ASSERT_EQ(vifes.records.size(), 1);
+    EXPECT_EQ(vifes.records[0].VIFE.size(), 40);
+    EXPECT_EQ(vifes.records[0].totdati, "20");
+    EXPECT_EQ(vifes.records[0].Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
+}
+
+TEST(MBusRecordDecoder, addWiredSlaveReadsTheHeaderAndAppendsFurtherAnswers)
+{
+    TSlaveMBusList slaves;
+    const TestMeter meter{5, 0x00012345, 0x0421, 3, 4};
+    quint8 done = 9;
+    const QByteArray first = rspUd(meter, hexBytes("0413"
+                                                   "10270000"
+                                                   "026C"
+                                                   "013C"
+                                                   "1F"));
+    ASSERT_EQ(Add_Wired_Slave(slaves, first, -1, &done), 0);
+    EXPECT_EQ(done, 0);
+    ASSERT_EQ(slaves.size(), 1);
+    const TSlave_MBus &slave = slaves[0];
+    EXPECT_EQ(slave.Primary_Addresss, 5);
+    EXPECT_EQ(slave.Secondary_Addresss, "12345");
+    EXPECT_EQ(slave.Manufacture, 0x0421);
+    EXPECT_EQ(slave.descManufacture, "AAA");
+    EXPECT_EQ(slave.Version, 3);
+    EXPECT_EQ(slave.Medium, 4);
+    EXPECT_EQ(slave.descmedium, "Heat (outlet)");
+    EXPECT_EQ(slave.Status, 0);
+    ASSERT_EQ(slave.List_Var.size(), 2);
+    EXPECT_EQ(slave.List_Var[1].ValueStr, "01/12/24");
+
+    const QByteArray second = rspUd(meter, hexBytes("0BFD17"
+                                                    "123456"));
+    ASSERT_EQ(Add_Wired_Slave(slaves, second, 0, &done), 0);
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(slaves.size(), 1);
+    ASSERT_EQ(slaves[0].List_Var.size(), 3);
+    EXPECT_EQ(slaves[0].List_Var[2].ValueStr, "563412");
+}
+
+TEST(MBusRecordDecoder, secondaryAddressHasAtLeastTwoDigits)
+{
+    TSlaveMBusList slaves;
+    quint8 done = 0;
+    Add_Wired_Slave(slaves, rspUd({1, 0x00000007}, hexBytes("0013")), -1, &done);
+    Add_Wired_Slave(slaves, rspUd({1, 0x99999999}, hexBytes("0013")), -1, &done);
+    EXPECT_EQ(slaves[0].Secondary_Addresss, "07");
+    EXPECT_EQ(slaves[1].Secondary_Addresss, "99999999");
+}
+
+TEST(MBusRecordDecoder, manufacturerAndMediumTexts)
+{
+    const struct
+    {
+        int code;
+        const char *letters;
+    } manufacturers[] = {
+        {0x0421, "AAA"}, {0x0000, "???"}, {0x2C2D, "KAM"}, {0x6B5A, "ZZZ"}, {0xFFFF, "???"}};
+    for (const auto &m : manufacturers)
+        EXPECT_EQ(Trova_Man(m.code), m.letters) << m.code;
+    EXPECT_EQ(Medium_Desc(7), "Water");
+    EXPECT_EQ(Medium_Desc(12), "Heat (inlet) ");
+    EXPECT_EQ(Medium_Desc(25), "A/D Converter");
+    for (const int other : {0, 16, 21, 26, 255})
+        EXPECT_EQ(Medium_Desc(other), "Other") << other;
+}
+
+TEST(MBusRecordDecoder, bcdNumbers)
+{
+    EXPECT_EQ(BCD_To_Int64(hexBytes("3412")), 1234);
+    EXPECT_EQ(BCD_To_Int64(hexBytes("05F2")), -205);
+    EXPECT_EQ(BCD_To_Int64(hexBytes("F1")), -1);
+    EXPECT_EQ(BCD_To_Int64(hexBytes("0A")), 10);
+    EXPECT_EQ(BCD_To_Int64(hexBytes("999999999999999999")), 999999999999999999);
+    EXPECT_EQ(Two_Digits(7), "07");
+    EXPECT_EQ(Two_Digits(24), "24");
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The roads of the CAN and DeviceNet gateways through the whole program: the step
+// buttons of their tables open the editors, and Update Device compiles what they hold.
+
+#include "program/ProgramAssembly.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+#include "shell/TFTessalineFirmWare.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CanDeviceNetRoadsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    void start(int type)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Product_Type = type;
+        MessageBoxes::setTestMode(true);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
+        m_program->mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Gateway/bin"));
+        openConfiguration("Gateway");
+    }
+
+    // The object name of the window a step button opens; "" when none opens.
+    QString opens(const char *button)
+    {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        // The click returns once the modal window it opened is closed.
+        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(button)), Qt::LeftButton);
+        return opened;
+    }
+
+    void copyFixture(const char *folder)
+    {
+        const QDir fixture(testDataDir("compiler") + "/" + folder);
+        for (const QString &name : fixture.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), Project_Dir + "/" + name));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = Product_Type;
+};
+
+TEST_F(CanDeviceNetRoadsTest, CanGateway)
+{
+    start(0);
+    EXPECT_EQ(opens("Btn_CAN_Rec_Frame"), "FCAN_Rec_Frames");
+    EXPECT_EQ(opens("Btn_CAN_Send_Frame"), "FCAN_Send_Frame");
+    EXPECT_EQ(opens("Btn_CAN_Rec_Info"), "F_Rec_Info");
+    EXPECT_EQ(opens("Btn_CAN_Send_Info"), "F_Sen_Info");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    copyFixture("can_frames");
+    EXPECT_EQ(opens("Btn_CreateBin"), "FBootTCP");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 4 * 32);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 2048);
+}
+
+TEST_F(CanDeviceNetRoadsTest, DeviceNetMaster)
+{
+    start(1);
+    EXPECT_EQ(opens("Btn_DNet_Net"), "FDNet");
+    EXPECT_EQ(opens("Btn_DNet_Offset"), "FDefOffset");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    copyFixture("dnet_master");
+    EXPECT_EQ(opens("Btn_CreateBin"), "FBootTCP");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    const QByteArray bank = readAll(Project_Dir + "/bin/bank.bin");
+    ASSERT_EQ(bank.size(), 16384);
+    EXPECT_EQ(bank.at(16), char(10)); // the second slave's node record
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The roads of a PROFINET / CANopen gateway through the program: its table buttons open
+// their editors, "EDS File" writes the file the user chose, "Update Device" compiles.
+
+#include "program/ProgramAssembly.h"
+#include "shell/TFTessalineFirmWare.h"
+
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CanopenRoadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        Product_Type = 8;
+        MessageBoxes::setTestMode(true);
+        FileDialogs::setTestMode(true);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
+        m_program->mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Drives/bin"));
+        openConfiguration("Drives");
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        FileDialogs::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    void click(const char *name)
+    {
+        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 8;
+};
+
+TEST_F(CanopenRoadsTest, TableButtonsOpenTheirEditors)
+{
+    const std::pair<const char *, const char *> steps[] = {
+        {"Btn_SDO_Server_CANopen", "FSet_SDO_Server_Access"},
+        {"Btn_SDO_Client_CANopen", "FSet_SDO_Client_Access"},
+        {"Btn_PDO_CANopen", "FSet_PDO_Access"},
+        {"Btn_ReStart_Devices_CANopen", "FReStart_Devices"},
+        {"Btn_NodeGuard_CANopen", "FNodeGuard"},
+    };
+    for (const auto &[buttonName, window] : steps) {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(buttonName);
+        EXPECT_EQ(opened, window) << buttonName;
+    }
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+}
+
+TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
+{
+    const QString eds = Project_Dir + "/Drives.eds";
+    FileDialogs::queueFileName(eds);
+    click("Btn_CANopen_EDS");
+    EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
+    EXPECT_TRUE(readAll(eds).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    QString opened;
+    WhenModalOpens onOpen([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click("Btn_CreateBin");
+    EXPECT_EQ(opened, "FBootTCP");
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2560);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank4.bin").size(), 57856);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The roads of a Modbus master build (product type 4) through the whole program: its
+// poll table from the step button, the advanced functions from Options, and Update
+// Device compiling the polls.
+
+#include "device/UAdvanceFunctions.h"
+#include "program/ProgramAssembly.h"
+#include "shell/TFSoftOptions.h"
+#include "shell/TFTessalineFirmWare.h"
+
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModbusRoadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        Product_Type = 4;
+        MessageBoxes::setTestMode(true);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
+        m_program->mainWindow()->show();
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
+        openConfiguration("Plant");
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::takeShownTexts();
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    template <typename W> W *window(const char *name) const
+    {
+        for (QWidget *w : m_program->windows()) {
+            if (w->objectName() == QLatin1String(name))
+                return qobject_cast<W *>(w);
+        }
+        return nullptr;
+    }
+
+    void click(const char *name)
+    {
+        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 4;
+};
+
+TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
+{
+    ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/modbus_master/ModbusM_SetAccess.xml",
+                            File_ModbusM_SetAccess));
+
+    QStringList opened;
+    {
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened.append(dialog->objectName());
+            dialog->close();
+        });
+        click("Btn_ModM_SetAccess");
+    }
+    EXPECT_EQ(opened, QStringList{"FSetAccess"});
+
+    // Options, then its Advanced Functions page, whose dialog binds a free port of
+    // 127.0.0.1 here rather than port 5000.
+    auto *advance = window<TFAdvanceFunctions>("FAdvanceFunctions");
+    ASSERT_NE(advance, nullptr);
+    advance->setUdpEndpoints(QHostAddress::LocalHost, 0, 5000);
+    opened.clear();
+    {
+        WhenModalOpens onOptions([&opened](QWidget *dialog) {
+            opened.append(dialog->objectName());
+            auto *options = qobject_cast<TFSoftOptions *>(dialog);
+            ASSERT_NE(options, nullptr);
+            options->PC_Options->setCurrentWidget(options->TS_AdvanceFunctions);
+            WhenModalOpens onAdvance([&opened](QWidget *advanceDialog) {
+                opened.append(advanceDialog->objectName());
+                advanceDialog->close();
+            });
+            QTest::mouseClick(options->Btn_Advance_Functions, Qt::LeftButton);
+            options->reject();
+        });
+        click("Btn_Opz");
+    }
+    EXPECT_EQ(opened, QStringList({"FSoftOptions", "FAdvanceFunctions"}));
+    EXPECT_EQ(advance->boundPort(), 0);
+
+    opened.clear();
+    {
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened.append(dialog->objectName());
+            dialog->close();
+        });
+        click("Btn_CreateBin");
+    }
+    EXPECT_EQ(opened, QStringList{"FBootTCP"});
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    // The general block and the eight enabled polls.
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank.bin").size(), 2048 + 8 * 32);
+    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 8 * 32);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "EditorDriving.h"
+#include "tables_bus/DmxDefaultValues.h"
+#include "tables_bus/UDMXDefVal.h"
+
+#include "shared/GridView.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MessageBoxes::Answer;
+
+QByteArray rows(int count)
+{
+    QByteArray xml = "<DMX_Default_Values>";
+    for (int i = 0; i < count; ++i)
+        xml += "<Row Default_Value=\"" + QByteArray::number(i % 256) + "\" Mnemonic=\"ch" +
+               QByteArray::number(i + 1) + "\"/>";
+    return xml + "</DMX_Default_Values>\r\n<!--SW_VERSION = 1.002-->\r\n";
+}
+
+QByteArray parGenWithChannels(const char *count)
+{
+    return QByteArray("<Par_Gen><PROFINET_NB_IN>") + count + "</PROFINET_NB_IN></Par_Gen>";
+}
+
+class DmxDefaultValuesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Load_Default_Texts();
+        MessageBoxes::setTestMode(true);
+        m_productType = Product_Type;
+        Product_Type = 22;
+        ASSERT_TRUE(m_dir.isValid());
+        File_ParGen = m_dir.filePath("ParGen.xml");
+        File_DMX_Default_Values = m_dir.filePath("DMX_Default_Values.xml");
+    }
+    void TearDown() override
+    {
+        MessageBoxes::takeShownTexts();
+        MessageBoxes::setTestMode(false);
+        Product_Type = m_productType;
+        File_ParGen.clear();
+        File_DMX_Default_Values.clear();
+    }
+
+    QTemporaryDir m_dir;
+
+private:
+    int m_productType = 0;
+};
+
+TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelCount)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray parGen; // empty: no file
+        int rows;
+    };
+    const Case cases[] = {
+        {"no file", {}, 512},
+        {"no element", "<Par_Gen/>", 512},
+        {"no number", parGenWithChannels("many"), 512},
+        {"24 channels", parGenWithChannels("24"), 24},
+        {"more than the gateway has", parGenWithChannels("600"), 512},
+        {"none", parGenWithChannels("0"), 0},
+        {"negative", parGenWithChannels("-3"), 0},
+    };
+    TFDMXDefVal editor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(File_ParGen);
+        if (!c.parGen.isEmpty())
+            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+        showEditor(editor);
+        const GridModel &grid = editor.gridModel();
+        EXPECT_EQ(grid.rowCount(), c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(grid.cell(c.rows - 1, 0), QString::number(c.rows));
+            EXPECT_EQ(grid.rowCells(c.rows - 1), QStringList({"0", ""}));
+        }
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+        editor.reject();
+    }
+}
+
+TEST_F(DmxDefaultValuesTest, FileOfMoreChannelsShowsAndSavesTheFirstOnes)
+{
+    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("24")));
+    ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(512)));
+    TFDMXDefVal editor;
+    showEditor(editor);
+    EXPECT_EQ(editor.gridModel().rowCount(), 24);
+    EXPECT_EQ(editor.gridModel().rowCells(23), QStringList({"23", "ch24"}));
+    clickButton(editor, "Btn_OK");
+    // Rows beyond the channels no longer belong to the table: no question.
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(readAll(File_DMX_Default_Values), rows(24));
+}
+
+TEST_F(DmxDefaultValuesTest, FewerRowsArePaddedAndMissingValuesAreZero)
+{
+    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("4")));
+    ASSERT_TRUE(writeAll(File_DMX_Default_Values,
+                         "<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/>"
+                         "<Row Mnemonic=\"b\"/></DMX_Default_Values>"));
+    Product_Type = 29;
+    TFDMXDefVal editor;
+    showEditor(editor);
+    const GridModel &grid = editor.gridModel();
+    EXPECT_EQ(grid.rowCells(0), QStringList({"7", "a"}));
+    EXPECT_EQ(grid.rowCells(1), QStringList({"0", "b"}));
+    EXPECT_EQ(grid.rowCells(3), QStringList({"0", ""}));
+    clickButton(editor, "Btn_OK");
+    EXPECT_EQ(readAll(File_DMX_Default_Values),
+              QByteArray("<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/>"
+                         "<Row Default_Value=\"0\" Mnemonic=\"b\"/>"
+                         "<Row Default_Value=\"0\" Mnemonic=\"\"/>"
+                         "<Row Default_Value=\"0\" Mnemonic=\"\"/></DMX_Default_Values>\r\n"
+                         "<!--SW_VERSION = 1.000-->\r\n"));
+}
+
+TEST_F(DmxDefaultValuesTest, EveryRowIsChecked)
+{
+    struct Case
+    {
+        const char *value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"255", true}, {"$FF", true}, {"0", true},  {"256", false},
+        {"", false},   {"-1", false}, {"x", false}, {" 12", true},
+    };
+    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("3")));
+    TFDMXDefVal editor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(File_DMX_Default_Values);
+        showEditor(editor);
+        // The last row: with no key, a bad value anywhere is found. An emptied cell is
+        // what the Delete key leaves.
+        if (QByteArray(c.value).isEmpty())
+            editor.gridModel().setCell(2, DmxColumn::Default_Value, QString());
+        else
+            typeIntoCell(*editor.sga, 2, DmxColumn::Default_Value, c.value);
+        clickButton(editor, "Btn_OK");
+        if (c.ok) {
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+            EXPECT_FALSE(editor.isVisible());
+            EXPECT_TRUE(QFile::exists(File_DMX_Default_Values));
+        } else {
+            EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                      QStringList{"Error row 3!! Default Value must be between 0 and 255"});
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_FALSE(QFile::exists(File_DMX_Default_Values));
+            editor.reject();
+        }
+    }
+}
+
+TEST_F(DmxDefaultValuesTest, NoChannelsSavesTheRootAlone)
+{
+    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("0")));
+    TFDMXDefVal editor;
+    showEditor(editor);
+    clickButton(editor, "Btn_OK");
+    EXPECT_EQ(readAll(File_DMX_Default_Values),
+              QByteArray("<DMX_Default_Values/>\r\n<!--SW_VERSION = 1.002-->\r\n"));
+}
+
+TEST_F(DmxDefaultValuesTest, UnreadableParGenIsShownAndTheFileKept)
+{
+    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>24"));
+    ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(30)));
+    TFDMXDefVal editor;
+    showEditor(editor);
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("ParGen.xml")) << shown.first().toStdString();
+    // OK asks before a table that was not read replaces the file.
+    MessageBoxes::queueAnswer(Answer::No);
+    clickButton(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(readAll(File_DMX_Default_Values), rows(30));
+    editor.reject();
+}
+
+TEST_F(DmxDefaultValuesTest, WindowAndTexts)
+{
+    TFDMXDefVal editor;
+    EXPECT_EQ(editor.objectName(), "FDMXDefVal");
+    EXPECT_EQ(editor.size(), QSize(475, 337));
+    EXPECT_EQ(editor.windowTitle(), "DMX Default Value");
+    EXPECT_EQ(editor.Btn_DelRow, nullptr);
+    EXPECT_EQ(editor.Btn_InsRow, nullptr);
+    EXPECT_EQ(editor.sga->objectName(), "ACG_DMX_Def_Val");
+    QStringList headers;
+    for (int column = 0; column < editor.gridModel().columnCount(); ++column)
+        headers.append(editor.gridModel().headerData(column, Qt::Horizontal).toString());
+    EXPECT_EQ(headers, QStringList({"Channel", "Default Value", "Mnemonic"}));
+    showEditor(editor);
+    const QImage image = editor.grab().toImage();
+    if (const QByteArray out = qgetenv("TESSALINE_GRAB_DIR"); !out.isEmpty())
+        image.save(QString::fromLocal8Bit(out) + "/FDMXDefVal.png");
+    editor.reject();
+}
+
+} // namespace
