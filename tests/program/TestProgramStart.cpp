@@ -42,8 +42,14 @@ QStringList snapshot(const QWidget *window)
                           .arg(window->height())
                           .arg(window->windowTitle())};
     for (const QWidget *w : window->findChildren<QWidget *>()) {
-        // A tab bar places its scroll arrows as its past showings went.
-        if (qobject_cast<const QTabBar *>(w->parentWidget()))
+        // A tab bar places its scroll arrows, and a grid its scroll bars, as its past
+        // showings went: a grid on a page never shown has no width to go by, and Qt keeps
+        // a scroll bar it once needed until the next change of size.
+        if (qobject_cast<const QTabBar *>(w->parentWidget()) ||
+            qobject_cast<const QAbstractItemView *>(w->parentWidget()) ||
+            w->objectName().startsWith(QLatin1String("qt_scrollarea_")) ||
+            (w->parentWidget() && w->parentWidget()->objectName().startsWith(
+                                      QLatin1String("qt_scrollarea_"))))
             continue;
         const QRect g = w->geometry();
         QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 font=%9 tip=%10")
