@@ -26,9 +26,31 @@ GridModel::GridModel(QList<GridColumn> columns, int rows, int keyColumn, QObject
     Q_ASSERT(keyColumn == noKeyColumn || (keyColumn >= 1 && keyColumn < m_columns.size()));
     Q_ASSERT(!countsEnabledRows() || (m_columns.first().enableColumn >= 1 &&
                                       m_columns.first().enableColumn < m_columns.size()));
-    m_rows.fill(QStringList(), qMax(rows, 0));
-    for (QStringList &row : m_rows)
-        row.fill(QString(), m_columns.size());
+    // Every row starts as the one shared empty row; a row gets cells of its own when
+    // one of them is written. Windows with grids of a thousand rows are made at start.
+    m_rows.fill(emptyRow(), qMax(rows, 0));
+}
+
+void GridModel::fillKeepingFirstColumn(const QStringList &cells)
+{
+    // Row numbers hold nothing; a read-only first column keeps what it shows.
+    const bool firstHoldsText = m_columns.first().kind != CellKind::RowNumber;
+    for (QStringList &row : m_rows) {
+        if (firstHoldsText && !row.first().isEmpty()) {
+            const QString first = row.first();
+            row = cells;
+            row.first() = first;
+        } else {
+            row = cells;
+        }
+    }
+}
+
+QStringList GridModel::emptyRow() const
+{
+    QStringList empty;
+    empty.fill(QString(), m_columns.size());
+    return empty;
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -60,9 +82,7 @@ void GridModel::setRowCount(int rows)
         return;
     }
     beginInsertRows(QModelIndex(), old, rows - 1);
-    QStringList empty;
-    empty.fill(QString(), m_columns.size());
-    m_rows.resize(rows, empty);
+    m_rows.resize(rows, emptyRow());
     m_enabledNumbers.clear();
     endInsertRows();
 }
@@ -262,10 +282,7 @@ void GridModel::clearAll()
 {
     if (m_rows.isEmpty())
         return;
-    for (QStringList &row : m_rows) {
-        for (qsizetype k = 1; k < row.size(); ++k)
-            row[k].clear();
-    }
+    fillKeepingFirstColumn(emptyRow());
     emitRowChanged(0, int(m_rows.size()) - 1);
     if (countsEnabledRows())
         emitNumbersChanged();
@@ -275,10 +292,10 @@ void GridModel::resetToStart()
 {
     if (m_rows.isEmpty())
         return;
-    for (QStringList &row : m_rows) {
-        for (qsizetype k = 1; k < row.size(); ++k)
-            row[k] = m_columns.at(k).startValue;
-    }
+    QStringList start = emptyRow();
+    for (qsizetype k = 1; k < start.size(); ++k)
+        start[k] = m_columns.at(k).startValue;
+    fillKeepingFirstColumn(start);
     emitRowChanged(0, int(m_rows.size()) - 1);
     if (countsEnabledRows())
         emitNumbersChanged();

@@ -143,6 +143,8 @@ private:
     void emitRowChanged(int first, int last);
     void emitChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void emitNumbersChanged();
+    QStringList emptyRow() const;
+    void fillKeepingFirstColumn(const QStringList &cells);
 
     QList<GridColumn> m_columns;
     int m_keyColumn;

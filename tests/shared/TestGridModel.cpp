@@ -311,6 +311,15 @@ TEST_F(GridModelTest, ReadOnlyCellsTakeOnlyWhatTheProgramWrites)
     EXPECT_EQ(grid.cell(2, 1), "Disable");
     // A reply in a read-only cell is data.
     EXPECT_TRUE(rowHoldsData(grid, 2));
+
+    // Clearing for a load empties the rows, not the names the program gave them, and a
+    // row written afterwards changes that row alone.
+    grid.clearAll();
+    EXPECT_EQ(grid.cell(1, 0), "12 - 0x4A");
+    EXPECT_EQ(grid.rowCells(2), QStringList({"", ""}));
+    grid.setCell(0, 1, "Enable");
+    for (int row : {1, 2})
+        EXPECT_EQ(grid.rowCells(row), QStringList({"", ""})) << row;
 }
 
 TEST_F(GridModelTest, RowNumbersByTheirColumnsCounting)
