@@ -177,8 +177,12 @@ const QList<WidgetGeometry> &TFMeter_Bus::geometry()
 
 TFMeter_Bus::TFMeter_Bus(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
-    FormCreate();
+    setObjectName(QStringLiteral("FMeter_Bus"));
+    setModal(true);
+    setFixedClientSize(this, 780, 650);
+    Set_Lang();
 }
 
 TFMeter_Bus::~TFMeter_Bus() = default;
@@ -189,10 +193,15 @@ void TFMeter_Bus::setDialogs(TFNewIDNode *newIdNode, TFSNMP_Trap_Access_MBus *sn
     m_snmpObjects = snmpObjects;
 }
 
-void TFMeter_Bus::FormCreate()
+void TFMeter_Bus::setVisible(bool visible)
 {
-    setObjectName(QStringLiteral("FMeter_Bus"));
-    setModal(true);
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFMeter_Bus::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -252,7 +261,6 @@ void TFMeter_Bus::FormCreate()
     PasteNode1->setEnabled(false);
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 780, 650);
     Select_Width_ComboBox(CB_Var_ToD, 30);
     Select_Width_ComboBox(CB_VIFE, 65);
     Sposta_Oggetti_Var(0);
@@ -354,6 +362,9 @@ void TFMeter_Bus::createVariablePage()
 void TFMeter_Bus::Set_Lang()
 {
     setWindowTitle(uiText(743));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(744));
     Btn_OK->setText(uiText(745));
     Btn_Cancel->setText(uiText(746));

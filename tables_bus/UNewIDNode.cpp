@@ -30,11 +30,25 @@ const QList<WidgetGeometry> &TFNewIDNode::geometry()
 
 TFNewIDNode::TFNewIDNode(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FNewIDNode"));
     // Fixed size, with the close box only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedClientSize(this, 265, 195);
+    Set_Lang();
+}
+
+void TFNewIDNode::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFNewIDNode::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -55,7 +69,6 @@ TFNewIDNode::TFNewIDNode(QWidget *parent)
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 265, 195);
     // The narrow window must still show the whole model code, whatever the font at hand.
     QFont codeFont = L_SW_Code->font();
     while (L_SW_Code->x() + L_SW_Code->sizeHint().width() > 265 - 8 && codeFont.pointSize() > 8) {
@@ -72,6 +85,9 @@ TFNewIDNode::TFNewIDNode(QWidget *parent)
 void TFNewIDNode::Set_Lang()
 {
     setWindowTitle(uiText(800));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(801));
     Btn_OK->setText(uiText(802));
     Btn_Cancel->setText(uiText(803));

@@ -17,6 +17,7 @@ public:
     int mapType() const { return *m_mapType; }
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:

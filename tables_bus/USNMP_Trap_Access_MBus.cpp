@@ -56,10 +56,24 @@ const QList<WidgetGeometry> &TFSNMP_Trap_Access_MBus::geometry()
 
 TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
     , m_grid(new GridModel(snmpObjectColumns(), 1, noKeyColumn, this))
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access_MBus"));
     setModal(true);
+    setFixedClientSize(this, 1256, 337);
+    Set_Lang();
+}
+
+void TFSNMP_Trap_Access_MBus::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFSNMP_Trap_Access_MBus::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -70,7 +84,6 @@ TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 1256, 337);
     Hide_Columns();
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFSNMP_Trap_Access_MBus::Btn_OKClick);
@@ -90,11 +103,6 @@ void TFSNMP_Trap_Access_MBus::Hide_Columns()
 void TFSNMP_Trap_Access_MBus::Set_Lang()
 {
     setWindowTitle(uiText(1900));
-    setLabelText(L_SW_Desc, uiText(1901));
-    Btn_OK->setText(uiText(1902));
-    Btn_Cancel->setText(uiText(1903));
-    Btn_OK->setToolTip(uiText(1904));
-    Btn_Cancel->setToolTip(uiText(1905));
     QStringList headers;
     QStringList hints;
     for (const GridColumn &column : m_grid->columns()) {
@@ -103,6 +111,14 @@ void TFSNMP_Trap_Access_MBus::Set_Lang()
     }
     m_grid->setHeaderTexts(headers);
     m_grid->setHeaderHints(hints);
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
+    setLabelText(L_SW_Desc, uiText(1901));
+    Btn_OK->setText(uiText(1902));
+    Btn_Cancel->setText(uiText(1903));
+    Btn_OK->setToolTip(uiText(1904));
+    Btn_Cancel->setToolTip(uiText(1905));
 }
 
 void TFSNMP_Trap_Access_MBus::setRows(const QList<QStringList> &rows)

@@ -152,6 +152,9 @@ TEST_F(MeterBusTest, EveryPlacedControlExists)
     open(10);
     TFNewIDNode newId;
     TFSNMP_Trap_Access_MBus snmp;
+    // Their controls exist from their first showing.
+    newId.show();
+    snmp.show();
     for (const auto &[window, geometry] :
          {std::pair<QWidget *, const QList<WidgetGeometry> *>{&editor(), &TFMeter_Bus::geometry()},
           {&newId, &TFNewIDNode::geometry()},
