@@ -140,9 +140,30 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
 
 TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
+    setFixedClientSize(this, 635, 465);
+
+    m_statusGrid = new GridModel(statusColumns(), PollCommands::pollCount, noKeyColumn, this);
+    m_errorsGrid = new GridModel(errorsColumns(), PollCommands::pollCount, noKeyColumn, this);
+
+    m_link = new UdpLink(UdpLink::Delivery::Signal, replyBufferSize, this);
+    connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
+
+    Set_Lang();
+}
+
+void TFAdvanceFunctions::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFAdvanceFunctions::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -160,9 +181,6 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     TS_B2 = createPage(PageControl1, "TS_B2");
     TS_B3B4 = createPage(PageControl1, "TS_B3B4");
     TS_B5B6 = createPage(PageControl1, "TS_B5B6");
-
-    m_statusGrid = new GridModel(statusColumns(), PollCommands::pollCount, noKeyColumn, this);
-    m_errorsGrid = new GridModel(errorsColumns(), PollCommands::pollCount, noKeyColumn, this);
 
     Btn_Read_Status = createButton(TS_B0B1, QStringLiteral("Btn_Read_Status"));
     Btn_Write_Status = createButton(TS_B0B1, QStringLiteral("Btn_Write_Status"));
@@ -196,11 +214,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     Btn_Exit = createButton(this, QStringLiteral("Btn_Exit"));
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 635, 465);
     PageControl1->setCurrentIndex(0);
-
-    m_link = new UdpLink(UdpLink::Delivery::Signal, replyBufferSize, this);
-    connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
 
     connect(Btn_Read_Status, &QPushButton::clicked, this,
             &TFAdvanceFunctions::Btn_Read_StatusClick);
@@ -238,6 +252,10 @@ quint16 TFAdvanceFunctions::boundPort() const
 void TFAdvanceFunctions::Set_Lang()
 {
     setWindowTitle(uiText(814));
+    setGridHeaderTexts();
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(815));
     setLabelText(L_IP_Address, uiText(816));
     PageControl1->setTabText(0, uiText(817));
@@ -247,9 +265,7 @@ void TFAdvanceFunctions::Set_Lang()
     Btn_Read_Status->setText(uiText(821));
     Btn_Write_Status->setText(uiText(822));
     Btn_Copy->setText(uiText(823));
-    setHeaders(*m_statusGrid);
     Btn_Read_Errors->setText(uiText(828));
-    setHeaders(*m_errorsGrid);
     setLabelText(L_RS_TransparentMode, uiText(832));
     Btn_Read_Status_Transparent_Mode->setText(uiText(833));
     setLabelText(L_WS_TransparentMode, uiText(834));
@@ -264,6 +280,12 @@ void TFAdvanceFunctions::Set_Lang()
     setItems(CB_B6_EnableDisable, 845, 846);
     Btn_B6_Write->setText(uiText(847));
     Btn_Exit->setText(uiText(848));
+}
+
+void TFAdvanceFunctions::setGridHeaderTexts()
+{
+    setHeaders(*m_statusGrid);
+    setHeaders(*m_errorsGrid);
 }
 
 void TFAdvanceFunctions::showEvent(QShowEvent *event)

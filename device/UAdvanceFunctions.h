@@ -2,6 +2,7 @@
 
 #include "device/PollCommands.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -23,13 +24,14 @@ class UdpLink;
 // counters, reads and sets the transparent mode, and enables or disables the polls of
 // one slave or one single poll. Created once at start, shown modally from the options
 // dialog; while shown it holds its UDP port, from which the commands leave and on which
-// the gateway's replies arrive.
-class TFAdvanceFunctions : public QDialog, public LangWindow
+// the gateway's replies arrive. Its controls are created when it is first shown or one of
+// them is first asked for; the grid models and the port exist from the start.
+class TFAdvanceFunctions : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
 public:
-    explicit TFAdvanceFunctions(QWidget *parent = nullptr); // FormCreate
+    explicit TFAdvanceFunctions(QWidget *parent = nullptr);
     ~TFAdvanceFunctions() override;
 
     void Set_Lang() override;
@@ -61,47 +63,52 @@ public:
     // The reply accepted (PollCommands::lastCommandAfter).
     int Last_CMD = PollCommands::noCommand;
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QFrame *Panel_IP_Address;
-    QLabel *L_IP_Address;
-    QLineEdit *E_IP_Address;
-    QTabWidget *PageControl1;
-    QWidget *TS_B0B1;
-    QWidget *TS_B2;
-    QWidget *TS_B3B4;
-    QWidget *TS_B5B6;
-    QPushButton *Btn_Read_Status;
-    QPushButton *Btn_Write_Status;
-    QPushButton *Btn_Copy;
-    GridView *ACG;
-    QPushButton *Btn_Read_Errors;
-    GridView *ACG2;
-    QLabel *L_RS_TransparentMode;
-    QPushButton *Btn_Read_Status_Transparent_Mode;
-    QLabel *L_Status_TransparenMode;
-    QLabel *L_WS_TransparentMode;
-    QComboBox *CB_WS_TransparentMode;
-    QPushButton *Btn_Write_Status_Transparent_Mode;
-    QLabel *L_Title_B5;
-    QLabel *L_B5_IDDlave;
-    QLineEdit *E_B5_IDSlave;
-    QComboBox *CB_B5_EnableDisable;
-    QPushButton *Btn_B5_Write;
-    QLabel *L_Title_B6;
-    QLabel *L_B6_NumPoll;
-    QLineEdit *E_B6_NumPoll;
-    QComboBox *CB_B6_EnableDisable;
-    QPushButton *Btn_B6_Write;
-    QPushButton *Btn_Exit;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QFrame> Panel_IP_Address{this};
+    DeferredControl<QLabel> L_IP_Address{this};
+    DeferredControl<QLineEdit> E_IP_Address{this};
+    DeferredControl<QTabWidget> PageControl1{this};
+    DeferredControl<QWidget> TS_B0B1{this};
+    DeferredControl<QWidget> TS_B2{this};
+    DeferredControl<QWidget> TS_B3B4{this};
+    DeferredControl<QWidget> TS_B5B6{this};
+    DeferredControl<QPushButton> Btn_Read_Status{this};
+    DeferredControl<QPushButton> Btn_Write_Status{this};
+    DeferredControl<QPushButton> Btn_Copy{this};
+    DeferredControl<GridView> ACG{this};
+    DeferredControl<QPushButton> Btn_Read_Errors{this};
+    DeferredControl<GridView> ACG2{this};
+    DeferredControl<QLabel> L_RS_TransparentMode{this};
+    DeferredControl<QPushButton> Btn_Read_Status_Transparent_Mode{this};
+    DeferredControl<QLabel> L_Status_TransparenMode{this};
+    DeferredControl<QLabel> L_WS_TransparentMode{this};
+    DeferredControl<QComboBox> CB_WS_TransparentMode{this};
+    DeferredControl<QPushButton> Btn_Write_Status_Transparent_Mode{this};
+    DeferredControl<QLabel> L_Title_B5{this};
+    DeferredControl<QLabel> L_B5_IDDlave{this};
+    DeferredControl<QLineEdit> E_B5_IDSlave{this};
+    DeferredControl<QComboBox> CB_B5_EnableDisable{this};
+    DeferredControl<QPushButton> Btn_B5_Write{this};
+    DeferredControl<QLabel> L_Title_B6{this};
+    DeferredControl<QLabel> L_B6_NumPoll{this};
+    DeferredControl<QLineEdit> E_B6_NumPoll{this};
+    DeferredControl<QComboBox> CB_B6_EnableDisable{this};
+    DeferredControl<QPushButton> Btn_B6_Write{this};
+    DeferredControl<QPushButton> Btn_Exit{this};
 
     GridModel &statusGrid() { return *m_statusGrid; }
     GridModel &errorsGrid() { return *m_errorsGrid; }
 
+    void setVisible(bool visible) override;
+
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The headers of the grid models, which exist before the grids.
+    void setGridHeaderTexts();
     // Sends to the device named by E_IP_Address; an error is shown and false returned.
     bool sendCommand(const QByteArray &datagram);
     bool bindLink(QString *error);

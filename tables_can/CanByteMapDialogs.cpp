@@ -74,12 +74,25 @@ QList<WidgetGeometry> canByteMapGeometry()
 
 CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
     , m_side(side)
     , m_map(side)
 {
-    // FormCreate
     setObjectName(objectName);
     setModal(true);
+    setFixedClientSize(this, clientWidth, clientHeight);
+    Set_Lang();
+}
+
+void CanByteMapDialog::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void CanByteMapDialog::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -93,13 +106,14 @@ CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, Q
         panel->setObjectName(indexed("Panel", k));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
-        Panel[k - 1] = panel;
-        CaptionBefore[k - 1] = createLabel(panel, captionBeforeName(k));
-        Edit[k - 1] = new QLineEdit(panel);
-        Edit[k - 1]->setObjectName(indexed("Edit", k));
-        Edit[k - 1]->installEventFilter(this);
-        CaptionAfter[k - 1] = createLabel(panel, captionAfterName(k));
-        NotInUse[k - 1] = createLabel(panel, notInUseName(k));
+        Panel.append(panel);
+        CaptionBefore.append(createLabel(panel, captionBeforeName(k)));
+        auto *edit = new QLineEdit(panel);
+        edit->setObjectName(indexed("Edit", k));
+        edit->installEventFilter(this);
+        Edit.append(edit);
+        CaptionAfter.append(createLabel(panel, captionAfterName(k)));
+        NotInUse.append(createLabel(panel, notInUseName(k)));
     }
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
@@ -107,7 +121,6 @@ CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, Q
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 
-    setFixedClientSize(this, clientWidth, clientHeight);
     applyGeometry(this, canByteMapGeometry());
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -137,6 +150,9 @@ void CanByteMapDialog::Set_Lang()
 {
     const int b = textBase();
     setWindowTitle(uiText(b));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(b + 1));
     Btn_OK->setText(uiText(b + 2));
     Btn_Cancel->setText(uiText(b + 3));

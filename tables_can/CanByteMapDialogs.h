@@ -2,13 +2,12 @@
 
 #include "CanByteMaps.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
 #include <QList>
-
-#include <array>
 
 class QFrame;
 class QLabel;
@@ -19,8 +18,9 @@ class QPushButton;
 // The byte-map dialog of one side: the frames of the frame table on the left, the
 // positions of the selected frame's eight bytes on the right. Bytes beyond the frame's
 // length are disabled and marked "Not in use". It loads the frame and map files at every
-// showing; OK checks the map and rewrites the map file.
-class CanByteMapDialog : public QDialog, public LangWindow
+// showing; OK checks the map and rewrites the map file. Its controls are created when it
+// is first shown or one of them is first asked for.
+class CanByteMapDialog : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -39,20 +39,23 @@ public:
     bool Edit_Exit(int byte);
     void bitbtn1Click();
 
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    QLabel *ST_Title_Cob = nullptr;
-    QLabel *ST_Title_Bytes = nullptr;
-    QListWidget *ListBox1 = nullptr;
-    std::array<QFrame *, 8> Panel{};
-    std::array<QLineEdit *, 8> Edit{};
-    std::array<QLabel *, 8> CaptionBefore{}; // StaticText3, 5, ... 17
-    std::array<QLabel *, 8> CaptionAfter{};  // StaticText4, 6, ... 18
-    std::array<QLabel *, 8> NotInUse{};      // Label19 to Label26
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QLabel> ST_Title_Cob{this};
+    DeferredControl<QLabel> ST_Title_Bytes{this};
+    DeferredControl<QListWidget> ListBox1{this};
+    DeferredControlList<QFrame> Panel{this};         // Panel1 to Panel8
+    DeferredControlList<QLineEdit> Edit{this};       // Edit1 to Edit8
+    DeferredControlList<QLabel> CaptionBefore{this}; // StaticText3, 5, ... 17
+    DeferredControlList<QLabel> CaptionAfter{this};  // StaticText4, 6, ... 18
+    DeferredControlList<QLabel> NotInUse{this};      // Label19 to Label26
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+    void setVisible(bool visible) override;
 
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

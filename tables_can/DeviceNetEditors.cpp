@@ -77,10 +77,23 @@ QList<WidgetGeometry> defOffsetGeometry()
 
 TFDefOffset::TFDefOffset(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
-    // FormCreate
     setObjectName(QStringLiteral("FDefOffset"));
     setModal(true);
+    setFixedClientSize(this, clientWidth, clientHeight);
+    Set_Lang();
+}
+
+void TFDefOffset::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFDefOffset::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -111,8 +124,12 @@ TFDefOffset::TFDefOffset(QWidget *parent)
     bytesLayout->addWidget(Label3);
     bytesLayout->addWidget(PageControl1, 1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = newPage("TabSheet1", &ACG_ByteIN, "ACG_ByteIN");
-    TabSheet2 = newPage("TabSheet2", &ACG_ByteOUT, "ACG_ByteOUT");
+    GridView *byteIn = nullptr;
+    GridView *byteOut = nullptr;
+    TabSheet1 = newPage("TabSheet1", &byteIn, "ACG_ByteIN");
+    TabSheet2 = newPage("TabSheet2", &byteOut, "ACG_ByteOUT");
+    ACG_ByteIN = byteIn;
+    ACG_ByteOUT = byteOut;
     PageControl1->addTab(TabSheet1, QString());
     PageControl1->addTab(TabSheet2, QString());
     ACG_ByteIN->setGridModel(&m_offsets.byteGrid(DnetDirection::In));
@@ -125,7 +142,6 @@ TFDefOffset::TFDefOffset(QWidget *parent)
     Btn_OK = createButton(P_Button, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
 
-    setFixedClientSize(this, clientWidth, clientHeight);
     applyGeometry(this, defOffsetGeometry());
     PageControl1->setCurrentIndex(0);
 
@@ -139,6 +155,10 @@ TFDefOffset::TFDefOffset(QWidget *parent)
 void TFDefOffset::Set_Lang()
 {
     setWindowTitle(uiText(562));
+    setGridHeaderTexts();
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, uiText(563));
     Btn_OK->setText(uiText(564));
     Btn_Cancel->setText(uiText(565));
@@ -147,6 +167,10 @@ void TFDefOffset::Set_Lang()
     setLabelText(Label3, uiText(568) + QStringLiteral(" \"None\" ") + uiText(569));
     PageControl1->setTabText(0, uiText(570));
     PageControl1->setTabText(1, uiText(571));
+}
+
+void TFDefOffset::setGridHeaderTexts()
+{
     m_offsets.slaveGrid().setHeaderTexts(
         QStringList{QString()} + QStringList{uiText(572), uiText(573), uiText(574), uiText(575)});
     setHeaders(m_offsets.byteGrid(DnetDirection::In), 576, 3);

@@ -2,6 +2,7 @@
 
 #include "DeviceNetOffsets.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/TableEditorDialog.h"
 #include "shared/WindowBasics.h"
@@ -30,8 +31,10 @@ public:
 
 // The offsets editor, opened by the main window's Define Offset button: the slaves of
 // the saved network file above, and below, on two pages, the position in the PROFINET
-// array and the mnemonic of each input and output byte of the slave selected.
-class TFDefOffset : public QDialog, public LangWindow
+// array and the mnemonic of each input and output byte of the slave selected. Its
+// controls are created when it is first shown or one of them is first asked for; the grid
+// models exist from the start.
+class TFDefOffset : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
@@ -47,28 +50,33 @@ public:
     void ACG_DN_SlavesClick();
     void bitbtn1Click();
 
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
-    GridView *ACG_DN_Slaves = nullptr;
-    QFrame *Panel3 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    GridView *ACG_ByteIN = nullptr;
-    GridView *ACG_ByteOUT = nullptr;
-    QFrame *P_Button = nullptr;
-    QPushButton *Btn_OK = nullptr;
-    QPushButton *Btn_Cancel = nullptr;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QSplitter> Splitter1{this};
+    DeferredControl<QFrame> Panel1{this};
+    DeferredControl<QLabel> Label1{this};
+    DeferredControl<GridView> ACG_DN_Slaves{this};
+    DeferredControl<QFrame> Panel3{this};
+    DeferredControl<QLabel> Label2{this};
+    DeferredControl<QLabel> Label3{this};
+    DeferredControl<QTabWidget> PageControl1{this};
+    DeferredControl<QWidget> TabSheet1{this};
+    DeferredControl<QWidget> TabSheet2{this};
+    DeferredControl<GridView> ACG_ByteIN{this};
+    DeferredControl<GridView> ACG_ByteOUT{this};
+    DeferredControl<QFrame> P_Button{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+    void setVisible(bool visible) override;
 
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The headers of the grid models, which exist before the grids.
+    void setGridHeaderTexts();
     void commitByteEditing();
     // Brings a slave's byte into view: its row in the slave grid, its page, its row.
     void showByte(int slave, DnetDirection direction, int byte);
