@@ -41,9 +41,23 @@ const QList<WidgetGeometry> &TFInsertKeyWireless::geometry()
 
 TFInsertKeyWireless::TFInsertKeyWireless(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FInsertKeyWireless"));
     setModal(true);
+    // The scan window keeps the dialog inside its own client area by this size.
+    setFixedClientSize(this, 481, 47);
+}
+
+void TFInsertKeyWireless::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFInsertKeyWireless::buildControls()
+{
     applyWindowLook(this);
 
     Panel = new QFrame(this);
@@ -58,7 +72,6 @@ TFInsertKeyWireless::TFInsertKeyWireless(QWidget *parent)
     Btn_Cancel = createButton(Panel, QStringLiteral("Btn_Cancel"));
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 481, 47);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFInsertKeyWireless::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -67,6 +80,9 @@ TFInsertKeyWireless::TFInsertKeyWireless(QWidget *parent)
 
 void TFInsertKeyWireless::Set_Lang()
 {
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_InsKey, uiText(1300));
     Btn_OK->setText(uiText(1301));
     Btn_Cancel->setText(uiText(1302));

@@ -2,6 +2,7 @@
 
 #include "mbus_scan/ElAES.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -17,13 +18,14 @@ class QPushButton;
 // The key dialog of the scan window: a small borderless panel where the user types the
 // 16-byte key of an encrypted wireless meter in hexadecimal. A key is a secret: the box
 // is emptied whenever the dialog closes, so that it never shows a key again, and the
-// key typed is handed over once.
-class TFInsertKeyWireless : public QDialog, public LangWindow
+// key typed is handed over once. Its controls are created when it is first shown or one
+// of them is first asked for.
+class TFInsertKeyWireless : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
 public:
-    explicit TFInsertKeyWireless(QWidget *parent = nullptr); // FormCreate
+    explicit TFInsertKeyWireless(QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void Btn_OKClick();
@@ -32,14 +34,18 @@ public:
     std::optional<AesKey> takeKey();
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
     static const QList<WidgetGeometry> &geometry();
 
-    QFrame *Panel;
-    QLabel *L_InsKey;
-    QLineEdit *E_Key;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
+    DeferredControl<QFrame> Panel{this};
+    DeferredControl<QLabel> L_InsKey{this};
+    DeferredControl<QLineEdit> E_Key{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+protected:
+    void buildControls() override; // FormCreate's controls
 
 private:
     std::optional<AesKey> m_key;

@@ -35,9 +35,26 @@ const QList<WidgetGeometry> &TFModbusStartAdd_SD::geometry()
 
 TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FModbusStartAdd_SD"));
     setModal(true);
+    // The scan window fills the model and reads it back, whether or not the dialog showed.
+    m_grid = new GridModel({fixedTextColumn(1504, 200), textColumn(1505, "", 200)}, 0, noKeyColumn,
+                           this);
+    setFixedClientSize(this, 511, 336);
+    Set_Lang();
+}
+
+void TFModbusStartAdd_SD::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFModbusStartAdd_SD::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -48,8 +65,6 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
     CB_En_IndNum = new QCheckBox(this);
     CB_En_IndNum->setObjectName(QStringLiteral("CB_En_IndNum"));
 
-    m_grid = new GridModel({fixedTextColumn(1504, 200), textColumn(1505, "", 200)}, 0, noKeyColumn,
-                           this);
     sga = new GridView(this);
     sga->setObjectName(QStringLiteral("sga"));
     sga->setGridModel(m_grid);
@@ -58,7 +73,6 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 511, 336);
 
     connect(Btn_OK, &QPushButton::clicked, this, [this] {
         if (Check_Data())
@@ -71,10 +85,13 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
 void TFModbusStartAdd_SD::Set_Lang()
 {
     setWindowTitle(uiText(1500));
+    m_grid->setHeaderTexts({uiText(1504), uiText(1505)});
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Desc, labelCaption(uiText(1501)));
     CB_En_NodeState->setText(uiText(1502));
     CB_En_IndNum->setText(uiText(1503));
-    m_grid->setHeaderTexts({uiText(1504), uiText(1505)});
     Btn_OK->setText(uiText(1506));
     Btn_Cancel->setText(uiText(1507));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -14,13 +15,14 @@ class QPushButton;
 
 // The per-meter start-address dialog of the scan window: one row per meter of the scan,
 // each with the first Modbus register of its values, and whether each meter also gets
-// registers for its state and its identification number.
-class TFModbusStartAdd_SD : public QDialog, public LangWindow
+// registers for its state and its identification number. Its controls are created when it
+// is first shown or one of them is first asked for; the grid's model exists from the start.
+class TFModbusStartAdd_SD : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
 public:
-    explicit TFModbusStartAdd_SD(QWidget *parent = nullptr); // FormCreate
+    explicit TFModbusStartAdd_SD(QWidget *parent = nullptr);
 
     void Set_Lang() override;
     // OK: every start address must be a number from 1 to 59999.
@@ -35,13 +37,18 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QCheckBox *CB_En_NodeState;
-    QCheckBox *CB_En_IndNum;
-    GridView *sga;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QCheckBox> CB_En_NodeState{this};
+    DeferredControl<QCheckBox> CB_En_IndNum{this};
+    DeferredControl<GridView> sga{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+    void setVisible(bool visible) override;
+
+protected:
+    void buildControls() override; // FormCreate's controls
 
 private:
     GridModel *m_grid;

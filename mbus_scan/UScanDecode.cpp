@@ -50,6 +50,8 @@ constexpr int rowPitch = 28;
 constexpr int labelX = 16;
 constexpr int subLabelX = 32;
 constexpr int inputX = 176;
+constexpr int listWidth = 160;
+constexpr int inputHeight = 22;
 
 // The buttons stand left to right from the first one's place.
 constexpr int firstButtonX = 16;
@@ -132,6 +134,9 @@ QComboBox *createList(QWidget *parent, const char *name, const QStringList &item
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
+    // Sized as its row places it: a list the form never places would otherwise take the
+    // width of the texts in use when the window first shows, and keep it.
+    list->resize(listWidth, inputHeight);
     list->addItems(items);
     if (!items.isEmpty())
         list->setCurrentIndex(current);
@@ -200,10 +205,38 @@ TFScanDecode::TFScanDecode(QWidget *parent)
 
 TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("FScanDecode"));
     setModal(true);
+
+    // Not controls: the results, the setup seam and the close reach them whether or not
+    // the window has shown.
+    m_wiredModel = new WiredResultModel(m_setup.wired, this);
+    m_wirelessGridModel = new WirelessMeterGridModel(this);
+    m_wirelessTreeModel = new WirelessMeterTreeModel(m_setup.wireless, this);
+    T_InScan = new QTimer(this);
+    T_InScan->setObjectName(QStringLiteral("T_InScan"));
+    T_InScan->setInterval(m_setup.pollMsecs);
+    m_leaveWatch = new QTimer(this);
+    m_leaveWatch->setInterval(leaveWatchMsecs);
+    connect(T_InScan, &QTimer::timeout, this, &TFScanDecode::T_InScanTimer);
+    connect(m_leaveWatch, &QTimer::timeout, this, &TFScanDecode::watchLeave);
+
+    setFixedClientSize(this, clientWidth, wiredClientHeight);
+    Set_Lang();
+}
+
+void TFScanDecode::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFScanDecode::buildControls()
+{
     applyWindowLook(this);
 
     P_Title = createPanel(this, "P_Title");
@@ -260,7 +293,6 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
     L_Option_Scan->setFont(heading);
 
     // Wired scan: progress, then the result tree.
-    m_wiredModel = new WiredResultModel(m_setup.wired, this);
     P_TreeView = createPanel(this, "P_TreeView");
     L_ScanProgress = createLabel(P_TreeView, QStringLiteral("L_ScanProgress"));
     L_ScanProgress->setFont(heading);
@@ -278,8 +310,6 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
     VST->setModel(m_wiredModel);
 
     // Wireless scan: the meters heard above the tree of the one chosen.
-    m_wirelessGridModel = new WirelessMeterGridModel(this);
-    m_wirelessTreeModel = new WirelessMeterTreeModel(m_setup.wireless, this);
     P_View_Wireless = createPanel(this, "P_View_Wireless");
     Splitter_Wireless = new QSplitter(Qt::Vertical, P_View_Wireless);
     Splitter_Wireless->setObjectName(QStringLiteral("Splitter_Wireless"));
@@ -308,12 +338,6 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
     Btn_SaveConf = createButton(P_Button, QStringLiteral("Btn_SaveConf"));
     Btn_SaveConfManual = createButton(P_Button, QStringLiteral("Btn_SaveConfManual"));
 
-    T_InScan = new QTimer(this);
-    T_InScan->setObjectName(QStringLiteral("T_InScan"));
-    T_InScan->setInterval(m_setup.pollMsecs);
-    m_leaveWatch = new QTimer(this);
-    m_leaveWatch->setInterval(leaveWatchMsecs);
-
     applyGeometry(this, geometry());
 
     for (QPushButton *button : {Btn_StartScan, Btn_StopScan, Btn_AbortScan, Btn_NewScan,
@@ -329,16 +353,15 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
             [this](const QModelIndex &index) { ASG_WirelessClickCell(index.row()); });
     connect(ASG_Wireless, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { ASG_WirelessDblClickCell(index.row()); });
-    connect(T_InScan, &QTimer::timeout, this, &TFScanDecode::T_InScanTimer);
-    connect(m_leaveWatch, &QTimer::timeout, this, &TFScanDecode::watchLeave);
 
-    Form_Type = 0;
     Colomns_Width_Init();
     Set_Lang();
     CB_ScanMethod->setCurrentIndex(0);
     placePanels(wiredClientHeight);
-    setFixedClientSize(this, clientWidth, wiredClientHeight);
     Form_Style(1);
+    // The list of wireless meters stays hidden until a wireless scan. Laid out now, not in
+    // the next turn of the event loop, it stands the same whenever the window first shows.
+    ASG_Wireless->doItemsLayout();
 }
 
 TFScanDecode::~TFScanDecode() = default;
@@ -392,6 +415,9 @@ QObject *TFScanDecode::newReportReceiver()
 void TFScanDecode::Set_Lang()
 {
     setWindowTitle(uiText(1200));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Code, labelCaption(uiText(1201)));
     setLabelText(L_SW_Desc, labelCaption(uiText(1202)));
     setLabelText(L_ScanBy, uiText(1203));
@@ -520,8 +546,8 @@ void TFScanDecode::Move_Object_Type_Form()
                 place(input, inputAt, y, octet ? 40 : 60, 22);
                 inputAt += octet ? 42 : 62;
             } else {
-                const int width = input == CB_Opt_Use_Fix_C_Field_Value ? 80 : 160;
-                place(input, inputAt, y, width, 22);
+                const int width = input == CB_Opt_Use_Fix_C_Field_Value ? 80 : listWidth;
+                place(input, inputAt, y, width, inputHeight);
                 inputAt += width + 6;
             }
         }

@@ -4,6 +4,7 @@
 #include "mbus_scan/MBusScanResults.h"
 #include "mbus_scan/ScanClock.h"
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -62,12 +63,15 @@ struct ScannerSetup
 // Closing the window during a scan aborts it; the scanner then still takes its leave of
 // the gateway (analyzer or configuration mode off) before it idles, so the gateway is
 // not left in a mode where it serves nothing else.
-class TFScanDecode : public QDialog, public LangWindow
+//
+// Its controls are created when it is first shown or one of them is first asked for; the
+// result models and the timers exist from the start.
+class TFScanDecode : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
 public:
-    explicit TFScanDecode(QWidget *parent = nullptr); // FormCreate
+    explicit TFScanDecode(QWidget *parent = nullptr);
     TFScanDecode(const ScannerSetup &setup, QWidget *parent = nullptr);
     ~TFScanDecode() override;
 
@@ -130,72 +134,75 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
-    QFrame *P_Title;
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
+    DeferredControl<QFrame> P_Title{this};
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
 
-    QFrame *P_Main;
-    QLabel *L_ScanMethod;
-    QComboBox *CB_ScanMethod;
-    QLabel *L_ScanBy;
-    QComboBox *CB_ScanBy;
-    QLabel *L_HardwareType;
-    QComboBox *CB_HardwareType;
-    QLabel *L_IP;
-    QLineEdit *E_IP1;
-    QLineEdit *E_IP2;
-    QLineEdit *E_IP3;
-    QLineEdit *E_IP4;
-    QLabel *L_IP_Dot1;
-    QLabel *L_IP_Dot2;
-    QLabel *L_IP_Dot3;
-    QLabel *L_ComPort;
-    QComboBox *CB_ComPort;
-    QPushButton *Btn_COM_List;
-    QLabel *L_Port;
-    QLineEdit *E_Port;
-    QLabel *L_MBus_ParGen;
-    QLabel *L_MBus_Baud;
-    QComboBox *CB_MBus_Baud;
-    QLabel *L_MBus_Parity;
-    QComboBox *CB_MBus_Parity;
-    QLabel *L_wMBus_Mode;
-    QComboBox *CB_wMBus_Mode;
-    QLabel *L_wMBus_Radio_Channel;
-    QComboBox *CB_wMBus_Radio_Channel;
-    QLabel *L_Option_Scan;
-    QCheckBox *CB_Opt_App_Reset;
-    QCheckBox *CB_Opt_SND_NKE;
-    QLabel *L_Opt_Cut_After;
-    QLineEdit *E_Opt_Cut_After;
-    QCheckBox *CB_Opt_Use_Fix_C_Field;
-    QComboBox *CB_Opt_Use_Fix_C_Field_Value;
-    QCheckBox *CB_Opt_Check_BCD_to_Int;
-    QCheckBox *CB_Opt_Enable_Remote_Scan;
+    DeferredControl<QFrame> P_Main{this};
+    DeferredControl<QLabel> L_ScanMethod{this};
+    DeferredControl<QComboBox> CB_ScanMethod{this};
+    DeferredControl<QLabel> L_ScanBy{this};
+    DeferredControl<QComboBox> CB_ScanBy{this};
+    DeferredControl<QLabel> L_HardwareType{this};
+    DeferredControl<QComboBox> CB_HardwareType{this};
+    DeferredControl<QLabel> L_IP{this};
+    DeferredControl<QLineEdit> E_IP1{this};
+    DeferredControl<QLineEdit> E_IP2{this};
+    DeferredControl<QLineEdit> E_IP3{this};
+    DeferredControl<QLineEdit> E_IP4{this};
+    DeferredControl<QLabel> L_IP_Dot1{this};
+    DeferredControl<QLabel> L_IP_Dot2{this};
+    DeferredControl<QLabel> L_IP_Dot3{this};
+    DeferredControl<QLabel> L_ComPort{this};
+    DeferredControl<QComboBox> CB_ComPort{this};
+    DeferredControl<QPushButton> Btn_COM_List{this};
+    DeferredControl<QLabel> L_Port{this};
+    DeferredControl<QLineEdit> E_Port{this};
+    DeferredControl<QLabel> L_MBus_ParGen{this};
+    DeferredControl<QLabel> L_MBus_Baud{this};
+    DeferredControl<QComboBox> CB_MBus_Baud{this};
+    DeferredControl<QLabel> L_MBus_Parity{this};
+    DeferredControl<QComboBox> CB_MBus_Parity{this};
+    DeferredControl<QLabel> L_wMBus_Mode{this};
+    DeferredControl<QComboBox> CB_wMBus_Mode{this};
+    DeferredControl<QLabel> L_wMBus_Radio_Channel{this};
+    DeferredControl<QComboBox> CB_wMBus_Radio_Channel{this};
+    DeferredControl<QLabel> L_Option_Scan{this};
+    DeferredControl<QCheckBox> CB_Opt_App_Reset{this};
+    DeferredControl<QCheckBox> CB_Opt_SND_NKE{this};
+    DeferredControl<QLabel> L_Opt_Cut_After{this};
+    DeferredControl<QLineEdit> E_Opt_Cut_After{this};
+    DeferredControl<QCheckBox> CB_Opt_Use_Fix_C_Field{this};
+    DeferredControl<QComboBox> CB_Opt_Use_Fix_C_Field_Value{this};
+    DeferredControl<QCheckBox> CB_Opt_Check_BCD_to_Int{this};
+    DeferredControl<QCheckBox> CB_Opt_Enable_Remote_Scan{this};
 
-    QFrame *P_TreeView;
-    QLabel *L_ScanProgress;
-    QLabel *L_Num_Slave;
-    QLabel *L_AvailableDevice;
-    QListWidget *LB_AvailableDevice;
-    QTreeView *VST;
+    DeferredControl<QFrame> P_TreeView{this};
+    DeferredControl<QLabel> L_ScanProgress{this};
+    DeferredControl<QLabel> L_Num_Slave{this};
+    DeferredControl<QLabel> L_AvailableDevice{this};
+    DeferredControl<QListWidget> LB_AvailableDevice{this};
+    DeferredControl<QTreeView> VST{this};
 
-    QFrame *P_View_Wireless;
-    QSplitter *Splitter_Wireless;
-    QTableView *ASG_Wireless;
-    QTreeView *VST_Wireless;
+    DeferredControl<QFrame> P_View_Wireless{this};
+    DeferredControl<QSplitter> Splitter_Wireless{this};
+    DeferredControl<QTableView> ASG_Wireless{this};
+    DeferredControl<QTreeView> VST_Wireless{this};
 
-    QFrame *P_Button;
-    QPushButton *Btn_StartScan;
-    QPushButton *Btn_StopScan;
-    QPushButton *Btn_AbortScan;
-    QPushButton *Btn_NewScan;
-    QPushButton *Btn_SaveConf;
-    QPushButton *Btn_SaveConfManual;
+    DeferredControl<QFrame> P_Button{this};
+    DeferredControl<QPushButton> Btn_StartScan{this};
+    DeferredControl<QPushButton> Btn_StopScan{this};
+    DeferredControl<QPushButton> Btn_AbortScan{this};
+    DeferredControl<QPushButton> Btn_NewScan{this};
+    DeferredControl<QPushButton> Btn_SaveConf{this};
+    DeferredControl<QPushButton> Btn_SaveConfManual{this};
 
     QTimer *T_InScan;
 
+    void setVisible(bool visible) override;
+
 protected:
+    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:

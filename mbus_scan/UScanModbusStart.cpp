@@ -24,9 +24,23 @@ const QList<WidgetGeometry> &TFScanModbusStart::geometry()
 
 TFScanModbusStart::TFScanModbusStart(QWidget *parent)
     : QDialog(parent)
+    , DeferredControls(this)
 {
     setObjectName(QStringLiteral("FScanModbusStart"));
     setModal(true);
+    setFixedClientSize(this, 331, 162);
+    Set_Lang();
+}
+
+void TFScanModbusStart::setVisible(bool visible)
+{
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFScanModbusStart::buildControls()
+{
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
@@ -38,7 +52,6 @@ TFScanModbusStart::TFScanModbusStart(QWidget *parent)
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
 
     applyGeometry(this, geometry());
-    setFixedClientSize(this, 331, 162);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFScanModbusStart::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -48,6 +61,9 @@ TFScanModbusStart::TFScanModbusStart(QWidget *parent)
 void TFScanModbusStart::Set_Lang()
 {
     setWindowTitle(uiText(1400));
+    // Controls created later take the texts in use then.
+    if (!controlsCreated())
+        return;
     setLabelText(L_SW_Code, labelCaption(uiText(1401)));
     setLabelText(L_SW_Desc, labelCaption(uiText(1402)));
     setLabelText(L_StartModAdd, labelCaption(uiText(1403)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -10,13 +11,14 @@ class QLineEdit;
 class QPushButton;
 
 // The start-register dialog of the scan window: asks the first Modbus register of the
-// meters a save adds to an existing network file.
-class TFScanModbusStart : public QDialog, public LangWindow
+// meters a save adds to an existing network file. Its controls are created when it is
+// first shown or one of them is first asked for.
+class TFScanModbusStart : public QDialog, public LangWindow, public DeferredControls
 {
     Q_OBJECT
 
 public:
-    explicit TFScanModbusStart(QWidget *parent = nullptr); // FormCreate
+    explicit TFScanModbusStart(QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void Btn_OKClick();
@@ -26,10 +28,15 @@ public:
     // The register accepted by the last OK.
     int StartModAdd = 1;
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QLabel *L_StartModAdd;
-    QLineEdit *E_StartModAdd;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
+    DeferredControl<QLabel> L_SW_Code{this};
+    DeferredControl<QLabel> L_SW_Desc{this};
+    DeferredControl<QLabel> L_StartModAdd{this};
+    DeferredControl<QLineEdit> E_StartModAdd{this};
+    DeferredControl<QPushButton> Btn_OK{this};
+    DeferredControl<QPushButton> Btn_Cancel{this};
+
+    void setVisible(bool visible) override;
+
+protected:
+    void buildControls() override; // FormCreate's controls
 };
