@@ -52,12 +52,18 @@ public:
                                            gateway.port(), mode, channel, false);
     }
 
+    // Waits until the scanner listens and the gateway has the command that left the
+    // module's configuration: the scanner awaits no answer to it, so the datagram may
+    // still be on its way when the scanner already listens.
     bool waitForListening()
     {
         return processEventsUntil([this] {
             const int step = scanner.Step_Scan();
-            return step == MBusWirelessScan::telitListening ||
-                   step == MBusWirelessScan::radioCraftsListening;
+            const QList<QByteArray> data = sent();
+            return (step == MBusWirelessScan::telitListening && !data.isEmpty() &&
+                    data.last() == "ATO\r") ||
+                   (step == MBusWirelessScan::radioCraftsListening && !data.isEmpty() &&
+                    data.last() == "X");
         });
     }
 
