@@ -6,6 +6,10 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#ifdef TESSALINE_DBUS
+#include <QDBusConnection>
+#endif
+
 #include <thread>
 
 int main(int argc, char *argv[])
@@ -16,6 +20,12 @@ int main(int argc, char *argv[])
     std::thread fontConfiguration([] { FcInit(); });
 #endif
     TessalineApplication app(argc, argv);
+#ifdef TESSALINE_DBUS
+    // The first text the main window sets asks whether assistive technology listens, which
+    // takes a connection to the session bus; it is made while the window creates its
+    // first controls. Where there is no bus, Qt finds that out here as it would there.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
+#endif
     // The main window's icons, slow to find and decode, are made while it creates its
     // first controls, which need none.
     prepareStandardIcons(TFTessalineFirmWare::pictures());
@@ -23,6 +33,9 @@ int main(int argc, char *argv[])
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram);
 #ifdef TESSALINE_FONTCONFIG
     fontConfiguration.join();
+#endif
+#ifdef TESSALINE_DBUS
+    sessionBus.join();
 #endif
     program.mainWindow()->show();
     return app.exec();
