@@ -2,12 +2,12 @@
 
 #include <QIODevice>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include "mbus_scan/LibCrypto.h"
 
 void AesDetail::ContextFree::operator()(evp_cipher_ctx_st *context) const
 {
-    EVP_CIPHER_CTX_free(context); // wipes the expanded key
+    // Made through the library, which is therefore loaded; freeing wipes the expanded key.
+    libCrypto()->cipherContextFree(context);
 }
 
 namespace {
@@ -18,11 +18,14 @@ constexpr int blockSize = 16;
 // gives exactly that block through the cipher, with nothing carried to the next one.
 AesDetail::Context keyedContext(const AesKey &key, bool encrypt)
 {
-    AesDetail::Context context(EVP_CIPHER_CTX_new());
+    const LibCrypto *crypto = libCrypto();
+    if (!crypto)
+        throw EAESError(QStringLiteral("AES-128 is not available"));
+    AesDetail::Context context(crypto->cipherContextNew());
     if (!context ||
-        EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
-                          encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
+        crypto->cipherInit(context.get(), crypto->aes128Ecb(), nullptr, key.data(), nullptr,
+                           encrypt ? 1 : 0) != 1 ||
+        crypto->setPadding(context.get(), 0) != 1)
         throw EAESError(QStringLiteral("AES-128 is not available"));
     return context;
 }
@@ -31,7 +34,8 @@ AesBlock cipherBlock(evp_cipher_ctx_st *context, const AesBlock &input)
 {
     AesBlock output{};
     int written = 0;
-    if (EVP_CipherUpdate(context, output.data(), &written, input.data(), blockSize) != 1 ||
+    if (libCrypto()->cipherUpdate(context, output.data(), &written, input.data(), blockSize) !=
+            1 ||
         written != blockSize)
         throw EAESError(QStringLiteral("AES-128 block operation failed"));
     return output;
@@ -102,7 +106,7 @@ void Aes_Cbc_Decrypt_Stream(QIODevice &source, qint64 count, AesDecryptSchedule 
         AesBlock plainText = Block_Xor(Aes_Decrypt_Block(cipherText, schedule), chain);
         const qint64 written =
             destination.write(reinterpret_cast<const char *>(plainText.data()), blockSize);
-        OPENSSL_cleanse(plainText.data(), plainText.size());
+        wipeSecret(plainText.data(), plainText.size());
         if (written != blockSize)
             throw TessalineError(QStringLiteral("Stream write error"));
         chain = cipherText;

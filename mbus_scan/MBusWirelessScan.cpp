@@ -1,11 +1,11 @@
 #include "mbus_scan/MBusWirelessScan.h"
 
+#include "mbus_scan/LibCrypto.h"
 #include "mbus_scan/MBusGatewayFrames.h"
 #include "mbus_scan/WirelessSlaves.h"
 
 #include <QDateTime>
 
-#include <openssl/crypto.h>
 
 namespace {
 
@@ -147,7 +147,7 @@ bool MBusWirelessScan::Insert_Wireless_Key(int Index, const AesKey &Key)
 
 void MBusWirelessScan::forgetKey()
 {
-    OPENSSL_cleanse(m_keyMeter.Key.data(), m_keyMeter.Key.size());
+    wipeSecret(m_keyMeter.Key.data(), m_keyMeter.Key.size());
     m_keyMeter = TSlave_wMBus{};
 }
 
@@ -515,7 +515,7 @@ void MBusWirelessScan::radioCraftsStep()
     case 412: {
         QByteArray block = Build_Key_Block(m_keyMeter);
         sendCommand(block);
-        OPENSSL_cleanse(block.data(), size_t(block.size()));
+        wipeSecret(block.data(), size_t(block.size()));
         m_step = 413;
         break;
     }

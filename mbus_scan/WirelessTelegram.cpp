@@ -1,8 +1,9 @@
 #include "mbus_scan/WirelessTelegram.h"
 
+#include "mbus_scan/LibCrypto.h"
+
 #include <QBuffer>
 
-#include <openssl/crypto.h>
 
 namespace {
 
@@ -277,7 +278,7 @@ ModeSeven decryptModeSeven(QByteArray &bytes, const AesKey &key)
 
     QByteArray attempt = bytes;
     decryptInPlace(attempt, regionAt, length, telegramKey, AesBlock{});
-    OPENSSL_cleanse(telegramKey.data(), telegramKey.size());
+    wipeSecret(telegramKey.data(), telegramKey.size());
     // A wrong key shows here, and only here: the plaintext must begin with the filler.
     if (!Frame(attempt).fillerPairAt(regionAt))
         return {ModeSevenResult::WrongKey, 0};
