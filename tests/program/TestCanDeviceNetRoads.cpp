@@ -8,39 +8,25 @@
 #include "shell/TFTessalineFirmWare.h"
 
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CanDeviceNetRoadsTest : public ::testing::Test
+class CanDeviceNetRoadsTest : public ProgramFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
-    }
-
     void start(int type)
     {
-        ASSERT_TRUE(m_dir.isValid());
-        Product_Type = type;
-        MessageBoxes::setTestMode(true);
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-        m_program->mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Gateway/bin"));
-        openConfiguration("Gateway");
+        startProgram(type, assembleProgram);
+        ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Gateway"));
     }
 
     // The object name of the window a step button opens; "" when none opens.
@@ -52,20 +38,9 @@ protected:
             dialog->close();
         });
         // The click returns once the modal window it opened is closed.
-        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(button)), Qt::LeftButton);
+        click(button);
         return opened;
     }
-
-    void copyFixture(const char *folder)
-    {
-        const QDir fixture(testDataDir("compiler") + "/" + folder);
-        for (const QString &name : fixture.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(fixture.filePath(name), Project_Dir + "/" + name));
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = Product_Type;
 };
 
 TEST_F(CanDeviceNetRoadsTest, CanGateway)

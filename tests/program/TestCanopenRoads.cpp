@@ -10,51 +10,33 @@
 #include "shared/Workspace.h"
 
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CanopenRoadsTest : public ::testing::Test
+class CanopenRoadsTest : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
-        Product_Type = 8;
-        MessageBoxes::setTestMode(true);
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
         FileDialogs::setTestMode(true);
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-        m_program->mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Drives/bin"));
-        openConfiguration("Drives");
+        startProgram(8, assembleProgram);
+        ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Drives"));
     }
     void TearDown() override
     {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
+        ProgramFixture::TearDown();
         FileDialogs::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
     }
-
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 8;
 };
 
 TEST_F(CanopenRoadsTest, TableButtonsOpenTheirEditors)

@@ -15,12 +15,12 @@
 #include "../mbus_scan/SimulatedMBus.h"
 #include "FakeGateway.h"
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -28,96 +28,87 @@
 
 namespace {
 
-TEST(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
+class MBusScanRoads : public ProgramFixture
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const int savedType = Product_Type;
-    Product_Type = 10;
-    MessageBoxes::setTestMode(true);
+protected:
+    void TearDown() override
     {
-        ProgramWindows program(dir.path(), assembleProgram);
-        program.mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-        openConfiguration("Plant");
-        // The scan window proposes the gateway's PROFINET address of the configuration.
-        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0"
-                                          "</PROFINET_IP2><PROFINET_IP3>0</PROFINET_IP3>"
-                                          "<PROFINET_IP4>1</PROFINET_IP4></Par_Gen>"));
-
-        FakeGateway gateway;
-        SimulatedMBus bus;
-        const TestMeter meter{3, 0x12345678, 0x2C2D};
-        bus.addMeter(meter, {rspUd(meter, hexBytes("0413"
-                                                   "10270000"
-                                                   "025B"
-                                                   "1500"))});
-        gateway.setResponder([&bus](const QByteArray &request) { return bus.respond(request); });
-        auto *scanWindow =
-            static_cast<TFScanDecode *>(program.mainWindow()->parts().FScanDecode->dialog());
-        ScannerSetup setup;
-        setup.clock = ScanClock(100, 10, 0);
-        setup.gatewayPort = gateway.port();
-        setup.pollMsecs = 20;
-        scanWindow->setScannerSetup(setup);
-
-        const auto click = [&program](const char *name) {
-            QTest::mouseClick(program.mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
-        };
-
-        int code = -1;
-        int page = 0;
-        WhenModalOpens onScan([&](QWidget *dialog) {
-            ASSERT_EQ(dialog, scanWindow);
-            code = scanWindow->XML_Code_Dev;
-            scanWindow->CB_ScanBy->setCurrentIndex(1);
-            QTest::mouseClick(scanWindow->Btn_StartScan, Qt::LeftButton);
-            processEventsUntil([scanWindow] { return scanWindow->page() == 3; }, 60000);
-            page = scanWindow->page();
-            QTest::mouseClick(scanWindow->Btn_SaveConf, Qt::LeftButton);
-            dialog->close();
-        });
-        click("Btn_ScanDecode");
-        EXPECT_TRUE(onScan.fired());
-        EXPECT_EQ(code, 11);
-        EXPECT_EQ(page, 3);
-        EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1) << "the save's confirmation only";
-        ASSERT_TRUE(QFileInfo::exists(File_M_Bus));
-
-        // With a network there, the step asks first; No opens nothing.
-        MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
-        {
-            WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
-            click("Btn_ScanDecode");
-            QTest::qWait(50);
-            EXPECT_FALSE(unexpected.fired());
-        }
-        EXPECT_EQ(MessageBoxes::takeShownTexts(),
-                  QStringList{"M-Bus network configuration already exists for this "
-                              "configuration. Do you want to continue?"});
-
-        QString node;
-        int variables = -1;
-        WhenModalOpens onEditor([&](QWidget *dialog) {
-            auto *tree = dialog->findChild<QTreeWidget *>("TW");
-            QTreeWidgetItem *first = tree ? tree->topLevelItem(0)->child(0) : nullptr;
-            if (first) {
-                node = first->text(0);
-                variables = first->childCount();
-            }
-            dialog->close();
-        });
-        click("Btn_MBus");
-        // Found by its identification number, it is known by it.
-        EXPECT_EQ(node, "ID 12345678 - KAM");
-        EXPECT_EQ(variables, 2);
-        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        ProgramFixture::TearDown();
+        List_Slave_MBus.clear();
     }
-    List_Slave_MBus.clear();
-    MessageBoxes::setTestMode(false);
-    Product_Type = savedType;
-    Project_Dir.clear();
-    Project_Name.clear();
+};
+
+TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
+{
+    startProgram(10, assembleProgram);
+    ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
+    // The scan window proposes the gateway's PROFINET address of the configuration.
+    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0"
+                                      "</PROFINET_IP2><PROFINET_IP3>0</PROFINET_IP3>"
+                                      "<PROFINET_IP4>1</PROFINET_IP4></Par_Gen>"));
+
+    FakeGateway gateway;
+    SimulatedMBus bus;
+    const TestMeter meter{3, 0x12345678, 0x2C2D};
+    bus.addMeter(meter, {rspUd(meter, hexBytes("0413"
+                                               "10270000"
+                                               "025B"
+                                               "1500"))});
+    gateway.setResponder([&bus](const QByteArray &request) { return bus.respond(request); });
+    auto *scanWindow = static_cast<TFScanDecode *>(mainWindow()->parts().FScanDecode->dialog());
+    ScannerSetup setup;
+    setup.clock = ScanClock(100, 10, 0);
+    setup.gatewayPort = gateway.port();
+    setup.pollMsecs = 20;
+    scanWindow->setScannerSetup(setup);
+
+    int code = -1;
+    int page = 0;
+    WhenModalOpens onScan([&](QWidget *dialog) {
+        ASSERT_EQ(dialog, scanWindow);
+        code = scanWindow->XML_Code_Dev;
+        scanWindow->CB_ScanBy->setCurrentIndex(1);
+        QTest::mouseClick(scanWindow->Btn_StartScan, Qt::LeftButton);
+        processEventsUntil([scanWindow] { return scanWindow->page() == 3; }, 60000);
+        page = scanWindow->page();
+        QTest::mouseClick(scanWindow->Btn_SaveConf, Qt::LeftButton);
+        dialog->close();
+    });
+    click("Btn_ScanDecode");
+    EXPECT_TRUE(onScan.fired());
+    EXPECT_EQ(code, 11);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1) << "the save's confirmation only";
+    ASSERT_TRUE(QFileInfo::exists(File_M_Bus));
+
+    // With a network there, the step asks first; No opens nothing.
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    {
+        WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
+        click("Btn_ScanDecode");
+        QTest::qWait(50);
+        EXPECT_FALSE(unexpected.fired());
+    }
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"M-Bus network configuration already exists for this "
+                          "configuration. Do you want to continue?"});
+
+    QString node;
+    int variables = -1;
+    WhenModalOpens onEditor([&](QWidget *dialog) {
+        auto *tree = dialog->findChild<QTreeWidget *>("TW");
+        QTreeWidgetItem *first = tree ? tree->topLevelItem(0)->child(0) : nullptr;
+        if (first) {
+            node = first->text(0);
+            variables = first->childCount();
+        }
+        dialog->close();
+    });
+    click("Btn_MBus");
+    // Found by its identification number, it is known by it.
+    EXPECT_EQ(node, "ID 12345678 - KAM");
+    EXPECT_EQ(variables, 2);
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
 } // namespace

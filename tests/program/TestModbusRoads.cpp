@@ -12,40 +12,26 @@
 #include "shared/Workspace.h"
 
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ModbusRoadsTest : public ::testing::Test
+class ModbusRoadsTest : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
-        Product_Type = 4;
-        MessageBoxes::setTestMode(true);
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-        m_program->mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-        openConfiguration("Plant");
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
+        startProgram(4, assembleProgram);
+        ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
     }
 
     template <typename W> W *window(const char *name) const
@@ -56,15 +42,6 @@ protected:
         }
         return nullptr;
     }
-
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 4;
 };
 
 TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)

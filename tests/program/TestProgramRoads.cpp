@@ -13,6 +13,7 @@
 #include "shared/Workspace.h"
 
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -29,46 +30,18 @@
 
 namespace {
 
-class ProgramRoadsTest : public ::testing::Test
+class ProgramRoadsTest : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
-        Product_Type = productType();
-        MessageBoxes::setTestMode(true);
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-        m_program->mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
-        openConfiguration("Boat");
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
+        startProgram(productType(), assembleProgram);
+        ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Boat"));
     }
 
     // The product type of this build.
     virtual int productType() const { return 7; }
-
-    void copyFixture(const char *folder, const char *file)
-    {
-        ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/" + folder + "/" + file,
-                                Project_Dir + "/" + file));
-    }
-
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_program->mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 7;
 };
 
 TEST_F(ProgramRoadsTest, UpdateDeviceCompilesWritesAndOpensTheUpdateDialog)
@@ -256,7 +229,23 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
 }
 
 // The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
-TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
+class ProgramRoadsOfOtherGateways : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
+        FileDialogs::setTestMode(true);
+    }
+    void TearDown() override
+    {
+        FileDialogs::setTestMode(false);
+        ProgramFixture::TearDown();
+    }
+};
+
+// Each gateway starts its own program in a folder of its own.
+TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
 {
     struct Case
     {
@@ -271,9 +260,6 @@ TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         {18, "Btn_SNMP_MIB", nullptr, "plant.mib"},
         {23, "Btn_PROFIBUS_GSD", nullptr, "plant.gsd"},
     };
-    const int savedType = Product_Type;
-    MessageBoxes::setTestMode(true);
-    FileDialogs::setTestMode(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
         QTemporaryDir dir;
@@ -301,11 +287,6 @@ TEST(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
         openConfiguration(QString());
     }
-    FileDialogs::setTestMode(false);
-    MessageBoxes::setTestMode(false);
-    Product_Type = savedType;
-    Project_Dir.clear();
-    Project_Name.clear();
 }
 
 } // namespace

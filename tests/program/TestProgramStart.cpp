@@ -9,6 +9,7 @@
 #include "shared/Workspace.h"
 #include "shell/TFTessalineFirmWare.h"
 
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,37 +93,28 @@ QStringList snapshot(const QWidget *window)
     return lines;
 }
 
-class ProgramStartTest : public ::testing::Test
+class ProgramStartTest : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
         Product_Type = 7;
-        MessageBoxes::setTestMode(true);
     }
     void TearDown() override
     {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
+        ProgramFixture::TearDown();
         Load_Default_Texts();
     }
 
     // Starts the program with a configuration of its own files open.
     void start()
     {
-        m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-        m_program->mainWindow()->show();
+        startProgram(7, assembleProgram);
         if (!QDir(Projects_Dir + "/Boat").exists()) {
             ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
             for (const char *file : {"ParGen.xml", "NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
-                ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/nmea2000_rows/" + file,
-                                        Projects_Dir + "/Boat/" + file));
+                ASSERT_NO_FATAL_FAILURE(copyFixture("nmea2000_rows", file, Projects_Dir + "/Boat"));
         }
         openConfiguration("Boat");
     }
@@ -144,10 +135,6 @@ protected:
         window->hide();
         return seen;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 7;
 };
 
 TEST_F(ProgramStartTest, OnlyTheMainWindowCreatesItsControlsAtStart)

@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 
 #include "ModalHelper.h"
+#include "ProgramFixture.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
 
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,30 +27,12 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
-        MessageBoxes::setTestMode(true);
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
-    }
-
     void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
-        Product_Type = type;
-        m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
-        main()->show();
+        startProgram(type, assemble);
     }
     // Every subsystem window a fake and every operation logging to m_log.
     void startWithFakes(int type, const std::function<void(ShellParts &)> &adjust = {})
@@ -64,18 +46,14 @@ protected:
         });
     }
 
-    TFTessalineFirmWare *main() const { return m_program->mainWindow(); }
+    TFTessalineFirmWare *main() const { return mainWindow(); }
     QPushButton *button(const char *name) const { return main()->button(QLatin1String(name)); }
     QString label(const char *name) const
     {
         return main()->findChild<QLabel *>(QLatin1String(name))->text();
     }
-    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramWindows> m_program;
     std::shared_ptr<FakeLog> m_log;
-    int m_savedType = 7;
 };
 
 TEST_F(MainWindowTest, TypeSevenWindow)
@@ -272,8 +250,7 @@ TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
 TEST_F(MainWindowTest, RestartReopensTheRememberedConfiguration)
 {
     start(7);
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-    openConfiguration("Plant");
+    ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
     Last_IP_Address = "10.1.2.3";
     main()->close();
     const QByteArray settings = readAll(m_dir.filePath("Tessaline.xml"));
@@ -337,8 +314,7 @@ TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
                 throw TessalineError("NMEA_Send_Frames.xml, row 3: Priority is missing");
         };
     });
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-    openConfiguration("Plant");
+    ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
     click("Btn_CreateBin");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"NMEA_Send_Frames.xml, row 3: Priority is missing"});
@@ -449,8 +425,7 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
                 startWithFakes(type);
             else
                 start(type);
-            ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-            openConfiguration("Plant");
+            ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
             if (type == 21) {
                 // Its SNMP buttons work only with the variable map.
                 ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
@@ -488,8 +463,7 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
 TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
 {
     startWithFakes(21);
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant/bin"));
-    openConfiguration("Plant");
+    ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
     ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);

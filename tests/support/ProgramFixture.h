@@ -1,0 +1,88 @@
+#pragma once
+
+#include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+#include "shell/ProgramStart.h"
+#include "shell/TFTessalineFirmWare.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A whole program in a folder of its own, as the tests of the main window and of the roads
+// through the program start it. The program's state is global (product type, open
+// configuration, message box seam), so each test gets it back as it found it.
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedType = Product_Type;
+        MessageBoxes::setTestMode(true);
+    }
+
+    // The program goes first: its windows may still read the open configuration.
+    void TearDown() override
+    {
+        m_program.reset();
+        Product_Type = m_savedType;
+        MessageBoxes::setTestMode(false);
+        Project_Dir.clear();
+        Project_Name.clear();
+    }
+
+    // Starts the program anew as the given product type, in the fixture's folder, with its
+    // main window shown.
+    void startProgram(int type, const ProgramWindows::Assembly &assemble)
+    {
+        Product_Type = type;
+        m_program.reset();
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
+        mainWindow()->show();
+    }
+
+    // Creates a configuration with its bin folder under the projects folder and opens it.
+    static void openNewConfiguration(const QString &name)
+    {
+        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
+        openConfiguration(name);
+    }
+
+    // Copies one file of the compiler's test data, from the named folder, into a folder:
+    // the open configuration's unless told otherwise.
+    static void copyFixture(const char *folder, const char *file, const QString &into = Project_Dir)
+    {
+        ASSERT_TRUE(
+            QFile::copy(testDataDir("compiler") + "/" + folder + "/" + file, into + "/" + file));
+    }
+
+    // Copies every file of a folder of the compiler's test data into the open configuration.
+    static void copyFixture(const char *folder)
+    {
+        const QDir fixture(testDataDir("compiler") + "/" + folder);
+        for (const QString &name : fixture.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), Project_Dir + "/" + name));
+    }
+
+    TFTessalineFirmWare *mainWindow() const { return m_program->mainWindow(); }
+
+    // Clicks a button of the main window; a modal window it opens has closed on return.
+    void click(const char *name)
+    {
+        QTest::mouseClick(mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramWindows> m_program;
+    int m_savedType = 7;
+};
