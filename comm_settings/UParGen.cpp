@@ -221,18 +221,10 @@ bool movesSnmpRows(const QString &name)
 } // namespace
 
 TFParGen::TFParGen(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
-}
-
-void TFParGen::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFParGen::buildControls()

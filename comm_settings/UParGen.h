@@ -27,7 +27,7 @@ class TypingLimit;
 // Its several hundred controls are created when it is first shown, or its values first
 // asked for, in the language in use then: a start that never opens it does not pay for
 // them; until then Set_Lang has nothing to do.
-class TFParGen : public QDialog, public LangWindow, public DeferredControls
+class TFParGen : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -48,8 +48,6 @@ public:
 
     DeferredControl<QPushButton> Btn_OK{this};
     DeferredControl<QPushButton> Btn_Cancel{this};
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate

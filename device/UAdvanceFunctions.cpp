@@ -139,8 +139,7 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
 }
 
 TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
@@ -153,13 +152,6 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
 
     Set_Lang();
-}
-
-void TFAdvanceFunctions::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFAdvanceFunctions::buildControls()

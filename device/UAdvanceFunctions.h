@@ -26,7 +26,7 @@ class UdpLink;
 // dialog; while shown it holds its UDP port, from which the commands leave and on which
 // the gateway's replies arrive. Its controls are created when it is first shown or one of
 // them is first asked for; the grid models and the port exist from the start.
-class TFAdvanceFunctions : public QDialog, public LangWindow, public DeferredControls
+class TFAdvanceFunctions : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -99,8 +99,6 @@ public:
 
     GridModel &statusGrid() { return *m_statusGrid; }
     GridModel &errorsGrid() { return *m_errorsGrid; }
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

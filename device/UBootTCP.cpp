@@ -64,8 +64,7 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
 }
 
 TFBootTCP::TFBootTCP(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -74,13 +73,6 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
     m_idle = serveWindowFor10Ms;
     Set_Lang();
-}
-
-void TFBootTCP::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFBootTCP::buildControls()

@@ -22,7 +22,7 @@ class QPushButton;
 // The update dialog: the device's address and a check that it answers, then what to
 // write and read back, then the updater. Created once at start and shown modally; its
 // controls are created when it is first shown or one of them is first asked for.
-class TFBootTCP : public QDialog, public LangWindow, public DeferredControls
+class TFBootTCP : public DeferredWindow<QDialog>, public LangWindow
 {
 public:
     explicit TFBootTCP(QWidget *parent = nullptr);
@@ -72,7 +72,6 @@ public:
 
     // Ignored while a check runs: the check ends by itself within about 10 s.
     void reject() override;
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -71,8 +71,7 @@ QString profinetUserPartError()
 }
 
 TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
     , m_today(today)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
@@ -81,13 +80,6 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     const ProfinetFileNameLayout layout = profinetFileNameLayout(Product_Type);
     setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
     Set_Lang();
-}
-
-void TFProfinetFileName::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFProfinetFileName::buildControls()

@@ -18,7 +18,7 @@ class QPushButton;
 // user types, and the date the program was started. Created once at program start as
 // "FProfinetFileName"; the caller reads Name_File_XML after OK. Its controls are created
 // when it is first shown or one of them is first asked for.
-class TFProfinetFileName : public QDialog, public LangWindow, public DeferredControls
+class TFProfinetFileName : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -31,8 +31,6 @@ public:
 
     // The composed file name, without folder; set by OK.
     QString Name_File_XML;
-
-    void setVisible(bool visible) override;
 
     DeferredControl<QFrame> P_Title{this};
     DeferredControl<QLabel> L_SW_Code{this};

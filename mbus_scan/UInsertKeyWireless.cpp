@@ -40,20 +40,12 @@ const QList<WidgetGeometry> &TFInsertKeyWireless::geometry()
 }
 
 TFInsertKeyWireless::TFInsertKeyWireless(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , DeferredControls(this)
+    : DeferredWindow(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FInsertKeyWireless"));
     setModal(true);
     // The scan window keeps the dialog inside its own client area by this size.
     setFixedClientSize(this, 481, 47);
-}
-
-void TFInsertKeyWireless::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFInsertKeyWireless::buildControls()

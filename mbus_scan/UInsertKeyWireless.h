@@ -20,7 +20,7 @@ class QPushButton;
 // is emptied whenever the dialog closes, so that it never shows a key again, and the
 // key typed is handed over once. Its controls are created when it is first shown or one
 // of them is first asked for.
-class TFInsertKeyWireless : public QDialog, public LangWindow, public DeferredControls
+class TFInsertKeyWireless : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -34,7 +34,6 @@ public:
     std::optional<AesKey> takeKey();
 
     void done(int result) override;
-    void setVisible(bool visible) override;
 
     static const QList<WidgetGeometry> &geometry();
 

@@ -34,8 +34,7 @@ const QList<WidgetGeometry> &TFModbusStartAdd_SD::geometry()
 }
 
 TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FModbusStartAdd_SD"));
     setModal(true);
@@ -44,13 +43,6 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
                            this);
     setFixedClientSize(this, 511, 336);
     Set_Lang();
-}
-
-void TFModbusStartAdd_SD::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFModbusStartAdd_SD::buildControls()

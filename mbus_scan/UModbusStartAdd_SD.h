@@ -17,7 +17,7 @@ class QPushButton;
 // each with the first Modbus register of its values, and whether each meter also gets
 // registers for its state and its identification number. Its controls are created when it
 // is first shown or one of them is first asked for; the grid's model exists from the start.
-class TFModbusStartAdd_SD : public QDialog, public LangWindow, public DeferredControls
+class TFModbusStartAdd_SD : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -44,8 +44,6 @@ public:
     DeferredControl<GridView> sga{this};
     DeferredControl<QPushButton> Btn_OK{this};
     DeferredControl<QPushButton> Btn_Cancel{this};
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -204,8 +204,7 @@ TFScanDecode::TFScanDecode(QWidget *parent)
 }
 
 TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("FScanDecode"));
@@ -226,13 +225,6 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
 
     setFixedClientSize(this, clientWidth, wiredClientHeight);
     Set_Lang();
-}
-
-void TFScanDecode::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFScanDecode::buildControls()

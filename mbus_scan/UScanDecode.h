@@ -66,7 +66,7 @@ struct ScannerSetup
 //
 // Its controls are created when it is first shown or one of them is first asked for; the
 // result models and the timers exist from the start.
-class TFScanDecode : public QDialog, public LangWindow, public DeferredControls
+class TFScanDecode : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -198,8 +198,6 @@ public:
     DeferredControl<QPushButton> Btn_SaveConfManual{this};
 
     QTimer *T_InScan;
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

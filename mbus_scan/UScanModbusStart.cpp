@@ -23,20 +23,12 @@ const QList<WidgetGeometry> &TFScanModbusStart::geometry()
 }
 
 TFScanModbusStart::TFScanModbusStart(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FScanModbusStart"));
     setModal(true);
     setFixedClientSize(this, 331, 162);
     Set_Lang();
-}
-
-void TFScanModbusStart::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFScanModbusStart::buildControls()

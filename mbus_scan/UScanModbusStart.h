@@ -13,7 +13,7 @@ class QPushButton;
 // The start-register dialog of the scan window: asks the first Modbus register of the
 // meters a save adds to an existing network file. Its controls are created when it is
 // first shown or one of them is first asked for.
-class TFScanModbusStart : public QDialog, public LangWindow, public DeferredControls
+class TFScanModbusStart : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -34,8 +34,6 @@ public:
     DeferredControl<QLineEdit> E_StartModAdd{this};
     DeferredControl<QPushButton> Btn_OK{this};
     DeferredControl<QPushButton> Btn_Cancel{this};
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -9,20 +9,14 @@
 // controls is first asked for, instead of when the program starts: every window exists
 // from the start, but one the user never opens costs the start next to nothing.
 //
-// Such a window derives from DeferredControls as well, creates its controls in
-// buildControls(), keeps them in DeferredControl members (they read as plain pointers)
-// and creates them before its first showing:
+// Such a window derives from DeferredWindow<its widget class>, which creates the
+// controls before the first showing; it creates them in buildControls() and keeps them
+// in DeferredControl members (they read as plain pointers):
 //
-//     class TFExample : public QDialog, public LangWindow, public DeferredControls
+//     class TFExample : public DeferredWindow<QDialog>, public LangWindow
 //     {
 //     public:
-//         TFExample() : DeferredControls(this) { setWindowTitle(...); }
-//         void setVisible(bool visible) override
-//         {
-//             if (visible)
-//                 ensureControls();
-//             QDialog::setVisible(visible);
-//         }
+//         TFExample() { setWindowTitle(...); }
 //         void Set_Lang() override
 //         {
 //             setWindowTitle(uiText(1));
@@ -65,6 +59,26 @@ protected:
 
 private:
     bool m_created = false;
+};
+
+// A window of widget class Window (QDialog, QWidget) that creates its controls before it
+// is first shown. A window that overrides setVisible() as well calls
+// DeferredWindow<Window>::setVisible().
+template <typename Window> class DeferredWindow : public Window, public DeferredControls
+{
+public:
+    explicit DeferredWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {})
+        : Window(parent, flags)
+        , DeferredControls(this)
+    {
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            ensureControls();
+        Window::setVisible(visible);
+    }
 };
 
 // A control of a DeferredControls window. Asking for it creates the window's controls

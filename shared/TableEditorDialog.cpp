@@ -24,8 +24,7 @@ constexpr int buttonGap = 8;
 
 TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
                                      QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
     , m_spec(std::move(spec))
     , m_core(m_spec.file)
 {
@@ -34,13 +33,6 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
     setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
     Set_Lang();
-}
-
-void TableEditorDialog::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TableEditorDialog::buildControls()

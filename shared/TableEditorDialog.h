@@ -21,7 +21,7 @@ class QTabWidget;
 // texts. An editor class derives from it and passes its TableEditorSpec and object name.
 // Its grids and buttons are created when it is first shown or one of them is first asked
 // for; the grid models exist from the start.
-class TableEditorDialog : public QDialog, public LangWindow, public DeferredControls
+class TableEditorDialog : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -59,8 +59,6 @@ public:
 
     // The places of the controls for the client area the editor has now.
     QList<WidgetGeometry> controlGeometry() const;
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

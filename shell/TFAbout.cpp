@@ -51,21 +51,13 @@ static void initLogoResources()
 }
 
 TFAbout::TFAbout(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     initLogoResources();
     setObjectName(QStringLiteral("FAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("About..."));
     setFixedClientSize(this, 406, 148);
-}
-
-void TFAbout::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFAbout::buildControls()

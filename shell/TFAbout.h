@@ -11,7 +11,7 @@ class QPushButton;
 // manual, under the maker's logo or the edition's own. Its captions are fixed
 // English; it follows no language change. Its controls, and the logos they decode, are
 // created when it is first shown or one of them is first asked for.
-class TFAbout : public QDialog, public DeferredControls
+class TFAbout : public DeferredWindow<QDialog>
 {
     Q_OBJECT
 
@@ -19,7 +19,6 @@ public:
     explicit TFAbout(QWidget *parent = nullptr);
 
     void Label4Click();
-    void setVisible(bool visible) override;
 
     DeferredControl<QLabel> Image2{this}; // the maker's logo
     DeferredControl<QLabel> I_ZV{this};   // the Zelvanto edition's logo

@@ -24,20 +24,12 @@ const QList<WidgetGeometry> newProjectGeometry = {
 } // namespace
 
 TFNew_Project::TFNew_Project(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedClientSize(this, 331, 162);
     Set_Lang();
-}
-
-void TFNew_Project::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFNew_Project::buildControls()

@@ -11,7 +11,7 @@ class QPushButton;
 
 // Creates a configuration: a folder in PROJECTS with its "bin" subfolder. Its controls
 // are created when it is first shown or one of them is first asked for.
-class TFNew_Project : public QDialog, public LangWindow, public DeferredControls
+class TFNew_Project : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -20,7 +20,6 @@ public:
 
     void Set_Lang() override;
     void Btn_OKClick();
-    void setVisible(bool visible) override;
 
     DeferredControl<QLabel> L_SW_Code{this};
     DeferredControl<QLabel> L_SW_Desc{this};

@@ -26,20 +26,12 @@ const QList<WidgetGeometry> openConfGeometry = {
 } // namespace
 
 TFOpenConf::TFOpenConf(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedClientSize(this, 377, 351);
     Set_Lang();
-}
-
-void TFOpenConf::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFOpenConf::buildControls()

@@ -12,7 +12,7 @@ class QPushButton;
 
 // Lists the configurations in PROJECTS and lets the user choose one. Its controls are
 // created when it is first shown or one of them is first asked for.
-class TFOpenConf : public QDialog, public LangWindow, public DeferredControls
+class TFOpenConf : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -23,7 +23,6 @@ public:
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString &snc) const;
     void ListBox1Click();
-    void setVisible(bool visible) override;
 
     QStringList SL;   // folder names found
     QString Name_Conf; // the chosen name; empty until an entry is chosen

@@ -75,8 +75,7 @@ QCheckBox *createCheckBox(QWidget *parent, const QString &objectName, const QStr
 } // namespace
 
 TFSoftOptions::TFSoftOptions(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -194,13 +193,6 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(uiText(64));
     setTabCaption(TS_AdvanceFunctions, uiText(855));
     Btn_Advance_Functions->setText(uiText(856));
-}
-
-void TFSoftOptions::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)

@@ -17,7 +17,7 @@ class TFTessalineFirmWare;
 // maker's server with the version check, the table conveniences and, for the
 // Modbus-master PROFINET variants, the advanced functions. Its controls are created when
 // it is first shown or one of them is first asked for.
-class TFSoftOptions : public QDialog, public LangWindow, public DeferredControls
+class TFSoftOptions : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -43,7 +43,6 @@ public:
     void Btn_Advance_FunctionsClick();
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString &link);
-    void setVisible(bool visible) override;
 
     int Show_Page = 1;            // the language page shown, from 1
     QStringList SL_Languages;     // language file names with ".lng", sorted

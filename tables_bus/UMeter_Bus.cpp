@@ -176,8 +176,7 @@ const QList<WidgetGeometry> &TFMeter_Bus::geometry()
 }
 
 TFMeter_Bus::TFMeter_Bus(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FMeter_Bus"));
     setModal(true);
@@ -191,13 +190,6 @@ void TFMeter_Bus::setDialogs(TFNewIDNode *newIdNode, TFSNMP_Trap_Access_MBus *sn
 {
     m_newIdNode = newIdNode;
     m_snmpObjects = snmpObjects;
-}
-
-void TFMeter_Bus::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFMeter_Bus::buildControls()

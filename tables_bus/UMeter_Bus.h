@@ -31,7 +31,7 @@ class TFSNMP_Trap_Access_MBus;
 // loads "M_Bus.xml" afresh, OK saves it. The network and its editing live in
 // MBusNetworkEditor; this window mirrors each accepted edit in its tree. Its controls are
 // created when it is first shown or one of them is first asked for.
-class TFMeter_Bus : public QDialog, public LangWindow, public DeferredControls
+class TFMeter_Bus : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -127,8 +127,6 @@ public:
     DeferredControl<QPushButton> btn_Add_Var{this};
 
     static const QList<WidgetGeometry> &geometry();
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -29,8 +29,7 @@ const QList<WidgetGeometry> &TFNewIDNode::geometry()
 }
 
 TFNewIDNode::TFNewIDNode(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FNewIDNode"));
     // Fixed size, with the close box only.
@@ -38,13 +37,6 @@ TFNewIDNode::TFNewIDNode(QWidget *parent)
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedClientSize(this, 265, 195);
     Set_Lang();
-}
-
-void TFNewIDNode::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFNewIDNode::buildControls()

@@ -16,7 +16,7 @@ class QRadioButton;
 // Asks the address of a pasted M-Bus node. Created once at start ("FNewIDNode"); the
 // network editor fills the edits, shows it modally and reads them after OK. Its controls
 // are created when it is first shown or one of them is first asked for.
-class TFNewIDNode : public QDialog, public LangWindow, public DeferredControls
+class TFNewIDNode : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -44,8 +44,6 @@ public:
     DeferredControl<QPushButton> Btn_Cancel{this};
 
     static const QList<WidgetGeometry> &geometry();
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -55,21 +55,13 @@ const QList<WidgetGeometry> &TFSNMP_Trap_Access_MBus::geometry()
 }
 
 TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
     , m_grid(new GridModel(snmpObjectColumns(), 1, noKeyColumn, this))
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access_MBus"));
     setModal(true);
     setFixedClientSize(this, 1256, 337);
     Set_Lang();
-}
-
-void TFSNMP_Trap_Access_MBus::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFSNMP_Trap_Access_MBus::buildControls()

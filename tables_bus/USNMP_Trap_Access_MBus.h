@@ -19,7 +19,7 @@ class QPushButton;
 // the dialog modally and after OK copies the rows back. Its grid and buttons are created
 // when it is first shown or one of them is first asked for; the grid's model exists from
 // the start.
-class TFSNMP_Trap_Access_MBus : public QDialog, public LangWindow, public DeferredControls
+class TFSNMP_Trap_Access_MBus : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -40,8 +40,6 @@ public:
     DeferredControl<QPushButton> Btn_Cancel{this};
 
     static const QList<WidgetGeometry> &geometry();
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -73,8 +73,7 @@ QList<WidgetGeometry> canByteMapGeometry()
 }
 
 CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
     , m_side(side)
     , m_map(side)
 {
@@ -82,13 +81,6 @@ CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, Q
     setModal(true);
     setFixedClientSize(this, clientWidth, clientHeight);
     Set_Lang();
-}
-
-void CanByteMapDialog::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void CanByteMapDialog::buildControls()

@@ -20,7 +20,7 @@ class QPushButton;
 // length are disabled and marked "Not in use". It loads the frame and map files at every
 // showing; OK checks the map and rewrites the map file. Its controls are created when it
 // is first shown or one of them is first asked for.
-class CanByteMapDialog : public QDialog, public LangWindow, public DeferredControls
+class CanByteMapDialog : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -51,8 +51,6 @@ public:
     DeferredControlList<QLabel> NotInUse{this};      // Label19 to Label26
     DeferredControl<QPushButton> Btn_OK{this};
     DeferredControl<QPushButton> Btn_Cancel{this};
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls

@@ -76,20 +76,12 @@ QList<WidgetGeometry> defOffsetGeometry()
 }
 
 TFDefOffset::TFDefOffset(QWidget *parent)
-    : QDialog(parent)
-    , DeferredControls(this)
+    : DeferredWindow(parent)
 {
     setObjectName(QStringLiteral("FDefOffset"));
     setModal(true);
     setFixedClientSize(this, clientWidth, clientHeight);
     Set_Lang();
-}
-
-void TFDefOffset::setVisible(bool visible)
-{
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
 }
 
 void TFDefOffset::buildControls()

@@ -34,7 +34,7 @@ public:
 // array and the mnemonic of each input and output byte of the slave selected. Its
 // controls are created when it is first shown or one of them is first asked for; the grid
 // models exist from the start.
-class TFDefOffset : public QDialog, public LangWindow, public DeferredControls
+class TFDefOffset : public DeferredWindow<QDialog>, public LangWindow
 {
     Q_OBJECT
 
@@ -67,8 +67,6 @@ public:
     DeferredControl<QFrame> P_Button{this};
     DeferredControl<QPushButton> Btn_OK{this};
     DeferredControl<QPushButton> Btn_Cancel{this};
-
-    void setVisible(bool visible) override;
 
 protected:
     void buildControls() override; // FormCreate's controls
