@@ -7,6 +7,7 @@
 #include "SnmpAgents.h"
 
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -73,24 +74,6 @@ std::optional<TableAddresses> extendedTableAddresses(int productType)
     }
 }
 
-// The conversion of an object is compiled only for the gateways that convert values.
-bool compilesConversion(int productType)
-{
-    switch (productType) {
-    case 17:
-    case 18:
-    case 19:
-    case 21:
-    case 30:
-    case 33:
-    case 35:
-    case 1018:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Traps on a command exist on the gateways that take commands from their other side.
 bool compilesOnCommand(int productType)
 {
@@ -129,7 +112,7 @@ SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int produc
     r.description = row.text("Description");
     if (section == SnmpSection::Read)
         r.ipAddress = snmpObjectIpAddress(row.text("IP_Address"));
-    if (compilesConversion(productType))
+    if (snmpConvertsValues(productType))
         r.Conversion = Conversion_Code(row.text("Conversion"));
     return r;
 }

@@ -228,3 +228,20 @@ MainWindowLayout mainWindowLayout(int type)
     layout.clientSize = QSize(clientWidth, updateTop + 152);
     return layout;
 }
+
+bool snmpConvertsValues(int type)
+{
+    switch (type) {
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 30:
+    case 33:
+    case 35:
+    case 1018:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -52,3 +52,7 @@ MainWindowLayout mainWindowLayout(int type);
 
 // Every step button of the main window, whether or not a type shows it.
 const QStringList &allStepButtonNames();
+
+// Whether the gateway's SNMP agent converts the values of its objects (their Conversion
+// column): the map editors show it and the compiler writes it only for these.
+bool snmpConvertsValues(int type);

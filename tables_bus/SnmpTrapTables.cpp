@@ -184,15 +184,7 @@ QStringList snmpConversionItems()
 SnmpTableLayout snmpTableLayout(int productType, int mapType)
 {
     SnmpTableLayout layout;
-    switch (productType) {
-    case 17:
-    case 18:
-    case 19:
-    case 21:
-    case 30:
-    case 33:
-    case 35:
-    case 1018:
+    if (snmpConvertsValues(productType)) {
         layout.onCommandShown = productType == 17;
         if (mapType == 1) {
             layout.conversionShown = true;
@@ -202,13 +194,9 @@ SnmpTableLayout snmpTableLayout(int productType, int mapType)
         } else {
             layout.readMnemonicWidth = 280;
         }
-        break;
-    case 20:
+    } else if (productType == 20) {
         layout.onCommandShown = false;
         layout.readMnemonicWidth = 280;
-        break;
-    default:
-        break;
     }
     return layout;
 }
