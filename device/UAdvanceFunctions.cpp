@@ -90,14 +90,6 @@ void setItems(QComboBox *list, int enableTextIndex, int disableTextIndex)
     list->setCurrentIndex(0);
 }
 
-void setHeaders(GridModel &grid)
-{
-    QStringList headers;
-    for (const GridColumn &column : grid.columns())
-        headers.append(uiText(column.headerText));
-    grid.setHeaderTexts(headers);
-}
-
 } // namespace
 
 const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
@@ -276,8 +268,8 @@ void TFAdvanceFunctions::Set_Lang()
 
 void TFAdvanceFunctions::setGridHeaderTexts()
 {
-    setHeaders(*m_statusGrid);
-    setHeaders(*m_errorsGrid);
+    m_statusGrid->setHeadersFromColumns();
+    m_errorsGrid->setHeadersFromColumns();
 }
 
 void TFAdvanceFunctions::showEvent(QShowEvent *event)

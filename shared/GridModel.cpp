@@ -1,6 +1,7 @@
 #include "GridModel.h"
 
 #include "IntText.h"
+#include "ULanguage.h"
 
 namespace {
 
@@ -189,6 +190,18 @@ void GridModel::setHeaderHints(const QStringList &hints)
 {
     m_hints = hints;
     emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+void GridModel::setHeadersFromColumns()
+{
+    QStringList headers;
+    QStringList hints;
+    for (const GridColumn &column : m_columns) {
+        headers.append(column.headerText >= 0 ? uiText(column.headerText) : QString());
+        hints.append(column.hintText >= 0 ? uiText(column.hintText) : QString());
+    }
+    setHeaderTexts(headers);
+    setHeaderHints(hints);
 }
 
 QString GridModel::headerText(int column) const

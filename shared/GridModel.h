@@ -109,6 +109,8 @@ public:
     // Headers and header hints by column, column 0 included; missing entries are empty.
     void setHeaderTexts(const QStringList &texts);
     void setHeaderHints(const QStringList &hints);
+    // Both from the UI texts the columns name, in the language in use.
+    void setHeadersFromColumns();
     QString headerText(int column) const;
 
     // Cell texts. A row-number column answers the number and ignores writes; a read-only

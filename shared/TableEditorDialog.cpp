@@ -176,17 +176,8 @@ void TableEditorDialog::Set_Lang()
 
 void TableEditorDialog::setGridHeaderTexts()
 {
-    for (int g = 0; g < m_core.gridCount(); ++g) {
-        GridModel &grid = m_core.grid(g);
-        QStringList headers;
-        QStringList hints;
-        for (const GridColumn &column : grid.columns()) {
-            headers.append(column.headerText >= 0 ? uiText(column.headerText) : QString());
-            hints.append(column.hintText >= 0 ? uiText(column.hintText) : QString());
-        }
-        grid.setHeaderTexts(headers);
-        grid.setHeaderHints(hints);
-    }
+    for (int g = 0; g < m_core.gridCount(); ++g)
+        m_core.grid(g).setHeadersFromColumns();
 }
 
 void TableEditorDialog::showEvent(QShowEvent *event)

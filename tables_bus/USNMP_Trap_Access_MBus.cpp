@@ -95,14 +95,7 @@ void TFSNMP_Trap_Access_MBus::Hide_Columns()
 void TFSNMP_Trap_Access_MBus::Set_Lang()
 {
     setWindowTitle(uiText(1900));
-    QStringList headers;
-    QStringList hints;
-    for (const GridColumn &column : m_grid->columns()) {
-        headers.append(uiText(column.headerText));
-        hints.append(column.hintText >= 0 ? uiText(column.hintText) : QString());
-    }
-    m_grid->setHeaderTexts(headers);
-    m_grid->setHeaderHints(hints);
+    m_grid->setHeadersFromColumns();
     // Controls created later take the texts in use then.
     if (!controlsCreated())
         return;
