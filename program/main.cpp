@@ -29,8 +29,10 @@ int main(int argc, char *argv[])
     // The main window's icons, slow to find and decode, are made while it creates its
     // first controls, which need none.
     prepareStandardIcons(TFTessalineFirmWare::pictures());
-    // Portable: everything the configurator keeps lives beside the executable.
-    ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram);
+    // Portable: everything the configurator keeps lives beside the executable. The other
+    // windows are made once the main window is on the screen.
+    ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,
+                           ProgramWindows::Rest::AfterFirstPaint);
 #ifdef TESSALINE_FONTCONFIG
     fontConfiguration.join();
 #endif

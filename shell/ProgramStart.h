@@ -21,9 +21,19 @@ public:
     // own with fakes.
     using Assembly = std::function<ShellParts(ProgramWindows &windows)>;
 
+    // When the windows after the main window are made.
+    enum class Rest {
+        // Before the constructor returns.
+        AtOnce,
+        // Once the main window has first been painted, so that it appears no later for
+        // them; sooner where the main window needs them first (a button, a change of
+        // language). Nothing of them shows before then.
+        AfterFirstPaint,
+    };
+
     // The main window comes first: every later window reads the texts, the model code
     // and the paths it has just built. Then assemble runs and the main window is wired.
-    ProgramWindows(const QString &exeDir, const Assembly &assemble);
+    ProgramWindows(const QString &exeDir, const Assembly &assemble, Rest rest = Rest::AtOnce);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
@@ -42,9 +52,11 @@ public:
 
 private:
     void adopt(QWidget *window, const char *objectName);
+    void assembleRest();
 
     std::unique_ptr<TFTessalineFirmWare> m_main;
     QList<QWidget *> m_windows;
+    Assembly m_assemble;
 };
 
 // The application object: an error that escapes an event handler ends that handler

@@ -147,8 +147,23 @@ TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
     FormCreate(exeDir);
 }
 
+void TFTessalineFirmWare::setPartsSource(std::function<void()> makeParts)
+{
+    m_partsSource = std::move(makeParts);
+}
+
+void TFTessalineFirmWare::ensureParts() const
+{
+    if (!m_parts && m_partsSource) {
+        const std::function<void()> make = std::move(m_partsSource);
+        m_partsSource = nullptr;
+        make();
+    }
+}
+
 void TFTessalineFirmWare::setParts(ShellParts parts)
 {
+    m_partsSource = nullptr;
     m_parts.emplace(std::move(parts));
     // Options changes the texts of every window through this one and opens the advanced
     // functions.
@@ -366,6 +381,7 @@ void TFTessalineFirmWare::Set_Lang()
 
 void TFTessalineFirmWare::Change_Language()
 {
+    ensureParts();
     Set_Lang();
     if (!m_parts)
         return;
@@ -553,6 +569,7 @@ void TFTessalineFirmWare::Build_EDS_File()
 void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
 {
     // Nothing is wired before the program has created every window.
+    ensureParts();
     if (!m_parts)
         return;
     const ShellParts &p = *m_parts;

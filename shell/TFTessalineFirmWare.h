@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -34,8 +35,12 @@ public:
     // The windows and operations behind the buttons, wired once after every window
     // exists; until then a button does nothing.
     void setParts(ShellParts parts);
+    // Where the other windows come after this one is shown, makes them (and calls
+    // setParts) when this window needs them first.
+    void setPartsSource(std::function<void()> makeParts);
     const ShellParts &parts() const
     {
+        ensureParts();
         Q_ASSERT(m_parts);
         return *m_parts;
     }
@@ -97,7 +102,10 @@ private:
     QFrame *Shape1 = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     bool m_shownOnce = false;
+    void ensureParts() const;
+
     std::optional<ShellParts> m_parts;
+    mutable std::function<void()> m_partsSource;
 };
 
 // Names of the main window's texts that do not come from the UI text table.

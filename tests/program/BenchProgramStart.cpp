@@ -501,7 +501,8 @@ private:
         QWidget *shown = nullptr;
         if (program) {
             windows = std::make_unique<ProgramWindows>(
-                QString::fromStdString(folder.path().string()), assembleProgram);
+                QString::fromStdString(folder.path().string()), assembleProgram,
+                ProgramWindows::Rest::AfterFirstPaint);
             shown = windows->mainWindow();
         } else {
             bare = std::make_unique<QWidget>();

@@ -3,10 +3,13 @@
 // exactly as if they had been created at start.
 
 #include "program/ProgramAssembly.h"
+#include "shared/BaseTexts.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 #include "shared/Workspace.h"
+#include "shell/TFNew_Project.h"
+#include "shell/TFOpenConf.h"
 #include "shell/TFTessalineFirmWare.h"
 
 #include "ProgramFixture.h"
@@ -181,6 +184,62 @@ TEST_F(ProgramStartTest, AWindowFirstShownAfterALanguageChangeLooksAsOneShownBef
         if (dynamic_cast<LangWindow *>(window))
             EXPECT_TRUE(firstShown.join('\n').contains(QLatin1String("text=<")));
     }
+}
+
+QStringList objectNames(const QList<QWidget *> &windows)
+{
+    QStringList names;
+    for (const QWidget *window : windows)
+        names.append(window->objectName());
+    return names;
+}
+
+TEST_F(ProgramStartTest, TheOtherWindowsComeOnceTheMainWindowIsPainted)
+{
+    startProgram(7, assembleProgram);
+    const QStringList atOnce = objectNames(m_program->windows());
+    const QStringList mainAtOnce = snapshot(mainWindow());
+    ASSERT_FALSE(atOnce.isEmpty());
+    m_program.reset();
+
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+                                                 ProgramWindows::Rest::AfterFirstPaint);
+    EXPECT_TRUE(m_program->windows().isEmpty());
+    // A button does nothing before it is wired: none is, nor is the window painted.
+    mainWindow()->show();
+    EXPECT_TRUE(m_program->windows().isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    for (int i = 0; i < 100 && m_program->windows().isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(objectNames(m_program->windows()), atOnce);
+    EXPECT_EQ(snapshot(mainWindow()), mainAtOnce);
+    EXPECT_NE(mainWindow()->parts().FNew_Project.get(), nullptr);
+}
+
+TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
+{
+    startProgram(7, assembleProgram);
+    const QStringList atOnce = objectNames(m_program->windows());
+    m_program.reset();
+
+    // A change of language before the first paint: the windows come first, in their
+    // order, and take the new texts with the rest.
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+                                                 ProgramWindows::Rest::AfterFirstPaint);
+    changeLanguage();
+    EXPECT_EQ(objectNames(m_program->windows()), atOnce);
+    EXPECT_EQ(mainWindow()->parts().FNew_Project->windowTitle(), "<" + baseText(38) + ">")
+        << mainWindow()->parts().FNew_Project->windowTitle().toStdString();
+
+    // Asked for by the main window itself: made then, and only once.
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+                                                 ProgramWindows::Rest::AfterFirstPaint);
+    EXPECT_NE(mainWindow()->parts().FOpenConf.get(), nullptr);
+    EXPECT_EQ(objectNames(m_program->windows()), atOnce);
+    mainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    QTest::qWait(20);
+    EXPECT_EQ(objectNames(m_program->windows()), atOnce);
 }
 
 TEST_F(ProgramStartTest, TheMainWindowsPicturesMadeAheadAreTheStylesOwn)
