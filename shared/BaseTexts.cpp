@@ -4,9 +4,11 @@
 
 #include "BaseTexts.h"
 
+#include <string_view>
+
 namespace {
 
-const char16_t *const baseTexts[] = {
+constexpr std::u16string_view baseTexts[] = {
     /*    0 */ u"Begin",
     /*    1 */ u"Step 1",
     /*    2 */ u"Step 2",
@@ -2115,5 +2117,7 @@ static_assert(sizeof(baseTexts) / sizeof(baseTexts[0]) == baseTextCount);
 
 QString baseText(int entry)
 {
-    return QString::fromUtf16(baseTexts[entry]);
+    // The table lives as long as the program: a text is copied only when changed.
+    const std::u16string_view text = baseTexts[entry];
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
