@@ -5,7 +5,7 @@
 
 tessaline_packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-serialport-dev libqt6serialport6
+    qt6-base-dev
     libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libfontconfig-dev

@@ -3,9 +3,17 @@
 #include "IntText.h"
 #include "ULanguage.h"
 
-#include <QSerialPortInfo>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,9 +169,34 @@ QStringList sortPortNames(QStringList names)
 
 QStringList List_COM_Ports()
 {
+    return listSerialPorts(QStringLiteral("/sys/class/tty"), QStringLiteral("/dev"));
+}
+
+QStringList listSerialPorts(const QString &ttyClassDir, const QString &deviceDir)
+{
     QStringList names;
-    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
-        names.append(port.portName());
-    names.removeDuplicates();
+    // Terminals with a device behind them; consoles and pseudo-terminals have none.
+    const QStringList entries =
+        QDir(ttyClassDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString &name : entries) {
+        if (!QFileInfo::exists(ttyClassDir + QLatin1Char('/') + name + QStringLiteral("/device")))
+            continue;
+        const QByteArray path = QFile::encodeName(deviceDir + QLatin1Char('/') + name);
+        // Opened without becoming its controlling terminal and without waiting for a
+        // carrier, then closed at once.
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            // A port that another program holds, or that this user may not open, is there.
+            if (errno == EACCES || errno == EPERM || errno == EBUSY)
+                names.append(name);
+            continue;
+        }
+        // A PC keeps slots for standard ports whether or not they have a chip behind them.
+        serial_struct serial{};
+        const bool noChip = ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type == PORT_UNKNOWN;
+        ::close(fd);
+        if (!noChip)
+            names.append(name);
+    }
     return sortPortNames(names);
 }

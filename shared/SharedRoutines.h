@@ -41,8 +41,13 @@ int ScanDecode_Device_Code();
 // Form of the scan window: always 0, the wired form.
 int ScanDecode_Form_Type();
 
-// The serial ports of the system by device name ("ttyUSB0"), in ascending order.
+// The serial ports of the system by device name ("ttyUSB0"), in ascending order: every
+// port that can be opened for reading and writing, or that refuses it because another
+// program holds it or the user may not open it.
 QStringList List_COM_Ports();
+
+// The same, from a terminal class folder ("/sys/class/tty") and a device folder ("/dev").
+QStringList listSerialPorts(const QString &ttyClassDir, const QString &deviceDir);
 
 // Ascending order of port names with their numbers compared as numbers, so that
 // "ttyS2" comes before "ttyS10".

@@ -3,6 +3,10 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +146,57 @@ TEST(SharedRoutines, PortNamesInAscendingOrder)
     EXPECT_EQ(sortPortNames(ports), ports);
     for (const QString &port : ports)
         EXPECT_FALSE(port.contains('/'));
+}
+
+TEST(SharedRoutines, SerialPortsAreTerminalsWithADeviceThatOpen)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString ttyClass = root.filePath("class/tty");
+    const QString dev = root.filePath("dev");
+    const QString devices = root.filePath("devices");
+    ASSERT_TRUE(QDir().mkpath(ttyClass) && QDir().mkpath(dev) && QDir().mkpath(devices));
+    enum Node { File, Missing, Folder, Forbidden };
+    struct Case
+    {
+        const char *name;
+        bool hasDevice; // a "device" entry in the terminal's class folder
+        Node node;      // what the device folder holds under its name
+        bool listed;
+    };
+    const Case cases[] = {
+        {"ttyUSB0", true, File, true},
+        {"ttyS10", true, File, true},
+        {"ttyS2", true, File, true},
+        {"tty0", false, File, false},      // a console
+        {"ttyACM3", true, Missing, false}, // gone since the class folder was read
+        {"ttyS4", true, Folder, false},    // cannot be opened at all
+        // A port the user may not open is there all the same.
+        {"ttyAMA0", true, Forbidden, true},
+    };
+    for (const Case &c : cases) {
+        // As in sysfs, the class folder holds links to the device tree.
+        const QString real = devices + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(c.hasDevice ? real + "/device" : real));
+        ASSERT_TRUE(QFile::link(real, ttyClass + "/" + c.name));
+        const QString node = dev + "/" + c.name;
+        if (c.node == File || c.node == Forbidden) {
+            QFile file(node);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (c.node == Forbidden) {
+                ASSERT_TRUE(file.setPermissions({}));
+            }
+        } else if (c.node == Folder) {
+            ASSERT_TRUE(QDir().mkpath(node));
+        }
+    }
+    QStringList expected;
+    for (const Case &c : cases) {
+        if (c.listed)
+            expected.append(c.name);
+    }
+    EXPECT_EQ(listSerialPorts(ttyClass, dev), sortPortNames(expected));
+    EXPECT_EQ(listSerialPorts(root.filePath("none"), dev), QStringList());
 }
 
 } // namespace
