@@ -220,7 +220,7 @@ void TFAdvanceFunctions::buildControls()
 
 TFAdvanceFunctions::~TFAdvanceFunctions() = default;
 
-void TFAdvanceFunctions::setUdpEndpoints(const QHostAddress &localAddress, quint16 localPort,
+void TFAdvanceFunctions::setUdpEndpoints(const QString &localAddress, quint16 localPort,
                                          quint16 devicePort)
 {
     m_localAddress = localAddress;
@@ -344,7 +344,7 @@ bool TFAdvanceFunctions::sendCommand(const QByteArray &datagram)
         MessageBoxes::showError(this, error);
         return false;
     }
-    const std::optional<QHostAddress> device = resolveDeviceAddress(E_IP_Address->text(), &error);
+    const std::optional<QString> device = resolveDeviceAddress(E_IP_Address->text(), &error);
     if (!device) {
         MessageBoxes::showError(this, error);
         return false;

@@ -7,7 +7,6 @@
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
-#include <QHostAddress>
 
 class GridModel;
 class GridView;
@@ -54,7 +53,7 @@ public:
 
     // Test seam: where the dialog binds and where it sends (by default port 5000 on all
     // IPv4 interfaces, and port 5000 of the device).
-    void setUdpEndpoints(const QHostAddress &localAddress, quint16 localPort, quint16 devicePort);
+    void setUdpEndpoints(const QString &localAddress, quint16 localPort, quint16 devicePort);
     // The port bound while shown, 0 otherwise.
     quint16 boundPort() const;
 
@@ -114,7 +113,7 @@ private:
     GridModel *m_statusGrid;
     GridModel *m_errorsGrid;
     UdpLink *m_link;
-    QHostAddress m_localAddress = QHostAddress(QHostAddress::AnyIPv4);
+    QString m_localAddress = QStringLiteral("0.0.0.0");
     quint16 m_localPort = PollCommands::gatewayPort;
     quint16 m_devicePort = PollCommands::gatewayPort;
 };

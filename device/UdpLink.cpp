@@ -4,10 +4,10 @@
 
 #include "shared/IntText.h"
 
+#include "shared/NetworkBackend.h"
+
 #include <QDeadlineTimer>
-#include <QHostInfo>
-#include <QNetworkDatagram>
-#include <QUdpSocket>
+#include <QTimer>
 
 UdpLink::UdpLink(Delivery delivery, qsizetype bufferSize, QObject *parent)
     : QObject(parent)
@@ -16,21 +16,27 @@ UdpLink::UdpLink(Delivery delivery, qsizetype bufferSize, QObject *parent)
 {
 }
 
-UdpLink::~UdpLink() = default;
-
-bool UdpLink::bind(const QHostAddress &localAddress, quint16 localPort, QString *error)
+UdpLink::~UdpLink()
 {
     close();
-    m_socket = new QUdpSocket(this);
-    if (m_delivery == Delivery::Signal)
-        connect(m_socket, &QUdpSocket::readyRead, this, &UdpLink::readPending);
-    // Shared, the port would let a second socket bind it and take the device's replies.
-    if (m_socket->bind(localAddress, localPort, QAbstractSocket::DontShareAddress))
-        return true;
+}
+
+bool UdpLink::bind(const QString &localAddress, quint16 localPort, QString *error)
+{
+    close();
+    QString reason;
+    NetworkBackend *network = networkBackend(&reason);
+    if (network) {
+        m_socket = network->datagramSocket();
+        if (m_delivery == Delivery::Signal)
+            m_socket->onReadyRead([this] { readPending(); });
+        if (m_socket->bind(localAddress, localPort, &reason))
+            return true;
+    }
     if (error) {
         *error = QStringLiteral("Cannot open UDP port %1 on %2: %3")
                      .arg(localPort)
-                     .arg(localAddress.toString(), m_socket->errorString());
+                     .arg(localAddress, reason);
     }
     close();
     return false;
@@ -40,20 +46,17 @@ void UdpLink::close()
 {
     if (!m_socket)
         return;
-    m_socket->disconnect(this);
     m_socket->abort();
-    // The port is free now; on the event loop the socket may still be emitting the signal
-    // that led here.
+    // The port is free now; on the event loop the socket may still be announcing the
+    // datagrams that led here.
     if (m_delivery == Delivery::Signal)
-        m_socket->deleteLater();
-    else
-        delete m_socket;
-    m_socket = nullptr;
+        QTimer::singleShot(0, [socket = m_socket.release()] { delete socket; });
+    m_socket.reset();
 }
 
 bool UdpLink::isBound() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+    return m_socket && m_socket->isBound();
 }
 
 quint16 UdpLink::localPort() const
@@ -61,11 +64,10 @@ quint16 UdpLink::localPort() const
     return isBound() ? m_socket->localPort() : 0;
 }
 
-void UdpLink::setDevice(const QHostAddress &address, quint16 port, PeerPort peerPort)
+void UdpLink::setDevice(const QString &address, quint16 port, PeerPort peerPort)
 {
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    m_device = isIPv4 ? QHostAddress(ipv4) : address;
+    NetworkBackend *network = networkBackend(nullptr);
+    m_device = network ? network->canonicalAddress(address) : QString();
     m_devicePort = port;
     m_peerPort = peerPort;
 }
@@ -75,7 +77,7 @@ bool UdpLink::send(const QByteArray &datagram, QString *error)
     const auto fail = [this, error](const QString &reason) {
         if (error) {
             *error = QStringLiteral("Cannot send to %1 port %2: %3")
-                         .arg(m_device.toString())
+                         .arg(m_device)
                          .arg(m_devicePort)
                          .arg(reason);
         }
@@ -83,16 +85,15 @@ bool UdpLink::send(const QByteArray &datagram, QString *error)
     };
     if (!isBound())
         return fail(QStringLiteral("the UDP link is not open"));
-    if (m_device.isNull())
+    if (m_device.isEmpty())
         return fail(QStringLiteral("no device address is set"));
-    // Qt refuses this without saying why.
-    if (m_socket->localAddress().protocol() == QAbstractSocket::IPv4Protocol &&
-        m_device.protocol() != QAbstractSocket::IPv4Protocol) {
+    // The system refuses this without saying why.
+    if (m_socket->isBoundToIPv4() && m_device.contains(u':'))
         return fail(QStringLiteral("the link is bound to an IPv4 address"));
-    }
-    const qint64 sent = m_socket->writeDatagram(datagram, m_device, m_devicePort);
+    QString reason;
+    const qint64 sent = m_socket->send(datagram, m_device, m_devicePort, &reason);
     if (sent < 0)
-        return fail(m_socket->errorString());
+        return fail(reason);
     if (sent != datagram.size()) {
         return fail(QStringLiteral("only %1 of %2 bytes were sent").arg(sent).arg(datagram.size()));
     }
@@ -109,7 +110,7 @@ std::optional<QByteArray> UdpLink::waitForDatagram(int msecs)
         // A wait that fails closes the socket, which ends the loop here.
         if (!isBound())
             return std::nullopt;
-        while (m_socket->hasPendingDatagrams()) {
+        while (m_socket->hasPending()) {
             QByteArray data;
             if (readOne(&data))
                 return data;
@@ -122,8 +123,8 @@ std::optional<QByteArray> UdpLink::waitForDatagram(int msecs)
 
 void UdpLink::discardPending()
 {
-    while (isBound() && m_socket->hasPendingDatagrams()) {
-        if (m_socket->readDatagram(nullptr, 0) < 0)
+    while (isBound() && m_socket->hasPending()) {
+        if (!m_socket->drop())
             break;
     }
 }
@@ -131,7 +132,7 @@ void UdpLink::discardPending()
 void UdpLink::readPending()
 {
     // A slot connected to datagramReceived() may close the link.
-    while (isBound() && m_socket->hasPendingDatagrams()) {
+    while (isBound() && m_socket->hasPending()) {
         QByteArray data;
         if (readOne(&data))
             emit datagramReceived(data);
@@ -142,30 +143,30 @@ bool UdpLink::readOne(QByteArray *data)
 {
     // One byte more than the buffer tells a datagram that does not fit from one that
     // just fits; the system cuts anything longer, and a cut datagram is never handed on.
-    const QNetworkDatagram datagram = m_socket->receiveDatagram(m_bufferSize + 1);
-    if (!fromDevice(datagram.senderAddress(), datagram.senderPort()))
+    const DatagramSocket::Datagram datagram = m_socket->receive(m_bufferSize + 1);
+    if (!datagram.read || !fromDevice(datagram.sender, datagram.senderPort))
         return false;
-    if (datagram.data().size() > m_bufferSize)
+    if (datagram.data.size() > m_bufferSize)
         return false;
-    *data = datagram.data();
+    *data = datagram.data;
     return true;
 }
 
-bool UdpLink::fromDevice(const QHostAddress &sender, int senderPort) const
+bool UdpLink::fromDevice(const QString &sender, int senderPort) const
 {
-    if (m_device.isNull() || sender.isNull())
-        return false;
-    if (!sender.isEqual(m_device, QHostAddress::ConvertV4MappedToIPv4))
+    if (m_device.isEmpty() || sender.isEmpty() || sender != m_device)
         return false;
     return m_peerPort == PeerPort::Any || senderPort == m_devicePort;
 }
 
-std::optional<QHostAddress> resolveDeviceAddress(const QString &text, QString *error)
+std::optional<QString> resolveDeviceAddress(const QString &text, QString *error)
 {
     QString octets[4];
     if (Valid_IP(text, &octets[0], &octets[1], &octets[2], &octets[3])) {
-        if (const auto address = deviceAddress({octets[0], octets[1], octets[2], octets[3]}))
-            return QHostAddress(addressValue(*address));
+        if (const auto address = deviceAddress({octets[0], octets[1], octets[2], octets[3]})) {
+            const std::array<uint8_t, 4> &o = *address;
+            return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
+        }
     }
     const QString name = trimBlanks(text);
     if (name.isEmpty()) {
@@ -173,15 +174,12 @@ std::optional<QHostAddress> resolveDeviceAddress(const QString &text, QString *e
             *error = QStringLiteral("No device address is given");
         return std::nullopt;
     }
-    const QHostInfo info = QHostInfo::fromName(name);
-    for (const QHostAddress &address : info.addresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            return address;
-    }
-    if (error) {
-        *error = info.error() == QHostInfo::NoError
-                     ? QStringLiteral("\"%1\" has no IPv4 address").arg(name)
-                     : QStringLiteral("Cannot resolve \"%1\": %2").arg(name, info.errorString());
-    }
+    QString reason;
+    NetworkBackend *network = networkBackend(&reason);
+    const QString address = network ? network->lookUpIPv4(name, &reason) : QString();
+    if (!address.isEmpty())
+        return address;
+    if (error)
+        *error = network ? reason : QStringLiteral("Cannot resolve \"%1\": %2").arg(name, reason);
     return std::nullopt;
 }

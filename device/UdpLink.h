@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-class QUdpSocket;
+class DatagramSocket;
 
 // One UDP endpoint that talks to one gateway: it sends datagrams to the device and takes
 // back only what comes from the device, whole and no larger than its buffer.
@@ -37,8 +37,9 @@ public:
 
     // Binds the local end, closing an earlier binding first. Nobody else may bind the
     // same port while the link holds it, so no other program reads the device's replies.
+    // localAddress: "0.0.0.0" for every IPv4 interface, "127.0.0.1", "::1" and so on.
     // False and a message naming the address, the port and the reason on failure.
-    bool bind(const QHostAddress &localAddress, quint16 localPort, QString *error);
+    bool bind(const QString &localAddress, quint16 localPort, QString *error);
     // Releases the port at once; datagrams not yet taken are lost. Safe to call from a
     // slot connected to datagramReceived().
     void close();
@@ -48,8 +49,10 @@ public:
 
     // Where send() goes, and the only sender whose datagrams are taken from now on.
     // PeerPort::Checked takes datagrams only from that port of the device.
-    void setDevice(const QHostAddress &address, quint16 port, PeerPort peerPort = PeerPort::Any);
-    QHostAddress deviceAddress() const { return m_device; }
+    // An address that is none takes nothing and sends nowhere.
+    void setDevice(const QString &address, quint16 port, PeerPort peerPort = PeerPort::Any);
+    // As the system writes it (an IPv4-mapped IPv6 address as IPv4); empty when none.
+    QString deviceAddress() const { return m_device; }
     quint16 devicePort() const { return m_devicePort; }
 
     qsizetype bufferSize() const { return m_bufferSize; }
@@ -76,13 +79,13 @@ private:
     // Reads one datagram off the socket; true and the data when it is taken.
     bool readOne(QByteArray *data);
     // senderPort: -1 when the system did not say.
-    bool fromDevice(const QHostAddress &sender, int senderPort) const;
+    bool fromDevice(const QString &sender, int senderPort) const;
 
     // A fresh socket for every binding: a socket that failed keeps reporting its old error.
-    QUdpSocket *m_socket = nullptr;
+    std::unique_ptr<DatagramSocket> m_socket;
     Delivery m_delivery;
     qsizetype m_bufferSize;
-    QHostAddress m_device;
+    QString m_device;
     quint16 m_devicePort = 0;
     PeerPort m_peerPort = PeerPort::Any;
 };
@@ -92,4 +95,4 @@ private:
 // taken as it stands; any other text is looked up as a host name, which blocks until the
 // system's resolver answers, and its first IPv4 address is taken. Nothing and a message
 // when the text is empty or names no address.
-std::optional<QHostAddress> resolveDeviceAddress(const QString &text, QString *error);
+std::optional<QString> resolveDeviceAddress(const QString &text, QString *error);

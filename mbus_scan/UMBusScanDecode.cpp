@@ -235,13 +235,13 @@ void TMBusScanDecode::sleepUnlessExit(int realMsecs)
 bool TMBusScanDecode::openLink(const WiredScanSettings &settings)
 {
     QString error;
-    const std::optional<QHostAddress> gateway = resolveDeviceAddress(settings.IP_Address, &error);
+    const std::optional<QString> gateway = resolveDeviceAddress(settings.IP_Address, &error);
     if (!gateway) {
         setScanError(error);
         return false;
     }
     // Any local port: the gateway answers to the port a request came from.
-    if (!m_link->bind(QHostAddress(QHostAddress::AnyIPv4), 0, &error)) {
+    if (!m_link->bind(QStringLiteral("0.0.0.0"), 0, &error)) {
         setScanError(error);
         return false;
     }
@@ -252,7 +252,7 @@ bool TMBusScanDecode::openLink(const WiredScanSettings &settings)
 bool TMBusScanDecode::openRadioLink(const WirelessScanSettings &settings)
 {
     QString error;
-    const std::optional<QHostAddress> gateway = resolveDeviceAddress(settings.IP_Address, &error);
+    const std::optional<QString> gateway = resolveDeviceAddress(settings.IP_Address, &error);
     if (!gateway) {
         setScanError(error);
         return false;
@@ -268,7 +268,7 @@ bool TMBusScanDecode::openRadioLink(const WirelessScanSettings &settings)
     }
     // The gateway sends the telegrams to its radio port on this side: bind that one. A
     // port below 1024 needs the privilege to bind it; without, the bind fails here.
-    if (!m_link->bind(QHostAddress(QHostAddress::AnyIPv4),
+    if (!m_link->bind(QStringLiteral("0.0.0.0"),
                       localPort.value_or(settings.Port_Wireless), &error)) {
         setScanError(error);
         return false;

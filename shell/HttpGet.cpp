@@ -1,9 +1,7 @@
 #include "HttpGet.h"
 
-#include <QEventLoop>
-#include <QNetworkProxy>
-#include <QTcpSocket>
-#include <QTimer>
+#include "shared/NetworkBackend.h"
+
 #include <QUrl>
 
 #include <optional>
@@ -122,57 +120,23 @@ HttpGetResult httpGet(const QString &address, const QList<HttpHeader> &headers, 
         request += header.name + ": " + header.value + "\r\n";
     request += "\r\n";
 
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QByteArray received;
-    bool done = false;
-    QString failure;
-
-    const auto finish = [&](const QString &error) {
-        if (done)
-            return;
-        done = true;
-        failure = error;
-        loop.quit();
-    };
     // The head tells whether the reply is complete before the server closes.
-    const auto complete = [&]() {
+    const auto whole = [](const QByteArray &received) {
         QString headError;
         const std::optional<ReplyHead> head = parseHead(received, &headError);
         return head && head->contentLength
                && received.size() - head->bodyStart >= *head->contentLength;
     };
-
-    QObject::connect(&deadline, &QTimer::timeout, &loop,
-                     [&] { finish(QStringLiteral("No reply within %1 ms").arg(timeoutMs)); });
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(request); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        received += socket.readAll();
-        if (received.size() > maxReplyBytes)
-            finish(QStringLiteral("The reply is longer than %1 bytes").arg(maxReplyBytes));
-        else if (complete())
-            finish(QString());
-    });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] { finish(QString()); });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop,
-                     [&](QAbstractSocket::SocketError error) {
-                         // An HTTP/1.0 server ends its reply by closing the connection.
-                         finish(error == QAbstractSocket::RemoteHostClosedError
-                                    ? QString()
-                                    : socket.errorString());
-                     });
-
-    deadline.start(timeoutMs);
-    socket.connectToHost(url.host(), quint16(url.port(80)));
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-    if (failure.isEmpty() && received.size() <= maxReplyBytes)
-        received += socket.read(maxReplyBytes + 1 - received.size());
-    socket.abort();
+    QString failure;
+    NetworkBackend *network = networkBackend(&failure);
+    if (!network) {
+        failWith(&result, failure);
+        return result;
+    }
+    const TcpExchangeResult exchange = network->tcpExchange(
+        url.host(), quint16(url.port(80)), request, timeoutMs, maxReplyBytes, whole);
+    failure = exchange.error;
+    const QByteArray &received = exchange.received;
 
     if (!failure.isEmpty()) {
         failWith(&result, failure);

@@ -75,7 +75,7 @@ protected:
     // Shows the dialog as the options dialog does, without blocking.
     void open(TFAdvanceFunctions &dialog, quint16 localPort = 0)
     {
-        dialog.setUdpEndpoints(loopback, localPort, gateway.port());
+        dialog.setUdpEndpoints(loopback.toString(), localPort, gateway.port());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }

@@ -1,4 +1,5 @@
 #include "device/UdpLink.h"
+#include "shared/QtNetworkBackend.h"
 
 #include "FakeGateway.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const QHostAddress localHost(QHostAddress::LocalHost);
+const QString localHostText = QStringLiteral("127.0.0.1");
 // Linux answers on all of 127/8: a second loopback address stands for a stranger.
 const QHostAddress otherLoopback(QStringLiteral("127.0.0.2"));
 
@@ -34,7 +36,7 @@ public:
     {
         QObject::connect(&link, &UdpLink::datagramReceived,
                          [this](const QByteArray &datagram) { m_arrived.append(datagram); });
-        link.bind(localHost, 0, &bindError);
+        link.bind(localHostText, 0, &bindError);
     }
 
     std::optional<QByteArray> next(int msecs = 2000)
@@ -96,7 +98,7 @@ TEST(UdpLink, TakesDatagramsOnlyFromTheDeviceAsked)
             FakeGateway &source = c.source == Source::DevicePort ? device : stranger;
             Client client(delivery);
             ASSERT_TRUE(client.link.isBound()) << client.bindError.toStdString();
-            client.link.setDevice(localHost, device.port(), c.peerPort);
+            client.link.setDevice(localHostText, device.port(), c.peerPort);
 
             ASSERT_TRUE(source.send("first", localHost, client.link.localPort()));
             ASSERT_TRUE(device.send("second", localHost, client.link.localPort()));
@@ -131,7 +133,7 @@ TEST(UdpLink, TakesADatagramWholeOrNotAtAll)
             SCOPED_TRACE(std::string(c.name) + ", " + deliveryName(delivery));
             FakeGateway device;
             Client client(delivery, bufferSize);
-            client.link.setDevice(localHost, device.port());
+            client.link.setDevice(localHostText, device.port());
 
             ASSERT_TRUE(device.send(pattern(c.size), localHost, client.link.localPort()));
             ASSERT_TRUE(device.send("next", localHost, client.link.localPort()));
@@ -160,14 +162,14 @@ TEST(UdpLink, ABindThatFailsSaysWhy)
         SCOPED_TRACE(int(mode));
         QUdpSocket occupant;
         ASSERT_TRUE(occupant.bind(localHost, 0, mode));
-        EXPECT_FALSE(link.bind(localHost, occupant.localPort(), &error));
+        EXPECT_FALSE(link.bind(localHostText, occupant.localPort(), &error));
         EXPECT_FALSE(link.isBound());
         EXPECT_TRUE(error.contains(QString::number(occupant.localPort()))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String("in use"))) << error.toStdString();
     }
 
     // TEST-NET-1 is on no interface here; binding it sends nothing.
-    EXPECT_FALSE(link.bind(QHostAddress(QStringLiteral("192.0.2.1")), 0, &error));
+    EXPECT_FALSE(link.bind(QStringLiteral("192.0.2.1"), 0, &error));
     EXPECT_TRUE(error.contains(QLatin1String("192.0.2.1"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String("not available"))) << error.toStdString();
 }
@@ -176,7 +178,7 @@ TEST(UdpLink, HoldsItsPortAloneAndReleasesItOnClose)
 {
     UdpLink link(UdpLink::Delivery::Signal, 64);
     QString error;
-    ASSERT_TRUE(link.bind(localHost, 0, &error)) << error.toStdString();
+    ASSERT_TRUE(link.bind(localHostText, 0, &error)) << error.toStdString();
     const quint16 port = link.localPort();
     ASSERT_NE(port, 0);
 
@@ -191,9 +193,9 @@ TEST(UdpLink, HoldsItsPortAloneAndReleasesItOnClose)
     EXPECT_EQ(link.localPort(), 0);
     // The dialog binds its fixed port again at every showing.
     UdpLink next(UdpLink::Delivery::Signal, 64);
-    ASSERT_TRUE(next.bind(localHost, port, &error)) << error.toStdString();
+    ASSERT_TRUE(next.bind(localHostText, port, &error)) << error.toStdString();
     next.close();
-    ASSERT_TRUE(link.bind(localHost, port, &error)) << error.toStdString();
+    ASSERT_TRUE(link.bind(localHostText, port, &error)) << error.toStdString();
     EXPECT_EQ(link.localPort(), port);
 }
 
@@ -206,15 +208,15 @@ TEST(UdpLink, ASendThatFailsSaysWhyAndLeavesTheLinkUsable)
     EXPECT_FALSE(link.send("x", &error));
     EXPECT_TRUE(error.contains(QLatin1String("not open"))) << error.toStdString();
 
-    ASSERT_TRUE(link.bind(localHost, 0, &error)) << error.toStdString();
+    ASSERT_TRUE(link.bind(localHostText, 0, &error)) << error.toStdString();
     EXPECT_FALSE(link.send("x", &error));
     EXPECT_TRUE(error.contains(QLatin1String("no device"))) << error.toStdString();
 
-    link.setDevice(QHostAddress(QHostAddress::LocalHostIPv6), device.port());
+    link.setDevice(QStringLiteral("::1"), device.port());
     EXPECT_FALSE(link.send("x", &error));
     EXPECT_TRUE(error.contains(QLatin1String("IPv4"))) << error.toStdString();
 
-    link.setDevice(localHost, device.port());
+    link.setDevice(localHostText, device.port());
     EXPECT_FALSE(link.send(QByteArray(70000, 'x'), &error));
     EXPECT_TRUE(error.contains(QString::number(device.port()))) << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String("too large"))) << error.toStdString();
@@ -231,7 +233,7 @@ TEST(UdpLink, RoundTripOnTheEventLoop)
         return QList<QByteArray>{request + QByteArray("\x05\x80", 2)};
     });
     Client client(UdpLink::Delivery::Signal);
-    client.link.setDevice(localHost, device.port());
+    client.link.setDevice(localHostText, device.port());
     QString error;
 
     ASSERT_TRUE(client.link.send(QByteArray(1, char(0xB0)), &error)) << error.toStdString();
@@ -253,8 +255,8 @@ TEST(UdpLink, AReplyHandlerMayCloseTheLink)
     FakeGateway device;
     UdpLink link(UdpLink::Delivery::Signal, 64);
     QString error;
-    ASSERT_TRUE(link.bind(localHost, 0, &error)) << error.toStdString();
-    link.setDevice(localHost, device.port());
+    ASSERT_TRUE(link.bind(localHostText, 0, &error)) << error.toStdString();
+    link.setDevice(localHostText, device.port());
     QList<QByteArray> taken;
     QObject::connect(&link, &UdpLink::datagramReceived, [&](const QByteArray &datagram) {
         taken.append(datagram);
@@ -287,9 +289,9 @@ TEST(UdpLink, RoundTripFromAWorkerThread)
     } outcome;
     std::unique_ptr<QThread> worker(QThread::create([&outcome, devicePort] {
         UdpLink link(UdpLink::Delivery::Wait, 64);
-        if (!link.bind(localHost, 0, &outcome.error))
+        if (!link.bind(localHostText, 0, &outcome.error))
             return;
-        link.setDevice(localHost, devicePort, UdpLink::PeerPort::Checked);
+        link.setDevice(localHostText, devicePort, UdpLink::PeerPort::Checked);
         link.send("first", &outcome.error);
         outcome.first = link.waitForDatagram(5000);
 
@@ -318,7 +320,7 @@ TEST(UdpLink, DiscardDropsOnlyWhatHasArrived)
 {
     FakeGateway device;
     Client client(UdpLink::Delivery::Wait);
-    client.link.setDevice(localHost, device.port());
+    client.link.setDevice(localHostText, device.port());
     // Loopback delivers before the send returns.
     ASSERT_TRUE(device.send("late answer", localHost, client.link.localPort()));
     ASSERT_TRUE(device.send("", localHost, client.link.localPort()));
@@ -348,16 +350,37 @@ TEST(UdpLink, ResolvesTheDeviceAddressText)
     for (const ResolveCase &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const std::optional<QHostAddress> address =
+        const std::optional<QString> address =
             resolveDeviceAddress(QString::fromLatin1(c.text), &error);
         if (c.address) {
             ASSERT_TRUE(address.has_value()) << error.toStdString();
-            EXPECT_EQ(address->toString(), QString::fromLatin1(c.address));
+            EXPECT_EQ(*address, QString::fromLatin1(c.address));
         } else {
             EXPECT_FALSE(address.has_value());
             EXPECT_FALSE(error.isEmpty());
         }
     }
+}
+
+TEST(UdpLink, SaysWhyWhereTheNetworkFunctionsCannotBeHad)
+{
+    setNetworkBackendSource([](QString *error) -> NetworkBackend * {
+        *error = QStringLiteral("the module is missing");
+        return nullptr;
+    });
+    QString error;
+    UdpLink link(UdpLink::Delivery::Wait, 16);
+    EXPECT_FALSE(link.bind(localHostText, 0, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot open UDP port 0 on 127.0.0.1: the module is missing"));
+    EXPECT_FALSE(link.isBound());
+    link.setDevice(localHostText, 5000);
+    EXPECT_FALSE(link.send("x", &error));
+    EXPECT_EQ(resolveDeviceAddress(QStringLiteral("localhost"), &error), std::nullopt);
+    EXPECT_TRUE(error.contains(QStringLiteral("the module is missing"))) << error.toStdString();
+    // Dotted addresses need no lookup.
+    EXPECT_EQ(resolveDeviceAddress(QStringLiteral("10.0.0.1"), &error),
+              std::optional<QString>(QStringLiteral("10.0.0.1")));
+    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
 }
 
 } // namespace

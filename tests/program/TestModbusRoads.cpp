@@ -63,7 +63,7 @@ TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
     // 127.0.0.1 here rather than port 5000.
     auto *advance = window<TFAdvanceFunctions>("FAdvanceFunctions");
     ASSERT_NE(advance, nullptr);
-    advance->setUdpEndpoints(QHostAddress::LocalHost, 0, 5000);
+    advance->setUdpEndpoints(QStringLiteral("127.0.0.1"), 0, 5000);
     opened.clear();
     {
         WhenModalOpens onOptions([&opened](QWidget *dialog) {

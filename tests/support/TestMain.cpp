@@ -1,3 +1,5 @@
+#include "shared/QtNetworkBackend.h"
+
 #include <gtest/gtest.h>
 
 #ifdef TESSALINE_GUI_TEST
@@ -8,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
 #ifdef TESSALINE_GUI_TEST
     // Widgets are driven without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
