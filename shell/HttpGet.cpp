@@ -127,25 +127,18 @@ HttpGetResult httpGet(const QString &address, const QList<HttpHeader> &headers, 
         return head && head->contentLength
                && received.size() - head->bodyStart >= *head->contentLength;
     };
-    QString failure;
-    NetworkBackend *network = networkBackend(&failure);
-    if (!network) {
-        failWith(&result, failure);
+    // A reply longer than maxReplyBytes, like a time-out, comes back as an error.
+    QString unavailable;
+    NetworkBackend *network = networkBackend(&unavailable);
+    const TcpExchangeResult exchange =
+        network ? network->tcpExchange(url.host(), quint16(url.port(80)), request, timeoutMs,
+                                       maxReplyBytes, whole)
+                : TcpExchangeResult{QByteArray(), unavailable};
+    if (!exchange.error.isEmpty()) {
+        failWith(&result, exchange.error);
         return result;
     }
-    const TcpExchangeResult exchange = network->tcpExchange(
-        url.host(), quint16(url.port(80)), request, timeoutMs, maxReplyBytes, whole);
-    failure = exchange.error;
     const QByteArray &received = exchange.received;
-
-    if (!failure.isEmpty()) {
-        failWith(&result, failure);
-        return result;
-    }
-    if (received.size() > maxReplyBytes) {
-        failWith(&result, QStringLiteral("The reply is longer than %1 bytes").arg(maxReplyBytes));
-        return result;
-    }
 
     QString headError;
     const std::optional<ReplyHead> head = parseHead(received, &headError);

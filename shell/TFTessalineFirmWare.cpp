@@ -154,16 +154,13 @@ void TFTessalineFirmWare::setPartsSource(std::function<void()> makeParts)
 
 void TFTessalineFirmWare::ensureParts() const
 {
-    if (!m_parts && m_partsSource) {
-        const std::function<void()> make = std::move(m_partsSource);
-        m_partsSource = nullptr;
-        make();
-    }
+    // The source makes the parts once; asked again while it does, it does nothing.
+    if (!m_parts && m_partsSource)
+        m_partsSource();
 }
 
 void TFTessalineFirmWare::setParts(ShellParts parts)
 {
-    m_partsSource = nullptr;
     m_parts.emplace(std::move(parts));
     // Options changes the texts of every window through this one and opens the advanced
     // functions.

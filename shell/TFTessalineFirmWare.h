@@ -105,7 +105,7 @@ private:
     void ensureParts() const;
 
     std::optional<ShellParts> m_parts;
-    mutable std::function<void()> m_partsSource;
+    std::function<void()> m_partsSource;
 };
 
 // Names of the main window's texts that do not come from the UI text table.
