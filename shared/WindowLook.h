@@ -20,6 +20,16 @@ QColor pressedButtonColour();
 // Background, font and button colours of a top-level window.
 void applyWindowLook(QWidget *window);
 
+// The background and font of applyWindowLook without its style sheet, which is matched
+// against every control of the window when it is created and polished: for the window
+// that must come up first. Its push buttons take the look one by one (setButtonLook).
+void applyWindowLookWithoutSheet(QWidget *window);
+
+// Draws the button as the window look's style sheet does, in a window without it. Left:
+// icon and caption at the left edge, 8 pixels in (the step buttons of the main window).
+enum class ButtonText { Centred, Left };
+void setButtonLook(QPushButton *button, ButtonText text = ButtonText::Centred);
+
 // A label that shows its text as plain text, never as rich text.
 QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &text = QString());
 

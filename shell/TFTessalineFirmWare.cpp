@@ -214,7 +214,9 @@ void TFTessalineFirmWare::setButtonPictures()
 
 void TFTessalineFirmWare::createControls()
 {
-    applyWindowLook(this);
+    // The first window to come up: drawn in the window look without the look's style
+    // sheet, which would be matched against every control of the window.
+    applyWindowLookWithoutSheet(this);
     const TitlePanel title = createTitlePanel(this, 24);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
@@ -223,6 +225,10 @@ void TFTessalineFirmWare::createControls()
     bold.setBold(true);
     QPalette grey = palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    // The frame around the configuration's name and the line above the buttons.
+    QPalette line = palette();
+    line.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    line.setColor(QPalette::Window, QColor(192, 192, 192));
 
     L_Begin = createLabel(this, QStringLiteral("L_Begin"));
     L_Begin->setFont(bold);
@@ -230,7 +236,9 @@ void TFTessalineFirmWare::createControls()
 
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid rgb(192, 192, 192); background: transparent; }"));
+    Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape2->setLineWidth(1);
+    Shape2->setPalette(line);
     L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"));
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"));
 
@@ -255,18 +263,19 @@ void TFTessalineFirmWare::createControls()
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::HLine);
-    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background: rgb(192, 192, 192); border: none; }"));
+    Shape1->setAutoFillBackground(true);
+    Shape1->setPalette(line);
 
     for (const auto &[name, icon] : pictureButtons) {
         QPushButton *b = createButton(this, QLatin1String(name));
         b->setIconSize(QSize(32, 32));
+        setButtonLook(b);
         m_buttons.insert(QLatin1String(name), b);
     }
 
     for (const QString &name : stepButtonNames()) {
         QPushButton *b = createButton(this, name);
-        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
+        setButtonLook(b, ButtonText::Left);
         m_buttons.insert(name, b);
     }
     // Captions that have no UI text keep these.
