@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QThread>
 #include <QWidget>
@@ -130,7 +131,8 @@ class ButtonLookStyle : public QProxyStyle
 {
 public:
     ButtonLookStyle(ButtonText text, QObject *owner)
-        : m_text(text)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+        , m_text(text)
     {
         setParent(owner);
     }
