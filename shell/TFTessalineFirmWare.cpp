@@ -225,7 +225,7 @@ void TFTessalineFirmWare::createControls()
     bold.setBold(true);
     QPalette grey = palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    // The frame around the configuration's name and the line above the buttons.
+    // The frame around the configuration's name and the line under the buttons.
     QPalette line = palette();
     line.setColor(QPalette::WindowText, QColor(192, 192, 192));
     line.setColor(QPalette::Window, QColor(192, 192, 192));

@@ -1,12 +1,11 @@
 #include "shared/WindowLook.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
-#include <QWidget>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
