@@ -243,10 +243,11 @@ void TFTessalineFirmWare::createControls()
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"));
 
     for (int k = 1; k <= 10; ++k) {
-        QLabel *label = createLabel(this, QStringLiteral("L_Step_%1").arg(k),
-                                    QStringLiteral("Step %1").arg(k));
+        QLabel *label = createLabel(this, QStringLiteral("L_Step_%1").arg(k));
         label->setFont(bold);
         label->setPalette(grey);
+        // Sized in the font it is drawn in (steps without a UI text keep this size).
+        setLabelText(label, QStringLiteral("Step %1").arg(k));
         m_stepLabels.append(label);
     }
 

@@ -120,6 +120,20 @@ TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
     }
 }
 
+// A label is as wide as its text in its own font: none is cut short, whether or not the
+// language gives it a text (the steps beyond the language file's keep their built-in one).
+TEST_F(MainWindowTest, LabelsFitTheirTexts)
+{
+    for (int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        start(type);
+        for (QLabel *label : main()->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, TypeSevenWindow)
 {
     start(7);
