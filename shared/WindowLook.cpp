@@ -102,6 +102,8 @@ protected:
 constexpr int buttonPaddingY = 2;
 constexpr int buttonPaddingX = 6;
 constexpr int leftTextPaddingLeft = 8;
+// Between a button's icon and its caption, as QPushButton counts it in its size.
+constexpr int iconTextSpacing = 4;
 
 QString cssColour(const QColor &colour)
 {
@@ -224,7 +226,7 @@ private:
             const QRect iconRect(textRect.x(), textRect.y() + (textRect.height() - size.height()) / 2,
                                  size.width(), size.height());
             painter->drawPixmap(iconRect, pixmap);
-            textRect.setLeft(iconRect.right() + 1 + 4);
+            textRect.setLeft(iconRect.right() + 1 + iconTextSpacing);
         }
         proxy()->drawItemText(painter, textRect, int(flags), label.palette, label.state & State_Enabled,
                               label.text, QPalette::ButtonText);
