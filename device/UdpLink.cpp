@@ -154,7 +154,7 @@ bool UdpLink::readOne(QByteArray *data)
 
 bool UdpLink::fromDevice(const QString &sender, int senderPort) const
 {
-    if (m_device.isEmpty() || sender.isEmpty() || sender != m_device)
+    if (m_device.isEmpty() || sender != m_device)
         return false;
     return m_peerPort == PeerPort::Any || senderPort == m_devicePort;
 }
@@ -163,10 +163,8 @@ std::optional<QString> resolveDeviceAddress(const QString &text, QString *error)
 {
     QString octets[4];
     if (Valid_IP(text, &octets[0], &octets[1], &octets[2], &octets[3])) {
-        if (const auto address = deviceAddress({octets[0], octets[1], octets[2], octets[3]})) {
-            const std::array<uint8_t, 4> &o = *address;
-            return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
-        }
+        if (const auto address = deviceAddress({octets[0], octets[1], octets[2], octets[3]}))
+            return dottedAddress(*address);
     }
     const QString name = trimBlanks(text);
     if (name.isEmpty()) {
