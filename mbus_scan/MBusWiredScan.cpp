@@ -52,8 +52,9 @@ void MBusWiredScan::UDP_Read(QByteArrayView datagram)
 void MBusWiredScan::sendFrame(const QByteArray &datagram)
 {
     Answer_Arrived = false;
-    m_host.send(datagram);
+    // The wait counts from before the request leaves: its answer cannot come earlier.
     Start_Send = m_host.ticks();
+    m_host.send(datagram);
 }
 
 bool MBusWiredScan::TimeOut_Elapsed() const

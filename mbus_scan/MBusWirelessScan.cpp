@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 
-
 namespace {
 
 // The gateway's configuration mode and its name of the radio module.
@@ -155,8 +154,9 @@ void MBusWirelessScan::sendCommand(const QByteArray &datagram, int timeout)
 {
     TimeOut_Calc = m_settings.Add_TimeOut + timeout;
     Answer_Arrived = false;
-    m_host.send(datagram);
+    // The wait counts from before the request leaves: its answer cannot come earlier.
     Start_Send = m_host.ticks();
+    m_host.send(datagram);
 }
 
 bool MBusWirelessScan::TimeOut_Elapsed() const

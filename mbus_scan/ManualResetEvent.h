@@ -38,8 +38,16 @@ public:
     void wait()
     {
         QMutexLocker locker(&m_mutex);
+        ++m_waiting;
         while (!m_set)
             m_condition.wait(&m_mutex);
+        --m_waiting;
+    }
+    // How many threads are blocked on the event now.
+    int waiting() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_waiting;
     }
 
 private:
@@ -47,4 +55,5 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
     bool m_set = false;
+    int m_waiting = 0;
 };

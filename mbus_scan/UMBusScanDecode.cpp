@@ -268,8 +268,8 @@ bool TMBusScanDecode::openRadioLink(const WirelessScanSettings &settings)
     }
     // The gateway sends the telegrams to its radio port on this side: bind that one. A
     // port below 1024 needs the privilege to bind it; without, the bind fails here.
-    if (!m_link->bind(QStringLiteral("0.0.0.0"),
-                      localPort.value_or(settings.Port_Wireless), &error)) {
+    if (!m_link->bind(QStringLiteral("0.0.0.0"), localPort.value_or(settings.Port_Wireless),
+                      &error)) {
         setScanError(error);
         return false;
     }
@@ -300,6 +300,7 @@ bool TMBusScanDecode::linkOpen() const
 void TMBusScanDecode::send(const QByteArray &datagram)
 {
     m_link->discardPending();
+    m_clock.requestSent();
     QString error;
     if (!m_link->send(datagram, &error))
         setScanError(error);

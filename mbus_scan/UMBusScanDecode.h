@@ -49,7 +49,7 @@ public:
 
     // The program's result lists, real time, the gateway's port 10000.
     explicit TMBusScanDecode(QObject *parent = nullptr);
-    // Tests: their own lists, a faster clock, a gateway on another port.
+    // Tests: their own lists, a clock of their own, a gateway on another port.
     TMBusScanDecode(TSlaveMBusList &wired, TSlaveWMBusList &wireless, const ScanClock &clock,
                     quint16 gatewayPort, QObject *parent = nullptr);
     ~TMBusScanDecode() override;

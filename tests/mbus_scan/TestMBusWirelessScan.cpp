@@ -1,5 +1,6 @@
 #include "mbus_scan/UMBusScanDecode.h"
 
+#include "DialogueTicks.h"
 #include "FakeGateway.h"
 #include "SimulatedRadio.h"
 #include "TestSupport.h"
@@ -14,8 +15,7 @@ namespace {
 
 using enum TRadioModule;
 
-// Time-outs: ticks ten times faster (a command has 100 ms); pauses a hundred times shorter.
-constexpr int tickSpeedUp = 10;
+// Pauses a hundred times shorter; the time-outs pass as the gateway's silences let them.
 constexpr int pacingSpeedUp = 100;
 
 struct Heard
@@ -31,9 +31,10 @@ class RadioRig
 public:
     explicit RadioRig(TRadioModule module)
         : radio(module)
-        , scanner(wired, wireless, ScanClock(pacingSpeedUp, tickSpeedUp, 0), 9)
+        , ticks(std::make_shared<DialogueTicks>())
+        , scanner(wired, wireless, ScanClock(pacingSpeedUp, ticks), 9)
     {
-        gateway.setResponder([this](const QByteArray &request) { return radio.respond(request); });
+        ticks->serve(gateway, [this](const QByteArray &request) { return radio.respond(request); });
         QObject::connect(
             &scanner, &TMBusScanDecode::UpdateListWirelessSlave, &receiver,
             [this](int index, const TSlave_wMBus &meter) {
@@ -52,24 +53,27 @@ public:
                                            gateway.port(), mode, channel, false);
     }
 
-    // Waits until the scanner listens and the gateway has the command that left the
-    // module's configuration: the scanner awaits no answer to it, so the datagram may
-    // still be on its way when the scanner already listens.
+    // Waits until the scanner listens (a RadioCrafts module's configuration clears 63
+    // slots first) and the gateway has the command that left the module's configuration: the
+    // scanner awaits no answer to it, so the datagram may still be on its way when the scanner
+    // already listens.
     bool waitForListening()
     {
-        return processEventsUntil([this] {
-            const int step = scanner.Step_Scan();
-            const QList<QByteArray> data = sent();
-            return (step == MBusWirelessScan::telitListening && !data.isEmpty() &&
-                    data.last() == "ATO\r") ||
-                   (step == MBusWirelessScan::radioCraftsListening && !data.isEmpty() &&
-                    data.last() == "X");
-        });
+        return processEventsUntil(
+            [this] {
+                const int step = scanner.Step_Scan();
+                const QList<QByteArray> data = sent();
+                return (step == MBusWirelessScan::telitListening && !data.isEmpty() &&
+                        data.last() == "ATO\r") ||
+                       (step == MBusWirelessScan::radioCraftsListening && !data.isEmpty() &&
+                        data.last() == "X");
+            },
+            wholeScanBound);
     }
 
     bool waitForEnd()
     {
-        const bool ended = processEventsUntil([this] { return !scanner.InScan(); }, 30000);
+        const bool ended = processEventsUntil([this] { return !scanner.InScan(); }, wholeScanBound);
         QCoreApplication::processEvents();
         return ended;
     }
@@ -100,6 +104,7 @@ public:
 
     FakeGateway gateway;
     SimulatedRadio radio;
+    std::shared_ptr<DialogueTicks> ticks;
     TSlaveMBusList wired;
     TSlaveWMBusList wireless;
     TMBusScanDecode scanner;

@@ -1,5 +1,6 @@
 #include "mbus_scan/UMBusScanDecode.h"
 
+#include "DialogueTicks.h"
 #include "FakeGateway.h"
 #include "MBusTestFrames.h"
 #include "SimulatedMBus.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -42,9 +42,7 @@ struct ScanOptions
     quint8 fixCFieldValue = 0;
 };
 
-// Time-outs: ticks ten times faster (command 100 ms, short 58 ms, long 180 ms); pauses a
-// hundred times shorter.
-constexpr int tickSpeedUp = 10;
+// Pauses a hundred times shorter; the time-outs pass as the gateway's silences let them.
 constexpr int pacingSpeedUp = 100;
 
 // A scanner thread, a gateway on 127.0.0.1 with a simulated M-Bus behind it, and what
@@ -53,14 +51,10 @@ class ScanRig
 {
 public:
     explicit ScanRig(qint64 startTicks = 0)
-        : scanner(slaves, wireless, ScanClock(pacingSpeedUp, tickSpeedUp, startTicks),
-                  gateway.port())
+        : ticks(std::make_shared<DialogueTicks>(startTicks))
+        , scanner(slaves, wireless, ScanClock(pacingSpeedUp, ticks), gateway.port())
     {
-        gateway.setResponder([this](const QByteArray &request) {
-            arrivals.append(clock.elapsed());
-            return bus.respond(request);
-        });
-        clock.start();
+        ticks->serve(gateway, [this](const QByteArray &request) { return bus.respond(request); });
         QObject::connect(
             &scanner, &TMBusScanDecode::Update_Slave_List, &receiver,
             [this](int kind, qint64 value, int found, int scanKind) {
@@ -80,9 +74,9 @@ public:
     }
 
     // Runs until the scan has ended and its reports have come in.
-    bool waitForEnd(int msecs = 60000)
+    bool waitForEnd()
     {
-        const bool ended = processEventsUntil([this] { return !scanner.InScan(); }, msecs);
+        const bool ended = processEventsUntil([this] { return !scanner.InScan(); }, wholeScanBound);
         QCoreApplication::processEvents();
         return ended;
     }
@@ -97,14 +91,13 @@ public:
 
     FakeGateway gateway;
     SimulatedMBus bus;
+    std::shared_ptr<DialogueTicks> ticks;
     TSlaveMBusList slaves;
     TSlaveWMBusList wireless;
     TMBusScanDecode scanner;
     QObject receiver;
     QList<Progress> progress;
     bool onGuiThread = true;
-    QElapsedTimer clock;
-    QList<qint64> arrivals; // ms since the rig was made, per request
 };
 
 const QByteArray enableCommand("Korvan_Enable_Analyzer_Mode");
@@ -362,10 +355,9 @@ TEST(UMBusScanDecode, lateEnableReplyEndsTheScan)
     rig.bus.enableReply = std::nullopt;
     rig.bus.disableReply = std::nullopt;
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.gateway.waitForReceived(1));
+    // The enable command has timed out once the first disable command is out.
+    ASSERT_TRUE(rig.gateway.waitForReceived(2));
     const FakeGateway::Datagram request = rig.gateway.received().first();
-    // The command time-out is 100 ms here; the second disable goes out after 200 ms.
-    QThread::msleep(150);
     rig.gateway.send("\n\rAnalyzer_Mode Enabled!\n\r", request.from, request.fromPort);
     ASSERT_TRUE(rig.waitForEnd());
     EXPECT_EQ(rig.scanner.Result(), 2);
@@ -374,19 +366,29 @@ TEST(UMBusScanDecode, lateEnableReplyEndsTheScan)
 }
 
 // The wait for an answer is as long wherever the tick counter stands, past 2^31 and
-// through 2^32 included.
+// through 2^32 included: not over at its very length, over one tick later.
 TEST(UMBusScanDecode, timeOutsDoNotShortenWithLargeTicks)
 {
     for (const qint64 start : {qint64(0), (qint64(1) << 31) - 30, (qint64(1) << 32) - 30}) {
         SCOPED_TRACE(start);
         ScanRig rig(start);
+        rig.ticks->holdJumps();
         rig.bus.enableReply = std::nullopt;
-        rig.bus.disableReply = std::nullopt;
         ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.gateway.waitForReceived(1));
+
+        rig.ticks->advance(GatewayLink::commandTimeout(0));
+        // Three more steps have looked at the clock: a time-out would have sent the
+        // disable command by then.
+        const qint64 reads = rig.ticks->reads();
+        ASSERT_TRUE(processEventsUntil([&] { return rig.ticks->reads() >= reads + 4; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.sent(), QList<QByteArray>{enableCommand});
+
+        rig.ticks->advance(1);
         ASSERT_TRUE(rig.waitForEnd());
-        ASSERT_EQ(rig.arrivals.size(), 4);
-        for (int i = 1; i < 4; ++i)
-            EXPECT_GE(rig.arrivals[i] - rig.arrivals[i - 1], 1000 / tickSpeedUp - 5);
+        EXPECT_EQ(rig.sent(), (QList<QByteArray>{enableCommand, disableCommand}));
+        EXPECT_EQ(rig.scanner.Result(), 2);
     }
 }
 
@@ -558,17 +560,17 @@ TEST(UMBusScanDecode, scanExportIsWrittenAtTheEndWhenAsked)
     }
 }
 
+// Each destruction returns: a thread that waited out its pause or its event would hang
+// the test.
 TEST(UMBusScanDecode, threadEndsAtDestructionWhereverItWaits)
 {
-    QElapsedTimer timer;
-    timer.start();
     {
         SCOPED_TRACE("blocked on its event");
         TSlaveMBusList slaves;
         TSlaveWMBusList wireless;
         TMBusScanDecode scanner(slaves, wireless, ScanClock(), 9);
         scanner.start();
-        QThread::msleep(20);
+        ASSERT_TRUE(processEventsUntil([&] { return scanner.Event_Run.waiting() == 1; }));
     }
     {
         SCOPED_TRACE("in a scan, waiting for the gateway");
@@ -586,7 +588,6 @@ TEST(UMBusScanDecode, threadEndsAtDestructionWhereverItWaits)
         rig.scanner.Event_Run.reset();
         EXPECT_FALSE(rig.scanner.InScan());
     }
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 } // namespace

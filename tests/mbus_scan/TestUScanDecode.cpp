@@ -13,6 +13,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "DialogueTicks.h"
 #include "EditorDriving.h"
 #include "FakeGateway.h"
 #include "MBusTestFrames.h"
@@ -54,7 +55,7 @@ protected:
         MessageBoxes::setTestMode(true);
         m_savedParGen = File_ParGen;
         File_ParGen = m_dir.filePath("ParGen.xml");
-        gateway.setResponder([this](const QByteArray &request) { return bus.respond(request); });
+        ticks->serve(gateway, [this](const QByteArray &request) { return bus.respond(request); });
         bus.addMeter({3, 0x12345678, 0x2C2D},
                      {rspUd({3, 0x12345678, 0x2C2D}, volume + temperature)});
         bus.addMeter({9, 0x00000042}, {rspUd({9, 0x00000042}, volume)});
@@ -62,7 +63,7 @@ protected:
         ScannerSetup setup;
         setup.wired = &wired;
         setup.wireless = &wireless;
-        setup.clock = ScanClock(100, 10, 0);
+        setup.clock = ScanClock(100, ticks);
         setup.gatewayPort = gateway.port();
         setup.pollMsecs = 20;
         makeWindow(setup);
@@ -102,9 +103,10 @@ protected:
         window->E_IP4->setText("1");
     }
 
-    bool waitForPage(int page, int msecs = 60000)
+    // A page may come at the end of a whole scan: 251 addresses asked in turn.
+    bool waitForPage(int page)
     {
-        return processEventsUntil([this, page] { return window->page() == page; }, msecs);
+        return processEventsUntil([this, page] { return window->page() == page; }, wholeScanBound);
     }
 
     // A whole scan from Start to its result page.
@@ -164,6 +166,7 @@ protected:
     QString m_savedParGen;
     FakeGateway gateway;
     SimulatedMBus bus;
+    std::shared_ptr<DialogueTicks> ticks = std::make_shared<DialogueTicks>();
     TSlaveMBusList wired;
     TSlaveWMBusList wireless;
     TFInsertKeyWireless keyDialog;
@@ -584,12 +587,13 @@ TEST_F(ScanWindowTest, WirelessScanListsTelegramsTakesKeysAndSavesWithoutThem)
     // The gateway's radio link with a Telit module inside.
     FakeGateway radioGateway;
     SimulatedRadio radio(TRadioModule::rmTelit);
-    radioGateway.setResponder(
-        [&radio](const QByteArray &request) { return radio.respond(request); });
+    ticks = std::make_shared<DialogueTicks>();
+    ticks->serve(radioGateway,
+                 [&radio](const QByteArray &request) { return radio.respond(request); });
     ScannerSetup setup;
     setup.wired = &wired;
     setup.wireless = &wireless;
-    setup.clock = ScanClock(100, 10, 0);
+    setup.clock = ScanClock(100, ticks);
     setup.radioLocalPort = 0;
     setup.pollMsecs = 20;
     makeWindow(setup);

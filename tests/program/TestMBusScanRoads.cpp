@@ -11,6 +11,7 @@
 #include "shell/TFTessalineFirmWare.h"
 #include "tables_bus/UMeter_Bus.h"
 
+#include "../mbus_scan/DialogueTicks.h"
 #include "../mbus_scan/MBusTestFrames.h"
 #include "../mbus_scan/SimulatedMBus.h"
 #include "FakeGateway.h"
@@ -54,10 +55,11 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
                                                "10270000"
                                                "025B"
                                                "1500"))});
-    gateway.setResponder([&bus](const QByteArray &request) { return bus.respond(request); });
+    const auto ticks = std::make_shared<DialogueTicks>();
+    ticks->serve(gateway, [&bus](const QByteArray &request) { return bus.respond(request); });
     auto *scanWindow = static_cast<TFScanDecode *>(mainWindow()->parts().FScanDecode->dialog());
     ScannerSetup setup;
-    setup.clock = ScanClock(100, 10, 0);
+    setup.clock = ScanClock(100, ticks);
     setup.gatewayPort = gateway.port();
     setup.pollMsecs = 20;
     scanWindow->setScannerSetup(setup);
@@ -69,7 +71,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
         code = scanWindow->XML_Code_Dev;
         scanWindow->CB_ScanBy->setCurrentIndex(1);
         QTest::mouseClick(scanWindow->Btn_StartScan, Qt::LeftButton);
-        processEventsUntil([scanWindow] { return scanWindow->page() == 3; }, 60000);
+        processEventsUntil([scanWindow] { return scanWindow->page() == 3; }, wholeScanBound);
         page = scanWindow->page();
         QTest::mouseClick(scanWindow->Btn_SaveConf, Qt::LeftButton);
         dialog->close();

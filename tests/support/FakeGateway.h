@@ -14,8 +14,9 @@
 #include <optional>
 
 // Runs the calling thread's events until done() holds or msecs have passed; true when
-// done() holds.
-inline bool processEventsUntil(const std::function<bool()> &done, int msecs = 5000)
+// done() holds. The bound only keeps a broken test from hanging: it is generous enough for
+// a machine whose every core is busy.
+inline bool processEventsUntil(const std::function<bool()> &done, int msecs = 30000)
 {
     const QDeadlineTimer deadline(msecs);
     while (!done()) {
@@ -76,6 +77,8 @@ public:
         };
     }
     void setSilent() { m_responder = nullptr; }
+    // Called once a request has been served: recorded and its replies, if any, sent.
+    void setServedHook(std::function<void()> served) { m_served = std::move(served); }
 
     // Replies (and send()) leave from a socket of their own bound to address on a free
     // port; false when it cannot be bound.
@@ -100,7 +103,7 @@ public:
     // Everything received so far, in order.
     const QList<Datagram> &received() const { return m_received; }
     // Runs events until count datagrams have been received in all.
-    bool waitForReceived(qsizetype count, int msecs = 5000)
+    bool waitForReceived(qsizetype count, int msecs = 30000)
     {
         return processEventsUntil([&] { return m_received.size() >= count; }, msecs);
     }
@@ -113,15 +116,18 @@ private:
             const Datagram request{datagram.data(), datagram.senderAddress(),
                                    quint16(datagram.senderPort())};
             m_received.append(request);
-            if (!m_responder)
-                continue;
-            for (const QByteArray &reply : m_responder(request.data))
-                send(reply, request.from, request.fromPort);
+            if (m_responder) {
+                for (const QByteArray &reply : m_responder(request.data))
+                    send(reply, request.from, request.fromPort);
+            }
+            if (m_served)
+                m_served();
         }
     }
 
     QUdpSocket m_socket;
     std::unique_ptr<QUdpSocket> m_replySocket;
     Responder m_responder;
+    std::function<void()> m_served;
     QList<Datagram> m_received;
 };
