@@ -239,10 +239,14 @@ quint32 serverIp(const QString &path, const TableRow &row)
 }
 
 // A bit poll needs its start bit; a register poll has none to give, and the editor lets
-// its cell stay empty, so such a row takes 0 as the RTU polls do.
+// its cell stay empty, so such a row takes 0 as the RTU polls do. Any other text is
+// read as a number like every cell of the row, so a typing slip stops the compile
+// instead of silently becoming bit 0.
 quint16 tcpStartBit(const TableRow &row, bool bitPoll)
 {
-    return bitPoll ? quint16(row.requiredInt("Bit")) : quint16(row.intOr("Bit", 0));
+    if (!bitPoll && row.text("Bit").isEmpty())
+        return 0;
+    return quint16(row.requiredInt("Bit"));
 }
 
 ModbusPollRecord tcpReadPoll(const QString &path, const TableRow &row, bool snmpFormat)

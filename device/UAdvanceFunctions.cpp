@@ -9,12 +9,17 @@
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -51,6 +56,41 @@ QList<GridColumn> errorsColumns()
         readOnlyColumn(830, "", 96),
         readOnlyColumn(831, "", 1000),
     };
+}
+
+constexpr int clientWidth = 635;
+constexpr int clientHeight = 465;
+// On either side of a page caption: as much as the push buttons leave beside theirs.
+constexpr int tabCaptionPadding = 6;
+
+// The four page captions are long: with the space the style puts around each, they need
+// more than the window's width, and the last ones end up under the scroll arrows, where
+// a click reaches no tab.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    explicit CompactTabStyle(QObject *owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 2 * tabCaptionPadding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Outlives every tab bar that uses it.
+CompactTabStyle *compactTabStyle()
+{
+    static QPointer<CompactTabStyle> style;
+    if (!style)
+        style = new CompactTabStyle(qApp);
+    return style;
 }
 
 QWidget *createPage(QTabWidget *pages, const char *name)
@@ -135,7 +175,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
-    setFixedClientSize(this, 635, 465);
+    setFixedClientSize(this, clientWidth, clientHeight);
 
     m_statusGrid = new GridModel(statusColumns(), PollCommands::pollCount, noKeyColumn, this);
     m_errorsGrid = new GridModel(errorsColumns(), PollCommands::pollCount, noKeyColumn, this);
@@ -161,6 +201,7 @@ void TFAdvanceFunctions::buildControls()
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->setStyle(compactTabStyle());
     TS_B0B1 = createPage(PageControl1, "TS_B0B1");
     TS_B2 = createPage(PageControl1, "TS_B2");
     TS_B3B4 = createPage(PageControl1, "TS_B3B4");
@@ -246,6 +287,7 @@ void TFAdvanceFunctions::Set_Lang()
     PageControl1->setTabText(1, uiText(818));
     PageControl1->setTabText(2, uiText(819));
     PageControl1->setTabText(3, uiText(820));
+    fitWidthToPageCaptions();
     Btn_Read_Status->setText(uiText(821));
     Btn_Write_Status->setText(uiText(822));
     Btn_Copy->setText(uiText(823));
@@ -264,6 +306,21 @@ void TFAdvanceFunctions::Set_Lang()
     setItems(CB_B6_EnableDisable, 845, 846);
     Btn_B6_Write->setText(uiText(847));
     Btn_Exit->setText(uiText(848));
+}
+
+// Even compact, the captions can need more than the page control's width (the English
+// ones do): the window then grows by what is missing, with the panel, the page control and
+// the grids that span it, and Exit keeps to the right edge. Everything else stays put.
+void TFAdvanceFunctions::fitWidthToPageCaptions()
+{
+    // From the fixed layout, so that shorter captions of another language narrow it again.
+    applyGeometry(this, geometry());
+    const int extra = qMax(0, PageControl1->tabBar()->sizeHint().width() - PageControl1->width());
+    setFixedClientSize(this, clientWidth + extra, clientHeight);
+    const QList<QWidget *> spanning = {Panel_IP_Address, PageControl1, ACG, ACG2};
+    for (QWidget *control : spanning)
+        control->resize(control->width() + extra, control->height());
+    Btn_Exit->move(Btn_Exit->x() + extra, Btn_Exit->y());
 }
 
 void TFAdvanceFunctions::setGridHeaderTexts()

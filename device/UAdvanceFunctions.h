@@ -106,6 +106,8 @@ protected:
 private:
     // The headers of the grid models, which exist before the grids.
     void setGridHeaderTexts();
+    // Widens the window where the page captions need more than the page control's width.
+    void fitWidthToPageCaptions();
     // Sends to the device named by E_IP_Address; an error is shown and false returned.
     bool sendCommand(const QByteArray &datagram);
     bool bindLink(QString *error);

@@ -502,6 +502,10 @@ TEST_F(CompileModbusTest, ValuesThePollsNeedStopTheCompile)
         {"TCP bit row without start bit", 11, "modbus_tcp_master", "Bit=\"6\"", "Bit=\"\"",
          "row 1: the attribute Bit holds '', which is not a valid integer value. (section "
          "Modbus_Write)"},
+        {"TCP register row whose start bit is no number", 11, "modbus_tcp_master",
+         "Bit=\"\" Swap=\"N\" Swap_Word=\"N\" Mnemonic=\"Registers\"", "Bit=\"abc\"",
+         "row 1: the attribute Bit holds 'abc', which is not a valid integer value. (section "
+         "Modbus_Read)"},
         {"TCP write row without OnChange", 11, "modbus_tcp_master", "OnChange=\"y\" ", "",
          "the attribute OnChange is missing."},
     };

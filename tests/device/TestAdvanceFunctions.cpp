@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,55 @@ TEST_F(AdvanceFunctionsTest, WindowAndTexts)
     // A new language replaces the items and selects the first one again.
     dialog.Set_Lang();
     EXPECT_EQ(dialog.CB_B6_EnableDisable->currentIndex(), 0);
+}
+
+// The four page captions stand side by side in full: none lies under the scroll arrows or
+// beyond the window, where a click reaches no tab.
+TEST_F(AdvanceFunctionsTest, EveryPageTabIsWholeAndClickable)
+{
+    TFAdvanceFunctions dialog;
+    open(dialog);
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral("/tmp/advfunc.png")));
+    QTabWidget &pages = *dialog.PageControl1;
+    QTabBar *bar = pages.tabBar();
+    const QList<QToolButton *> arrows = bar->findChildren<QToolButton *>();
+    EXPECT_FALSE(arrows.isEmpty());
+    for (const QToolButton *arrow : arrows)
+        EXPECT_FALSE(arrow->isVisible()) << arrow->objectName().toStdString();
+
+    for (int page = 0; page < pages.count(); ++page) {
+        const QString caption = pages.tabText(page);
+        SCOPED_TRACE(caption.toStdString());
+        const QRect tab = bar->tabRect(page);
+        const QRect inPages(bar->mapTo(&pages, tab.topLeft()), tab.size());
+        const QRect inDialog(bar->mapTo(&dialog, tab.topLeft()), tab.size());
+        EXPECT_TRUE(bar->rect().contains(tab)) << tab.x() << " + " << tab.width();
+        EXPECT_TRUE(pages.rect().contains(inPages)) << inPages.x() << " + " << inPages.width();
+        EXPECT_TRUE(dialog.rect().contains(inDialog))
+            << inDialog.x() << " + " << inDialog.width() << " in " << dialog.width();
+        EXPECT_GT(tab.width(), bar->fontMetrics().horizontalAdvance(caption));
+    }
+
+    // Clicked where the window shows each tab, last one first so that every click changes
+    // the page: the tab bar is what lies there, not an arrow.
+    for (int page = pages.count() - 1; page >= 0; --page) {
+        SCOPED_TRACE(page);
+        const QPoint centre = bar->mapTo(&dialog, bar->tabRect(page).center());
+        QWidget *target = dialog.childAt(centre);
+        EXPECT_EQ(target, bar);
+        if (!target)
+            continue;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&dialog, centre));
+        EXPECT_EQ(pages.currentIndex(), page);
+    }
+
+    // Setting the texts again leaves the width the captions need as it was.
+    const int width = dialog.width();
+    dialog.Set_Lang();
+    EXPECT_EQ(dialog.width(), width);
+    EXPECT_EQ(pages.width(), width - 16);
+    EXPECT_EQ(dialog.Btn_Exit->geometry().right(), width - 9);
+    dialog.reject();
 }
 
 TEST_F(AdvanceFunctionsTest, ShowingReadsTheAddressAndNumbersTheEnabledPolls)
