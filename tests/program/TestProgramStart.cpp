@@ -104,11 +104,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
         Product_Type = 7;
     }
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        Load_Default_Texts();
-    }
 
     // Starts the program with a configuration of its own files open.
     void start()
