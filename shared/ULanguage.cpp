@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+// From the CMake option PRODUCT_TYPE; a build without it would quietly be another gateway.
 #ifndef TESSALINE_PRODUCT_TYPE
-#define TESSALINE_PRODUCT_TYPE 7
+#error "TESSALINE_PRODUCT_TYPE comes from the CMake option PRODUCT_TYPE"
 #endif
 
 int Product_Type = TESSALINE_PRODUCT_TYPE;

@@ -2,24 +2,7 @@
 
 #include "comm_settings/ParGenFile.h"
 
-#include "shared/ULanguage.h"
-
-// Product_Type is a global of the program: every test sets its own and puts it back.
-class ProductTypeScope
-{
-public:
-    explicit ProductTypeScope(int type)
-        : m_saved(Product_Type)
-    {
-        Product_Type = type;
-    }
-    ~ProductTypeScope() { Product_Type = m_saved; }
-    ProductTypeScope(const ProductTypeScope &) = delete;
-    ProductTypeScope &operator=(const ProductTypeScope &) = delete;
-
-private:
-    int m_saved;
-};
+#include "GlobalsFixture.h"
 
 // Sets every value that the file reads back to something other than its default, so that a
 // round trip shows each element carried through.

@@ -62,7 +62,7 @@ TEST(ParGenCounts, ModbusPollBytes)
     QTemporaryDir dir;
     for (const ModbusCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ProductTypeScope scope(c.type);
+        ScopedGlobals scope(c.type);
         const QString path = dir.filePath(QStringLiteral("%1.xml").arg(c.name));
         if (!c.file.isEmpty()) {
             ASSERT_TRUE(writeAll(path, c.file));
@@ -76,7 +76,7 @@ TEST(ParGenCounts, CanPollBytes)
     QTemporaryDir dir;
     const QString receive = dir.filePath("CAN_Rec_Frames.xml");
     const QString send = dir.filePath("CAN_Send_Frames.xml");
-    ProductTypeScope scope(0);
+    ScopedGlobals scope(0);
     EXPECT_EQ(canPollBytes(receive, send), 0);
 
     ASSERT_TRUE(writeAll(send, frames("PROFINET_to_Send_CAN", "Send_Frames", 8)));
@@ -156,7 +156,7 @@ TEST(ParGenCheck, DefaultsPassExceptTheSnmpAgentsByteCounts)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(type);
-        ProductTypeScope scope(type);
+        ScopedGlobals scope(type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
         QString message;
@@ -448,11 +448,12 @@ QList<OrderCase> orderCases()
 TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
 {
     // Several messages read alike (every group's "IP Address 1"): number each one.
+    const ScopedGlobals globals;
     Load_Default_Texts();
     for (qsizetype n = 0; n < UI_Texts.size(); ++n)
         UI_Texts[n].prepend(QStringLiteral("#%1 ").arg(n));
     for (const OrderCase &c : orderCases()) {
-        ProductTypeScope scope(c.type);
+        ScopedGlobals scope(c.type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
         values.nbIn = values.nbOut = QStringLiteral("100");
@@ -474,14 +475,13 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
         EXPECT_TRUE(Controllo_Dati(values, c.polls, &message))
             << "type " << c.type << ": " << message.toStdString();
     }
-    Load_Default_Texts();
 }
 
 TEST(ParGenCheck, MBusStationNameFitsItsBlockField)
 {
     for (const auto &[type, label] : {std::pair{10, 93}, std::pair{21, 864}}) {
         SCOPED_TRACE(type);
-        ProductTypeScope scope(type);
+        ScopedGlobals scope(type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
         values.stationName = QString(16, QLatin1Char('s'));

@@ -71,14 +71,12 @@ QRect inForm(const QWidget *w)
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-class ParGenDialog : public ::testing::Test
+class ParGenDialog : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        m_savedType = Product_Type;
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
         ASSERT_TRUE(m_dir.isValid());
         File_ParGen = m_dir.filePath("ParGen.xml");
         File_ModbusM_SetAccess = m_dir.filePath("ModbusM_SetAccess.xml");
@@ -91,14 +89,7 @@ protected:
     {
         m_dialog.reset();
         QCursor::setPos(m_savedCursor);
-        Product_Type = m_savedType;
-        File_ParGen.clear();
-        File_ModbusM_SetAccess.clear();
-        File_CAN_Rec_Frames.clear();
-        File_CAN_Send_Frames.clear();
-        File_M_Bus.clear();
         setMBusByteCounter({});
-        MessageBoxes::setTestMode(false);
     }
 
     // Creates the dialog for a product type, as the program does at start.
@@ -144,7 +135,6 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TFParGen> m_dialog;
-    int m_savedType = 0;
     QPoint m_savedCursor = QCursor::pos();
 };
 
@@ -523,7 +513,7 @@ TEST_F(ParGenDialog, EveryProductTypeKeepsWhatItLoaded)
     // (these values would not pass the checks, so OK is not the way out here).
     for (int t : allProductTypes()) {
         SCOPED_TRACE(trace(t).toStdString());
-        ProductTypeScope scope(t);
+        ScopedGlobals scope(t);
         ParGenValues values = scrambledValues();
         // The M-Bus working mode and the automatic count exclude each other.
         values.singleSlaveMode = false;
@@ -593,7 +583,7 @@ TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
 TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
 {
     const QByteArray bytes = [] {
-        ProductTypeScope scope(15);
+        ScopedGlobals scope(15);
         return parGenFileBytes(scrambledValues());
     }();
     ASSERT_TRUE(writeAll(File_ParGen, bytes));
@@ -908,7 +898,7 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
 {
     for (const CheckCase &c : checkCases()) {
         SCOPED_TRACE(c.name);
-        ProductTypeScope scope(c.type);
+        ScopedGlobals scope(c.type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
         if (c.type == 20)

@@ -188,7 +188,7 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
     for (const GroupCase &c : groupCases()) {
         for (int type : c.types) {
             SCOPED_TRACE(trace(type).toStdString());
-            ProductTypeScope scope(type);
+            ScopedGlobals scope(type);
             QString expected = QLatin1String(upperBox);
             if (c.snmp) {
                 expected += QLatin1Char(' ');
@@ -210,7 +210,7 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
 
 TEST(ParGenFile, ProductType7DefaultsExactly)
 {
-    ProductTypeScope scope(7);
+    ScopedGlobals scope(7);
     EXPECT_EQ(parGenFileBytes(defaultsWithoutFile()),
               QByteArray("<Par_Gen>"
                          "<PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
@@ -232,12 +232,12 @@ TEST(ParGenFile, VersionCommentFollowsTheProductTable)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(trace(type).toStdString());
-        ProductTypeScope scope(type);
+        ScopedGlobals scope(type);
         const QByteArray bytes = parGenFileBytes(defaultsWithoutFile());
         EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = " +
                                    QByteArray(productInfo(type)->version) + "-->\r\n"));
     }
-    ProductTypeScope scope(1018);
+    ScopedGlobals scope(1018);
     EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.700-->\r\n"));
     Product_Type = 2004;
     EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.815-->\r\n"));
@@ -247,7 +247,7 @@ TEST(ParGenFile, RoundTripsChangeNothing)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(trace(type).toStdString());
-        ProductTypeScope scope(type);
+        ScopedGlobals scope(type);
 
         const QByteArray defaults = parGenFileBytes(defaultsWithoutFile());
         EXPECT_EQ(parGenFileBytes(valuesFromBytes(defaults)), defaults);
@@ -263,7 +263,7 @@ TEST(ParGenFile, RoundTripsChangeNothing)
 
 TEST(ParGenFile, ReadingLeavesOtherGroupsAlone)
 {
-    ProductTypeScope scope(7);
+    ScopedGlobals scope(7);
     ParGenValues values;
     values.canBaud = 3;
     values.canopenSyncTime = QStringLiteral("55");
@@ -327,7 +327,7 @@ TEST(ParGenFile, DefaultsWithoutFileAndForMissingElements)
 {
     for (const DefaultCase &c : defaultCases) {
         SCOPED_TRACE(c.name);
-        ProductTypeScope scope(c.type);
+        ScopedGlobals scope(c.type);
         EXPECT_EQ(elementOf(parGenFileBytes(defaultsWithoutFile()), c.element), c.withoutFile);
         // Start from the values without file: the missing defaults must replace them.
         const ParGenValues missing = valuesFromBytes(fileWith(QString()), defaultsWithoutFile());
@@ -492,7 +492,7 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
     for (const ValueCase &c : valueCases()) {
         for (int type : c.types) {
             SCOPED_TRACE(trace(type).toStdString());
-            ProductTypeScope scope(type);
+            ScopedGlobals scope(type);
             covered << type;
             QString expected = addressDefaults("PROFINET", "5") +
                                "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
@@ -614,7 +614,7 @@ TEST(ParGenFile, ValueForms)
 {
     for (const FormCase &c : formCases) {
         SCOPED_TRACE(c.name);
-        ProductTypeScope scope(c.type);
+        ScopedGlobals scope(c.type);
         const ParGenValues read = valuesFromBytes(fileWith(QLatin1String(c.elements)));
         EXPECT_EQ(elementOf(parGenFileBytes(read), c.element), c.written);
     }
@@ -622,7 +622,7 @@ TEST(ParGenFile, ValueForms)
 
 TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
 {
-    ProductTypeScope scope(22);
+    ScopedGlobals scope(22);
     ParGenValues values =
         valuesFromBytes(fileWith("<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</"
                                  "PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
@@ -638,7 +638,7 @@ TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
 
 TEST(ParGenFile, FixedValuesAreWrittenWhateverTheValuesHold)
 {
-    ProductTypeScope scope(21);
+    ScopedGlobals scope(21);
     ParGenValues values = defaultsWithoutFile();
     values.nbOut = QStringLiteral("5");
     values.autoCalcBytes = true;
@@ -655,7 +655,7 @@ TEST(ParGenFile, FixedValuesAreWrittenWhateverTheValuesHold)
 
 TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
 {
-    ProductTypeScope scope(7);
+    ScopedGlobals scope(7);
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     const QByteArray prefixes[] = {
@@ -682,7 +682,7 @@ TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
 
 TEST(ParGenFile, MissingAndBrokenFiles)
 {
-    ProductTypeScope scope(8);
+    ScopedGlobals scope(8);
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
 
@@ -704,7 +704,7 @@ TEST(ParGenFile, MissingAndBrokenFiles)
 
 TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
 {
-    ProductTypeScope scope(7);
+    ScopedGlobals scope(7);
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     ASSERT_TRUE(writeAll(path, "old"));
@@ -722,7 +722,7 @@ TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
 
 TEST(ParGenFile, RefusesTextsThatNoReaderCouldLoadAgain)
 {
-    ProductTypeScope scope(7);
+    ScopedGlobals scope(7);
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     ASSERT_TRUE(writeAll(path, "old"));

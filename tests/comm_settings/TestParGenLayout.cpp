@@ -67,7 +67,7 @@ void expectTidy(const ParGenLayout &layout, int type)
 TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
 {
     for (int type : allProductTypes()) {
-        ProductTypeScope scope(type);
+        ScopedGlobals scope(type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
         for (int level = 0; level < 3; ++level) {
@@ -202,7 +202,7 @@ TEST(ParGenLayout, RowsStandWhereTheyBelong)
 {
     for (const RowCase &c : rowCases) {
         for (int type : c.types) {
-            ProductTypeScope scope(type);
+            ScopedGlobals scope(type);
             ParGenValues values;
             applyParGenDefaultsWithoutFile(values);
             const ParGenLayout layout = parGenLayout(values, ParGenBoxStates());

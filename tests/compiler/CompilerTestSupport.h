@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -204,27 +205,15 @@ inline void putAgentGroup(QByteArray &block, const AgentGroupOffsets &at)
     putText(block, at.location, "hall 2");
 }
 
-// An open configuration in a temporary workspace, for one product type; restores the
-// globals it changes.
-class CompilerProjectTest : public ::testing::Test
+// An open configuration in a temporary workspace, for one product type.
+class CompilerProjectTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_workspace.isValid());
-        m_savedType = Product_Type;
-        m_savedProjectDir = Project_Dir;
-        m_savedProjectsDir = Projects_Dir;
         Projects_Dir = m_workspace.path();
         openProject(7);
-    }
-
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        Project_Dir = m_savedProjectDir;
-        Projects_Dir = m_savedProjectsDir;
-        Set_Files();
     }
 
     // A fresh, empty configuration folder for product type.
@@ -289,8 +278,5 @@ protected:
     }
 
     QTemporaryDir m_workspace;
-    int m_savedType = 0;
-    QString m_savedProjectDir;
-    QString m_savedProjectsDir;
     int m_projects = 0;
 };

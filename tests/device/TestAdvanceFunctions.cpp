@@ -10,6 +10,7 @@
 #include "shared/ULanguage.h"
 
 #include "FakeGateway.h"
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -52,26 +53,18 @@ QList<QByteArray> gatewayReplies(const QByteArray &request)
     }
 }
 
-class AdvanceFunctionsTest : public ::testing::Test
+class AdvanceFunctionsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
         File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
         ASSERT_TRUE(writeAll(File_ParGen, localParGen));
         ASSERT_TRUE(gateway.isListening()) << gateway.errorString().toStdString();
         gateway.setResponder(gatewayReplies);
-    }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        File_ParGen.clear();
-        File_ModbusM_SetAccess.clear();
     }
 
     // Shows the dialog as the options dialog does, without blocking.

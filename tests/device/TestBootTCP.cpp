@@ -4,6 +4,7 @@
 #include "shared/ULanguage.h"
 
 #include "FakeUpdater.h"
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -41,15 +42,12 @@ private:
     int *m_opened;
 };
 
-class BootTCPTest : public ::testing::Test
+class BootTCPTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        m_saved = {Product_Type, Last_IP_Address, Exe_Dir, Master_Dir, Project_Dir, File_ParGen, SW_Code};
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        MessageBoxes::takeShownTexts();
         Product_Type = 7;
         SW_Code = QStringLiteral("CFG-PnNmea");
         Last_IP_Address = QStringLiteral("192.168.2.205");
@@ -60,18 +58,6 @@ protected:
         File_ParGen = Project_Dir + "/ParGen.xml";
         QDir().mkpath(Master_Dir);
         QDir().mkpath(Project_Dir + "/bin");
-    }
-
-    void TearDown() override
-    {
-        Product_Type = m_saved.productType;
-        Last_IP_Address = m_saved.lastIp;
-        Exe_Dir = m_saved.exeDir;
-        Master_Dir = m_saved.masterDir;
-        Project_Dir = m_saved.projectDir;
-        File_ParGen = m_saved.parGen;
-        SW_Code = m_saved.swCode;
-        MessageBoxes::setTestMode(false);
     }
 
     // A dialog whose check asks a fake device and moves a fake clock by 50 ms a step.
@@ -112,11 +98,6 @@ protected:
         d.CB_Read_Conf->setChecked(pr);
     }
 
-    struct Saved
-    {
-        int productType;
-        QString lastIp, exeDir, masterDir, projectDir, parGen, swCode;
-    } m_saved;
     QTemporaryDir m_dir;
     qint64 now = 0;
     int probesOpened = 0;

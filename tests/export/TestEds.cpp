@@ -5,6 +5,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ QByteArray sdoFile(const QByteArray &read, const QByteArray &write)
            "</SDO_Write></EtherNetIP_to_SDO_CANopen>\r\n";
 }
 
-class EdsTest : public ::testing::Test
+class EdsTest : public GlobalsTest
 {
 protected:
     void SetUp() override
@@ -60,12 +61,7 @@ protected:
         m_out = m_dir.filePath("out/gateway.eds");
         ASSERT_TRUE(QDir(m_dir.path()).mkpath("out"));
     }
-    void TearDown() override
-    {
-        File_PDO_CANopen.clear();
-        File_SDO_Server_CANopen.clear();
-        resetMakerSettings();
-    }
+    void TearDown() override { resetMakerSettings(); }
 
     void writeTables(const QByteArray &pdo, const QByteArray &sdo)
     {

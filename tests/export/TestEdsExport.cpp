@@ -3,6 +3,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -13,29 +14,19 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class EdsExportTest : public ::testing::Test
+class EdsExportTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_savedType = Product_Type;
         Product_Type = 24;
         File_PDO_CANopen = m_dir.filePath("PDO_CANopen.xml");
         File_SDO_Server_CANopen = m_dir.filePath("SDO_Server_CANopen.xml");
     }
-    void TearDown() override
-    {
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_savedType;
-        File_PDO_CANopen.clear();
-        File_SDO_Server_CANopen.clear();
-    }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
 };
 
 TEST_F(EdsExportTest, ReplacingAFileIsAskedFirst)

@@ -7,6 +7,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -35,31 +36,19 @@ MakerSettings fixtureMaker()
     return maker;
 }
 
-class ProfibusGsdTest : public ::testing::Test
+class ProfibusGsdTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        FileDialogs::setTestMode(true);
         setMakerSettings(fixtureMaker());
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         Product_Type = 23;
         Project_Dir = m_dir.path();
         Set_Files();
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        FileDialogs::setTestMode(false);
-        resetMakerSettings();
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        Set_Files();
-    }
+    void TearDown() override { resetMakerSettings(); }
 
     void writeParGen(const QByteArray &elements)
     {
@@ -71,7 +60,6 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
 };
 
 // The lines of the module definitions and slots of a file.

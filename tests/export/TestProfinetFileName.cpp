@@ -9,6 +9,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -28,27 +29,16 @@ using MessageBoxes::Answer;
 
 const QDate december15(2026, 12, 15);
 
-class ProfinetFileNameTest : public ::testing::Test
+class ProfinetFileNameTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         Load_Default_Texts();
         SW_Code = "CFG-PnNmea";
-        MessageBoxes::setTestMode(true);
-        FileDialogs::setTestMode(true);
         Project_Dir = m_dir.path();
         useType(7);
-    }
-    void TearDown() override
-    {
-        MessageBoxes::setTestMode(false);
-        FileDialogs::setTestMode(false);
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        Set_Files();
     }
 
     void useType(int type)
@@ -60,7 +50,6 @@ protected:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
 };
 
 QRect geometryOf(const QWidget &form, const char *name)

@@ -7,6 +7,7 @@
 #include "compiler/ParameterBlocks.h"
 #include "compiler/USaveBincc.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -21,20 +22,13 @@
 
 namespace {
 
-class ProfinetXmlTest : public ::testing::Test
+class ProfinetXmlTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         Project_Dir = m_dir.path();
-    }
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        Set_Files();
     }
 
     void useType(int type)
@@ -69,7 +63,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
     QString m_error;
 };
 

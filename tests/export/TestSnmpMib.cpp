@@ -7,6 +7,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -70,31 +71,19 @@ QString smilintErrors(const QString &path)
     return QString::fromLocal8Bit(process.readAll());
 }
 
-class SnmpMibTest : public ::testing::Test
+class SnmpMibTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        FileDialogs::setTestMode(true);
         setMakerSettings(fixtureMaker());
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         Product_Type = 18;
         Project_Dir = m_dir.path();
         Set_Files();
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        FileDialogs::setTestMode(false);
-        resetMakerSettings();
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        Set_Files();
-    }
+    void TearDown() override { resetMakerSettings(); }
 
     QString path(const char *name) const { return m_dir.filePath(name); }
 
@@ -107,7 +96,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
 };
 
 TEST_F(SnmpMibTest, ModuleOfTheEnabledRowsIsByteForByteAndLintsClean)

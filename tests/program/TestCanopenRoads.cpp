@@ -28,14 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
-        FileDialogs::setTestMode(true);
         startProgram(8, assembleProgram);
         ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Drives"));
-    }
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        FileDialogs::setTestMode(false);
     }
 };
 

@@ -229,20 +229,7 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
 }
 
 // The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
-class ProgramRoadsOfOtherGateways : public ProgramFixture
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
-        FileDialogs::setTestMode(true);
-    }
-    void TearDown() override
-    {
-        FileDialogs::setTestMode(false);
-        ProgramFixture::TearDown();
-    }
-};
+using ProgramRoadsOfOtherGateways = ProgramFixture;
 
 // Each gateway starts its own program in a folder of its own.
 TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)

@@ -5,6 +5,7 @@
 #include "program/ProgramAssembly.h"
 #include "shared/BaseTexts.h"
 #include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 #include "shared/Workspace.h"
@@ -103,11 +104,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
         Product_Type = 7;
-    }
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        Load_Default_Texts();
     }
 
     // Starts the program with a configuration of its own files open.
@@ -255,6 +251,25 @@ TEST_F(ProgramStartTest, TheMainWindowsPicturesMadeAheadAreTheStylesOwn)
         for (int size : {16, 32})
             EXPECT_EQ(made.pixmap(size).toImage(), own.pixmap(size).toImage());
     }
+}
+
+// The program is the gateway variant chosen with the CMake option PRODUCT_TYPE: main()
+// leaves Product_Type as the build set it. CTest tells the test that type at run time, so
+// that a tree switched to another type rebuilds nothing of the tests.
+using ConfiguredProgram = ProgramFixture;
+
+TEST_F(ConfiguredProgram, StartsAsTheProductTypeOfTheBuild)
+{
+    bool given = false;
+    const int configured = qEnvironmentVariableIntValue("TESSALINE_BUILD_PRODUCT_TYPE", &given);
+    if (!given)
+        GTEST_SKIP() << "run through CTest, which gives the build's type";
+    const ProductInfo *product = productInfo(configured);
+    ASSERT_NE(product, nullptr) << configured;
+    EXPECT_EQ(Product_Type, configured);
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
+    EXPECT_EQ(Product_Type, configured);
+    EXPECT_EQ(mainWindow()->windowTitle(), QLatin1String(product->mainTitle));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shared/GridView.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -34,13 +35,11 @@ QList<GridColumn> viewColumns()
     return columns;
 }
 
-class GridViewTest : public ::testing::Test
+class GridViewTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
-        m_jump = Enable_Jump_Field_Tables;
-        m_autoSize = Enable_DblClick_AutoSize;
         model = std::make_unique<GridModel>(viewColumns(), 3, 1);
         model->setHeaderTexts({"N°", "Name", "Kind", "Flag", "Hint", "Note"});
         view = std::make_unique<GridView>();
@@ -49,14 +48,6 @@ protected:
         view->show();
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        model.reset();
-        Enable_Jump_Field_Tables = m_jump;
-        Enable_DblClick_AutoSize = m_autoSize;
     }
 
     // Opens the editor of a cell as a double click would.
@@ -70,10 +61,6 @@ protected:
 
     std::unique_ptr<GridModel> model;
     std::unique_ptr<GridView> view;
-
-private:
-    bool m_jump = false;
-    bool m_autoSize = false;
 };
 
 TEST_F(GridViewTest, TypingLimitSparesALongerLoadedText)

@@ -1,6 +1,7 @@
 #include "shared/LanguageList.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ TEST(LanguageList, PagesOfSix)
     EXPECT_EQ(languageNameAt(numberedFiles(7), 1, 7), "");
 }
 
-class LanguageFolderTest : public ::testing::Test
+class LanguageFolderTest : public GlobalsTest
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -93,16 +94,11 @@ TEST_F(LanguageFolderTest, FlagOfItsOwnElseTheDefaultElseNone)
 TEST_F(LanguageFolderTest, LanguageWithUpperCaseExtensionLoads)
 {
     ASSERT_TRUE(writeAll(path("Deutsch.LNG"), "STR17 = Neue Konfiguration\r\n"));
-    const QString savedDir = Language_Dir;
-    const QString savedName = Language_Name;
     Language_Dir = m_dir.path();
     Language_Name = "Deutsch";
     Load_Language();
     EXPECT_EQ(Language_Name, "Deutsch");
     EXPECT_EQ(uiText(17), "Neue Konfiguration");
-    Language_Dir = savedDir;
-    Language_Name = savedName;
-    Load_Default_Texts();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ProgramWait.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -24,13 +25,11 @@ QString writeSleeper(const QTemporaryDir &dir, const char *seconds)
     return path;
 }
 
-class ProgramWaitTest : public ::testing::Test
+class ProgramWaitTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        MessageBoxes::setTestMode(true);
-        MessageBoxes::takeShownTexts();
         owner.resize(200, 100);
         button = new QPushButton(QStringLiteral("Update"), &owner);
         button->setGeometry(10, 10, 100, 30);
@@ -38,7 +37,6 @@ protected:
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     }
-    void TearDown() override { MessageBoxes::setTestMode(false); }
 
     // A click as the window system delivers it, so that modality applies.
     void clickThroughTheWindow()

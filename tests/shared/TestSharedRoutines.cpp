@@ -1,6 +1,7 @@
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -126,14 +127,12 @@ TEST(SharedRoutines, IdentifierChars)
 
 TEST(SharedRoutines, ScanWindowCodes)
 {
-    const int saved = Product_Type;
     const std::pair<int, int> codes[] = {{10, 11}, {21, 20}, {7, 0}, {0, 0}, {2004, 0}};
     for (const auto &[type, code] : codes) {
-        Product_Type = type;
+        const ScopedGlobals scope(type);
         EXPECT_EQ(ScanDecode_Device_Code(), code) << type;
         EXPECT_EQ(ScanDecode_Form_Type(), 0);
     }
-    Product_Type = saved;
     EXPECT_EQ(Get_BACnet_EngUnits(0x1234, 0x13), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "shared/SnmpButtonState.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -10,25 +11,16 @@
 
 namespace {
 
-class SnmpMapTypeTest : public ::testing::Test
+class SnmpMapTypeTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        m_savedType = Product_Type;
         File_ParGen = dir.filePath("ParGen.xml");
-    }
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        File_ParGen.clear();
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_savedType = 0;
 };
 
 TEST_F(SnmpMapTypeTest, ReadingOfTheMapType)

@@ -3,6 +3,7 @@
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -301,26 +302,6 @@ TEST(TableEditorCore, CheckLoopMessages)
     EXPECT_EQ(visited, QList<int>({0}));
 }
 
-// Saves and restores the globals a test changes.
-class GlobalsGuard
-{
-public:
-    GlobalsGuard()
-        : m_productType(Product_Type)
-        , m_parGen(File_ParGen)
-    {
-    }
-    ~GlobalsGuard()
-    {
-        Product_Type = m_productType;
-        File_ParGen = m_parGen;
-    }
-
-private:
-    int m_productType;
-    QString m_parGen;
-};
-
 TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
 {
     // Row 2 of the fixture has no Flag.
@@ -400,7 +381,7 @@ TEST(TableEditorCore, StartValuesFillWhatTheFileDoesNotSay)
 
 TEST(TableEditorCore, ColumnStoredForSomeProductTypesOnly)
 {
-    GlobalsGuard guard;
+    const ScopedGlobals globals;
     TableFileSpec spec;
     spec.rootElement = "Poll";
     spec.loader = TableLoader::Unguarded;
@@ -473,7 +454,7 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
 
     // A section the product type does not keep is neither required nor read, and is
     // written without rows.
-    GlobalsGuard guard;
+    const ScopedGlobals globals;
     Product_Type = 21;
     spec.grids[1].storedFor = {15, 16};
     TableEditorCore notKept(spec);
@@ -541,7 +522,7 @@ TEST(TableEditorCore, TrimmedKeyEndsTheTableInCheckAndSave)
 
 TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
 {
-    GlobalsGuard guard;
+    const ScopedGlobals globals;
     QTemporaryDir dir;
     File_ParGen = dir.filePath("ParGen.xml");
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
@@ -589,7 +570,7 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
 
 TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
 {
-    GlobalsGuard guard;
+    const ScopedGlobals globals;
     QTemporaryDir dir;
     struct Case
     {

@@ -8,6 +8,7 @@
 #include "shared/TableEditorDialog.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -86,23 +87,17 @@ TableEditorSpec twoPageEditor()
     return spec;
 }
 
-class TableEditorDialogTest : public ::testing::Test
+class TableEditorDialogTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
         ASSERT_TRUE(dir.isValid());
         tablePath = dir.filePath("Sample.xml");
     }
 
-    void TearDown() override
-    {
-        MessageBoxes::setTestMode(false);
-        tablePath.clear();
-        File_ParGen = m_parGen;
-    }
+    void TearDown() override { tablePath.clear(); }
 
     void open(TableEditorDialog &editor) { showEditor(editor); }
     void click(TableEditorDialog &editor, const char *button) { clickButton(editor, button); }
@@ -121,9 +116,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    QString m_parGen = File_ParGen;
 };
 
 TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)

@@ -1,6 +1,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -10,21 +11,13 @@
 
 namespace {
 
-class WorkspaceTest : public ::testing::Test
+class WorkspaceTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         initWorkspace(m_dir.path());
-    }
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        Project_Name.clear();
-        Set_Files();
     }
 
     void writeSettings(const QByteArray &bytes)
@@ -33,7 +26,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_savedType = 0;
 };
 
 TEST_F(WorkspaceTest, CreatesFoldersBesideTheProgram)

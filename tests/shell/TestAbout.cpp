@@ -4,6 +4,7 @@
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QHash>
@@ -31,12 +32,11 @@ const QHash<int, QString> manualCodes = {
     {35, "DOC-SnmpEip"},
 };
 
-class AboutTest : public ::testing::Test
+class AboutTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
-        m_savedType = Product_Type;
         WebBrowser::setTestMode(true);
         WebSettings settings;
         settings.webSite = "http://www.example.test";
@@ -44,7 +44,6 @@ protected:
     }
     void TearDown() override
     {
-        Product_Type = m_savedType;
         WebBrowser::setTestMode(false);
         resetWebSettings();
     }
@@ -56,8 +55,6 @@ protected:
                 about.Label3->text(), about.Label10->text(), about.Label8->text(),
                 about.Label12->text()};
     }
-
-    int m_savedType = 7;
 };
 
 TEST_F(AboutTest, ShowsTheProductOfEveryType)

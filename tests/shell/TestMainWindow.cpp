@@ -535,7 +535,6 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
         }
         m_log.reset();
     }
-    FileDialogs::setTestMode(false);
 }
 
 TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
@@ -577,7 +576,6 @@ TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
     main()->Change_Language();
     EXPECT_EQ(label("L_Begin"), "Anfang");
     EXPECT_EQ(m_log->texts, order);
-    Load_Default_Texts();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
+#include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
 #include "ModalHelper.h"
 #include "ShellFakes.h"
@@ -26,15 +27,13 @@
 
 namespace {
 
-class SoftOptionsTest : public ::testing::Test
+class SoftOptionsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_server.isListening());
-        m_savedType = Product_Type;
-        MessageBoxes::setTestMode(true);
         WebBrowser::setTestMode(true);
         WebSettings settings;
         settings.webSite = m_server.address();
@@ -44,12 +43,8 @@ protected:
     void TearDown() override
     {
         m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
         WebBrowser::setTestMode(false);
         resetWebSettings();
-        Project_Dir.clear();
-        Project_Name.clear();
     }
 
     void writeSettings(bool internet, bool update, bool jump = false, bool autoSize = false)
@@ -106,7 +101,6 @@ protected:
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
     std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 7;
 };
 
 TEST_F(SoftOptionsTest, PagesShownPerProductType)

@@ -4,6 +4,7 @@
 #include "shell/VersionCheck.h"
 #include "shell/WebSettings.h"
 
+#include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 
@@ -13,20 +14,15 @@
 
 namespace {
 
-class VersionCheckTest : public ::testing::Test
+class VersionCheckTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.isListening());
-        m_savedType = Product_Type;
         useSite(m_server.address());
     }
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        resetWebSettings();
-    }
+    void TearDown() override { resetWebSettings(); }
 
     static void useSite(const QString &site, int timeoutMs = 5000)
     {
@@ -37,7 +33,6 @@ protected:
     }
 
     LocalHttpServer m_server;
-    int m_savedType = 7;
 };
 
 TEST(ConvVersion, ReadsTheFourDigitsAfterTheFirstBlank)

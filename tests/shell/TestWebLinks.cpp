@@ -6,6 +6,7 @@
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
+#include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
@@ -21,15 +22,13 @@
 namespace {
 
 // The main window's update timer and its links to the maker's pages.
-class WebLinksTest : public ::testing::Test
+class WebLinksTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_server.isListening());
-        m_savedType = Product_Type;
-        MessageBoxes::setTestMode(true);
         WebBrowser::setTestMode(true);
         WebSettings settings;
         settings.webSite = m_server.address();
@@ -39,12 +38,8 @@ protected:
     void TearDown() override
     {
         m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
         WebBrowser::setTestMode(false);
         resetWebSettings();
-        Project_Dir.clear();
-        Project_Name.clear();
     }
 
     void start(int type, bool internet, bool update)
@@ -66,7 +61,6 @@ protected:
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
     std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 7;
 };
 
 TEST_F(WebLinksTest, TimerChecksAfterAMinuteThenEveryTwoHours)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFTessalineFirmWare.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -19,27 +19,14 @@
 #include <memory>
 
 // A whole program in a folder of its own, as the tests of the main window and of the roads
-// through the program start it. The program's state is global (product type, open
-// configuration, message box seam), so each test gets it back as it found it.
-class ProgramFixture : public ::testing::Test
+// through the program start it.
+class ProgramFixture : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
-        MessageBoxes::setTestMode(true);
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     // The program goes first: its windows may still read the open configuration.
-    void TearDown() override
-    {
-        m_program.reset();
-        Product_Type = m_savedType;
-        MessageBoxes::setTestMode(false);
-        Project_Dir.clear();
-        Project_Name.clear();
-    }
+    void TearDown() override { m_program.reset(); }
 
     // Starts the program anew as the given product type, in the fixture's folder, with its
     // main window shown.
@@ -84,5 +71,4 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<ProgramWindows> m_program;
-    int m_savedType = 7;
 };

@@ -6,6 +6,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -31,32 +32,19 @@ QByteArray parGenWithChannels(const char *count)
     return QByteArray("<Par_Gen><PROFINET_NB_IN>") + count + "</PROFINET_NB_IN></Par_Gen>";
 }
 
-class DmxDefaultValuesTest : public ::testing::Test
+class DmxDefaultValuesTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_productType = Product_Type;
         Product_Type = 22;
         ASSERT_TRUE(m_dir.isValid());
         File_ParGen = m_dir.filePath("ParGen.xml");
         File_DMX_Default_Values = m_dir.filePath("DMX_Default_Values.xml");
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_productType;
-        File_ParGen.clear();
-        File_DMX_Default_Values.clear();
-    }
 
     QTemporaryDir m_dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelCount)

@@ -15,6 +15,7 @@
 
 #include "EditorDriving.h"
 #include "ModalHelper.h"
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -48,16 +49,13 @@ const QByteArray twoNodes =
     "<Nodo ID_Primary=\"1\" ID_Secondary=\"7\" Node_ID_Type=\"1\" Descrizione=\"second\"/>"
     "</M-Bus_Network>";
 
-class MeterBusTest : public ::testing::Test
+class MeterBusTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedType = Product_Type;
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        FileDialogs::setTestMode(true);
         Project_Dir = m_dir.path();
         File_M_Bus = m_dir.filePath("M_Bus.xml");
         File_ParGen = m_dir.filePath("ParGen.xml");
@@ -68,13 +66,6 @@ protected:
         m_editor.reset();
         m_newId.reset();
         m_snmp.reset();
-        Product_Type = m_savedType;
-        Project_Dir.clear();
-        File_M_Bus.clear();
-        File_ParGen.clear();
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        FileDialogs::setTestMode(false);
     }
 
     // The windows as the program creates them, shown with the network file given.
@@ -141,7 +132,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_savedType = 10;
     std::unique_ptr<TFMeter_Bus> m_editor;
     std::unique_ptr<TFNewIDNode> m_newId;
     std::unique_ptr<TFSNMP_Trap_Access_MBus> m_snmp;

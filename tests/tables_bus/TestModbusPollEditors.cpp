@@ -7,6 +7,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -20,29 +21,17 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class ModbusPollEditorsTest : public ::testing::Test
+class ModbusPollEditorsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_savedType = Product_Type;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
         File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
         File_ModbusTCPM_SetAccess = dir.filePath("ModbusTCPM_SetAccess.xml");
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_savedType;
-        File_ParGen.clear();
-        File_ModbusM_SetAccess.clear();
-        File_ModbusTCPM_SetAccess.clear();
-    }
-
     void copyData(const char *fixture, const QString &to)
     {
         ASSERT_TRUE(writeAll(to, readAll(testDataDir("tables_bus") + "/" + fixture)));
@@ -68,9 +57,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_savedType = 0;
 };
 
 TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)

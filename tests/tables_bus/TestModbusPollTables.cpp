@@ -3,6 +3,7 @@
 #include "shared/GridRows.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -35,26 +36,17 @@ QStringList tcpWrite()
         "Byte",        "N",   ""};
 }
 
-class ModbusPollTablesTest : public ::testing::Test
+class ModbusPollTablesTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        m_savedType = Product_Type;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
         File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
         File_ModbusTCPM_SetAccess = dir.filePath("ModbusTCPM_SetAccess.xml");
     }
-    void TearDown() override
-    {
-        Product_Type = m_savedType;
-        File_ParGen.clear();
-        File_ModbusM_SetAccess.clear();
-        File_ModbusTCPM_SetAccess.clear();
-    }
-
     struct Editor
     {
         std::shared_ptr<ModbusPollEditorState> state;
@@ -86,9 +78,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_savedType = 0;
 };
 
 struct RuleCase

@@ -6,6 +6,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -18,27 +19,16 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class SnmpTrapEditorTest : public ::testing::Test
+class SnmpTrapEditorTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_productType = Product_Type;
         ASSERT_TRUE(m_dir.isValid());
         File_ParGen = m_dir.filePath("ParGen.xml");
         File_SNMP_Trap = m_dir.filePath("SNMP_Trap.xml");
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_productType;
-        File_ParGen.clear();
-        File_SNMP_Trap.clear();
-    }
-
     static QStringList columnZero(const GridModel &grid, int rows)
     {
         QStringList numbers;
@@ -48,9 +38,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(SnmpTrapEditorTest, ColumnsPagesAndHintsFollowTypeAndMapType)

@@ -2,6 +2,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -16,28 +17,18 @@ QString fixture(const char *name)
 }
 
 // Saves and restores the globals a test changes.
-class SnmpTrapTablesTest : public ::testing::Test
+class SnmpTrapTablesTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        m_productType = Product_Type;
         ASSERT_TRUE(m_dir.isValid());
         File_ParGen = m_dir.filePath("ParGen.xml");
         File_SNMP_Trap = m_dir.filePath("SNMP_Trap.xml");
     }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        File_ParGen.clear();
-        File_SNMP_Trap.clear();
-    }
 
     QTemporaryDir m_dir;
-
-private:
-    int m_productType = 0;
 };
 
 // A read row and a write row that pass every rule.

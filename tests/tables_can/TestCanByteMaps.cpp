@@ -2,6 +2,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -46,13 +47,12 @@ QByteArray mapFile(CanMapSide side, const QList<QList<int>> &rows)
 
 const QList<int> unmapped(8, 65535);
 
-class CanByteMapsTest : public ::testing::Test
+class CanByteMapsTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        m_productType = Product_Type;
         Product_Type = 0;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
@@ -61,14 +61,6 @@ protected:
         File_CAN_Rec_Info = dir.filePath("CAN_Rec_Info.xml");
         File_CAN_Send_Info = dir.filePath("CAN_Send_Info.xml");
     }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        for (QString *path : {&File_ParGen, &File_CAN_Rec_Frames, &File_CAN_Send_Frames,
-                              &File_CAN_Rec_Info, &File_CAN_Send_Info})
-            path->clear();
-    }
-
     static QString framePath(CanMapSide side)
     {
         return side == CanMapSide::Receive ? File_CAN_Rec_Frames : File_CAN_Send_Frames;
@@ -97,9 +89,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(CanByteMapsTest, ImageSizeFromParGen)

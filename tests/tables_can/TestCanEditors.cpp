@@ -12,6 +12,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -33,14 +34,12 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class CanEditorsTest : public ::testing::Test
+class CanEditorsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_productType = Product_Type;
         Product_Type = 0;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
@@ -51,17 +50,6 @@ protected:
         File_DNETM_Net = dir.filePath("DNETM_Net.xml");
         File_DNETM_DefOff = dir.filePath("DNETM_DefOff.xml");
     }
-    void TearDown() override
-    {
-        MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_productType;
-        for (QString *path :
-             {&File_ParGen, &File_CAN_Rec_Frames, &File_CAN_Send_Frames, &File_CAN_Rec_Info,
-              &File_CAN_Send_Info, &File_DNETM_Net, &File_DNETM_DefOff})
-            path->clear();
-    }
-
     // Shows a window and makes it the active one, so that its edit boxes take and lose
     // the focus as they do for a user.
     static void openActive(QWidget &window)
@@ -81,9 +69,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 QString kindsOf(const GridModel &grid)

@@ -4,6 +4,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -35,24 +36,16 @@ struct RuleCase
     const char *message; // "" when the table passes
 };
 
-class CanFrameTablesTest : public ::testing::Test
+class CanFrameTablesTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        m_productType = Product_Type;
         ASSERT_TRUE(dir.isValid());
         File_CAN_Rec_Frames = dir.filePath("CAN_Rec_Frames.xml");
         File_CAN_Send_Frames = dir.filePath("CAN_Send_Frames.xml");
     }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        File_CAN_Rec_Frames.clear();
-        File_CAN_Send_Frames.clear();
-    }
-
     static QString check(CanFrameTable table, const QList<QStringList> &rows)
     {
         TableEditorCore core(canFrameEditorSpec(table).file);
@@ -64,9 +57,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(CanFrameTablesTest, IdentifierRules)

@@ -5,6 +5,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -21,14 +22,12 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class CanopenEditorsTest : public ::testing::Test
+class CanopenEditorsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_productType = Product_Type;
         Product_Type = 8;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
@@ -39,21 +38,9 @@ protected:
         File_NodeGuard = dir.filePath("NodeGuard.xml");
     }
 
-    void TearDown() override
-    {
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_productType;
-        for (QString *path : {&File_ParGen, &File_SDO_Server_CANopen, &File_SDO_Client_CANopen,
-                              &File_PDO_CANopen, &File_ReStart_CANopen, &File_NodeGuard})
-            path->clear();
-    }
-
     static GridView &grid(TableEditorDialog &editor, int index) { return *editor.gridView(index); }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 struct EditorCase

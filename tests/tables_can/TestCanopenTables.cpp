@@ -2,6 +2,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -75,24 +76,10 @@ struct RuleCase
     const char *message;       // "" when the table passes
 };
 
-class CanopenTablesTest : public ::testing::Test
+class CanopenTablesTest : public GlobalsTest
 {
 protected:
-    void SetUp() override
-    {
-        Load_Default_Texts();
-        m_productType = Product_Type;
-    }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        File_ParGen.clear();
-        File_SDO_Server_CANopen.clear();
-        File_SDO_Client_CANopen.clear();
-        File_PDO_CANopen.clear();
-        File_ReStart_CANopen.clear();
-        File_NodeGuard.clear();
-    }
+    void SetUp() override { Load_Default_Texts(); }
 
     static QString check(CanopenTable table, const QList<QStringList> &first,
                          const QList<QStringList> &second = {}, const PositionLimits &limits = {})
@@ -122,9 +109,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(CanopenTablesTest, SdoServerRules)

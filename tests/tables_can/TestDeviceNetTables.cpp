@@ -4,6 +4,7 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -38,27 +39,18 @@ QByteArray node(const QList<QByteArray> &in, const QList<QByteArray> &out)
            "</ByteOUT></Nodo_DNET>";
 }
 
-class DeviceNetTest : public ::testing::Test
+class DeviceNetTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        m_productType = Product_Type;
         Product_Type = 1;
         ASSERT_TRUE(dir.isValid());
         File_ParGen = dir.filePath("ParGen.xml");
         File_DNETM_Net = dir.filePath("DNETM_Net.xml");
         File_DNETM_DefOff = dir.filePath("DNETM_DefOff.xml");
     }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        File_ParGen.clear();
-        File_DNETM_Net.clear();
-        File_DNETM_DefOff.clear();
-    }
-
     static QString check(const QList<QStringList> &rows)
     {
         TableEditorCore core(deviceNetNetworkSpec().file);
@@ -86,9 +78,6 @@ protected:
     }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(DeviceNetTest, NetworkRules)

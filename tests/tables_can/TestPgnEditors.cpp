@@ -6,6 +6,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -20,29 +21,17 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class PgnEditorsTest : public ::testing::Test
+class PgnEditorsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        MessageBoxes::setTestMode(true);
-        m_productType = Product_Type;
         ASSERT_TRUE(dir.isValid());
         File_NMEA_Rec_Frames = dir.filePath("NMEA_Rec_Frames.xml");
         File_NMEA_Send_Frames = dir.filePath("NMEA_Send_Frames.xml");
         File_J1939_Rec_Frames = dir.filePath("J1939_Rec_Frames.xml");
         File_J1939_Send_Frames = dir.filePath("J1939_Send_Frames.xml");
-    }
-
-    void TearDown() override
-    {
-        MessageBoxes::setTestMode(false);
-        Product_Type = m_productType;
-        File_NMEA_Rec_Frames.clear();
-        File_NMEA_Send_Frames.clear();
-        File_J1939_Rec_Frames.clear();
-        File_J1939_Send_Frames.clear();
     }
 
     void open(TableEditorDialog &editor) { showEditor(editor); }
@@ -54,9 +43,6 @@ protected:
     void tick(TableEditorDialog &editor, int row, int column) { tickCell(*editor.sga, row, column); }
 
     QTemporaryDir dir;
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)

@@ -3,6 +3,7 @@
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
+#include "GlobalsFixture.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -52,22 +53,10 @@ struct RuleCase
     const char *message; // "" when the table passes
 };
 
-class PgnTablesTest : public ::testing::Test
+class PgnTablesTest : public GlobalsTest
 {
 protected:
-    void SetUp() override
-    {
-        Load_Default_Texts();
-        m_productType = Product_Type;
-    }
-    void TearDown() override
-    {
-        Product_Type = m_productType;
-        File_NMEA_Rec_Frames.clear();
-        File_NMEA_Send_Frames.clear();
-        File_J1939_Rec_Frames.clear();
-        File_J1939_Send_Frames.clear();
-    }
+    void SetUp() override { Load_Default_Texts(); }
 
     static QString check(PgnTable table, const QList<QStringList> &rows)
     {
@@ -86,9 +75,6 @@ protected:
             EXPECT_EQ(check(c.table, c.rows), QString::fromUtf8(c.message));
         }
     }
-
-private:
-    int m_productType = 0;
 };
 
 TEST_F(PgnTablesTest, NumberConversionOfCells)
