@@ -16,6 +16,7 @@
 #include "DialogueTicks.h"
 #include "EditorDriving.h"
 #include "FakeGateway.h"
+#include "GlobalsFixture.h"
 #include "MBusTestFrames.h"
 #include "ModalHelper.h"
 #include "SimulatedMBus.h"
@@ -46,14 +47,12 @@ const QByteArray temperature = hexBytes("025B"
 const QByteArray disableCommand("Korvan_Disable_Analyzer_Mode");
 
 // The window with its dialogs, a gateway with meters behind it, and a configuration.
-class ScanWindowTest : public ::testing::Test
+class ScanWindowTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        MessageBoxes::setTestMode(true);
-        m_savedParGen = File_ParGen;
         File_ParGen = m_dir.filePath("ParGen.xml");
         ticks->serve(gateway, [this](const QByteArray &request) { return bus.respond(request); });
         bus.addMeter({3, 0x12345678, 0x2C2D},
@@ -87,9 +86,7 @@ protected:
     {
         m_testers.clear();
         window.reset();
-        File_ParGen = m_savedParGen;
         MessageBoxes::takeShownTexts();
-        MessageBoxes::setTestMode(false);
     }
 
     // Opens the window on the gateway at 127.0.0.1.
@@ -163,7 +160,6 @@ protected:
         Texts() { Load_Default_Texts(); }
     } m_texts;
     QTemporaryDir m_dir;
-    QString m_savedParGen;
     FakeGateway gateway;
     SimulatedMBus bus;
     std::shared_ptr<DialogueTicks> ticks = std::make_shared<DialogueTicks>();
