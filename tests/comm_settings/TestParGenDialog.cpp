@@ -296,7 +296,7 @@ TEST_F(ParGenDialog, OnASmallScreenTheBoxesScrollBetweenTitleAndButtons)
     QLineEdit *lowest = edit("E_CANopen_ID_BAUD_Profinet");
     EXPECT_FALSE(inView(lowest));
     m_dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get(), generousWaitMs));
     lowest->setFocus();
     EXPECT_TRUE(inView(lowest));
     // "." moves the focus back up to the addresses.
@@ -632,7 +632,7 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
 {
     open(7);
     m_dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get(), generousWaitMs));
     QLineEdit *ip1 = edit("E_IP1");
     ip1->setFocus();
     ip1->clear();
@@ -653,7 +653,7 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
     // The triggered-SDO addresses are no octets, yet refuse "." all the same.
     open(8);
     m_dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get(), generousWaitMs));
     for (const char *name : {"E_CANopen_TSDO_Add_In", "E_CANopen_TSDO_Add_Out"}) {
         QLineEdit *address = edit(name);
         address->setFocus();

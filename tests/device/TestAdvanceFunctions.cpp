@@ -72,7 +72,7 @@ protected:
     {
         dialog.setUdpEndpoints(loopback.toString(), localPort, gateway.port());
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, generousWaitMs));
     }
 
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }

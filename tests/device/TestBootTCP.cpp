@@ -64,16 +64,23 @@ protected:
     std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
     {
         auto dialog = std::make_unique<TFBootTCP>();
-        dialog->setCheckSeams([this, deviceAnswers] { return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened); },
-                              [this] { return now; }, [this] { now += 50; QApplication::processEvents(); });
+        dialog->setCheckSeams(
+            [this, deviceAnswers] {
+                return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened);
+            },
+            [this] { return now; },
+            [this] {
+                now += 50;
+                QApplication::processEvents();
+            });
         dialog->show();
         return dialog;
     }
 
     static bool onOptionsPage(TFBootTCP &d)
     {
-        return d.CB_Firmware->isVisible() && d.Btn_Update->isVisible() && !d.E_IP1->isVisible()
-               && !d.Btn_Next->isVisible();
+        return d.CB_Firmware->isVisible() && d.Btn_Update->isVisible() && !d.E_IP1->isVisible() &&
+               !d.Btn_Next->isVisible();
     }
 
     QStringList edits(TFBootTCP &d) const
@@ -115,14 +122,16 @@ TEST_F(BootTCPTest, LayoutNamesAndTexts)
     EXPECT_EQ(dialog.L_SW_Desc->text(), QStringLiteral("Update Firmware from Etherner (UDP)"));
     EXPECT_EQ(dialog.L_IP_Address->text(), QStringLiteral("Insert the IP Address of GW-PnNmea"));
     EXPECT_EQ(dialog.Btn_Update->text(), QStringLiteral("Execute update firmware"));
-    for (QCheckBox *box : {dialog.CB_Firmware, dialog.CB_Read_Firm, dialog.CB_Conf, dialog.CB_Read_Conf})
+    for (QCheckBox *box :
+         {dialog.CB_Firmware, dialog.CB_Read_Firm, dialog.CB_Conf, dialog.CB_Read_Conf})
         EXPECT_TRUE(box->isChecked());
 
     Product_Type = 2004;
     TFBootTCP edition;
     EXPECT_EQ(edition.L_SW_Code->font().pointSize(), 18);
     edition.show();
-    EXPECT_EQ(edition.L_IP_Address->text(), QStringLiteral("Insert the IP Address of XL-NW193MDT-311913"));
+    EXPECT_EQ(edition.L_IP_Address->text(),
+              QStringLiteral("Insert the IP Address of XL-NW193MDT-311913"));
 }
 
 TEST_F(BootTCPTest, ShowingTakesTheStoredAddressOnlyWhenValid)
@@ -146,9 +155,10 @@ TEST_F(BootTCPTest, ShowingTakesTheStoredAddressOnlyWhenValid)
 TEST_F(BootTCPTest, DotMovesToTheNextOctet)
 {
     auto dialog = makeDialog(true);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    const std::pair<QLineEdit *, QLineEdit *> moves[] = {
-        {dialog->E_IP1, dialog->E_IP2}, {dialog->E_IP2, dialog->E_IP3}, {dialog->E_IP3, dialog->E_IP4}};
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
+    const std::pair<QLineEdit *, QLineEdit *> moves[] = {{dialog->E_IP1, dialog->E_IP2},
+                                                         {dialog->E_IP2, dialog->E_IP3},
+                                                         {dialog->E_IP3, dialog->E_IP4}};
     for (const auto &[from, to] : moves) {
         SCOPED_TRACE(from->objectName().toStdString());
         from->setFocus();
@@ -300,11 +310,14 @@ TEST_F(BootTCPTest, FailuresShowAnErrorAndStartNothing)
         const char *errorNames;
     };
     const Case cases[] = {
-        {"missing updater", 7, [](const QString &exe) { QFile::remove(exe + "/TCP_PnNmea_Update.exe"); },
+        {"missing updater", 7,
+         [](const QString &exe) { QFile::remove(exe + "/TCP_PnNmea_Update.exe"); },
          "TCP_PnNmea_Update.exe"},
-        {"unwritable job file", 4, [](const QString &exe) { QDir().mkpath(exe + "/Ethernet_Update.xml"); },
+        {"unwritable job file", 4,
+         [](const QString &exe) { QDir().mkpath(exe + "/Ethernet_Update.xml"); },
          "Ethernet_Update.xml"},
-        {"unreadable ParGen.xml", 16, [](const QString &) { writeAll(File_ParGen, "<Par_Gen>"); }, "ParGen.xml"},
+        {"unreadable ParGen.xml", 16, [](const QString &) { writeAll(File_ParGen, "<Par_Gen>"); },
+         "ParGen.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +332,8 @@ TEST_F(BootTCPTest, FailuresShowAnErrorAndStartNothing)
         dialog->Btn_Update->click();
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().contains(QLatin1String(c.errorNames))) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(QLatin1String(c.errorNames)))
+            << shown.first().toStdString();
         EXPECT_FALSE(fakeUpdaterRan(nmea));
         EXPECT_FALSE(fakeUpdaterRan(ethernet));
     }

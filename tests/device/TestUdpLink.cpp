@@ -39,7 +39,7 @@ public:
         link.bind(localHostText, 0, &bindError);
     }
 
-    std::optional<QByteArray> next(int msecs = 2000)
+    std::optional<QByteArray> next(int msecs = generousWaitMs)
     {
         if (m_delivery == UdpLink::Delivery::Wait)
             return link.waitForDatagram(msecs);
@@ -265,8 +265,9 @@ TEST(UdpLink, AReplyHandlerMayCloseTheLink)
     ASSERT_TRUE(device.send("one", localHost, link.localPort()));
     ASSERT_TRUE(device.send("two", localHost, link.localPort()));
 
-    processEventsUntil([&] { return !taken.isEmpty(); }, 2000);
-    processEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(processEventsUntil([&] { return !taken.isEmpty(); }));
+    // "two" has arrived as well (loopback delivers before the send returns).
+    QCoreApplication::processEvents();
     EXPECT_EQ(taken, QList<QByteArray>{"one"});
     EXPECT_FALSE(link.isBound());
 }
@@ -293,7 +294,7 @@ TEST(UdpLink, RoundTripFromAWorkerThread)
             return;
         link.setDevice(localHostText, devicePort, UdpLink::PeerPort::Checked);
         link.send("first", &outcome.error);
-        outcome.first = link.waitForDatagram(5000);
+        outcome.first = link.waitForDatagram(generousWaitMs);
 
         link.send("silent", &outcome.error);
         QElapsedTimer waited;
@@ -302,10 +303,10 @@ TEST(UdpLink, RoundTripFromAWorkerThread)
         outcome.silenceWaited = waited.elapsed();
 
         link.send("again", &outcome.error);
-        outcome.afterSilenceAnswer = link.waitForDatagram(5000);
+        outcome.afterSilenceAnswer = link.waitForDatagram(generousWaitMs);
     }));
     worker->start();
-    ASSERT_TRUE(processEventsUntil([&] { return worker->isFinished(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return worker->isFinished(); }, 3 * generousWaitMs));
     worker->wait();
 
     EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();

@@ -87,7 +87,7 @@ protected:
                 *error = message;
             return false;
         }
-        const ProgramRun run = Start_Program(start.program, start.arguments, 0, 20s);
+        const ProgramRun run = Start_Program(start.program, start.arguments, 0, 60s);
         EXPECT_EQ(run.outcome, ProgramOutcome::Finished) << run.error.toStdString();
         return true;
     }
@@ -105,7 +105,8 @@ TEST_F(UpdaterTest, CommandLineUpdatersGetTheirArgumentsForEveryChoice)
     for (const CommandLineType &t : commandLineTypes) {
         const QString program = installFakeUpdater(exeDir, QLatin1String(t.program));
         for (int bits = 0; bits < 16; ++bits) {
-            const UpdateChoices choices{bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)};
+            const UpdateChoices choices{bool(bits & 1), bool(bits & 2), bool(bits & 4),
+                                        bool(bits & 8)};
             SCOPED_TRACE(testing::Message() << "type " << t.type << " choices " << bits);
             QFile::remove(program + ".args");
             ASSERT_TRUE(update(request(t.type, choices)));
@@ -183,14 +184,19 @@ TEST_F(UpdaterTest, SnmpMapTypeChoosesTheFirmwareImage)
         const char *image;
     };
     const Case cases[] = {
-        {"fixed map", 18, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", "SimModMSnmp_FixMap.sim"},
+        {"fixed map", 18, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "SimModMSnmp_FixMap.sim"},
         {"element missing", 18, "<Par_Gen></Par_Gen>", "SimModMSnmp_FixMap.sim"},
         {"no ParGen.xml", 18, nullptr, "SimModMSnmp.sim"},
         {"dynamic map", 16, "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>", "SimModSSnmp.sim"},
-        {"type 17 fixed", 17, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", "SimMtcpSSnmp_FixMap.sim"},
-        {"type 19 fixed", 19, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", "SimMtcpMSnmp_FixMap.sim"},
-        {"type 30 never fixed", 30, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", "SimModMSnmpB.sim"},
-        {"type 1018 never fixed", 1018, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", "SimModMSnmp.sim"},
+        {"type 17 fixed", 17, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "SimMtcpSSnmp_FixMap.sim"},
+        {"type 19 fixed", 19, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "SimMtcpMSnmp_FixMap.sim"},
+        {"type 30 never fixed", 30, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "SimModMSnmpB.sim"},
+        {"type 1018 never fixed", 1018, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "SimModMSnmp.sim"},
     };
     installFakeUpdater(exeDir, "Ethernet_Update.exe");
     installFakeUpdater(exeDir, "Ethernet_Update_ZV.exe");

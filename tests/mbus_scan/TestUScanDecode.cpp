@@ -93,7 +93,7 @@ protected:
     void open()
     {
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), generousWaitMs));
         window->E_IP1->setText("127");
         window->E_IP2->setText("0");
         window->E_IP3->setText("0");
@@ -393,7 +393,7 @@ TEST_F(ScanWindowTest, StartRegistersAskedForTheModbusDevices)
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.sga->isEditing(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.sga->isEditing(); }, generousWaitMs));
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
         errors.append(MessageBoxes::takeShownTexts());
         typeIntoCell(*d.sga, 1, 1, "60000");
@@ -431,7 +431,7 @@ TEST_F(ScanWindowTest, NodeAddressSaveOfOtherDevicesUsesTheGridAsItStands)
 TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
 {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), generousWaitMs));
     const auto address = [this] {
         return QStringList{window->E_IP1->text(), window->E_IP2->text(), window->E_IP3->text(),
                            window->E_IP4->text()}

@@ -88,7 +88,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
     {
         WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
         click("Btn_ScanDecode");
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(unexpected.fired());
     }
     EXPECT_EQ(MessageBoxes::takeShownTexts(),

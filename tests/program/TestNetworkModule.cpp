@@ -110,9 +110,9 @@ TEST(NetworkModule, LoadsOnFirstUseAndTalks)
     device.setDevice(QStringLiteral("127.0.0.1"), client.localPort(), UdpLink::PeerPort::Checked);
 
     ASSERT_TRUE(client.send("poll", &error)) << error.toStdString();
-    EXPECT_EQ(device.waitForDatagram(5000), QByteArray("poll"));
+    EXPECT_EQ(device.waitForDatagram(30000), QByteArray("poll"));
     ASSERT_TRUE(device.send("answer", &error)) << error.toStdString();
-    EXPECT_EQ(client.waitForDatagram(5000), QByteArray("answer"));
+    EXPECT_EQ(client.waitForDatagram(30000), QByteArray("answer"));
 
     EXPECT_EQ(resolveDeviceAddress(QStringLiteral("localhost"), &error),
               std::optional<QString>(QStringLiteral("127.0.0.1")))

@@ -1,16 +1,16 @@
 // Whole roads through the program as a user takes them: the main window with every
 // window of the program and the operations behind its buttons.
 
+#include "program/ProgramAssembly.h"
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
-#include "program/ProgramAssembly.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 #include "shell/TFAbout.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
 #include "shell/TFTessalineFirmWare.h"
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 
 #include "ModalHelper.h"
 #include "ProgramFixture.h"
@@ -72,7 +72,7 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
         dialog->close();
     });
     click("Btn_CreateBin");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(opened, "");
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -151,13 +151,39 @@ TEST_F(ProgramRoadsTest, WindowsAreCreatedInTheProgramsOrderAndWiredUnderTheirNa
     // Every window of the program after the main window, in creation order; windows of
     // parts not built into this program are skipped, the others keep their places.
     const QStringList order = {
-        "FNew_Project", "FOpenConf", "FAbout", "FParGen", "FBootTCP", "F_Rec_Info", "F_Sen_Info",
-        "FCAN_Rec_Frames", "FCAN_Send_Frame", "FDefOffset", "FDNet", "FProfinetFileName",
-        "FSetAccess", "FReceiveNMEA", "FTransmitNMEA", "FReceiveJ1939", "FTransmitJ1939",
-        "FSet_PDO_Access", "FSet_SDO_Client_Access", "FSet_SDO_Server_Access", "FMeter_Bus",
-        "FNewIDNode", "FSoftOptions", "FModbus_TCP_Master_Set_Access", "FAdvanceFunctions",
-        "FDMXDefVal", "FSNMP_Trap_Access", "FInsertKeyWireless", "FModbusStartAdd_SD",
-        "FScanDecode", "FScanModbusStart", "FReStart_Devices", "FNodeGuard",
+        "FNew_Project",
+        "FOpenConf",
+        "FAbout",
+        "FParGen",
+        "FBootTCP",
+        "F_Rec_Info",
+        "F_Sen_Info",
+        "FCAN_Rec_Frames",
+        "FCAN_Send_Frame",
+        "FDefOffset",
+        "FDNet",
+        "FProfinetFileName",
+        "FSetAccess",
+        "FReceiveNMEA",
+        "FTransmitNMEA",
+        "FReceiveJ1939",
+        "FTransmitJ1939",
+        "FSet_PDO_Access",
+        "FSet_SDO_Client_Access",
+        "FSet_SDO_Server_Access",
+        "FMeter_Bus",
+        "FNewIDNode",
+        "FSoftOptions",
+        "FModbus_TCP_Master_Set_Access",
+        "FAdvanceFunctions",
+        "FDMXDefVal",
+        "FSNMP_Trap_Access",
+        "FInsertKeyWireless",
+        "FModbusStartAdd_SD",
+        "FScanDecode",
+        "FScanModbusStart",
+        "FReStart_Devices",
+        "FNodeGuard",
         "FSNMP_Trap_Access_MBus",
     };
     int previous = -1;
@@ -256,8 +282,9 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         program.mainWindow()->show();
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
         openConfiguration("Plant");
-        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"
-                                          "<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN></Par_Gen>"));
+        ASSERT_TRUE(writeAll(File_ParGen,
+                             "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"
+                             "<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN></Par_Gen>"));
         QString opened;
         WhenModalOpens onOpen([&opened](QWidget *dialog) {
             opened = dialog->objectName();
@@ -267,7 +294,7 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
             FileDialogs::queueFileName(Project_Dir + "/" + c.file);
         QTest::mouseClick(program.mainWindow()->button(QLatin1String(c.button)), Qt::LeftButton);
         if (c.window)
-            EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, generousWaitMs));
         EXPECT_EQ(opened, c.window ? c.window : "");
         if (c.file)
             EXPECT_TRUE(QFileInfo::exists(Project_Dir + "/" + c.file));

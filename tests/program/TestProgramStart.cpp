@@ -52,8 +52,8 @@ QStringList snapshot(const QWidget *window)
         if (qobject_cast<const QTabBar *>(w->parentWidget()) ||
             qobject_cast<const QAbstractItemView *>(w->parentWidget()) ||
             w->objectName().startsWith(QLatin1String("qt_scrollarea_")) ||
-            (w->parentWidget() && w->parentWidget()->objectName().startsWith(
-                                      QLatin1String("qt_scrollarea_"))))
+            (w->parentWidget() &&
+             w->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea_"))))
             continue;
         const QRect g = w->geometry();
         QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 font=%9 tip=%10")
@@ -204,9 +204,9 @@ TEST_F(ProgramStartTest, TheOtherWindowsComeOnceTheMainWindowIsPainted)
     // A button does nothing before it is wired: none is, nor is the window painted.
     mainWindow()->show();
     EXPECT_TRUE(m_program->windows().isEmpty());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
-    for (int i = 0; i < 100 && m_program->windows().isEmpty(); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow(), generousWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !m_program->windows().isEmpty(); }, generousWaitMs));
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
     EXPECT_EQ(snapshot(mainWindow()), mainAtOnce);
     EXPECT_NE(mainWindow()->parts().FNew_Project.get(), nullptr);
@@ -233,8 +233,8 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
     EXPECT_NE(mainWindow()->parts().FOpenConf.get(), nullptr);
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
     mainWindow()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow(), generousWaitMs));
+    QCoreApplication::processEvents();
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
 }
 

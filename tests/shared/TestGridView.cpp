@@ -47,7 +47,7 @@ protected:
         view->resize(600, 200);
         view->show();
         view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), generousWaitMs));
     }
 
     // Opens the editor of a cell as a double click would.
@@ -156,7 +156,7 @@ TEST_F(GridViewTest, TypingIntoACellReplacesIt)
     QTest::keyClicks(editor, "ew");
     QTest::keyClick(editor, Qt::Key_Return);
     // The view ends the edit from the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isEditing(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isEditing(); }, generousWaitMs));
     EXPECT_EQ(model->cell(2, 5), "new");
 
     // OK stores an open edit even when the editor is not on the current cell.
@@ -190,7 +190,7 @@ TEST_F(GridViewTest, EnterMovesToNextCellWhenOptionOn)
     ASSERT_NE(edit, nullptr);
     edit->setText("done");
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isEditing(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isEditing(); }, generousWaitMs));
     EXPECT_EQ(model->cell(1, 5), "done");
     EXPECT_EQ(view->currentIndex(), model->index(2, 1));
 }

@@ -32,7 +32,7 @@ protected:
         OctetEdits::chain(edits, last);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), generousWaitMs));
     }
 
     // Types "." at the end of edit i.
@@ -118,7 +118,7 @@ TEST_F(OctetEditsTest, AChainOfOneOnlyRefusesTheDot)
     OctetEdits::chain({single}, LastDot::Refused);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), generousWaitMs));
     single->setFocus();
     single->end(false);
     QTest::keyClicks(single, "3.4");

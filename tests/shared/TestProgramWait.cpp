@@ -35,7 +35,7 @@ protected:
         button->setGeometry(10, 10, 100, 30);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, generousWaitMs));
     }
 
     // A click as the window system delivers it, so that modality applies.
@@ -62,7 +62,7 @@ TEST_F(ProgramWaitTest, ModalWindowKeepsServingButTakesNoInput)
             modalName = modal->objectName();
         clickThroughTheWindow();
     });
-    const ProgramRun run = startProgramAndWait(&owner, program, {}, 10s);
+    const ProgramRun run = startProgramAndWait(&owner, program, {}, 60s);
     EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
     EXPECT_TRUE(painted);
     EXPECT_EQ(modalName, QStringLiteral("ProgramWait"));

@@ -1,5 +1,7 @@
 #include "shared/WindowLook.h"
 
+#include "TestSupport.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -18,12 +20,18 @@ enum class Look { Normal, Hovered, Pressed, Disabled, DisabledHovered, Focused }
 const char *lookName(Look look)
 {
     switch (look) {
-    case Look::Normal: return "normal";
-    case Look::Hovered: return "hovered";
-    case Look::Pressed: return "pressed";
-    case Look::Disabled: return "disabled";
-    case Look::DisabledHovered: return "disabled, hovered";
-    case Look::Focused: return "focused";
+    case Look::Normal:
+        return "normal";
+    case Look::Hovered:
+        return "hovered";
+    case Look::Pressed:
+        return "pressed";
+    case Look::Disabled:
+        return "disabled";
+    case Look::DisabledHovered:
+        return "disabled, hovered";
+    case Look::Focused:
+        return "focused";
     }
     return "";
 }
@@ -59,8 +67,10 @@ protected:
         std::vector<Pair> pairs;
         int y = 10;
         for (const ButtonCase &c : cases) {
-            auto *sheetButton = createButton(&sheetWindow, QStringLiteral("Btn_Sheet"), QLatin1String(c.caption));
-            auto *plainButton = createButton(&plainWindow, QStringLiteral("Btn_Plain"), QLatin1String(c.caption));
+            auto *sheetButton =
+                createButton(&sheetWindow, QStringLiteral("Btn_Sheet"), QLatin1String(c.caption));
+            auto *plainButton =
+                createButton(&plainWindow, QStringLiteral("Btn_Plain"), QLatin1String(c.caption));
             if (c.text == ButtonText::Left)
                 sheetButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
             setButtonLook(plainButton, c.text);
@@ -78,7 +88,7 @@ protected:
         plainWindow.setGeometry(320, 0, 300, y);
         for (QWidget *window : {&sheetWindow, &plainWindow}) {
             window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window, generousWaitMs));
         }
         return pairs;
     }
@@ -103,7 +113,8 @@ protected:
         painter.setFont(button->font());
         QStyleOptionButton option;
         option.initFrom(button);
-        option.state |= QStyle::State_Raised | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        option.state |=
+            QStyle::State_Raised | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         option.text = button->text();
         option.icon = button->icon();
         option.iconSize = button->iconSize();
@@ -126,14 +137,15 @@ TEST_F(ButtonLook, DrawsWhatTheStyleSheetDrawsInEveryState)
         {ButtonText::Left, "Step without icon", false, QSize(200, 30)},
         {ButtonText::Left, "A caption far longer than its button", true, QSize(90, 40)},
     };
-    const Look looks[] = {Look::Normal, Look::Hovered, Look::Pressed, Look::Disabled, Look::DisabledHovered,
-                          Look::Focused};
+    const Look looks[] = {Look::Normal,   Look::Hovered,         Look::Pressed,
+                          Look::Disabled, Look::DisabledHovered, Look::Focused};
     const std::vector<Pair> buttons = makeButtons(cases);
     for (size_t i = 0; i < cases.size(); ++i) {
         const ButtonCase &c = cases[i];
         for (Look look : looks) {
-            SCOPED_TRACE(testing::Message() << '"' << c.caption << "\" " << (c.icon ? "with icon, " : "")
-                                            << (c.text == ButtonText::Left ? "left, " : "") << lookName(look));
+            SCOPED_TRACE(testing::Message()
+                         << '"' << c.caption << "\" " << (c.icon ? "with icon, " : "")
+                         << (c.text == ButtonText::Left ? "left, " : "") << lookName(look));
             const QImage expected = picture(buttons[i].sheet, look);
             const QImage drawn = picture(buttons[i].plain, look);
             ASSERT_EQ(drawn.size(), expected.size());
@@ -151,7 +163,7 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
         QWidget before;
         before.setGeometry(0, 0, 300, 200);
         before.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&before));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&before, generousWaitMs));
         QTest::mouseMove(&before, QPoint(50, 30));
         before.hide();
 
@@ -160,13 +172,14 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
             applyWindowLookWithoutSheet(&window);
         else
             applyWindowLook(&window);
-        QPushButton *button = createButton(&window, QStringLiteral("Btn_Open"), QStringLiteral("Open"));
+        QPushButton *button =
+            createButton(&window, QStringLiteral("Btn_Open"), QStringLiteral("Open"));
         if (plain)
             setButtonLook(button);
         button->setGeometry(10, 10, 90, 40);
         window.setGeometry(0, 0, 300, 200);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
         ASSERT_TRUE(button->underMouse());
         pictures[plain][0] = button->grab().toImage();
         QTest::mouseMove(button, QPoint(41, 21));

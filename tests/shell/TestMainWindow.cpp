@@ -2,13 +2,13 @@
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
+#include "shared/Workspace.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFTessalineFirmWare.h"
-#include "shared/ULanguage.h"
-#include "shared/WindowLook.h"
-#include "shared/Workspace.h"
 
 #include "ModalHelper.h"
 #include "ProgramFixture.h"
@@ -62,8 +62,10 @@ protected:
 QImage pictureInWindow(QWidget *control)
 {
     QList<QWidget *> hidden;
-    for (QWidget *other : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != control && other->isVisible() && other->geometry().intersects(control->geometry())) {
+    for (QWidget *other :
+         control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != control && other->isVisible() &&
+            other->geometry().intersects(control->geometry())) {
             other->hide();
             hidden.append(other);
         }
@@ -83,11 +85,12 @@ TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
     for (int type : allProductTypes()) {
         SCOPED_TRACE(type);
         start(type);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), generousWaitMs));
 
         QWidget sheetWindow;
         applyWindowLook(&sheetWindow);
-        std::vector<std::pair<QWidget *, QWidget *>> pairs; // the main window's, made under the sheet
+        std::vector<std::pair<QWidget *, QWidget *>>
+            pairs; // the main window's, made under the sheet
         for (QPushButton *b : main()->findChildren<QPushButton *>()) {
             if (!b->isVisible())
                 continue;
@@ -101,7 +104,8 @@ TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
             pairs.emplace_back(b, copy);
         }
         const std::pair<const char *, const char *> frames[] = {
-            {"Shape2", "#Shape2 { border: 1px solid rgb(192, 192, 192); background: transparent; }"},
+            {"Shape2",
+             "#Shape2 { border: 1px solid rgb(192, 192, 192); background: transparent; }"},
             {"Shape1", "#Shape1 { background: rgb(192, 192, 192); border: none; }"},
         };
         for (const auto &[name, sheet] : frames) {
@@ -114,9 +118,10 @@ TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
         }
         sheetWindow.resize(main()->size());
         sheetWindow.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheetWindow));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheetWindow, generousWaitMs));
         for (const auto &[drawn, underSheet] : pairs)
-            EXPECT_TRUE(pictureInWindow(drawn) == pictureInWindow(underSheet)) << drawn->objectName().toStdString();
+            EXPECT_TRUE(pictureInWindow(drawn) == pictureInWindow(underSheet))
+                << drawn->objectName().toStdString();
     }
 }
 
@@ -129,7 +134,8 @@ TEST_F(MainWindowTest, LabelsFitTheirTexts)
         start(type);
         for (QLabel *label : main()->findChildren<QLabel *>()) {
             if (label->isVisible() && !label->text().isEmpty())
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << label->objectName().toStdString();
         }
     }
 }
@@ -199,8 +205,8 @@ TEST_F(MainWindowTest, ConfigurationButtonsRefuseWhileNoneIsOpen)
         start(type);
         for (QPushButton *b : main()->findChildren<QPushButton *>()) {
             const QString name = b->objectName();
-            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
-                || name == "Btn_Opz" || name == "Btn_Close")
+            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info" ||
+                name == "Btn_Opz" || name == "Btn_Close")
                 continue;
             QTest::mouseClick(b, Qt::LeftButton);
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Error! Project not Valid"})
@@ -247,7 +253,8 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
         EXPECT_EQ(Project_Dir, "");
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Outside")));
-    EXPECT_EQ(QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Existing"});
+    EXPECT_EQ(QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"Existing"});
     EXPECT_EQ(readAll(Projects_Dir + "/AFile"), QByteArray("x"));
 }
 
@@ -268,7 +275,8 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
     EXPECT_EQ(label("L_Name_Conf"), "Opened Configuration of the Converter : ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Plant 1");
     // Nothing but the bin folder is written until an editor saves.
-    EXPECT_EQ(QDir(Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"bin"});
+    EXPECT_EQ(QDir(Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"bin"});
 }
 
 TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
@@ -350,7 +358,8 @@ TEST_F(MainWindowTest, RestartReopensTheRememberedConfiguration)
     EXPECT_EQ(File_ParGen, "");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
     main()->close();
-    EXPECT_TRUE(readAll(m_dir.filePath("Tessaline.xml")).contains("<projectname>Plant</projectname>"));
+    EXPECT_TRUE(
+        readAll(m_dir.filePath("Tessaline.xml")).contains("<projectname>Plant</projectname>"));
 }
 
 TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)
@@ -431,8 +440,9 @@ TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
         if (c.parGen) {
             ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), c.parGen));
         }
-        ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
-                             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+        ASSERT_TRUE(
+            writeAll(m_dir.filePath("Tessaline.xml"), "<Conf_Settings><lastproj><projectname>Plant<"
+                                                      "/projectname></lastproj></Conf_Settings>"));
         start(c.type);
         EXPECT_EQ(button("Btn_SNMP_Trap")->isEnabled(), c.enabled);
         EXPECT_EQ(button("Btn_SNMP_MIB")->isEnabled(), c.enabled);
@@ -443,8 +453,9 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
 {
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
     ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), "<Par_Gen><SNMP_MapType>1"));
-    ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
-                         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+    ASSERT_TRUE(writeAll(
+        m_dir.filePath("Tessaline.xml"),
+        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
     start(18);
     EXPECT_TRUE(main()->isVisible());
     const QStringList shown = MessageBoxes::takeShownTexts();
@@ -506,7 +517,8 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
             ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
             if (type == 21) {
                 // Its SNMP buttons work only with the variable map.
-                ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
+                ASSERT_TRUE(
+                    writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
                 main()->Select_Map_SNMP();
             }
             // Scan & Decode would ask before scanning over this; with nothing to run it
@@ -516,8 +528,8 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
             }
             for (QPushButton *b : main()->findChildren<QPushButton *>()) {
                 const QString name = b->objectName();
-                if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info"
-                    || name == "Btn_Opz" || name == "Btn_Close")
+                if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" ||
+                    name == "Btn_Info" || name == "Btn_Opz" || name == "Btn_Close")
                     continue;
                 FileDialogs::setTestMode(true);
                 FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
@@ -525,7 +537,8 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
                     m_log->opened.clear();
                 QTest::mouseClick(b, Qt::LeftButton);
                 if (mode.wired) {
-                    EXPECT_EQ(m_log->opened.join(' '), expectedRoute(name, type)) << name.toStdString();
+                    EXPECT_EQ(m_log->opened.join(' '), expectedRoute(name, type))
+                        << name.toStdString();
                 } else {
                     // Not even the save dialog of the EDS file.
                     EXPECT_EQ(FileDialogs::lastDirectory(), "") << name.toStdString();
@@ -559,13 +572,39 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
 TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
 {
     const QStringList order = {
-        "FProfinetFileName", "FBootTCP", "FNew_Project", "FOpenConf", "FParGen", "FSoftOptions",
-        "FReceiveNMEA", "FTransmitNMEA", "FSetAccess", "FCAN_Rec_Frames", "FCAN_Send_Frame",
-        "F_Rec_Info", "F_Sen_Info", "FSet_PDO_Access", "FSet_SDO_Client_Access",
-        "FSet_SDO_Server_Access", "FReStart_Devices", "FNodeGuard", "FDefOffset", "FDNet",
-        "FReceiveJ1939", "FTransmitJ1939", "FMeter_Bus", "FNewIDNode", "FAdvanceFunctions",
-        "FModbus_TCP_Master_Set_Access", "FSNMP_Trap_Access", "FSNMP_Trap_Access_MBus", "FDMXDefVal",
-        "FInsertKeyWireless", "FScanModbusStart", "FModbusStartAdd_SD", "FScanDecode",
+        "FProfinetFileName",
+        "FBootTCP",
+        "FNew_Project",
+        "FOpenConf",
+        "FParGen",
+        "FSoftOptions",
+        "FReceiveNMEA",
+        "FTransmitNMEA",
+        "FSetAccess",
+        "FCAN_Rec_Frames",
+        "FCAN_Send_Frame",
+        "F_Rec_Info",
+        "F_Sen_Info",
+        "FSet_PDO_Access",
+        "FSet_SDO_Client_Access",
+        "FSet_SDO_Server_Access",
+        "FReStart_Devices",
+        "FNodeGuard",
+        "FDefOffset",
+        "FDNet",
+        "FReceiveJ1939",
+        "FTransmitJ1939",
+        "FMeter_Bus",
+        "FNewIDNode",
+        "FAdvanceFunctions",
+        "FModbus_TCP_Master_Set_Access",
+        "FSNMP_Trap_Access",
+        "FSNMP_Trap_Access_MBus",
+        "FDMXDefVal",
+        "FInsertKeyWireless",
+        "FScanModbusStart",
+        "FModbusStartAdd_SD",
+        "FScanDecode",
     };
     // The windows are created in start order, which differs from this one; the About
     // window has no texts from the table.

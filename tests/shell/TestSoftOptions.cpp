@@ -1,9 +1,9 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFSoftOptions.h"
 #include "shell/TFTessalineFirmWare.h"
-#include "shared/ULanguage.h"
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
@@ -37,7 +37,7 @@ protected:
         WebBrowser::setTestMode(true);
         WebSettings settings;
         settings.webSite = m_server.address();
-        settings.versionQueryTimeoutMs = 3000;
+        settings.versionQueryTimeoutMs = generousWaitMs;
         setWebSettings(settings);
     }
     void TearDown() override
@@ -51,12 +51,13 @@ protected:
     {
         const auto flag = [](bool on) { return on ? QByteArray("1") : QByteArray("0"); };
         ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
-                             "<Conf_Settings><lastinternet><enable_internet>" + flag(internet)
-                                 + "</enable_internet><enable_update>" + flag(update)
-                                 + "</enable_update><enable_jump_field_tables>" + flag(jump)
-                                 + "</enable_jump_field_tables><Double_Click_Auto_Size>"
-                                 + flag(autoSize) + "</Double_Click_Auto_Size></lastinternet>"
-                                   "</Conf_Settings>"));
+                             "<Conf_Settings><lastinternet><enable_internet>" + flag(internet) +
+                                 "</enable_internet><enable_update>" + flag(update) +
+                                 "</enable_update><enable_jump_field_tables>" + flag(jump) +
+                                 "</enable_jump_field_tables><Double_Click_Auto_Size>" +
+                                 flag(autoSize) +
+                                 "</Double_Click_Auto_Size></lastinternet>"
+                                 "</Conf_Settings>"));
     }
 
     void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
@@ -165,7 +166,8 @@ TEST_F(SoftOptionsTest, FormMatchesItsGeometryAndTexts)
         for (int i = 1; i <= 6; ++i)
             addLanguage(QStringLiteral("Sprache%1").arg(i));
         dialog->show();
-        for (QWidget *page : {dialog->TS_Language, dialog->TS_Con_Options, dialog->TS_Soft_Settings}) {
+        for (QWidget *page :
+             {dialog->TS_Language, dialog->TS_Con_Options, dialog->TS_Soft_Settings}) {
             dialog->PC_Options->setCurrentWidget(page);
             dialog->grab().save(out + "/options_" + page->objectName() + ".png");
         }
@@ -255,10 +257,11 @@ TEST_F(SoftOptionsTest, LanguagePagesAndFlags)
 TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
 {
     start(7);
-    addLanguage("Deutsch", "STR17 = Neue Konfiguration\r\nSTR38 = Neue Konfiguration anlegen\r\n"
-                           "STR51 = Software-Optionen\r\nSTR55 = \xC2\xB6Gewaehlte Sprache : \xC2\xB6\r\n"
-                           "STR67 = \xC2\xB6Sprache wechseln von \xC2\xB6\r\n"
-                           "STR68 = \xC2\xB6 nach \xC2\xB6\r\nSTR69 = ?\r\n");
+    addLanguage("Deutsch",
+                "STR17 = Neue Konfiguration\r\nSTR38 = Neue Konfiguration anlegen\r\n"
+                "STR51 = Software-Optionen\r\nSTR55 = \xC2\xB6Gewaehlte Sprache : \xC2\xB6\r\n"
+                "STR67 = \xC2\xB6Sprache wechseln von \xC2\xB6\r\n"
+                "STR68 = \xC2\xB6 nach \xC2\xB6\r\nSTR69 = ?\r\n");
     addLanguage("English");
     const QString settingsFile = m_dir.filePath("Tessaline.xml");
     ASSERT_FALSE(QFileInfo::exists(settingsFile));
@@ -372,8 +375,9 @@ TEST_F(SoftOptionsTest, OkStoresTheFlagsAndSetsTheTimer)
     EXPECT_FALSE(Enable_DblClick_AutoSize);
     EXPECT_FALSE(main()->Timer_Update->isActive());
     const QByteArray stored = readAll(m_dir.filePath("Tessaline.xml"));
-    EXPECT_TRUE(stored.contains("<enable_internet>0</enable_internet><enable_update>1</enable_update>"
-                                "<enable_jump_field_tables>1</enable_jump_field_tables>"));
+    EXPECT_TRUE(
+        stored.contains("<enable_internet>0</enable_internet><enable_update>1</enable_update>"
+                        "<enable_jump_field_tables>1</enable_jump_field_tables>"));
 
     // Cancel changes neither the flags nor the timer nor the file.
     ASSERT_TRUE(QFile::remove(m_dir.filePath("Tessaline.xml")));
@@ -426,9 +430,11 @@ TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
     EXPECT_TRUE(dialog->LL_Check_Update->isVisible());
     const QString download = m_server.address() + "/Home/download/download.asp#GW-PnNmea";
     EXPECT_EQ(dialog->LL_Check_Update->text(),
-              "<a href=\"" + download + "\">New Version Available. Click Here for more Details</a>");
+              "<a href=\"" + download +
+                  "\">New Version Available. Click Here for more Details</a>");
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
-        dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/options_check_update.png");
+        dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") +
+                            "/options_check_update.png");
     emit dialog->LL_Check_Update->linkActivated(download);
     EXPECT_EQ(WebBrowser::takeOpenedPages(), QStringList{download});
 
@@ -480,7 +486,8 @@ TEST_F(SoftOptionsTest, AdvancedFunctionsButtonOpensThatDialog)
     dialog->PC_Options->setCurrentWidget(dialog->TS_AdvanceFunctions);
     EXPECT_EQ(dialog->Btn_Advance_Functions->text(), "Open Advance Functions Page");
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
-        dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/options_advanced_4.png");
+        dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") +
+                            "/options_advanced_4.png");
     QTest::mouseClick(dialog->Btn_Advance_Functions, Qt::LeftButton);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     dialog->hide();

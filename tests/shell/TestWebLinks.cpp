@@ -1,8 +1,8 @@
 #include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFAbout.h"
 #include "shell/TFTessalineFirmWare.h"
-#include "shared/ULanguage.h"
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
@@ -32,7 +32,7 @@ protected:
         WebBrowser::setTestMode(true);
         WebSettings settings;
         settings.webSite = m_server.address();
-        settings.versionQueryTimeoutMs = 3000;
+        settings.versionQueryTimeoutMs = generousWaitMs;
         setWebSettings(settings);
     }
     void TearDown() override
@@ -45,10 +45,10 @@ protected:
     void start(int type, bool internet, bool update)
     {
         ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
-                             QByteArray("<Conf_Settings><lastinternet><enable_internet>")
-                                 + (internet ? "1" : "0") + "</enable_internet><enable_update>"
-                                 + (update ? "1" : "0")
-                                 + "</enable_update></lastinternet></Conf_Settings>"));
+                             QByteArray("<Conf_Settings><lastinternet><enable_internet>") +
+                                 (internet ? "1" : "0") + "</enable_internet><enable_update>" +
+                                 (update ? "1" : "0") +
+                                 "</enable_update></lastinternet></Conf_Settings>"));
         Product_Type = type;
         m_program.reset();
         m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellOnlyParts);
@@ -91,7 +91,8 @@ TEST_F(WebLinksTest, TimerChecksAfterAMinuteThenEveryTwoHours)
     EXPECT_FALSE(link->isVisible());
     m_server.setBody("VER. 1.100");
     main()->Timer_Update->start(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return main()->Timer_Update->interval() == 7200000; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main()->Timer_Update->interval() == 7200000; },
+                                generousWaitMs));
     EXPECT_TRUE(main()->Timer_Update->isActive());
     ASSERT_EQ(m_server.requests.size(), 1);
     EXPECT_TRUE(m_server.requests.first().startsWith(
@@ -99,10 +100,11 @@ TEST_F(WebLinksTest, TimerChecksAfterAMinuteThenEveryTwoHours)
     const QString download = m_server.address() + "/Home/download/download.asp#GW-PnNmea";
     EXPECT_TRUE(link->isVisible());
     EXPECT_EQ(link->pos(), QPoint(208, 19));
-    EXPECT_EQ(link->text(),
-              "<a href=\"" + download + "\">New Version Available. Click Here for more Details</a>");
+    EXPECT_EQ(link->text(), "<a href=\"" + download +
+                                "\">New Version Available. Click Here for more Details</a>");
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
-        main()->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/main_update_link.png");
+        main()->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") +
+                            "/main_update_link.png");
     emit link->linkActivated(download);
     EXPECT_EQ(WebBrowser::takeOpenedPages(), QStringList{download});
 
@@ -125,8 +127,9 @@ TEST_F(WebLinksTest, EditionsCheckTheSoftwareOfTypeZero)
     EXPECT_TRUE(m_server.requests.first().startsWith(
         "GET /home/download/GetversionSW.asp?nomesw=CFG-PnCan HTTP/1.0\r\n"));
     EXPECT_TRUE(label("LL_Update")->isVisible());
-    EXPECT_TRUE(label("LL_Update")->text().contains(m_server.address()
-                                                    + "/Home/download/download.asp#GW-PnCan\""));
+    EXPECT_TRUE(label("LL_Update")
+                    ->text()
+                    .contains(m_server.address() + "/Home/download/download.asp#GW-PnCan\""));
 }
 
 TEST_F(WebLinksTest, MakerAddressOpensTheProductPage)

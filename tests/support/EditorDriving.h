@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "shared/GridView.h"
 
 #include <QPushButton>
@@ -16,7 +18,7 @@
 inline void showEditor(QWidget &window)
 {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
 }
 
 inline void clickButton(QWidget &window, const char *name)
@@ -37,7 +39,7 @@ inline void typeIntoCell(GridView &grid, int row, int column, const QString &tex
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.isEditing(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.isEditing(); }, generousWaitMs));
 }
 
 // Clicks a check-box cell.

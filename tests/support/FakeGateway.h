@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,9 +16,8 @@
 #include <optional>
 
 // Runs the calling thread's events until done() holds or msecs have passed; true when
-// done() holds. The bound only keeps a broken test from hanging: it is generous enough for
-// a machine whose every core is busy.
-inline bool processEventsUntil(const std::function<bool()> &done, int msecs = 30000)
+// done() holds.
+inline bool processEventsUntil(const std::function<bool()> &done, int msecs = generousWaitMs)
 {
     const QDeadlineTimer deadline(msecs);
     while (!done()) {
@@ -103,7 +104,7 @@ public:
     // Everything received so far, in order.
     const QList<Datagram> &received() const { return m_received; }
     // Runs events until count datagrams have been received in all.
-    bool waitForReceived(qsizetype count, int msecs = 30000)
+    bool waitForReceived(qsizetype count, int msecs = generousWaitMs)
     {
         return processEventsUntil([&] { return m_received.size() >= count; }, msecs);
     }

@@ -56,7 +56,7 @@ protected:
     {
         showEditor(window);
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, generousWaitMs));
     }
 
     // Types into an edit box and leaves it for another one.
