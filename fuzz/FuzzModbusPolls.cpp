@@ -3,9 +3,10 @@
 // load and the round trip of what it loaded, and the poll descriptions of the
 // advanced-functions dialog. The rest of the input holds the two files.
 
+#include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "compiler/USaveBincc.h"
+#include "compiler/CompileModbus.h"
 #include "device/PollCommands.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
@@ -35,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
     writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
 
-    // A compile that fails says why.
-    BankImages images;
-    QString error;
-    if (Compile_Project(&images, &error))
-        (void)bankFiles(images);
-    else if (error.isEmpty())
-        __builtin_trap();
+    // The TCP poll table is written whole; the RTU one takes as many records as there
+    // are polls.
+    if (file == ModbusPollFile::Rtu)
+        compileAndCheckBankFiles(
+            {{ImageId::Bank_Image_0, modbusPollRecordSize, modbusPollRecords},
+             {ImageId::Bank_Image_2, modbusPollRecordSize, modbusPollRecords}});
+    else
+        compileAndCheckBankFiles();
 
+    QString error;
     auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
     const TableEditorSpec spec = modbusPollEditorSpec(file, state);
     TableEditorCore core(spec.file);
