@@ -1,11 +1,13 @@
 // A whole compile of a CAN (product types 0, 27), DeviceNet master (1) or DeviceNet
 // slave (2) configuration; the first byte chooses the type, the rest holds "ParGen.xml"
 // and the table files: the receive and send frames and their byte maps, or the slave
-// list and the offsets. A compile either succeeds or says why.
+// list and the offsets. What the compile leaves in the "bin" folder is checked by
+// compileAndCheckBankFiles.
 
+#include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "compiler/USaveBincc.h"
+#include "compiler/CompileCanDeviceNet.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -29,12 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         writeFuzzFile(QStringLiteral("CAN_Send_Info.xml"), files[4]);
     }
 
-    BankImages images;
-    QString error;
-    if (Compile_Project(&images, &error)) {
-        (void)bankFiles(images);
-    } else if (error.isEmpty()) {
-        __builtin_trap();
-    }
+    // The frame table takes as many records as there are frames.
+    if (Product_Type == 0 || Product_Type == 27)
+        compileAndCheckBankFiles({{ImageId::Bank_Image_1, canFrameRecordSize, canFrameRecords}});
+    else
+        compileAndCheckBankFiles();
     return 0;
 }

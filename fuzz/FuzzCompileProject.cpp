@@ -1,10 +1,11 @@
 // A whole compile of a J1939 (product type 6) or NMEA 2000 (type 7) configuration from
 // its "ParGen.xml" and its receive and transmit PGN tables; the first byte chooses the
-// type, the rest holds the three files. A compile either succeeds or says why.
+// type, the rest holds the three files. What the compile leaves in the "bin" folder is
+// checked by compileAndCheckBankFiles; the PGN tables are written whole.
 
+#include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "compiler/USaveBincc.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -25,12 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        : QStringLiteral("J1939_Send_Frames.xml"),
                   files[2]);
 
-    BankImages images;
-    QString error;
-    if (Compile_Project(&images, &error)) {
-        (void)bankFiles(images);
-    } else if (error.isEmpty()) {
-        __builtin_trap();
-    }
+    compileAndCheckBankFiles();
     return 0;
 }

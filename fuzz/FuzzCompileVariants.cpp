@@ -2,12 +2,13 @@
 // "DMX_Default_Values.xml": the PROFIBUS slave, serial, EtherNet/IP, PROFINET / SNMP, DMX,
 // PROFIBUS / SNMP, Ethernet and J1939 / SNMP gateways, and the SNMP side of the CAN,
 // Modbus, CANopen and M-Bus gateways with an SNMP agent (their other tables missing). The
-// first byte chooses the type, the rest holds the three files. A compile either succeeds
-// or says why.
+// first byte chooses the type, the rest holds the three files. What the compile leaves
+// in the "bin" folder is checked by compileAndCheckBankFiles.
 
+#include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "compiler/USaveBincc.h"
+#include "compiler/CompileSnmpMaps.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -25,12 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);
     writeFuzzFile(QStringLiteral("DMX_Default_Values.xml"), files[2]);
 
-    BankImages images;
-    QString error;
-    if (Compile_Project(&images, &error)) {
-        (void)bankFiles(images);
-    } else if (error.isEmpty()) {
-        __builtin_trap();
+    if (Product_Type == 21) {
+        // The meter tables carry the parameters of "ParGen.xml" behind the network, which
+        // is missing here. The SNMP objects come from the network too, unless "SNMP_MAP"
+        // chooses the map tables, which are written whole.
+        const BankImages images;
+        compileAndCheckBankFiles(
+            {{ImageId::MBus_Image_0, 1, int(images.MBus_Image_0.capacity())},
+             {ImageId::MBus_Image_2, 1, int(images.MBus_Image_2.capacity())},
+             {ImageId::MBus_Image_3, snmpObjectRecordSize, 2 * snmpMapTableRecords}});
+    } else {
+        compileAndCheckBankFiles();
     }
     return 0;
 }

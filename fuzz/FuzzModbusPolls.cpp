@@ -3,33 +3,16 @@
 // load and the round trip of what it loaded, and the poll descriptions of the
 // advanced-functions dialog. The rest of the input holds the two files.
 
+#include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "compiler/USaveBincc.h"
+#include "compiler/CompileModbus.h"
 #include "device/PollCommands.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 #include "tables_bus/ModbusPollTables.h"
 
 #include <QFileInfo>
-
-namespace {
-
-bool sameCells(const TableEditorCore &a, const TableEditorCore &b)
-{
-    for (int g = 0; g < a.gridCount(); ++g) {
-        const int used = a.grid(g).usedRowCount();
-        if (b.grid(g).usedRowCount() != used)
-            return false;
-        for (int row = 0; row < used; ++row) {
-            if (a.grid(g).rowCells(row) != b.grid(g).rowCells(row))
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -53,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
     writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
 
-    // A compile that fails says why.
-    BankImages images;
-    QString error;
-    if (Compile_Project(&images, &error))
-        (void)bankFiles(images);
-    else if (error.isEmpty())
-        __builtin_trap();
+    // The TCP poll table is written whole; the RTU one takes as many records as there
+    // are polls.
+    if (file == ModbusPollFile::Rtu)
+        compileAndCheckBankFiles(
+            {{ImageId::Bank_Image_0, modbusPollRecordSize, modbusPollRecords},
+             {ImageId::Bank_Image_2, modbusPollRecordSize, modbusPollRecords}});
+    else
+        compileAndCheckBankFiles();
 
+    QString error;
     auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
     const TableEditorSpec spec = modbusPollEditorSpec(file, state);
     TableEditorCore core(spec.file);

@@ -11,24 +11,6 @@
 
 #include <memory>
 
-namespace {
-
-bool sameCells(const TableEditorCore &a, const TableEditorCore &b)
-{
-    for (int g = 0; g < a.gridCount(); ++g) {
-        const int used = a.grid(g).usedRowCount();
-        if (b.grid(g).usedRowCount() != used)
-            return false;
-        for (int row = 0; row < used; ++row) {
-            if (a.grid(g).rowCells(row) != b.grid(g).rowCells(row))
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Load_Default_Texts();

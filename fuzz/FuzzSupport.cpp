@@ -1,12 +1,22 @@
 #include "FuzzSupport.h"
 
 #include "shared/ProductTable.h"
+#include "shared/TableEditorCore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+
+void requireProperty(bool holds, const char *property)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
 
 QString fuzzDir()
 {
@@ -48,4 +58,20 @@ int productTypeFromByte(uint8_t byte)
 {
     const QList<int> &types = allProductTypes();
     return types.at(byte % types.size());
+}
+
+bool sameCells(const TableEditorCore &a, const TableEditorCore &b)
+{
+    if (a.gridCount() != b.gridCount())
+        return false;
+    for (int g = 0; g < a.gridCount(); ++g) {
+        const int used = a.grid(g).usedRowCount();
+        if (b.grid(g).usedRowCount() != used)
+            return false;
+        for (int row = 0; row < used; ++row) {
+            if (a.grid(g).rowCells(row) != b.grid(g).rowCells(row))
+                return false;
+        }
+    }
+    return true;
 }

@@ -7,8 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+class TableEditorCore;
+
 // What the fuzz targets share: files for readers that take a path, inputs that hold
-// several files, and a product type taken from the input.
+// several files, a product type taken from the input, and the checks of what must hold
+// whatever the input.
+
+// Stops the run with the property named on stderr when it does not hold, so that
+// libFuzzer keeps the input that broke it.
+void requireProperty(bool holds, const char *property);
 
 // A folder of this process for the files that readers need, removed when the process
 // ends. It lies in TMPDIR, which fuzz/run.sh points at a folder it removes itself, so
@@ -25,3 +32,7 @@ QList<QByteArray> splitFuzzInput(const uint8_t *data, size_t size, int parts);
 
 // A product type of the product table chosen by a byte of the input.
 int productTypeFromByte(uint8_t byte);
+
+// True when both editors hold the same rows with the same cells in every grid: what a
+// table saved by an editor must read back as.
+bool sameCells(const TableEditorCore &a, const TableEditorCore &b);

@@ -36,6 +36,21 @@ QString valueText(const QDomElement &root, const char *group, const char *value,
     return element.isNull() ? fallback : element.text();
 }
 
+// Writes a value element whose text reads back unchanged. A carriage return written as
+// it stands would read back as a line feed, since XML turns every line end into one: it
+// is written as a character reference instead.
+void writeValueElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    xml.writeStartElement(name);
+    const QList<QStringView> parts = QStringView(text).split(u'\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(parts.at(i).toString());
+    }
+    xml.writeEndElement();
+}
+
 void takeDefaults()
 {
     Project_Name.clear();
@@ -137,13 +152,13 @@ QByteArray settingsFileBytes()
     QXmlStreamWriter &xml = writer.stream();
     xml.writeStartElement(QStringLiteral("Conf_Settings"));
     xml.writeStartElement(QStringLiteral("lastproj"));
-    xml.writeTextElement(QStringLiteral("projectname"), Project_Name);
+    writeValueElement(xml, QStringLiteral("projectname"), Project_Name);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastipadd"));
-    xml.writeTextElement(QStringLiteral("ipaddress"), Last_IP_Address);
+    writeValueElement(xml, QStringLiteral("ipaddress"), Last_IP_Address);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastlang"));
-    xml.writeTextElement(QStringLiteral("language"), Language_Name);
+    writeValueElement(xml, QStringLiteral("language"), Language_Name);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastinternet"));
     for (const SettingsFlag &flag : settingsFlags)

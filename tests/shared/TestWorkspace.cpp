@@ -142,6 +142,41 @@ TEST_F(WorkspaceTest, WritesTheSettingsFileInItsForm)
     EXPECT_TRUE(Enable_Jump_Field_Tables);
 }
 
+TEST_F(WorkspaceTest, TextsReadFromTheFileWriteBackToTheSameTexts)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text; // as it stands in the file
+        QString value;
+    };
+    const Case cases[] = {
+        {"carriage return", "a&#13;b", "a\rb"},
+        {"carriage return and line feed", "&#13;&#10;", "\r\n"},
+        {"line feed and tab", "a\nb\tc", "a\nb\tc"},
+        {"blanks only", "<![CDATA[  ]]>", "  "},
+        {"markup characters", "]]&gt;&lt;&amp;\"'", "]]><&\"'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings("<Conf_Settings><lastproj><projectname>" + c.text +
+                      "</projectname></lastproj><lastipadd><ipaddress>" + c.text +
+                      "</ipaddress></lastipadd><lastlang><language>" + c.text +
+                      "</language></lastlang></Conf_Settings>");
+        readSettingsFile();
+        ASSERT_EQ(Project_Name, c.value);
+        QString error;
+        ASSERT_TRUE(writeSettingsFile(&error)) << error.toStdString();
+        const QByteArray written = readAll(settingsFilePath());
+        readSettingsFile();
+        EXPECT_EQ(Project_Name, c.value);
+        EXPECT_EQ(Last_IP_Address, c.value);
+        EXPECT_EQ(Language_Name, c.value);
+        ASSERT_TRUE(writeSettingsFile(&error)) << error.toStdString();
+        EXPECT_EQ(readAll(settingsFilePath()), written);
+    }
+}
+
 TEST_F(WorkspaceTest, SettingsWriteFailureKeepsOldFile)
 {
     ASSERT_TRUE(QDir().mkpath(settingsFilePath() + "/blocked"));
