@@ -111,7 +111,7 @@ template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile 
             }
             if (!count(1 + attributes.size()))
                 break;
-            sink.startElement(reader.qualifiedName().toString(), attributes);
+            sink.startElement(reader.qualifiedName(), attributes);
             ++depth;
             break;
         }
@@ -155,9 +155,9 @@ public:
     {
     }
 
-    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
     {
-        QDomElement element = m_doc->createElement(name);
+        QDomElement element = m_doc->createElement(name.toString());
         for (const QXmlStreamAttribute &attribute : attributes)
             element.setAttribute(attribute.qualifiedName().toString(),
                                  attribute.value().toString());
@@ -211,10 +211,10 @@ bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *d
 class ElementSink
 {
 public:
-    void startElement(const QString &name, const QXmlStreamAttributes &attributes)
+    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
     {
         XmlElement element;
-        element.name = name;
+        element.name = name.toString();
         element.attributes.reserve(attributes.size());
         for (const QXmlStreamAttribute &attribute : attributes)
             element.attributes.append(
@@ -251,6 +251,33 @@ bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *roo
     *root = sink.takeRoot();
     return read;
 }
+
+// The same walk handed to an XmlFileHandler with the depth of each element and text.
+class HandlerSink
+{
+public:
+    explicit HandlerSink(XmlFileHandler &handler)
+        : m_handler(handler)
+    {
+    }
+
+    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
+    {
+        m_rootRead = true;
+        m_handler.startElement(m_depth++, name, attributes);
+    }
+    void endElement() { m_handler.endElement(--m_depth); }
+    void characters(const QXmlStreamReader &reader) { m_handler.text(m_depth - 1, reader.text()); }
+    void comment(const QXmlStreamReader &) {}
+    void processingInstruction(const QXmlStreamReader &) {}
+
+    bool rootRead() const { return m_rootRead; }
+
+private:
+    XmlFileHandler &m_handler;
+    int m_depth = 0;
+    bool m_rootRead = false;
+};
 
 QString notValid(const QString &path, const QString &reason)
 {
@@ -313,6 +340,187 @@ bool readGuarded(const QString &path, QString *error,
 }
 
 } // namespace
+
+void XmlFileHandler::text(int, QStringView)
+{
+}
+
+void XmlFileHandler::endElement(int)
+{
+}
+
+bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
+{
+    return readGuarded(path, error, [&handler](QXmlStreamReader &reader, GuardedFile &guard) {
+        HandlerSink sink(handler);
+        return walkGuarded(reader, guard, sink) && sink.rootRead();
+    });
+}
+
+namespace {
+
+// Names repeat from element to element: each is held once, so that a row's copy of it
+// costs no allocation. Files are written in column order, so the next name is most often
+// the one after the last.
+class NameCache
+{
+public:
+    const QString &name(QStringView text)
+    {
+        for (qsizetype tried = 0; tried < m_names.size(); ++tried) {
+            m_next = m_next < m_names.size() ? m_next : 0;
+            const QString &candidate = m_names.at(m_next++);
+            if (candidate == text)
+                return candidate;
+        }
+        m_names.append(text.toString());
+        m_next = m_names.size();
+        return m_names.last();
+    }
+
+private:
+    QList<QString> m_names;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
+class XmlElementTextsReader : public XmlFileHandler
+{
+public:
+    explicit XmlElementTextsReader(XmlElementTexts &texts)
+        : m_texts(texts)
+    {
+    }
+
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &) override
+    {
+        if (depth == 1) {
+            // Only the first element of a name counts, as a lookup of it in the file finds.
+            const QString key = name.toString();
+            m_current = m_texts.m_index.contains(key) ? -1 : m_texts.m_entries.size();
+            if (m_current >= 0) {
+                m_texts.m_index.insert(key, m_current);
+                m_texts.m_names.append(key);
+                m_texts.m_entries.append(XmlElementTexts::Entry());
+            }
+        } else if (depth > 1 && m_current >= 0) {
+            m_texts.m_entries[m_current].holdsElements = true;
+        }
+    }
+    void text(int depth, QStringView text) override
+    {
+        if (depth >= 1 && m_current >= 0)
+            m_texts.m_entries[m_current].text.append(text);
+    }
+    void endElement(int depth) override
+    {
+        if (depth == 1)
+            m_current = -1;
+    }
+
+private:
+    XmlElementTexts &m_texts;
+    qsizetype m_current = -1;
+};
+
+bool XmlElementTexts::read(const QString &path, QString *error)
+{
+    *this = XmlElementTexts();
+    XmlElementTextsReader reader(*this);
+    if (readXmlFile(path, reader, error))
+        return true;
+    *this = XmlElementTexts();
+    return false;
+}
+
+const XmlElementTexts::Entry *XmlElementTexts::entry(QLatin1StringView name) const
+{
+    const auto found = m_index.constFind(QString(name));
+    return found == m_index.cend() ? nullptr : &m_entries.at(*found);
+}
+
+std::optional<QString> XmlElementTexts::text(QLatin1StringView name) const
+{
+    const Entry *found = entry(name);
+    if (!found || found->holdsElements)
+        return std::nullopt;
+    return found->text;
+}
+
+bool XmlElementTexts::contains(QLatin1StringView name) const
+{
+    return entry(name) != nullptr;
+}
+
+QString XmlElementTexts::allText(QLatin1StringView name) const
+{
+    const Entry *found = entry(name);
+    return found ? found->text : QString();
+}
+
+const QString *XmlRow::attribute(QAnyStringView name) const
+{
+    for (const auto &[key, value] : attributes) {
+        if (QAnyStringView::equal(key, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+class XmlTableReader : public XmlFileHandler
+{
+public:
+    explicit XmlTableReader(XmlTable &table)
+        : m_table(table)
+    {
+    }
+
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        if (depth == 0) {
+            m_table.m_rootName = name.toString();
+            return;
+        }
+        if (depth > 2)
+            return;
+        XmlRow row;
+        row.element = m_names.name(name);
+        row.attributes.reserve(attributes.size());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            row.attributes.append(
+                {m_names.name(attribute.qualifiedName()), attribute.value().toString()});
+        if (depth == 1) {
+            m_table.m_rows.append(std::move(row));
+            m_table.m_sections.append(QList<XmlRow>());
+        } else {
+            m_table.m_sections.last().append(std::move(row));
+        }
+    }
+
+private:
+    XmlTable &m_table;
+    NameCache m_names;
+};
+
+bool XmlTable::read(const QString &path, QString *error)
+{
+    *this = XmlTable();
+    XmlTableReader reader(*this);
+    if (readXmlFile(path, reader, error))
+        return true;
+    *this = XmlTable();
+    return false;
+}
+
+const QList<XmlRow> *XmlTable::sectionRows(QAnyStringView name) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (QAnyStringView::equal(m_rows.at(i).element, name))
+            return &m_sections.at(i);
+    }
+    return nullptr;
+}
 
 bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
 {

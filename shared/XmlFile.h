@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QAnyStringView>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <optional>
 #include <utility>
 
 // What loadXmlFile accepts. Every file the program reads stays far inside these; a file
@@ -37,6 +41,97 @@ struct XmlFileLimits
     // The real files stay near or below 1 MB; the offsets table of that extreme is about
     // 8 MB. Twice that leaves room for long texts.
     static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+};
+
+// What a pass over an XML file meets, handed over as it comes: each element with its
+// attributes, the texts (and CDATA sections) directly inside an element, and each end of
+// an element. depth is 0 for the root element, 1 for its children, and so on; a text has
+// the depth of the element it lies in. The names and texts are views into the reader:
+// a handler copies what it keeps.
+class XmlFileHandler
+{
+public:
+    virtual ~XmlFileHandler() = default;
+    virtual void startElement(int depth, QStringView name,
+                              const QXmlStreamAttributes &attributes) = 0;
+    virtual void text(int depth, QStringView text);
+    virtual void endElement(int depth);
+};
+
+// Reads the XML file at path in one streaming pass, within XmlFileLimits, handing what it
+// meets to handler. The root is the document element: a declaration or a comment in front
+// of it changes nothing. On failure (the file cannot be read, is not well-formed, has no
+// root element or passes a limit) returns false with a message that names the file, the
+// reason and, where the text tells it, the line and column; the handler has then seen the
+// file up to the fault, and a caller that must not act on part of a file keeps what it
+// read aside until the pass has succeeded.
+bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
+
+// The texts of the root's child elements, as files of parameters hold them
+// ("ParGen.xml", the settings file): for each name, the first element of that name.
+class XmlElementTexts
+{
+public:
+    // Reads the file at path; false with readXmlFile's message when it cannot.
+    bool read(const QString &path, QString *error);
+
+    // The text of the root's first child element named name; nullopt when there is none
+    // or it holds elements instead of a text.
+    std::optional<QString> text(QLatin1StringView name) const;
+    // Whether the root has a child element named name.
+    bool contains(QLatin1StringView name) const;
+    // Every text inside that element, those of elements within it included; empty when
+    // there is none.
+    QString allText(QLatin1StringView name) const;
+    // The child elements of the root in document order (a name given twice counts once).
+    const QStringList &names() const { return m_names; }
+
+private:
+    friend class XmlElementTextsReader;
+    struct Entry
+    {
+        QString text;
+        bool holdsElements = false;
+    };
+    const Entry *entry(QLatin1StringView name) const;
+
+    QStringList m_names;
+    QList<Entry> m_entries; // by position in m_names
+    QHash<QString, qsizetype> m_index;
+};
+
+// A row of a table file: an element and its attributes in document order.
+struct XmlRow
+{
+    QString element;
+    QList<std::pair<QString, QString>> attributes;
+
+    // The value of the attribute name, or nullptr when the row has none.
+    const QString *attribute(QAnyStringView name) const;
+};
+
+// The rows of a table file, read in one pass: the elements one level under the root (the
+// root's rows) and those one level under each child of the root (the rows of a section; a
+// section is the root's first child of its name). Names repeat from row to row and are
+// held once.
+class XmlTable
+{
+public:
+    // Reads the file at path; false with readXmlFile's message when it cannot.
+    bool read(const QString &path, QString *error);
+
+    const QString &rootName() const { return m_rootName; }
+    // Every child element of the root, in document order.
+    const QList<XmlRow> &rows() const { return m_rows; }
+    // The rows of the section named name; nullptr when the root has no child of that name.
+    const QList<XmlRow> *sectionRows(QAnyStringView name) const;
+
+private:
+    friend class XmlTableReader;
+    QString m_rootName;
+    QList<XmlRow> m_rows;
+    // Per child of the root, in document order: its rows.
+    QList<QList<XmlRow>> m_sections;
 };
 
 // Loads a whole XML file. On failure returns false with a message that names the

@@ -105,6 +105,78 @@ TEST(XmlFile, KeepsTextsOfBlanksAttributesAndComments)
     EXPECT_TRUE(doc.lastChild().isComment());
 }
 
+TEST(XmlElementTexts, ReadsTheFirstElementOfEachNameWithItsTextAsTyped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?>\n<!-- edited -->\n<Par_Gen>\r\n"
+                               "<SNMP_Contact>   </SNMP_Contact><A> x </A><A>second</A><E/>"
+                               "<N>t<x>1</x>u</N><C><![CDATA[a<b]]></C><Amp>a&amp;b&#13;</Amp>"
+                               "<!--note--></Par_Gen>\r\n<!--SW_VERSION = 1.004-->\r\n"));
+    XmlElementTexts texts;
+    QString error;
+    ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
+    const struct
+    {
+        const char *name;
+        std::optional<QString> text;
+    } cases[] = {
+        {"SNMP_Contact", "   "},
+        {"A", " x "},
+        {"E", ""},
+        // An element that holds elements has no text of its own.
+        {"N", std::nullopt},
+        {"C", "a<b"},
+        {"Amp", "a&b\r"},
+        {"Missing", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(texts.text(QLatin1StringView(c.name)), c.text);
+    }
+    EXPECT_TRUE(texts.contains(QLatin1StringView("N")));
+    EXPECT_EQ(texts.allText(QLatin1StringView("N")), "t1u");
+    EXPECT_FALSE(texts.contains(QLatin1StringView("Missing")));
+    EXPECT_EQ(texts.names(), (QStringList{"SNMP_Contact", "A", "E", "N", "C", "Amp"}));
+
+    // A broken file reads as nothing, with its message.
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>\n<A>1</B>\n</Par_Gen>"));
+    EXPECT_FALSE(texts.read(path, &error));
+    EXPECT_TRUE(error.contains(path + " is not a valid XML file (line 2")) << error.toStdString();
+    EXPECT_TRUE(texts.names().isEmpty());
+}
+
+TEST(XmlTable, ReadsRowsOfTheRootAndOfEachSection)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SNMP_Trap.xml");
+    ASSERT_TRUE(writeAll(path, "<Root><row z=\"1\" a=\"\"/><S1 n=\"s\"><row x=\"1\"/>text<row "
+                               "y=\"a&amp;b\" x=\"2\"><deeper q=\"1\"/></row></S1><S1><row "
+                               "x=\"9\"/></S1><Empty/></Root>\r\n<!--SW_VERSION = 1.000-->\r\n"));
+    XmlTable table;
+    QString error;
+    ASSERT_TRUE(table.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(table.rootName(), "Root");
+    ASSERT_EQ(table.rows().size(), 4);
+    const XmlRow &first = table.rows().first();
+    EXPECT_EQ(first.element, "row");
+    EXPECT_EQ(first.attributes, (QList<std::pair<QString, QString>>{{"z", "1"}, {"a", ""}}));
+    ASSERT_NE(first.attribute("a"), nullptr);
+    EXPECT_EQ(*first.attribute("a"), "");
+    EXPECT_EQ(first.attribute("missing"), nullptr);
+    EXPECT_EQ(table.rows().at(1).element, "S1");
+
+    // The first section of a name counts; rows deeper down are no rows of it.
+    const QList<XmlRow> *section = table.sectionRows(QStringLiteral("S1"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->size(), 2);
+    EXPECT_EQ(section->at(1).attributes,
+              (QList<std::pair<QString, QString>>{{"y", "a&b"}, {"x", "2"}}));
+    ASSERT_NE(table.sectionRows("Empty"), nullptr);
+    EXPECT_TRUE(table.sectionRows("Empty")->isEmpty());
+    EXPECT_EQ(table.sectionRows("None"), nullptr);
+}
+
 TEST(XmlFile, BrokenFileNamesFileAndLine)
 {
     QTemporaryDir dir;
@@ -305,8 +377,7 @@ TEST(XmlFile, ElementsKeepAttributeOrderAndAreRefusedAsTheDocumentIs)
     EXPECT_EQ(root.name, "Net");
     ASSERT_EQ(root.children.size(), 2);
     const XmlElement &nodo = root.children[0];
-    EXPECT_EQ(nodo.attributes,
-              (QList<std::pair<QString, QString>>{{"z", "2"}, {"b", "a&b"}}));
+    EXPECT_EQ(nodo.attributes, (QList<std::pair<QString, QString>>{{"z", "2"}, {"b", "a&b"}}));
     ASSERT_NE(nodo.attribute("b"), nullptr);
     EXPECT_EQ(*nodo.attribute(QStringLiteral("b")), "a&b");
     EXPECT_EQ(nodo.attribute("missing"), nullptr);
