@@ -10,7 +10,10 @@
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
 
+#include <QFileInfo>
 #include <QtEndian>
+
+#include <utility>
 
 namespace {
 
@@ -94,11 +97,8 @@ void readFrameRows(const QString &framePath, const char *section, const QString 
     if (!map)
         return;
     // Map rows beyond the frames are ignored; frames beyond the map rows stay unmapped.
-    int index = 0;
-    for (QDomElement e = map->root().firstChildElement(); !e.isNull() && index < rows.size();
-         e = e.nextSiblingElement(), ++index) {
-        const TableRow row(map->path(), e, index);
-        CanFrameRecord &r = frames.records[size_t(first + index)];
+    for (const TableRow &row : map->firstRows(rows.size())) {
+        CanFrameRecord &r = frames.records[size_t(first + row.index())];
         for (int n = 0; n < 8; ++n) {
             r.Byte_Position[size_t(n)] = n < r.Frame_Length
                                              ? quint16(row.requiredInt(byteAttributes[n]))
@@ -120,17 +120,57 @@ void putFrameRecord(char *p, const CanFrameRecord &r)
         qToLittleEndian(r.Byte_Position[size_t(n)], p + 16 + 2 * n);
 }
 
+// The offsets file: per slave element, in order, the offsets of the rows of its first
+// "ByteIN" and its first "ByteOUT" element (-1 for a row without a number).
+struct SlaveOffsets
+{
+    QList<qint32> in;
+    QList<qint32> out;
+};
+
+class OffsetsReader : public XmlFileHandler
+{
+public:
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        if (depth == 1) {
+            slaves.append(SlaveOffsets());
+            m_inSeen = m_outSeen = false;
+        } else if (depth == 2) {
+            m_group = nullptr;
+            if (name == u"ByteIN" && !std::exchange(m_inSeen, true))
+                m_group = &slaves.last().in;
+            else if (name == u"ByteOUT" && !std::exchange(m_outSeen, true))
+                m_group = &slaves.last().out;
+        } else if (depth == 3 && m_group) {
+            const QStringView offset = attributes.value(QLatin1StringView("Offset"));
+            m_group->append(attributes.hasAttribute(QLatin1StringView("Offset"))
+                                ? intTextOr(offset.toString(), -1)
+                                : -1);
+        }
+    }
+    void endElement(int depth) override
+    {
+        if (depth == 2)
+            m_group = nullptr;
+    }
+
+    QList<SlaveOffsets> slaves;
+
+private:
+    QList<qint32> *m_group = nullptr;
+    bool m_inSeen = false;
+    bool m_outSeen = false;
+};
+
 // The map entries of one slave's byte group ("ByteIN" or "ByteOUT"): row k is byte k
 // of the slave's data; rows beyond its size and rows without a position add nothing.
-void addMapEntries(const QString &path, const QDomElement &group, const char *groupName, int slave,
-                   const DnetNodeRecord &node, int size, const QString &mapName,
+void addMapEntries(const QString &path, const QList<qint32> &group, const char *groupName,
+                   int slave, const DnetNodeRecord &node, int size, const QString &mapName,
                    std::array<DnetMapEntry, dnetMapEntries> &map, int &count)
 {
-    int k = 0;
-    for (QDomElement e = group.firstChildElement(); !e.isNull() && k < size;
-         e = e.nextSiblingElement(), ++k) {
-        const TableRow row(path, e, k);
-        const qint32 offset = row.intOr("Offset", -1);
+    for (int k = 0; k < group.size() && k < size; ++k) {
+        const qint32 offset = group.at(k);
         if (offset < 0)
             continue;
         const QString place = QStringLiteral("Error in %1, slave %2, %3 row %4")
@@ -320,17 +360,18 @@ void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables)
         nodes = int(rows.size());
 
         // The k-th slave element belongs to the k-th slave of the list, whatever its ID.
-        if (const auto offsets = TableFile::load(File_DNETM_DefOff)) {
-            int j = 0;
-            for (QDomElement slave = offsets->root().firstChildElement();
-                 !slave.isNull() && j < nodes; slave = slave.nextSiblingElement(), ++j) {
+        const QString &path = File_DNETM_DefOff;
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            OffsetsReader offsets;
+            QString error;
+            if (!readXmlFile(path, offsets, &error))
+                throw CompileError(error);
+            for (int j = 0; j < offsets.slaves.size() && j < nodes; ++j) {
                 const DnetNodeRecord &node = tables.DNET_Node_Table[size_t(j)];
-                addMapEntries(offsets->path(), slave.firstChildElement(QStringLiteral("ByteIN")),
-                              "ByteIN", j, node, node.Node_Input_Size, dnetInputMap,
-                              tables.DNET_In_Map, inputs);
-                addMapEntries(offsets->path(), slave.firstChildElement(QStringLiteral("ByteOUT")),
-                              "ByteOUT", j, node, node.Node_Output_Size, dnetOutputMap,
-                              tables.DNET_Out_Map, outputs);
+                addMapEntries(path, offsets.slaves.at(j).in, "ByteIN", j, node,
+                              node.Node_Input_Size, dnetInputMap, tables.DNET_In_Map, inputs);
+                addMapEntries(path, offsets.slaves.at(j).out, "ByteOUT", j, node,
+                              node.Node_Output_Size, dnetOutputMap, tables.DNET_Out_Map, outputs);
             }
         }
     }

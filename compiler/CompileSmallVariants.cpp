@@ -139,10 +139,8 @@ void Read_DMX_Default_Values(QByteArray &channels)
     const auto file = TableFile::load(File_DMX_Default_Values);
     if (!file)
         return;
-    int channel = 0;
-    for (QDomElement row = file->root().firstChildElement(); !row.isNull() && channel < dmxChannels;
-         row = row.nextSiblingElement(), ++channel)
-        channels[channel] = char(TableRow(file->path(), row, channel).intOr("Default_Value", 0));
+    for (const TableRow &row : file->firstRows(dmxChannels))
+        channels[row.index()] = char(row.intOr("Default_Value", 0));
 }
 
 qsizetype Write_DMX_Table(const QByteArray &channels, qsizetype position, BankImage &image)

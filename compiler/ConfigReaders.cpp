@@ -14,13 +14,14 @@ bool fileIsThere(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-QDomDocument loadOrThrow(const QString &path)
+// Reads the file at path into what T holds; a file that cannot be read stops the compile.
+template <typename T> T readOrThrow(const QString &path)
 {
-    QDomDocument doc;
+    T content;
     QString error;
-    if (!loadXmlFile(path, &doc, &error))
+    if (!content.read(path, &error))
         throw CompileError(error);
-    return doc;
+    return content;
 }
 
 QString rowPlace(const QString &path, int index)
@@ -44,10 +45,9 @@ bool equalsUpperAscii(QStringView text, QLatin1StringView upper)
     return true;
 }
 
-ParameterFile::ParameterFile(const QString &path, QDomDocument doc)
+ParameterFile::ParameterFile(const QString &path, XmlElementTexts texts)
     : m_path(path)
-    , m_doc(std::move(doc))
-    , m_root(m_doc.documentElement())
+    , m_texts(std::move(texts))
 {
 }
 
@@ -55,15 +55,12 @@ std::optional<ParameterFile> ParameterFile::load(const QString &path)
 {
     if (!fileIsThere(path))
         return std::nullopt;
-    return ParameterFile(path, loadOrThrow(path));
+    return ParameterFile(path, readOrThrow<XmlElementTexts>(path));
 }
 
 std::optional<QString> ParameterFile::text(const char *element) const
 {
-    const QDomElement e = m_root.firstChildElement(QLatin1String(element));
-    if (e.isNull() || !e.firstChildElement().isNull())
-        return std::nullopt;
-    return e.text();
+    return m_texts.text(QLatin1StringView(element));
 }
 
 QString ParameterFile::textOr(const char *element, const QString &fallback) const
@@ -79,15 +76,15 @@ qint32 ParameterFile::number(const char *element, qint32 fallback) const
 
 qint32 ParameterFile::requiredNumber(const char *element) const
 {
-    const QDomElement e = m_root.firstChildElement(QLatin1String(element));
-    if (e.isNull())
+    const QLatin1StringView name(element);
+    if (!m_texts.contains(name))
         throw CompileError(QStringLiteral("%1: the element is missing.").arg(source(element)));
     const std::optional<QString> t = text(element);
     const std::optional<qint32> value = t ? parseIntText(*t) : std::nullopt;
     if (!value)
         throw CompileError(QStringLiteral("%1: the element holds '%2', which is not a valid "
                                           "integer value.")
-                               .arg(source(element), t.value_or(e.text())));
+                               .arg(source(element), t.value_or(m_texts.allText(name))));
     return *value;
 }
 
@@ -142,21 +139,19 @@ void setStationName(ByteRecord &record, const RecordField &field, const Paramete
     record.setText(field, readStationName(file), file.source("PROFINET_NAME_STA"));
 }
 
-TableRow::TableRow(const QString &path, const QDomElement &element, int index)
-    : m_path(path)
-    , m_element(element)
+TableRow::TableRow(const QString &path, const XmlRow &row, int index)
+    : m_path(&path)
+    , m_row(&row)
     , m_index(index)
 {
 }
 
 std::optional<QString> TableRow::attribute(const char *name) const
 {
-    // attributeNode() is not const; a copy of the handle finds the attribute in one look.
-    QDomElement element = m_element;
-    const QDomAttr node = element.attributeNode(QLatin1String(name));
-    if (node.isNull())
+    const QString *value = m_row->attribute(QLatin1StringView(name));
+    if (!value)
         return std::nullopt;
-    return node.value();
+    return *value;
 }
 
 QString TableRow::text(const char *name) const
@@ -186,19 +181,18 @@ qint32 TableRow::requiredInt(const char *name) const
     const std::optional<QString> value = attribute(name);
     if (!value)
         throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
-                               .arg(rowPlace(m_path, m_index), QLatin1String(name)));
+                               .arg(rowPlace(*m_path, m_index), QLatin1String(name)));
     const std::optional<qint32> number = parseIntText(*value);
     if (!number)
         throw CompileError(QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
                                           "integer value.")
-                               .arg(rowPlace(m_path, m_index), QLatin1String(name), *value));
+                               .arg(rowPlace(*m_path, m_index), QLatin1String(name), *value));
     return *number;
 }
 
-TableFile::TableFile(const QString &path, QDomDocument doc)
+TableFile::TableFile(const QString &path, XmlTable table)
     : m_path(path)
-    , m_doc(std::move(doc))
-    , m_root(m_doc.documentElement())
+    , m_table(std::move(table))
 {
 }
 
@@ -206,28 +200,40 @@ std::optional<TableFile> TableFile::load(const QString &path)
 {
     if (!fileIsThere(path))
         return std::nullopt;
-    return TableFile(path, loadOrThrow(path));
+    return TableFile(path, readOrThrow<XmlTable>(path));
 }
 
-QList<TableRow> TableFile::rowsOf(const QDomElement &parent, int limit, const QString &table) const
+QList<TableRow> TableFile::rowsOf(const QList<XmlRow> &rows, qsizetype count) const
 {
-    QList<TableRow> rows;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (rows.size() == limit)
-            throw CompileError(QStringLiteral("%1: the %2 holds at most %3 rows.")
-                                   .arg(rowPlace(m_path, limit), table)
-                                   .arg(limit));
-        rows.append(TableRow(m_path, e, int(rows.size())));
-    }
-    return rows;
+    QList<TableRow> out;
+    out.reserve(qMin(count, rows.size()));
+    for (qsizetype i = 0; i < rows.size() && i < count; ++i)
+        out.append(TableRow(m_path, rows.at(i), int(i)));
+    return out;
+}
+
+QList<TableRow> TableFile::limitedRows(const QList<XmlRow> &rows, int limit,
+                                       const QString &table) const
+{
+    if (rows.size() > limit)
+        throw CompileError(QStringLiteral("%1: the %2 holds at most %3 rows.")
+                               .arg(rowPlace(m_path, limit), table)
+                               .arg(limit));
+    return rowsOf(rows, limit);
 }
 
 QList<TableRow> TableFile::rows(int limit, const QString &table) const
 {
-    return rowsOf(m_root, limit, table);
+    return limitedRows(m_table.rows(), limit, table);
 }
 
 QList<TableRow> TableFile::sectionRows(const char *section, int limit, const QString &table) const
 {
-    return rowsOf(m_root.firstChildElement(QLatin1String(section)), limit, table);
+    const QList<XmlRow> *rows = m_table.sectionRows(QLatin1StringView(section));
+    return rows ? limitedRows(*rows, limit, table) : QList<TableRow>();
+}
+
+QList<TableRow> TableFile::firstRows(qsizetype count) const
+{
+    return rowsOf(m_table.rows(), count);
 }

@@ -2,8 +2,8 @@
 
 #include "ByteRecord.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include "shared/XmlFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -46,11 +46,10 @@ public:
     QString source(const char *element) const;
 
 private:
-    ParameterFile(const QString &path, QDomDocument doc);
+    ParameterFile(const QString &path, XmlElementTexts texts);
 
     QString m_path;
-    QDomDocument m_doc;
-    QDomElement m_root;
+    XmlElementTexts m_texts;
 };
 
 // An address, mask and gateway read as four octet elements each.
@@ -83,11 +82,12 @@ QString readStationName(const ParameterFile &file);
 // compile with a message naming the file, the element and the field's width.
 void setStationName(ByteRecord &record, const RecordField &field, const ParameterFile &file);
 
-// One row of a table file: an element whose attributes hold the cells as typed.
+// One row of a table file: an element whose attributes hold the cells as typed. A view
+// into its file's rows: valid while the file it came from is.
 class TableRow
 {
 public:
-    TableRow(const QString &path, const QDomElement &element, int index);
+    TableRow(const QString &path, const XmlRow &row, int index);
 
     // Position in its list, from 0.
     int index() const { return m_index; }
@@ -107,8 +107,8 @@ public:
     qint32 requiredInt(const char *name) const;
 
 private:
-    QString m_path;
-    QDomElement m_element;
+    const QString *m_path;
+    const XmlRow *m_row;
     int m_index;
 };
 
@@ -121,7 +121,6 @@ public:
     static std::optional<TableFile> load(const QString &path);
 
     const QString &path() const { return m_path; }
-    QDomElement root() const { return m_root; }
 
     // Every child element of the root, in document order. More than limit rows stop the
     // compile with a message naming the file, the first row that does not fit, the
@@ -130,12 +129,15 @@ public:
     // The same for the children of the root's first element named section; a missing
     // section reads as an empty list.
     QList<TableRow> sectionRows(const char *section, int limit, const QString &table) const;
+    // The first count child elements of the root, or all when there are fewer: for
+    // tables that pair their rows with another table's and leave the rest unread.
+    QList<TableRow> firstRows(qsizetype count) const;
 
 private:
-    TableFile(const QString &path, QDomDocument doc);
-    QList<TableRow> rowsOf(const QDomElement &parent, int limit, const QString &table) const;
+    TableFile(const QString &path, XmlTable table);
+    QList<TableRow> rowsOf(const QList<XmlRow> &rows, qsizetype count) const;
+    QList<TableRow> limitedRows(const QList<XmlRow> &rows, int limit, const QString &table) const;
 
     QString m_path;
-    QDomDocument m_doc;
-    QDomElement m_root;
+    XmlTable m_table;
 };
