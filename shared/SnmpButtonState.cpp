@@ -6,20 +6,13 @@
 #include "ULanguage.h"
 #include "XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 
 namespace {
 
-// The root of "ParGen.xml", or a null element when there is no such file.
-QDomElement loadParGenRoot(QDomDocument *doc)
+bool parGenIsThere()
 {
-    if (File_ParGen.isEmpty() || !QFileInfo(File_ParGen).isFile())
-        return QDomElement();
-    QString error;
-    if (!loadXmlFile(File_ParGen, doc, &error))
-        throw TessalineError(error);
-    return doc->documentElement();
+    return !File_ParGen.isEmpty() && QFileInfo(File_ParGen).isFile();
 }
 
 } // namespace
@@ -27,17 +20,15 @@ QDomElement loadParGenRoot(QDomDocument *doc)
 SnmpMapTypeReading readSnmpMapType()
 {
     SnmpMapTypeReading reading;
-    if (File_ParGen.isEmpty() || !QFileInfo(File_ParGen).isFile())
+    if (!parGenIsThere())
         return reading;
-    QDomDocument doc;
-    if (!loadXmlFile(File_ParGen, &doc, &reading.error)) {
+    XmlElementTexts texts;
+    if (!texts.read(File_ParGen, &reading.error)) {
         reading.readable = false;
         return reading;
     }
-    bool found = false;
-    const QString text =
-        childElementText(doc.documentElement(), QStringLiteral("SNMP_MapType"), &found);
-    reading.value = found ? intTextOr(text, 0) : 0;
+    const QLatin1StringView name("SNMP_MapType");
+    reading.value = texts.contains(name) ? intTextOr(texts.allText(name), 0) : 0;
     return reading;
 }
 
@@ -69,13 +60,15 @@ SnmpButtonsCheck Select_Map_SNMP_Check()
 {
     SnmpButtonsCheck check;
     check.result = 0;
-    QDomDocument doc;
-    const QDomElement root = loadParGenRoot(&doc);
     int mapType = 0;
-    if (!root.isNull()) {
-        const QDomElement map = root.firstChildElement(QStringLiteral("SNMP_MAP"));
-        if (!map.isNull())
-            mapType = SNMP_Map_Type_Code(map.text());
+    if (parGenIsThere()) {
+        XmlElementTexts texts;
+        QString error;
+        if (!texts.read(File_ParGen, &error))
+            throw TessalineError(error);
+        const QLatin1StringView name("SNMP_MAP");
+        if (texts.contains(name))
+            mapType = SNMP_Map_Type_Code(texts.allText(name));
     }
     check.enabled = mapType == 1;
     return check;

@@ -5,7 +5,6 @@
 #include "XmlFile.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 
 #include <memory>
@@ -20,11 +19,13 @@ QString fileNameOf(const QString &path)
 
 // The element whose children are the rows of a grid, or a null element when the file
 // has no such section (a grid without rows then).
-QDomElement rowParent(const QDomElement &root, const QString &section)
+// The rows of a grid: those under the root, or under its first element named section;
+// nullptr when there is no such section.
+const QList<XmlRow> *rowParent(const XmlTable &table, const QString &section)
 {
     if (section.isEmpty())
-        return root;
-    return root.firstChildElement(section);
+        return &table.rows();
+    return table.sectionRows(section);
 }
 
 } // namespace
@@ -98,25 +99,25 @@ TableLoadResult TableEditorCore::load(const QString &path)
         m_loadIncomplete = true;
         return result;
     };
-    QDomDocument document;
+    XmlTable table;
     QString error;
-    if (!loadXmlFile(path, &document, &error))
+    if (!table.read(path, &error))
         return stop(error);
-    const QDomElement root = document.documentElement();
 
     for (int g = 0; g < m_grids.size(); ++g) {
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
         if (!isGridStored(gridSpec))
             continue;
-        const QDomElement parent = rowParent(root, gridSpec.section);
-        if (parent.isNull() && gridSpec.sectionRequired)
+        const QList<XmlRow> *parent = rowParent(table, gridSpec.section);
+        if (!parent && gridSpec.sectionRequired)
             return stop(QStringLiteral("%1 has no element \"%2\"; the table was loaded only up "
                                        "to there.")
                             .arg(fileNameOf(path), gridSpec.section));
         int row = 0;
-        for (QDomElement element = parent.firstChildElement(m_spec.rowElement); !element.isNull();
-             element = element.nextSiblingElement(m_spec.rowElement)) {
+        for (const XmlRow &element : parent ? *parent : QList<XmlRow>()) {
+            if (element.element != m_spec.rowElement)
+                continue;
             if (row >= grid.rowCount()) {
                 if (gridSpec.rowsBeyondGridDropped)
                     break;
@@ -134,9 +135,8 @@ TableLoadResult TableEditorCore::load(const QString &path)
                 const GridColumn &spec = grid.column(column);
                 if (!isColumnStored(spec))
                     continue;
-                const QDomAttr attribute = element.attributeNode(spec.attribute);
-                if (!attribute.isNull()) {
-                    grid.setCell(row, column, attribute.value());
+                if (const QString *value = element.attribute(spec.attribute)) {
+                    grid.setCell(row, column, *value);
                     continue;
                 }
                 MissingAttribute missing = spec.missing;

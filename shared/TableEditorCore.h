@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GridModel.h"
+#include "XmlFile.h"
 
 #include <QByteArray>
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -64,7 +64,7 @@ struct TableFileSpec
     std::function<QString(TableEditorCore &core)> beforeLoad;
     // Runs after the attributes of a row were read into grid row `row`, for file
     // forms that need more than one attribute per column (older files).
-    std::function<void(const QDomElement &element, GridModel &grid, int row)> afterRowRead;
+    std::function<void(const XmlRow &element, GridModel &grid, int row)> afterRowRead;
 };
 
 struct TableLoadResult

@@ -5,8 +5,8 @@
 #include "XmlFile.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -28,13 +28,47 @@ const SettingsFlag settingsFlags[] = {
     {"Double_Click_Auto_Size", &Enable_DblClick_AutoSize},
 };
 
-QString valueText(const QDomElement &root, const char *group, const char *value,
-                  const QString &fallback)
+// The settings file: value elements inside group elements. For each group the first
+// element of its name counts, and in it the first value element of each name; a value's
+// text is every text inside it.
+class SettingsReader : public XmlFileHandler
 {
-    const QDomElement element =
-        root.firstChildElement(QLatin1String(group)).firstChildElement(QLatin1String(value));
-    return element.isNull() ? fallback : element.text();
-}
+public:
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &) override
+    {
+        if (depth == 1) {
+            m_group = name.toString();
+            m_groupCounts = !m_groupsSeen.contains(m_group);
+            m_groupsSeen.insert(m_group, true);
+        } else if (depth == 2 && m_groupCounts) {
+            const QString key = m_group + QLatin1Char('/') + name.toString();
+            m_value = m_values.contains(key) ? nullptr : &m_values[key];
+        }
+    }
+    void text(int depth, QStringView text) override
+    {
+        if (depth >= 2 && m_value)
+            m_value->append(text);
+    }
+    void endElement(int depth) override
+    {
+        if (depth == 2)
+            m_value = nullptr;
+    }
+
+    QString valueText(const char *group, const char *value, const QString &fallback) const
+    {
+        return m_values.value(QLatin1String(group) + QLatin1Char('/') + QLatin1String(value),
+                              fallback);
+    }
+
+private:
+    QHash<QString, QString> m_values; // "group/value"
+    QHash<QString, bool> m_groupsSeen;
+    QString m_group;
+    bool m_groupCounts = false;
+    QString *m_value = nullptr;
+};
 
 // Writes a value element whose text reads back unchanged. A carriage return written as
 // it stands would read back as a line feed, since XML turns every line end into one: it
@@ -133,17 +167,18 @@ QString settingsFilePath()
 void readSettingsFile()
 {
     takeDefaults();
-    QDomDocument doc;
-    if (!QFileInfo(settingsFilePath()).isFile() || !loadXmlFile(settingsFilePath(), &doc, nullptr)) {
+    SettingsReader settings;
+    if (!QFileInfo(settingsFilePath()).isFile() ||
+        !readXmlFile(settingsFilePath(), settings, nullptr)) {
         Project_Dir.clear();
         return;
     }
-    const QDomElement root = doc.documentElement();
-    Project_Name = valueText(root, "lastproj", "projectname", QString());
-    Last_IP_Address = valueText(root, "lastipadd", "ipaddress", defaultIpAddress);
-    Language_Name = valueText(root, "lastlang", "language", defaultLanguage);
+    Project_Name = settings.valueText("lastproj", "projectname", QString());
+    Last_IP_Address = settings.valueText("lastipadd", "ipaddress", defaultIpAddress);
+    Language_Name = settings.valueText("lastlang", "language", defaultLanguage);
     for (const SettingsFlag &flag : settingsFlags)
-        *flag.value = valueText(root, "lastinternet", flag.element, QString()) == QLatin1String("1");
+        *flag.value =
+            settings.valueText("lastinternet", flag.element, QString()) == QLatin1String("1");
 }
 
 QByteArray settingsFileBytes()
@@ -162,7 +197,8 @@ QByteArray settingsFileBytes()
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastinternet"));
     for (const SettingsFlag &flag : settingsFlags)
-        xml.writeTextElement(QLatin1String(flag.element), *flag.value ? QStringLiteral("1") : QStringLiteral("0"));
+        xml.writeTextElement(QLatin1String(flag.element),
+                             *flag.value ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeEndElement();
     xml.writeEndElement();
     return writer.finish();
@@ -173,7 +209,8 @@ bool writeSettingsFile(QString *error)
     const QByteArray bytes = settingsFileBytes();
     if (bytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The settings could not be put into XML: %1").arg(settingsFilePath());
+            *error = QStringLiteral("The settings could not be put into XML: %1")
+                         .arg(settingsFilePath());
         return false;
     }
     return writeFileWhole(settingsFilePath(), bytes, error);

@@ -434,13 +434,13 @@ bool XmlElementTexts::read(const QString &path, QString *error)
     return false;
 }
 
-const XmlElementTexts::Entry *XmlElementTexts::entry(QLatin1StringView name) const
+const XmlElementTexts::Entry *XmlElementTexts::entry(QAnyStringView name) const
 {
-    const auto found = m_index.constFind(QString(name));
+    const auto found = m_index.constFind(name.toString());
     return found == m_index.cend() ? nullptr : &m_entries.at(*found);
 }
 
-std::optional<QString> XmlElementTexts::text(QLatin1StringView name) const
+std::optional<QString> XmlElementTexts::text(QAnyStringView name) const
 {
     const Entry *found = entry(name);
     if (!found || found->holdsElements)
@@ -448,12 +448,12 @@ std::optional<QString> XmlElementTexts::text(QLatin1StringView name) const
     return found->text;
 }
 
-bool XmlElementTexts::contains(QLatin1StringView name) const
+bool XmlElementTexts::contains(QAnyStringView name) const
 {
     return entry(name) != nullptr;
 }
 
-QString XmlElementTexts::allText(QLatin1StringView name) const
+QString XmlElementTexts::allText(QAnyStringView name) const
 {
     const Entry *found = entry(name);
     return found ? found->text : QString();

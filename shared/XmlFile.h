@@ -77,12 +77,12 @@ public:
 
     // The text of the root's first child element named name; nullopt when there is none
     // or it holds elements instead of a text.
-    std::optional<QString> text(QLatin1StringView name) const;
+    std::optional<QString> text(QAnyStringView name) const;
     // Whether the root has a child element named name.
-    bool contains(QLatin1StringView name) const;
+    bool contains(QAnyStringView name) const;
     // Every text inside that element, those of elements within it included; empty when
     // there is none.
-    QString allText(QLatin1StringView name) const;
+    QString allText(QAnyStringView name) const;
     // The child elements of the root in document order (a name given twice counts once).
     const QStringList &names() const { return m_names; }
 
@@ -93,7 +93,7 @@ private:
         QString text;
         bool holdsElements = false;
     };
-    const Entry *entry(QLatin1StringView name) const;
+    const Entry *entry(QAnyStringView name) const;
 
     QStringList m_names;
     QList<Entry> m_entries; // by position in m_names

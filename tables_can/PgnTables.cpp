@@ -7,8 +7,6 @@
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
-#include <QDomElement>
-
 namespace {
 
 const QString yes = QStringLiteral("Y");
@@ -89,15 +87,15 @@ QList<GridColumn> transmitNMEAColumns()
 // Older J1939 transmit files name the sending condition in one attribute, T_Type; when
 // a row has it, it decides and the three newer flags are not read. A Num Byte left
 // empty means a whole frame.
-void readOlderTransmitJ1939(const QDomElement &element, GridModel &grid, int row)
+void readOlderTransmitJ1939(const XmlRow &element, GridModel &grid, int row)
 {
     using namespace TransmitJ1939Column;
     if (grid.cell(row, TP_NByte).isEmpty())
         grid.setCell(row, TP_NByte, QStringLiteral("8"));
-    const QString typeAttribute = QStringLiteral("T_Type");
-    if (!element.hasAttribute(typeAttribute))
+    const QString *type = element.attribute("T_Type");
+    if (!type)
         return;
-    const QString upper = asciiUpper(element.attribute(typeAttribute));
+    const QString upper = asciiUpper(*type);
     grid.setCell(row, On_Request, no);
     grid.setCell(row, On_Data_Change, upper == QLatin1String("ON DATA CHANGE") ? yes : no);
     grid.setCell(row, On_Timer, upper == QLatin1String("ON TIMER") ? yes : no);
