@@ -10,7 +10,6 @@
 #include "shared/XmlFile.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
 
@@ -46,17 +45,17 @@ QString notANumber(int row, const QString &path, const char *attribute, const QS
 
 // The attribute of a row read as a number; a missing attribute or one that is no number
 // gives the message that ends the load.
-std::optional<qint32> numberAttribute(QDomElement row, int index, const QString &path,
+std::optional<qint32> numberAttribute(const XmlRow &row, int index, const QString &path,
                                       const char *attribute, QString *message)
 {
-    const QDomAttr node = row.attributeNode(QLatin1String(attribute));
-    if (node.isNull()) {
+    const QString *text = row.attribute(attribute);
+    if (!text) {
         *message = missingAttribute(index, path, attribute);
         return std::nullopt;
     }
-    const std::optional<qint32> value = parseIntText(node.value());
+    const std::optional<qint32> value = parseIntText(*text);
     if (!value)
-        *message = notANumber(index, path, attribute, node.value());
+        *message = notANumber(index, path, attribute, *text);
     return value;
 }
 
@@ -102,23 +101,22 @@ CanMapLoadResult CanByteMap::load()
     const QString framePath = receive ? File_CAN_Rec_Frames : File_CAN_Send_Frames;
     if (!fileIsThere(framePath))
         return result;
-    QDomDocument frames;
+    XmlTable frames;
     QString error;
-    if (!loadXmlFile(framePath, &frames, &error))
+    if (!frames.read(framePath, &error))
         return stop(error);
     const QString sectionName =
         canFrameSection(receive ? CanFrameTable::Receive : CanFrameTable::Send);
-    const QDomElement section = frames.documentElement().firstChildElement(sectionName);
+    const QList<XmlRow> *section = frames.sectionRows(sectionName);
     // Without its frames the map cannot be paired: nothing of it is read.
-    if (section.isNull())
+    if (!section)
         return stop(QStringLiteral("%1 has no element \"%2\"; the frames and their byte map "
                                    "were not loaded.")
                         .arg(nativePath(framePath), sectionName));
-    int index = 0;
-    for (QDomElement row = section.firstChildElement(); !row.isNull();
-         row = row.nextSiblingElement(), ++index) {
-        const QDomAttr cobId = row.attributeNode(QStringLiteral("Cob_Id"));
-        if (cobId.isNull())
+    for (int index = 0; index < section->size(); ++index) {
+        const XmlRow &row = section->at(index);
+        const QString *cobId = row.attribute("Cob_Id");
+        if (!cobId)
             return stop(missingAttribute(index, framePath, "Cob_Id"));
         QString message;
         const std::optional<qint32> dimension =
@@ -128,7 +126,7 @@ CanMapLoadResult CanByteMap::load()
         TRecInfo info;
         info.Dim = quint8(*dimension);
         m_frames.append(info);
-        m_cobIds.append(cobId.value());
+        m_cobIds.append(*cobId);
     }
     if (m_frames.isEmpty())
         return result;
@@ -136,13 +134,12 @@ CanMapLoadResult CanByteMap::load()
     const QString mapPath = receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
     if (!fileIsThere(mapPath))
         return result;
-    QDomDocument map;
-    if (!loadXmlFile(mapPath, &map, &error))
+    XmlTable map;
+    if (!map.read(mapPath, &error))
         return stop(error);
     // Map rows beyond the frames are ignored; frames beyond the map rows stay unmapped.
-    index = 0;
-    for (QDomElement row = map.documentElement().firstChildElement();
-         !row.isNull() && index < m_frames.size(); row = row.nextSiblingElement(), ++index) {
+    for (int index = 0; index < map.rows().size() && index < m_frames.size(); ++index) {
+        const XmlRow &row = map.rows().at(index);
         TRecInfo &info = m_frames[index];
         for (int k = 0; k < 8 && k < info.Dim; ++k) {
             QString message;
