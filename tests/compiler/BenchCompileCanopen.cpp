@@ -8,6 +8,8 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "BenchBankFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +132,7 @@ void compileAndWriteBankFiles(benchmark::State &state)
     }
 }
 BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
 
 void writeEdsFile(benchmark::State &state)
 {

@@ -8,6 +8,8 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "BenchBankFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,6 +108,16 @@ void compileAndWriteBankFiles(benchmark::State &state)
     }
 }
 BENCHMARK(compileAndWriteBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void writeModbusBankFiles(benchmark::State &state)
+{
+    if (!openType(int(state.range(0)))) {
+        state.SkipWithError("cannot write the configuration");
+        return;
+    }
+    writeBankFilesOnly(state);
+}
+BENCHMARK(writeModbusBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "BenchBankFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +96,7 @@ void compileAndWriteBankFiles(benchmark::State &state)
     }
 }
 BENCHMARK(compileAndWriteBankFiles);
+BENCHMARK(writeBankFilesOnly);
 
 } // namespace
 
