@@ -736,14 +736,23 @@ bool writeText(const QString &path, const QString &header, const QStringList &li
     return writeAll(path, (QStringList{header} + lines).join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-// The readers of each fixture, as the cases of every editor give them.
+// The editors that read each fixture, as one of their cases or beside one, with the
+// product types of each.
 QStringList fixtureTable()
 {
     QHash<QString, QStringList> readers;
     for (const Editor &editor : editors()) {
-        for (const Case &c : casesOf(editor))
-            readers[c.fixture->name].append(
-                QStringLiteral("%1 (%2)").arg(editor.name, c.types.join(QLatin1Char(' '))));
+        for (const Case &c : casesOf(editor)) {
+            const QString reader =
+                QStringLiteral("%1 (%2)").arg(editor.name, c.types.join(QLatin1Char(' ')));
+            QList<const Fixture *> read{c.fixture};
+            for (const auto &[fileName, fixture] : c.beside)
+                read.append(fixture);
+            for (const Fixture *fixture : read) {
+                if (!readers.value(fixture->name).contains(reader))
+                    readers[fixture->name].append(reader);
+            }
+        }
     }
     QStringList lines;
     for (const Fixture &fixture : fixtures()) {
