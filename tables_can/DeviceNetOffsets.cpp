@@ -40,6 +40,21 @@ GridModel *newByteGrid(int firstHeader)
                          0, noKeyColumn);
 }
 
+// The position a text names when it is a number as the program writes it: decimal
+// digits without a sign or a leading zero. Such a text reads back from the number alone.
+std::optional<qint32> positionOf(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.front() == u'0'))
+        return std::nullopt;
+    qint32 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
 // A row of a byte group without one of its attributes: where the load stops.
 struct MissingOffsetAttribute
 {
@@ -170,12 +185,10 @@ void TSlave_DN::setByte(DnetDirection direction, int i, const QString &offset,
     }
     Byte &byte = held.bytes[i];
     held.otherTexts.remove(i);
-    bool number = false;
-    const int value = offset.toInt(&number);
     if (offset == none) {
         byte.position = noPosition;
-    } else if (number && value >= 0 && QString::number(value) == offset) {
-        byte.position = value;
+    } else if (const std::optional<qint32> position = positionOf(offset)) {
+        byte.position = *position;
     } else {
         byte.position = otherText;
         held.otherTexts.insert(i, offset);
