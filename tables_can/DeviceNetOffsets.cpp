@@ -8,7 +8,6 @@
 #include "shared/XmlFile.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
 
@@ -41,37 +40,160 @@ GridModel *newByteGrid(int firstHeader)
                          0, noKeyColumn);
 }
 
+// The position a text names when it is a number as the program writes it: decimal
+// digits without a sign or a leading zero. Such a text reads back from the number alone.
+std::optional<qint32> positionOf(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.front() == u'0'))
+        return std::nullopt;
+    qint32 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// A row of a byte group without one of its attributes: where the load stops.
+struct MissingOffsetAttribute
+{
+    int row = -1;
+    const char *attribute = nullptr;
+};
+
+// The offsets file, read into the slaves' bytes as it streams by: the k-th slave element
+// belongs to the k-th slave, and in it the first "ByteIN" and the first "ByteOUT" element
+// hold its bytes, row j byte j, up to its byte count. Each group is read up to its first
+// row without an attribute. The bytes wait in slaves of their own until the whole file
+// has been read, and go to the load's slaves in the order the load takes them.
+class OffsetsReader : public XmlFileHandler
+{
+public:
+    explicit OffsetsReader(const QList<TSlave_DN> &slaves)
+        : m_slaves(slaves)
+    {
+    }
+
+    struct Slave
+    {
+        TSlave_DN bytes;
+        MissingOffsetAttribute missing[2]; // In, Out
+    };
+    QList<Slave> read;
+
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        if (depth == 1) {
+            m_slave = read.size() < m_slaves.size() ? &read.emplace_back() : nullptr;
+            if (m_slave) {
+                m_slave->bytes.ByteIN = m_slaves.at(read.size() - 1).ByteIN;
+                m_slave->bytes.ByteOUT = m_slaves.at(read.size() - 1).ByteOUT;
+            }
+            m_seen[0] = m_seen[1] = false;
+        } else if (depth == 2 && m_slave) {
+            m_group = -1;
+            for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
+                const int d = int(direction);
+                if (name == QLatin1StringView(groupName(direction)) && !m_seen[d]) {
+                    m_seen[d] = true;
+                    m_group = d;
+                    m_row = 0;
+                }
+            }
+        } else if (depth == 3 && m_slave && m_group >= 0) {
+            readRow(attributes);
+        }
+    }
+    void endElement(int depth) override
+    {
+        if (depth == 2)
+            m_group = -1;
+    }
+
+private:
+    void readRow(const QXmlStreamAttributes &attributes)
+    {
+        const auto direction = DnetDirection(m_group);
+        MissingOffsetAttribute &missing = m_slave->missing[m_group];
+        const int row = m_row++;
+        if (missing.row >= 0 || row >= m_slave->bytes.byteCount(direction))
+            return;
+        const QStringView offset = attributes.value(QLatin1StringView("Offset"));
+        const QStringView mnemonic = attributes.value(QLatin1StringView("Mnemonic"));
+        if (!attributes.hasAttribute(QLatin1StringView("Offset")))
+            missing = {row, "Offset"};
+        else if (!attributes.hasAttribute(QLatin1StringView("Mnemonic")))
+            missing = {row, "Mnemonic"};
+        if (missing.row >= 0)
+            return;
+        // Mnemonics repeat from byte to byte: equal neighbours share one text.
+        if (mnemonic != m_lastMnemonic)
+            m_lastMnemonic = mnemonic.toString();
+        m_slave->bytes.setByte(direction, row, offset.toString(), m_lastMnemonic);
+    }
+
+    const QList<TSlave_DN> &m_slaves;
+    Slave *m_slave = nullptr;
+    bool m_seen[2] = {false, false};
+    int m_group = -1;
+    int m_row = 0;
+    QString m_lastMnemonic;
+};
+
 } // namespace
+
+const TSlave_DN::Bytes &TSlave_DN::bytes(DnetDirection direction) const
+{
+    return direction == DnetDirection::In ? m_in : m_out;
+}
+
+TSlave_DN::Bytes &TSlave_DN::bytes(DnetDirection direction)
+{
+    return direction == DnetDirection::In ? m_in : m_out;
+}
 
 QString TSlave_DN::offset(DnetDirection direction, int i) const
 {
-    const QStringList &offsets = direction == DnetDirection::In ? SL_ByteIN : SL_ByteOUT;
-    return i >= 0 && i < offsets.size() ? offsets.at(i) : none;
+    const Bytes &held = bytes(direction);
+    if (i < 0 || i >= held.bytes.size())
+        return none;
+    const qint32 position = held.bytes.at(i).position;
+    if (position == noPosition)
+        return none;
+    if (position == otherText)
+        return held.otherTexts.value(i);
+    return QString::number(position);
 }
 
 QString TSlave_DN::mnemonic(DnetDirection direction, int i) const
 {
-    const QStringList &mnemonics = direction == DnetDirection::In ? SL_ByteIN_M : SL_ByteOUT_M;
-    return i >= 0 && i < mnemonics.size() ? mnemonics.at(i) : QString();
+    const Bytes &held = bytes(direction);
+    return i >= 0 && i < held.bytes.size() ? held.bytes.at(i).mnemonic : QString();
 }
 
 void TSlave_DN::setByte(DnetDirection direction, int i, const QString &offset,
                         const QString &mnemonic)
 {
-    QStringList &offsets = direction == DnetDirection::In ? SL_ByteIN : SL_ByteOUT;
-    QStringList &mnemonics = direction == DnetDirection::In ? SL_ByteIN_M : SL_ByteOUT_M;
+    Bytes &held = bytes(direction);
     if (i < 0)
         return;
-    if (i >= offsets.size()) {
+    if (i >= held.bytes.size()) {
         if (offset == none && mnemonic.isEmpty())
             return;
-        while (offsets.size() <= i) {
-            offsets.append(none);
-            mnemonics.append(QString());
-        }
+        held.bytes.resize(i + 1);
     }
-    offsets[i] = offset;
-    mnemonics[i] = mnemonic;
+    Byte &byte = held.bytes[i];
+    held.otherTexts.remove(i);
+    if (offset == none) {
+        byte.position = noPosition;
+    } else if (const std::optional<qint32> position = positionOf(offset)) {
+        byte.position = *position;
+    } else {
+        byte.position = otherText;
+        held.otherTexts.insert(i, offset);
+    }
+    byte.mnemonic = mnemonic;
 }
 
 quint16 TSlave_DN::byteCount(DnetDirection direction) const
@@ -81,8 +203,12 @@ quint16 TSlave_DN::byteCount(DnetDirection direction) const
 
 int TSlave_DN::heldBytes(DnetDirection direction) const
 {
-    const qsizetype held = (direction == DnetDirection::In ? SL_ByteIN : SL_ByteOUT).size();
-    return int(qMin(held, qsizetype(byteCount(direction))));
+    return int(qMin(bytes(direction).bytes.size(), qsizetype(byteCount(direction))));
+}
+
+void TSlave_DN::takeBytes(DnetDirection direction, TSlave_DN &other)
+{
+    bytes(direction) = std::move(other.bytes(direction));
 }
 
 DeviceNetOffsets::DeviceNetOffsets()
@@ -143,21 +269,20 @@ TableLoadResult DeviceNetOffsets::load()
     result.fileFound = !netPath.isEmpty() && QFileInfo::exists(netPath);
     if (!result.fileFound)
         return finish();
-    QDomDocument net;
-    if (!loadXmlFile(netPath, &net, &error))
+    XmlTable net;
+    if (!net.read(netPath, &error))
         return stop(error);
-    int k = 0;
-    for (QDomElement row = net.documentElement().firstChildElement(); !row.isNull();
-         row = row.nextSiblingElement(), ++k) {
+    for (int k = 0; k < net.rows().size(); ++k) {
+        const XmlRow &row = net.rows().at(k);
         QStringList cells;
         for (const char *name : {"ID", "NB_IN", "NB_OUT", "Mnemonic"}) {
-            const QDomAttr attribute = row.attributeNode(QLatin1String(name));
-            if (attribute.isNull())
+            const QString *value = row.attribute(name);
+            if (!value)
                 return stop(QStringLiteral("Row %1 of %2 has no attribute \"%3\"; the slaves "
                                            "were loaded only up to there.")
                                 .arg(k + 1)
                                 .arg(nativePath(netPath), QLatin1String(name)));
-            cells.append(attribute.value());
+            cells.append(*value);
         }
         std::array<qint32, 3> numbers{};
         for (int i = 0; i < 3; ++i) {
@@ -181,34 +306,23 @@ TableLoadResult DeviceNetOffsets::load()
     const QString offsetsPath = File_DNETM_DefOff;
     if (offsetsPath.isEmpty() || !QFileInfo::exists(offsetsPath))
         return finish();
-    QDomDocument offsets;
-    if (!loadXmlFile(offsetsPath, &offsets, &error))
+    OffsetsReader offsets(m_slaves);
+    if (!readXmlFile(offsetsPath, offsets, &error))
         return stop(error);
-    k = 0;
-    for (QDomElement node = offsets.documentElement().firstChildElement();
-         !node.isNull() && k < m_slaves.size(); node = node.nextSiblingElement(), ++k) {
-        TSlave_DN &slave = m_slaves[k];
+    for (int k = 0; k < offsets.read.size(); ++k) {
+        OffsetsReader::Slave &read = offsets.read[k];
         for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
             // A slave element without its byte group leaves those bytes at "None".
-            const QDomElement group = node.firstChildElement(QLatin1String(groupName(direction)));
-            int j = 0;
-            for (QDomElement row = group.firstChildElement();
-                 !row.isNull() && j < slave.byteCount(direction);
-                 row = row.nextSiblingElement(), ++j) {
-                const QDomAttr offset = row.attributeNode(QStringLiteral("Offset"));
-                const QDomAttr mnemonic = row.attributeNode(QStringLiteral("Mnemonic"));
-                if (offset.isNull() || mnemonic.isNull())
-                    return stop(QStringLiteral("Slave %1, %2 row %3 of %4 has no attribute "
-                                               "\"%5\"; the offsets were loaded only up to "
-                                               "there.")
-                                    .arg(k + 1)
-                                    .arg(QLatin1String(groupName(direction)))
-                                    .arg(j + 1)
-                                    .arg(nativePath(offsetsPath),
-                                         offset.isNull() ? QStringLiteral("Offset")
-                                                         : QStringLiteral("Mnemonic")));
-                slave.setByte(direction, j, offset.value(), mnemonic.value());
-            }
+            m_slaves[k].takeBytes(direction, read.bytes);
+            const MissingOffsetAttribute &missing = read.missing[int(direction)];
+            if (missing.row >= 0)
+                return stop(QStringLiteral("Slave %1, %2 row %3 of %4 has no attribute "
+                                           "\"%5\"; the offsets were loaded only up to "
+                                           "there.")
+                                .arg(k + 1)
+                                .arg(QLatin1String(groupName(direction)))
+                                .arg(missing.row + 1)
+                                .arg(nativePath(offsetsPath), QLatin1String(missing.attribute)));
         }
     }
     return finish();

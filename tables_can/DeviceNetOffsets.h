@@ -4,6 +4,7 @@
 #include "shared/TableEditorCore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,12 +38,33 @@ public:
     quint16 byteCount(DnetDirection direction) const;
     // Bytes from which on every byte is "None" with an empty mnemonic.
     int heldBytes(DnetDirection direction) const;
+    // Takes over the bytes of one direction from other.
+    void takeBytes(DnetDirection direction, TSlave_DN &other);
 
 private:
+    // A byte's position as a number when its text is one as the program writes it (a
+    // slave of 64 x 1438 bytes each way is held in a few MB); "None" and any other text
+    // (written by hand) are kept apart.
+    struct Byte
+    {
+        qint32 position = noPosition;
+        QString mnemonic;
+    };
+    static constexpr qint32 noPosition = -1;
+    static constexpr qint32 otherText = -2;
+    struct Bytes
+    {
+        QList<Byte> bytes;
+        QHash<int, QString> otherTexts; // by byte, for the positions otherText
+    };
+    const Bytes &bytes(DnetDirection direction) const;
+    Bytes &bytes(DnetDirection direction);
+
     // Only bytes given something other than "None" and an empty mnemonic are held, up
     // to the last such byte: a slave of 65535 bytes costs nothing until its bytes are
     // set.
-    QStringList SL_ByteIN, SL_ByteIN_M, SL_ByteOUT, SL_ByteOUT_M;
+    Bytes m_in;
+    Bytes m_out;
 };
 
 // An offset that cannot be saved: which slave (from 0), direction and byte (from 0),

@@ -243,6 +243,23 @@ TEST_F(DeviceNetTest, EditsStayWithTheirSlaveAndAreSaved)
               QByteArray("<Define_Offset/>\r\n<!--SW_VERSION = 1.102-->\r\n"));
 }
 
+// Positions are held as numbers; a text written by hand that is no number in the form the
+// program writes comes back as it was.
+TEST_F(DeviceNetTest, OffsetTextsComeBackAsWritten)
+{
+    const QList<QByteArray> texts = {"0", "1438", "007", "+5", " 5", "abc", "", "None", "-1"};
+    writeNet({netRow(1, int(texts.size()), 0)});
+    writeOffsets({node(texts, {})});
+    DeviceNetOffsets offsets;
+    ASSERT_TRUE(offsets.load().complete);
+    QStringList expected;
+    for (const QByteArray &text : texts)
+        expected.append(QString::fromLatin1(text));
+    EXPECT_EQ(column(offsets.byteGrid(DnetDirection::In), DnetByteColumn::Offset), expected);
+    offsets.selectSlave(0);
+    EXPECT_TRUE(offsets.fileBytes(deviceNetVersion()).contains(offsetRows(texts)));
+}
+
 TEST_F(DeviceNetTest, OffsetsBelongToThePlaceInTheNetworkTable)
 {
     // The first slave was deleted in the network editor: the former second slave now
