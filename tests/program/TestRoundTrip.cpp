@@ -3,8 +3,9 @@
 // under every product type whose main window opens that editor: the bytes each save
 // writes, and what the load and the save say, stay what the program wrote before its XML
 // readers were rewritten. The expectations in data/round_trip were written by that
-// program; with TESSALINE_WRITE_ROUND_TRIP_GOLDEN=<folder> the test writes what it
-// captures into the folder instead of comparing.
+// program: with TESSALINE_WRITE_ROUND_TRIP_GOLDEN=<folder> the test writes what it
+// captures into the folder instead of comparing, and scripts/round-trip-expectations.sh
+// builds it against the program of that time to do so.
 
 #include "comm_settings/ParGenFile.h"
 #include "mbus_scan/MBusScanWriters.h"
@@ -791,7 +792,9 @@ TEST_F(RoundTrip, everyFixtureGoesToTheEditorsOfItsForm)
     const QStringList expected = textLines(goldenDir() + QStringLiteral("/fixtures.tsv"));
     ASSERT_FALSE(expected.isEmpty());
     for (const QString &line : lines)
-        EXPECT_TRUE(expected.contains(line)) << "not expected: " << line.toStdString();
+        EXPECT_TRUE(expected.contains(line))
+            << "not expected (scripts/round-trip-expectations.sh writes the table anew): "
+            << line.toStdString();
     for (const QString &line : expected)
         EXPECT_TRUE(lines.contains(line)) << "missing: " << line.toStdString();
 }
@@ -862,9 +865,8 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
         seen.insert(key);
         const auto found = expected.constFind(key);
         if (found == expected.constEnd()) {
-            ADD_FAILURE() << "no expectation: a fixture added since they were written needs them "
-                             "written by the program as it was before ("
-                          << goldenVariable << ")";
+            ADD_FAILURE() << "no expectation: scripts/round-trip-expectations.sh writes those of "
+                             "a fixture added since, with the program as it was before";
             continue;
         }
         EXPECT_EQ(line.inputs, found->inputs);
