@@ -254,14 +254,19 @@ struct Editor
     bool anyType = false;               // the same for every product type
 };
 
+QString loadText(bool fileFound, bool complete, const QString &message)
+{
+    QString text = !fileFound ? QStringLiteral("no file")
+                   : complete ? QStringLiteral("complete")
+                              : QStringLiteral("incomplete");
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    return text;
+}
+
 QString loadText(const TableLoadResult &result)
 {
-    QString text = !result.fileFound ? QStringLiteral("no file")
-                   : result.complete ? QStringLiteral("complete")
-                                     : QStringLiteral("incomplete");
-    if (!result.message.isEmpty())
-        text += QStringLiteral(": ") + result.message;
-    return text;
+    return loadText(result.fileFound, result.complete, result.message);
 }
 
 QString saveText(bool saved, const QString &error)
@@ -277,107 +282,108 @@ Slot parGenBeside()
 Editor tableEditor(const char *name, const char *button, const char *fileName,
                    std::function<TableEditorSpec()> make, bool parGenMatched = false)
 {
-    Editor editor;
-    editor.name = QLatin1String(name);
-    editor.button = QLatin1String(button);
-    editor.savedPath = [make] { return make().filePath(); };
     Slot parGen = parGenBeside();
     parGen.matched = parGenMatched;
-    editor.files = {{QLatin1String(fileName), make().file.rootElement}, parGen};
-    editor.run = [make] {
-        const TableEditorSpec spec = make();
-        TableEditorCore core(spec.file);
-        const TableLoadResult load = core.load(spec.filePath());
-        QString error;
-        const bool saved = core.save(spec.filePath(), spec.version(), &error);
-        return Outcome{loadText(load), saveText(saved, error)};
+    return {
+        .name = QLatin1String(name),
+        .button = QLatin1String(button),
+        .savedPath = [make] { return make().filePath(); },
+        .files = {{QLatin1String(fileName), make().file.rootElement}, parGen},
+        .run =
+            [make] {
+                const TableEditorSpec spec = make();
+                TableEditorCore core(spec.file);
+                const TableLoadResult load = core.load(spec.filePath());
+                QString error;
+                const bool saved = core.save(spec.filePath(), spec.version(), &error);
+                return Outcome{loadText(load), saveText(saved, error)};
+            },
     };
-    return editor;
 }
 
 Editor byteMapEditor(CanMapSide side)
 {
     const bool receive = side == CanMapSide::Receive;
-    Editor editor;
-    editor.name = receive ? QStringLiteral("can_rec_info") : QStringLiteral("can_send_info");
-    editor.button =
-        receive ? QStringLiteral("Btn_CAN_Rec_Info") : QStringLiteral("Btn_CAN_Send_Info");
-    editor.savedPath = [receive] { return receive ? File_CAN_Rec_Info : File_CAN_Send_Info; };
+    const auto path = [receive] { return receive ? File_CAN_Rec_Info : File_CAN_Send_Info; };
     const CanFrameTable frames = receive ? CanFrameTable::Receive : CanFrameTable::Send;
-    editor.files = {
-        {receive ? QStringLiteral("CAN_Rec_Info.xml") : QStringLiteral("CAN_Send_Info.xml"),
-         receive ? QStringLiteral("Receive_Frames_Info") : QStringLiteral("Send_Frames_Info")},
-        // The frames decide the map's rows and their lengths.
-        {receive ? QStringLiteral("CAN_Rec_Frames.xml") : QStringLiteral("CAN_Send_Frames.xml"),
-         canFrameEditorSpec(frames).file.rootElement},
-        parGenBeside(),
+    return {
+        .name = receive ? QStringLiteral("can_rec_info") : QStringLiteral("can_send_info"),
+        .button =
+            receive ? QStringLiteral("Btn_CAN_Rec_Info") : QStringLiteral("Btn_CAN_Send_Info"),
+        .savedPath = path,
+        .files =
+            {
+                {receive ? QStringLiteral("CAN_Rec_Info.xml") : QStringLiteral("CAN_Send_Info.xml"),
+                 receive ? QStringLiteral("Receive_Frames_Info")
+                         : QStringLiteral("Send_Frames_Info")},
+                // The frames decide the map's rows and their lengths.
+                {receive ? QStringLiteral("CAN_Rec_Frames.xml")
+                         : QStringLiteral("CAN_Send_Frames.xml"),
+                 canFrameEditorSpec(frames).file.rootElement},
+                parGenBeside(),
+            },
+        .run =
+            [side, path] {
+                CanByteMap map(side);
+                const CanMapLoadResult load = map.load();
+                QString error;
+                const bool saved = map.save(path(), canTableVersion(Product_Type), &error);
+                return Outcome{loadText(true, load.complete, load.message), saveText(saved, error)};
+            },
     };
-    editor.run = [side, receive] {
-        CanByteMap map(side);
-        const CanMapLoadResult load = map.load();
-        QString text = load.complete ? QStringLiteral("complete") : QStringLiteral("incomplete");
-        if (!load.message.isEmpty())
-            text += QStringLiteral(": ") + load.message;
-        QString error;
-        const bool saved = map.save(receive ? File_CAN_Rec_Info : File_CAN_Send_Info,
-                                    canTableVersion(Product_Type), &error);
-        return Outcome{text, saveText(saved, error)};
-    };
-    return editor;
 }
 
 Editor deviceNetOffsetsEditor()
 {
-    Editor editor;
-    editor.name = QStringLiteral("dnet_offsets");
-    editor.button = QStringLiteral("Btn_DNet_Offset");
-    editor.savedPath = [] { return File_DNETM_DefOff; };
-    editor.files = {
-        {QStringLiteral("DNETM_DefOff.xml"), QStringLiteral("Define_Offset")},
-        // The slaves and their byte counts shape the offsets file.
-        {QStringLiteral("DNETM_Net.xml"), deviceNetNetworkSpec().file.rootElement},
-        parGenBeside(),
+    return {
+        .name = QStringLiteral("dnet_offsets"),
+        .button = QStringLiteral("Btn_DNet_Offset"),
+        .savedPath = [] { return File_DNETM_DefOff; },
+        .files =
+            {
+                {QStringLiteral("DNETM_DefOff.xml"), QStringLiteral("Define_Offset")},
+                // The slaves and their byte counts shape the offsets file.
+                {QStringLiteral("DNETM_Net.xml"), deviceNetNetworkSpec().file.rootElement},
+                parGenBeside(),
+            },
+        .run =
+            [] {
+                DeviceNetOffsets offsets;
+                const TableLoadResult load = offsets.load();
+                offsets.Save_Data_ByteIN_ByteOUT();
+                QString error;
+                const bool saved = offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error);
+                return Outcome{loadText(load), saveText(saved, error)};
+            },
     };
-    editor.run = [] {
-        DeviceNetOffsets offsets;
-        const TableLoadResult load = offsets.load();
-        offsets.Save_Data_ByteIN_ByteOUT();
-        QString error;
-        const bool saved = offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error);
-        return Outcome{loadText(load), saveText(saved, error)};
-    };
-    return editor;
 }
 
 Editor mbusNetworkEditor()
 {
-    Editor editor;
-    editor.name = QStringLiteral("mbus_network");
-    editor.button = QStringLiteral("Btn_MBus");
-    editor.savedPath = [] { return File_M_Bus; };
     // With the automatic output size, the save writes "ParGen.xml" as well.
     Slot parGen = parGenBeside();
     parGen.matched = true;
-    editor.files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}, parGen};
-    editor.run = [] {
-        QString settingsError;
-        const MBusEditorSettings settings =
-            readMBusEditorSettings(Product_Type, File_ParGen, &settingsError);
-        const MBusNetworkLoad load = loadMBusNetwork(File_M_Bus, Product_Type);
-        QString text = !load.fileFound ? QStringLiteral("no file")
-                       : load.complete ? QStringLiteral("complete")
-                                       : QStringLiteral("incomplete");
-        if (!load.message.isEmpty())
-            text += QStringLiteral(": ") + load.message;
-        if (!settingsError.isEmpty())
-            text += QStringLiteral("; settings: ") + settingsError;
-        QString error;
-        const bool saved =
-            saveMBusNetwork(load.nodes, Product_Type, settings, Calcola_Byte_Usati(load.nodes),
-                            File_M_Bus, File_ParGen, &error);
-        return Outcome{text, saveText(saved, error)};
+    return {
+        .name = QStringLiteral("mbus_network"),
+        .button = QStringLiteral("Btn_MBus"),
+        .savedPath = [] { return File_M_Bus; },
+        .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}, parGen},
+        .run =
+            [] {
+                QString settingsError;
+                const MBusEditorSettings settings =
+                    readMBusEditorSettings(Product_Type, File_ParGen, &settingsError);
+                const MBusNetworkLoad load = loadMBusNetwork(File_M_Bus, Product_Type);
+                QString text = loadText(load.fileFound, load.complete, load.message);
+                if (!settingsError.isEmpty())
+                    text += QStringLiteral("; settings: ") + settingsError;
+                QString error;
+                const bool saved = saveMBusNetwork(load.nodes, Product_Type, settings,
+                                                   Calcola_Byte_Usati(load.nodes), File_M_Bus,
+                                                   File_ParGen, &error);
+                return Outcome{text, saveText(saved, error)};
+            },
     };
-    return editor;
 }
 
 // One meter of a wired scan, with one value.
@@ -401,65 +407,71 @@ TSlave_MBus scannedMeter()
     return meter;
 }
 
+// The scan window adds the meters it found to the network file there.
 Editor mbusScanEditor()
 {
-    Editor editor;
-    editor.name = QStringLiteral("mbus_scan_added");
-    editor.savedPath = [] { return File_M_Bus; };
-    editor.files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}};
-    editor.run = [] {
-        TSaveConfXML options;
-        options.Append = 1;
-        options.XML_Code_Dev = ScanDecode_Device_Code();
-        options.File_Name = File_M_Bus;
-        try {
-            const bool saved = Save_XML_Conf_Wired({scannedMeter()}, options, false);
-            return Outcome{QStringLiteral("-"),
-                           saved ? QStringLiteral("saved") : QStringLiteral("nothing saved")};
-        } catch (const TessalineError &error) {
-            return Outcome{QStringLiteral("-"), QStringLiteral("refused: ") + error.message()};
-        }
+    return {
+        .name = QStringLiteral("mbus_scan_added"),
+        .savedPath = [] { return File_M_Bus; },
+        .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}},
+        .run =
+            [] {
+                TSaveConfXML options;
+                options.Append = 1;
+                options.XML_Code_Dev = ScanDecode_Device_Code();
+                options.File_Name = File_M_Bus;
+                try {
+                    const bool saved = Save_XML_Conf_Wired({scannedMeter()}, options, false);
+                    return Outcome{QStringLiteral("-"), saved ? QStringLiteral("saved")
+                                                              : QStringLiteral("nothing saved")};
+                } catch (const TessalineError &error) {
+                    return Outcome{QStringLiteral("-"),
+                                   QStringLiteral("refused: ") + error.message()};
+                }
+            },
     };
-    return editor;
 }
 
 Editor parGenEditor()
 {
-    Editor editor;
-    editor.name = QStringLiteral("par_gen");
-    editor.button = QStringLiteral("Btn_Prm_Gen");
-    editor.savedPath = [] { return File_ParGen; };
-    editor.files = {{QStringLiteral("ParGen.xml"), parGenRoot}};
-    editor.run = [] {
-        ParGenValues values;
-        QString error;
-        const ParGenLoad load = loadParGenFile(File_ParGen, values, &error);
-        QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
-                       : load == ParGenLoad::NoFile ? QStringLiteral("no file")
-                                                    : QStringLiteral("broken");
-        if (!error.isEmpty())
-            text += QStringLiteral(": ") + error;
-        QString saveError;
-        const bool saved = saveParGenFile(File_ParGen, values, &saveError);
-        return Outcome{text, saveText(saved, saveError)};
+    return {
+        .name = QStringLiteral("par_gen"),
+        .button = QStringLiteral("Btn_Prm_Gen"),
+        .savedPath = [] { return File_ParGen; },
+        .files = {{QStringLiteral("ParGen.xml"), parGenRoot}},
+        .run =
+            [] {
+                ParGenValues values;
+                QString error;
+                const ParGenLoad load = loadParGenFile(File_ParGen, values, &error);
+                QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
+                               : load == ParGenLoad::NoFile ? QStringLiteral("no file")
+                                                            : QStringLiteral("broken");
+                if (!error.isEmpty())
+                    text += QStringLiteral(": ") + error;
+                QString saveError;
+                const bool saved = saveParGenFile(File_ParGen, values, &saveError);
+                return Outcome{text, saveText(saved, saveError)};
+            },
     };
-    return editor;
 }
 
+// The settings file beside the program.
 Editor settingsEditor()
 {
-    Editor editor;
-    editor.name = QStringLiteral("settings");
-    editor.savedPath = [] { return settingsFilePath(); };
-    editor.files = {{QStringLiteral("Tessaline.xml"), QStringLiteral("Conf_Settings")}};
-    editor.anyType = true;
-    editor.run = [] {
-        readSettingsFile();
-        QString error;
-        const bool saved = writeSettingsFile(&error);
-        return Outcome{QStringLiteral("-"), saveText(saved, error)};
+    return {
+        .name = QStringLiteral("settings"),
+        .savedPath = [] { return settingsFilePath(); },
+        .files = {{QStringLiteral("Tessaline.xml"), QStringLiteral("Conf_Settings")}},
+        .run =
+            [] {
+                readSettingsFile();
+                QString error;
+                const bool saved = writeSettingsFile(&error);
+                return Outcome{QStringLiteral("-"), saveText(saved, error)};
+            },
+        .anyType = true,
     };
-    return editor;
 }
 
 template <typename Table>
