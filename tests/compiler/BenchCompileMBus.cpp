@@ -12,10 +12,11 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "StreamPassFloor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -123,21 +124,10 @@ BENCHMARK(readMeters)->Unit(benchmark::kMillisecond);
 void streamPassOverMeters(benchmark::State &state)
 {
     for (auto _ : state) {
-        QFile file(File_M_Bus);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the file");
+        const QString error = streamPassOverAttributes(File_M_Bus);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
             break;
-        }
-        QXmlStreamReader reader(&file);
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-                QStringView name = attribute.qualifiedName();
-                QStringView value = attribute.value();
-                benchmark::DoNotOptimize(name);
-                benchmark::DoNotOptimize(value);
-            }
         }
     }
 }

@@ -7,9 +7,10 @@
 
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "StreamPassFloor.h"
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -114,24 +115,9 @@ void streamPass(benchmark::State &state)
 {
     const QString path = networkFile(int(state.range(0)));
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the file");
-            break;
-        }
-        QXmlStreamReader reader(&file);
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-                QStringView name = attribute.qualifiedName();
-                QStringView value = attribute.value();
-                benchmark::DoNotOptimize(name);
-                benchmark::DoNotOptimize(value);
-            }
-        }
-        if (reader.hasError()) {
-            state.SkipWithError(reader.errorString().toUtf8().constData());
+        const QString error = streamPassOverAttributes(path);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
             break;
         }
     }
