@@ -24,20 +24,9 @@ QString fixture(const char *name)
 }
 
 // An element of a file the scan wrote, with everything in it, to look into.
-struct Element
+struct Element : XmlRow
 {
-    QString name;
-    QList<std::pair<QString, QString>> attributes;
     QList<Element> children;
-
-    const QString *attribute(QAnyStringView key) const
-    {
-        for (const auto &[name, value] : attributes) {
-            if (QAnyStringView::equal(name, key))
-                return &value;
-        }
-        return nullptr;
-    }
 };
 
 class ElementTree : public XmlFileHandler
@@ -45,7 +34,8 @@ class ElementTree : public XmlFileHandler
 public:
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
     {
-        Element element{name.toString(), {}, {}};
+        Element element;
+        element.element = name.toString();
         for (const QXmlStreamAttribute &attribute : attributes)
             element.attributes.append(
                 {attribute.qualifiedName().toString(), attribute.value().toString()});
@@ -145,7 +135,7 @@ protected:
         EXPECT_TRUE(loadElements(file, &root, &error)) << error.toStdString();
         QStringList values;
         const std::function<void(const Element &)> walk = [&](const Element &e) {
-            if (e.name == QLatin1String("Variabile")) {
+            if (e.element == QLatin1String("Variabile")) {
                 const QString *value = e.attribute(QLatin1String(name));
                 values.append(value ? *value : QStringLiteral("(none)"));
             }
@@ -279,7 +269,7 @@ TEST_F(ScanWritersTest, groupedDevicesGetAGroupPerRun)
     QString error;
     ASSERT_TRUE(loadElements(path(), &root, &error));
     ASSERT_EQ(root.children.size(), 2);
-    EXPECT_EQ(root.children[0].name, "Group");
+    EXPECT_EQ(root.children[0].element, "Group");
     EXPECT_EQ(root.children[0].children.size(), 2);
     EXPECT_EQ(*root.children[1].attribute(u"Baudrate"), "5");
     EXPECT_EQ(*root.children[1].attribute(u"Parity"), "1");
