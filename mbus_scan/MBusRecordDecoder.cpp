@@ -8,7 +8,7 @@
 
 namespace {
 
-// EN 13757-3 allows ten DIFEs and ten VIFEs per record; more are not read as such.
+// EN 13757-3 allows ten DIFEs and ten VIFEs per record; a longer chain ends the parse.
 constexpr int maxExtensions = 10;
 // The longest data of a record: an ASCII string of LVAR 0xBF.
 constexpr int dataCapacity = 256;
@@ -795,6 +795,9 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
                         return 1;
                     difes[difeCount++] = at(p);
                 } while ((difes[difeCount - 1] & 0x80) && difeCount < maxExtensions);
+                // An eleventh DIFE: where this record's VIF lies is no longer known.
+                if (difes[difeCount - 1] & 0x80)
+                    return 1;
             }
             if (++p >= end)
                 return 1;
@@ -815,6 +818,9 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
                         return 1;
                     vifes[vifeCount++] = at(p);
                 } while ((vifes[vifeCount - 1] & 0x80) && vifeCount < maxExtensions);
+                // An eleventh VIFE: where this record's data begins is no longer known.
+                if (vifes[vifeCount - 1] & 0x80)
+                    return 1;
             }
         }
         if (dataField == 13) {

@@ -522,25 +522,72 @@ TEST(MBusRecordDecoder, cutRecordsAreDroppedAndTheEarlierKept)
     }
 }
 
-TEST(MBusRecordDecoder, extensionChainsStopAtTen)
+// EN 13757-3 allows ten DIFEs and ten VIFEs. A tenth that announces one more leaves
+// the record's layout unknown: the record is dropped and the parse ends, as for a record
+// that runs past the answer, rather than reading an extension byte as the VIF or as data.
+TEST(MBusRecordDecoder, extensionChainsEndAtTen)
 {
-    // Eleven DIFEs with the extension bit: the eleventh is read as the VIF.
-    const Parsed difes = parse(hexBytes("84"
-                                        "80808080808080808080"
-                                        "13"
-                                        "00000000"));
-    ASSERT_EQ(difes.records.size(), 1);
-    EXPECT_EQ(difes.records[0].numdife, 10);
-    EXPECT_EQ(difes.records[0].VIF, 0x13);
-    // Eleven VIFEs: the eleventh is read as the LVAR or data.
-    const Parsed vifes = parse(hexBytes("01"
-                                        "93"
-                                        "A0A0A0A0A0A0A0A0A0A0"
-                                        "20"));
-    ASSERT_EQ(vifes.records.size(), 1);
-    EXPECT_EQ(vifes.records[0].VIFE.size(), 40);
-    EXPECT_EQ(vifes.records[0].totdati, "20");
-    EXPECT_EQ(vifes.records[0].Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
+    const QByteArray before = hexBytes("0413"
+                                       "10270000");
+    const QByteArray after = hexBytes("0413"
+                                      "10270000");
+    const struct
+    {
+        const char *name;
+        const char *record;
+        int count;
+    } cases[] = {
+        // Read on, the eleventh DIFE (0x60) was a VIF: a temperature difference of 183.704.
+        {"eleven DIFEs",
+         "84"
+         "80808080808080808080"
+         "60"
+         "98CD0200",
+         1},
+        // Read on, the eleventh VIFE (0xF0) was the first data byte: a value of 1837040.
+        {"eleven VIFEs",
+         "04"
+         "96"
+         "A0A0A0A0A0A0A0A0A0A0"
+         "F0"
+         "071C0000",
+         1},
+        {"ten DIFEs",
+         "84"
+         "80808080808080808000"
+         "13"
+         "00000000",
+         3},
+        {"ten VIFEs",
+         "01"
+         "96"
+         "A0A0A0A0A0A0A0A0A020"
+         "05",
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray records = before + hexBytes(c.record) + after;
+        const Parsed parsed = parse(records);
+        ASSERT_EQ(parsed.records.size(), c.count);
+        EXPECT_EQ(parsed.result, 1);
+        EXPECT_EQ(parsed.records[0].ValueStr, "10");
+
+        TSlaveMBusList slaves;
+        quint8 done = 0;
+        Add_Wired_Slave(slaves, rspUd({1, 1}, records), -1, &done);
+        EXPECT_EQ(slaves[0].List_Var.size(), c.count);
+        EXPECT_EQ(done, 1);
+    }
+    const Parsed tenDifes = parse(hexBytes(cases[2].record));
+    ASSERT_EQ(tenDifes.records.size(), 1);
+    EXPECT_EQ(tenDifes.records[0].numdife, 10);
+    EXPECT_EQ(tenDifes.records[0].VIF, 0x13);
+    const Parsed tenVifes = parse(hexBytes(cases[3].record));
+    ASSERT_EQ(tenVifes.records.size(), 1);
+    EXPECT_EQ(tenVifes.records[0].VIFE.size(), 40);
+    EXPECT_EQ(tenVifes.records[0].totdati, "05");
+    EXPECT_EQ(tenVifes.records[0].Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
 }
 
 TEST(MBusRecordDecoder, addWiredSlaveReadsTheHeaderAndAppendsFurtherAnswers)
