@@ -2,16 +2,12 @@
 
 #include <QDate>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <array>
 #include <cstring>
 
 namespace {
-
-// EN 13757-3 allows ten DIFEs and ten VIFEs per record; a longer chain ends the parse.
-constexpr int maxExtensions = 10;
-// The longest data of a record: an ASCII string of LVAR 0xBF.
-constexpr int dataCapacity = 256;
 
 struct Meaning
 {
@@ -32,11 +28,22 @@ QString withUnit(const char *prefix, const char *unit)
 
 const char hexDigits[] = "0123456789ABCDEF";
 
-// Appends two hexadecimal digits in place: the data of a record must not cost an
-// allocation per byte.
-void appendHex(QString &text, quint8 value)
+// Each byte as two hexadecimal digits between before and after ("$", " " for "$0B "),
+// written into a string sized once: the data of a record must not cost an allocation
+// per byte.
+QString hexText(QByteArrayView bytes, QStringView before, QStringView after)
 {
-    text.append(QLatin1Char(hexDigits[value >> 4])).append(QLatin1Char(hexDigits[value & 0x0F]));
+    const qsizetype each = before.size() + 2 + after.size();
+    QString text(each * bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const quint8 value = quint8(c);
+        out = std::copy(before.begin(), before.end(), out);
+        *out++ = QLatin1Char(hexDigits[value >> 4]);
+        *out++ = QLatin1Char(hexDigits[value & 0x0F]);
+        out = std::copy(after.begin(), after.end(), out);
+    }
+    return text;
 }
 
 // Texts taken from a meter's bytes go into the result tree and into XML files, which
@@ -595,13 +602,15 @@ QString valueText(const RawValue &raw, int exp)
     return QString::number(value, 'g', 15);
 }
 
-// Value, texts and type codes of one record (its data and VIFEs zero-padded to their
-// full capacity, so that the tables may look at bytes the record did not carry).
-void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &data,
-                const std::array<quint8, maxExtensions> &vifes, int vifeCount, quint8 lvar)
+// Value, texts and type codes of one record. Each text and value looks only at the data
+// bytes that its data field gives a record.
+void Decode_VIF(TVariable_MBus &item, const MBusRawRecord &raw)
 {
-    const quint8 vif = item.VIF;
-    const quint8 dataField = item.dimension;
+    const quint8 vif = raw.vif;
+    const quint8 dataField = raw.dif & 0x0F;
+    const auto *data = reinterpret_cast<const quint8 *>(raw.data.data());
+    const std::array<quint8, MBusRawRecord::maxExtensions> &vifes = raw.vifes;
+    const int vifeCount = raw.vifeCount;
     int exp = 0;
     QString date;
 
@@ -610,20 +619,20 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     item.type_data = quint16(primary.code);
     exp += primary.exp;
     if ((vif & 0x7F) == 0x7C)
-        item.ValueStr = meterText(data.data(), item.nbyte, false);
+        item.ValueStr = meterText(data, item.nbyte, false);
     if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D) {
         switch (dataField) {
         case 2:
-            date = dateG(data.data());
+            date = dateG(data);
             break;
         case 4:
-            date = dateF(data.data());
+            date = dateF(data);
             break;
         case 3:
-            date = timeJ(data.data());
+            date = timeJ(data);
             break;
         case 6:
-            date = dateI(data.data());
+            date = dateI(data);
             break;
         default:
             break;
@@ -644,11 +653,11 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     }
 
     int taken = 0;
-    for (int i = first; i >= 0 && i < vifeCount && taken < maxExtensions;) {
+    for (int i = first; i >= 0 && i < vifeCount && taken < MBusRawRecord::maxExtensions;) {
         const quint8 vife = vifes[i];
         ++taken;
         if ((vife & 0x7F) == 0x7C) {
-            if (i >= maxExtensions - 1 || i + 1 >= vifeCount)
+            if (i >= MBusRawRecord::maxExtensions - 1 || i + 1 >= vifeCount)
                 break;
             const quint8 next = vifes[i + 1];
             ++taken;
@@ -665,9 +674,9 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
         exp += meaning.exp;
         if (meaning.dateText) {
             if (dataField == 2)
-                date = dateG(data.data());
+                date = dateG(data);
             else if (dataField == 4)
-                date = dateF(data.data());
+                date = dateF(data);
             else
                 date.clear();
         }
@@ -679,7 +688,7 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     if (!date.isEmpty())
         item.ValueStr = date;
     else if ((vif & 0x7F) != 0x7C)
-        item.ValueStr = valueText(rawValue(data.data(), dataField, lvar), exp);
+        item.ValueStr = valueText(rawValue(data, dataField, raw.lvar), exp);
 }
 
 struct DataSize
@@ -767,136 +776,165 @@ QString functionText(int functionField)
     }
 }
 
+// Data bytes of a record by its data field, -1 for a reserved variable length.
+int dataBytes(quint8 dataField, quint8 lvar)
+{
+    static constexpr int fixed[16] = {0, 1, 2, 3, 4, 4, 6, 8, 0, 1, 2, 3, 4, 0, 6, 0};
+    if (dataField != 13)
+        return fixed[dataField];
+    if (lvar <= 0xBF)
+        return lvar;
+    if (lvar <= 0xDF)
+        return lvar & 0x0F;
+    if (lvar <= 0xEF)
+        return lvar - 0xE0;
+    if (lvar <= 0xFA)
+        return lvar - 0xF0;
+    return -1;
+}
+
 } // namespace
+
+MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &record)
+{
+    using Step = MBusRecordStep;
+    const qsizetype end = src.size();
+    const auto *bytes = reinterpret_cast<const quint8 *>(src.data());
+    record = MBusRawRecord();
+    qsizetype p = pos;
+    if (p >= end)
+        return Step::End;
+    const quint8 dif = bytes[p];
+    const quint8 dataField = dif & 0x0F;
+    record.dif = dif;
+
+    if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
+        if (dif & 0x80) {
+            quint8 dife = 0;
+            do {
+                // An eleventh DIFE leaves it unknown where the VIF lies.
+                if (++p >= end || record.difeCount == MBusRawRecord::maxExtensions)
+                    return Step::End;
+                dife = bytes[p];
+                record.difes[record.difeCount++] = dife;
+            } while (dife & 0x80);
+        }
+        if (++p >= end)
+            return Step::End;
+        record.vif = bytes[p];
+        if ((record.vif & 0x7F) == 0x7C) {
+            if (++p >= end)
+                return Step::End;
+            const int length = bytes[p];
+            if (end - (p + 1) < length)
+                return Step::End;
+            record.unitText = src.sliced(p + 1, length);
+            p += length;
+        }
+        if (record.vif & 0x80) {
+            quint8 vife = 0;
+            do {
+                // An eleventh VIFE leaves it unknown where the data begins.
+                if (++p >= end || record.vifeCount == MBusRawRecord::maxExtensions)
+                    return Step::End;
+                vife = bytes[p];
+                record.vifes[record.vifeCount++] = vife;
+            } while (vife & 0x80);
+        }
+    }
+    if (dataField == 13) {
+        if (++p >= end)
+            return Step::End;
+        record.lvar = bytes[p];
+    }
+    const int size = dataBytes(dataField, record.lvar);
+    if (end - (p + 1) < qMax(size, 0))
+        return Step::End;
+    record.data = src.sliced(p + 1, qMax(size, 0));
+    p += qMax(size, 0);
+    pos = p + 1;
+
+    // Manufacturer data, a selection for readout and "any VIF" are not records: the
+    // records end there.
+    if (dif == 0x0F)
+        return Step::End;
+    if (dif == 0x1F)
+        return Step::MoreFollow;
+    if (dataField == 15 && dif >= 0x3F && dif <= 0x7F)
+        return Step::End;
+    if (dif == 0x2F)
+        return Step::Filler;
+    if (dataField == 15 && dif >= 0x8F)
+        return Step::Skipped;
+    if (dataField == 8 || (record.vif & 0x7F) == 0x7E)
+        return Step::End;
+    // How long a reserved variable-length record is nobody can tell.
+    return size < 0 ? Step::LastRecord : Step::Record;
+}
 
 int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType type)
 {
-    const qsizetype end = src.size();
-    const auto at = [&src](qsizetype i) { return quint8(src[i]); };
+    // The records are split off first, so that the list grows once and each record is
+    // built where it stays.
+    QVarLengthArray<MBusRawRecord, 64> records;
+    MBusRecordStep step = MBusRecordStep::Record;
+    for (qsizetype pos = 0;;) {
+        MBusRawRecord raw;
+        step = walkRecord(src, pos, raw);
+        if (step == MBusRecordStep::Record || step == MBusRecordStep::LastRecord ||
+            (step == MBusRecordStep::Filler && type == TMBusType::mtWireless))
+            records.append(raw);
+        if (step == MBusRecordStep::End || step == MBusRecordStep::MoreFollow ||
+            step == MBusRecordStep::LastRecord)
+            break;
+    }
+
     const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-
-    for (qsizetype p = 0; p < end; ++p) {
-        const quint8 dif = at(p);
+    list.reserve(list.size() + records.size());
+    for (const MBusRawRecord &raw : records) {
+        const quint8 dif = raw.dif;
         const quint8 dataField = dif & 0x0F;
-        std::array<quint8, maxExtensions> difes{};
-        int difeCount = 0;
-        quint8 vif = 0;
-        std::array<quint8, maxExtensions> vifes{};
-        int vifeCount = 0;
-        QString vifAscii;
-        quint8 lvar = 0;
-
-        // A record that runs past the end is dropped, and so is everything after it.
-        if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
-            if (dif & 0x80) {
-                do {
-                    if (++p >= end)
-                        return 1;
-                    difes[difeCount++] = at(p);
-                } while ((difes[difeCount - 1] & 0x80) && difeCount < maxExtensions);
-                // An eleventh DIFE: where this record's VIF lies is no longer known.
-                if (difes[difeCount - 1] & 0x80)
-                    return 1;
-            }
-            if (++p >= end)
-                return 1;
-            vif = at(p);
-            if ((vif & 0x7F) == 0x7C) {
-                if (++p >= end)
-                    return 1;
-                const int length = at(p);
-                if (end - (p + 1) < length)
-                    return 1;
-                vifAscii =
-                    meterText(reinterpret_cast<const quint8 *>(src.data()) + p + 1, length, true);
-                p += length;
-            }
-            if (vif & 0x80) {
-                do {
-                    if (++p >= end)
-                        return 1;
-                    vifes[vifeCount++] = at(p);
-                } while ((vifes[vifeCount - 1] & 0x80) && vifeCount < maxExtensions);
-                // An eleventh VIFE: where this record's data begins is no longer known.
-                if (vifes[vifeCount - 1] & 0x80)
-                    return 1;
-            }
-        }
-        if (dataField == 13) {
-            if (++p >= end)
-                return 1;
-            lvar = at(p);
-        }
-        const DataSize size = dataSize(dataField, lvar);
-        if (end - (p + 1) < size.bytes)
-            return 1;
-        const qsizetype dataStart = p + 1;
-        p += size.bytes;
-
-        // Manufacturer data, a selection for readout and "any VIF" are not records: the
-        // parse ends there. Fillers and idle special functions are skipped.
-        if (dif == 0x0F)
-            return 1;
-        if (dif == 0x1F)
-            return 0;
-        if (dataField == 15 && dif >= 0x3F && dif <= 0x7F)
-            return 1;
-        if (dif == 0x2F || (dataField == 15 && dif >= 0x8F)) {
-            if (dif == 0x2F && type == TMBusType::mtWireless) {
-                TVariable_MBus filler;
-                filler.DIF = QStringLiteral("$2F");
-                filler.dimension = dataField;
-                filler.DataFieldStr = size.dataFieldText;
-                filler.datagiorno = day;
-                filler.tempo = time;
-                filler.Real_Wireless_Var = false;
-                list.append(filler);
-            }
-            continue;
-        }
-        if (dataField == 8)
-            return 1;
-        if ((vif & 0x7F) == 0x7E)
-            return 1;
-
-        TVariable_MBus item;
-        item.Is_BCD = dataField == 9 || dataField == 10 || dataField == 11 || dataField == 12 ||
-                      dataField == 14;
+        const DataSize size = dataSize(dataField, raw.lvar);
+        TVariable_MBus &item = list.emplaceBack();
         item.DataFieldStr = size.dataFieldText;
         item.datagiorno = day;
         item.tempo = time;
-        item.Real_Wireless_Var = true;
-        item.DIF.reserve(3);
-        item.DIF.append(QLatin1Char('$'));
-        appendHex(item.DIF, dif);
         item.dimension = dataField;
+        if (dif == 0x2F) {
+            // A wireless filler byte, kept so that positions in the telegram stay countable.
+            item.DIF = QStringLiteral("$2F");
+            item.Real_Wireless_Var = false;
+            continue;
+        }
+        item.Is_BCD = dataField == 9 || dataField == 10 || dataField == 11 || dataField == 12 ||
+                      dataField == 14;
+        item.Real_Wireless_Var = true;
+        item.DIF = hexText(QByteArrayView(&raw.dif, 1), u"$", u"");
         item.descdim = size.sizeText;
-        item.nbyte = size.bytes;
+        item.nbyte = int(raw.data.size());
         item.function_fild = (dif >> 4) & 0x03;
         qint64 storage = 0;
         quint32 tariff = 0;
         quint32 subunit = 0;
-        for (int i = difeCount - 1; i >= 0; --i) {
-            subunit = subunit * 2 + ((difes[i] >> 6) & 0x01);
-            tariff = tariff * 4 + ((difes[i] >> 4) & 0x03);
-            storage = storage * 16 + (difes[i] & 0x0F);
+        for (int i = raw.difeCount - 1; i >= 0; --i) {
+            subunit = subunit * 2 + ((raw.difes[i] >> 6) & 0x01);
+            tariff = tariff * 4 + ((raw.difes[i] >> 4) & 0x03);
+            storage = storage * 16 + (raw.difes[i] & 0x0F);
         }
         item.storage_number = storage * 2 + ((dif >> 6) & 0x01);
-        if (difeCount > 0) {
-            item.DIFE.reserve(4 * difeCount);
-            for (int i = 0; i < difeCount; ++i) {
-                item.DIFE.append(QLatin1Char('$'));
-                appendHex(item.DIFE, difes[i]);
-                item.DIFE.append(QLatin1Char(' '));
-            }
-            item.numdife = difeCount;
+        if (raw.difeCount > 0) {
+            item.DIFE = hexText(QByteArrayView(raw.difes.data(), raw.difeCount), u"$", u" ");
+            item.numdife = raw.difeCount;
             item.tarif = quint16(tariff);
             item.device = quint16(subunit);
         }
-        item.VIF = vif;
-        item.VIF_ASCII = vifAscii;
-        const quint8 vif7 = vif & 0x7F;
+        item.VIF = raw.vif;
+        const quint8 vif7 = raw.vif & 0x7F;
+        if (vif7 == 0x7C) {
+            item.VIF_ASCII = meterText(reinterpret_cast<const quint8 *>(raw.unitText.data()),
+                                       raw.unitText.size(), true);
+        }
         if (vif7 == 0x7D)
             item.casovif = 1;
         else if (vif7 == 0x7B)
@@ -906,48 +944,35 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         else if (vif7 == 0x7C)
             item.casovif = 101;
         if (item.casovif == 0)
-            item.vifvalue = vif;
-        else if (item.casovif <= 2 && vifeCount > 0)
-            item.vifvalue = vifes[0];
-        if (vifeCount > 0) {
-            item.VIFE.reserve(4 * vifeCount);
-            for (int i = 0; i < vifeCount; ++i) {
-                item.VIFE.append(QLatin1Char('$'));
-                appendHex(item.VIFE, vifes[i]);
-                item.VIFE.append(QLatin1Char(' '));
-            }
-            item.PrinVIFE = vifes[0];
+            item.vifvalue = raw.vif;
+        else if (item.casovif <= 2 && raw.vifeCount > 0)
+            item.vifvalue = raw.vifes[0];
+        if (raw.vifeCount > 0) {
+            item.VIFE = hexText(QByteArrayView(raw.vifes.data(), raw.vifeCount), u"$", u" ");
+            item.PrinVIFE = raw.vifes[0];
         }
 
-        std::array<quint8, dataCapacity> data{};
-        const auto *bytes = reinterpret_cast<const quint8 *>(src.data()) + dataStart;
-        std::copy_n(bytes, size.bytes, data.begin());
-        item.totdati.reserve(2 * size.bytes);
+        item.totdati = hexText(raw.data, u"", u"");
         quint32 datoA = 0;
         quint32 datoB = 0;
-        for (int i = 0; i < size.bytes; ++i) {
-            appendHex(item.totdati, bytes[i]);
+        for (qsizetype i = 0; i < raw.data.size(); ++i) {
+            const quint8 byte = quint8(raw.data[i]);
             if (i < 4)
-                datoA |= quint32(bytes[i]) << (8 * i);
+                datoA |= quint32(byte) << (8 * i);
             else
-                datoB += quint32(bytes[i]) << (8 * ((i - 4) % 4));
+                datoB += quint32(byte) << (8 * ((i - 4) % 4));
         }
         item.dato_A = qint32(datoA);
         item.dato_B = qint32(datoB);
 
-        Decode_VIF(item, data, vifes, vifeCount, lvar);
+        Decode_VIF(item, raw);
         item.FunctionFieldStr = functionText(item.function_fild);
-        // How long a reserved variable-length record is nobody can tell: it is kept, marked,
-        // and nothing after it is read.
         if (size.reserved) {
             item.errata = true;
             item.sterror = QStringLiteral("Non analizabile");
-            list.append(std::move(item));
-            return 1;
         }
-        list.append(std::move(item));
     }
-    return 1;
+    return step == MBusRecordStep::MoreFollow ? 0 : 1;
 }
 
 int Add_Wired_Slave(TSlaveMBusList &list, QByteArrayView frame, int index, quint8 *done)

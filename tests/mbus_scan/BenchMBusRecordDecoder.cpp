@@ -1,7 +1,10 @@
-// Decoding speed of long M-Bus answers: frames per second over a set of full-length
-// frames of many records of every kind, and the allocations each frame costs (a few per
-// record, none per data byte). Not a test: run it by hand, from a Release build for
-// meaningful figures.
+// Decoding speed of long M-Bus answers, over full-length frames of many records: the
+// full decode (the meter from the header, every record with its texts and value, as the
+// scan window shows them) against a raw walk that only splits the same frames into
+// records, in one run, so that their ratio does not depend on the machine. Also the
+// allocations a frame costs (a few per record, none per data byte). Not a test: run it by
+// hand from a Release build, repeated, and compare medians:
+//   BenchMBusRecordDecoder --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 #include "mbus_scan/MBusGatewayFrames.h"
 #include "mbus_scan/MBusRecordDecoder.h"
@@ -47,8 +50,9 @@ void free(void *p)
 
 namespace {
 
-// Records as meters send them: counters, BCD, dates, extensions, combinable VIFEs,
-// storage numbers and tariffs, and a variable-length text.
+// Records as meters send them, every data field kind among them: counters, BCD, reals,
+// dates and times, extensions, combinable VIFEs, storage numbers and tariffs, a
+// plain-text unit and variable lengths.
 const char *const recordKinds[] = {
     "0413"
     "10270000",
@@ -79,6 +83,40 @@ const char *const recordKinds[] = {
     "01020304",
     "0E08"
     "010203040506",
+    "0013",
+    "01FD1B"
+    "05",
+    "025B"
+    "E803",
+    "033B"
+    "102700",
+    "036D"
+    "051E0D",
+    "0606"
+    "010203040506",
+    "066D"
+    "051E6D013C00",
+    "0783"
+    "3B"
+    "0102030405060708",
+    "0916"
+    "99",
+    "0A08"
+    "05F2",
+    "4C13"
+    "78563412",
+    "8C10"
+    "13"
+    "78563412",
+    "0D13"
+    "C4"
+    "78563412",
+    "0DFD11"
+    "E2"
+    "3412",
+    "027C"
+    "03682F33"
+    "0A00",
 };
 
 // A few records of 45 data bytes each: as many bytes as the frames above, a seventh of
@@ -92,9 +130,9 @@ const char *const longRecords[] = {
 template <size_t kinds> QList<QByteArray> longFrames(const char *const (&recordHex)[kinds])
 {
     QList<QByteArray> frames;
-    for (int start = 0; start < 12; ++start) {
+    for (size_t start = 0; start < kinds || start < 12; ++start) {
         QByteArray records;
-        for (size_t i = size_t(start);; ++i) {
+        for (size_t i = start;; ++i) {
             const QByteArray record = QByteArray::fromHex(recordHex[i % kinds]);
             // 252 bytes of user data at most; the header takes 15.
             if (records.size() + record.size() > 252 - 15)
@@ -106,16 +144,65 @@ template <size_t kinds> QList<QByteArray> longFrames(const char *const (&recordH
     return frames;
 }
 
-void decodeLongFrames(benchmark::State &state)
+// 0: many short records of every kind; 1: a few long ones.
+QList<QByteArray> benchFrames(benchmark::State &state)
 {
     const QList<QByteArray> frames =
         state.range(0) == 0 ? longFrames(recordKinds) : longFrames(longRecords);
-    qsizetype bytes = 0;
     for (const QByteArray &frame : frames) {
         if (!isValidRspUd(frame))
             state.SkipWithError("frame not valid");
-        bytes += frame.size();
     }
+    return frames;
+}
+
+void countFrames(benchmark::State &state, const QList<QByteArray> &frames, long long records,
+                 long long allocationsBefore)
+{
+    qsizetype bytes = 0;
+    for (const QByteArray &frame : frames)
+        bytes += frame.size();
+    const double frameCount = double(state.iterations()) * double(frames.size());
+    state.SetItemsProcessed(qint64(frameCount));
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes);
+    state.counters["records/frame"] = double(records) / frameCount;
+    state.counters["bytes/frame"] = double(bytes) / double(frames.size());
+    state.counters["allocs/frame"] = double(allocations.load() - allocationsBefore) / frameCount;
+}
+
+// The least a decoder must do: each frame's records split into DIF, DIFEs, VIF, VIFEs and
+// data, no text.
+void rawWalk(benchmark::State &state)
+{
+    const QList<QByteArray> frames = benchFrames(state);
+    // A record takes at least a byte of the 252 a frame holds.
+    std::array<MBusRawRecord, 256> split;
+    long long records = 0;
+    const long long allocationsBefore = allocations.load();
+    for (auto _ : state) {
+        for (const QByteArray &frame : frames) {
+            const QByteArrayView src = QByteArrayView(frame).sliced(19, frame.size() - 21);
+            int count = 0;
+            for (qsizetype pos = 0;;) {
+                const MBusRecordStep step = walkRecord(src, pos, split[count]);
+                if (step == MBusRecordStep::Record || step == MBusRecordStep::LastRecord)
+                    ++count;
+                if (step == MBusRecordStep::End || step == MBusRecordStep::MoreFollow ||
+                    step == MBusRecordStep::LastRecord)
+                    break;
+            }
+            records += count;
+            benchmark::DoNotOptimize(split.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    countFrames(state, frames, records, allocationsBefore);
+}
+BENCHMARK(rawWalk)->Arg(0)->Arg(1);
+
+void fullDecode(benchmark::State &state)
+{
+    const QList<QByteArray> frames = benchFrames(state);
     long long records = 0;
     const long long allocationsBefore = allocations.load();
     for (auto _ : state) {
@@ -127,15 +214,9 @@ void decodeLongFrames(benchmark::State &state)
             records += slave.List_Var.size();
         benchmark::DoNotOptimize(slaves);
     }
-    const double frameCount = double(state.iterations()) * double(frames.size());
-    state.SetItemsProcessed(qint64(frameCount));
-    state.SetBytesProcessed(qint64(state.iterations()) * bytes);
-    state.counters["records/frame"] = double(records) / frameCount;
-    state.counters["bytes/frame"] = double(bytes) / double(frames.size());
-    state.counters["allocs/frame"] = double(allocations.load() - allocationsBefore) / frameCount;
+    countFrames(state, frames, records, allocationsBefore);
 }
-// 0: many short records; 1: a few long ones.
-BENCHMARK(decodeLongFrames)->Arg(0)->Arg(1);
+BENCHMARK(fullDecode)->Arg(0)->Arg(1);
 
 } // namespace
 
