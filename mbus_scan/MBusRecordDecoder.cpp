@@ -1,7 +1,6 @@
 #include "MBusRecordDecoder.h"
 
-#include <QDate>
-#include <QTime>
+#include <QDateTime>
 #include <QVarLengthArray>
 
 #include <array>
@@ -793,6 +792,28 @@ int dataBytes(quint8 dataField, quint8 lvar)
     return -1;
 }
 
+// The local date and time of decoding as the records show them. Local time costs a
+// look-up of the time zone (a file status call each time) and its texts cannot change
+// within a second of the clock: they are made once a second.
+struct DecodeTime
+{
+    qint64 second = -1;
+    QString day;
+    QString time;
+};
+
+const DecodeTime &decodeTime()
+{
+    thread_local DecodeTime now;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != now.second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
+        now = {second, local.toString(QStringLiteral("dd/MM/yyyy")),
+               local.toString(QStringLiteral("hh:mm:ss"))};
+    }
+    return now;
+}
+
 } // namespace
 
 MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &record)
@@ -889,8 +910,7 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
             break;
     }
 
-    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    const DecodeTime &now = decodeTime();
     list.reserve(list.size() + records.size());
     for (const MBusRawRecord &raw : records) {
         const quint8 dif = raw.dif;
@@ -898,8 +918,8 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         const DataSize size = dataSize(dataField, raw.lvar);
         TVariable_MBus &item = list.emplaceBack();
         item.DataFieldStr = size.dataFieldText;
-        item.datagiorno = day;
-        item.tempo = time;
+        item.datagiorno = now.day;
+        item.tempo = now.time;
         item.dimension = dataField;
         if (dif == 0x2F) {
             // A wireless filler byte, kept so that positions in the telegram stay countable.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <memory>
@@ -599,8 +600,27 @@ TEST(MBusRecordDecoder, fillsTheRecordsTexts)
     EXPECT_EQ(record.tarif, 1);
     EXPECT_EQ(record.device, 1);
     EXPECT_FALSE(record.Is_BCD);
-    EXPECT_FALSE(record.datagiorno.isEmpty());
-    EXPECT_FALSE(record.tempo.isEmpty());
+}
+
+TEST(MBusRecordDecoder, recordsCarryTheLocalTimeOfTheirDecoding)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const Parsed parsed = parse(hexBytes("2F"
+                                         "0413"
+                                         "10270000"),
+                                TMBusType::mtWireless);
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(parsed.records.size(), 2);
+    for (const TVariable_MBus &record : parsed.records) {
+        SCOPED_TRACE(record.DIF.toStdString());
+        EXPECT_EQ(record.datagiorno.size(), 10);
+        EXPECT_EQ(record.tempo.size(), 8);
+        const QDateTime decoded = QDateTime::fromString(record.datagiorno + u' ' + record.tempo,
+                                                        QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        ASSERT_TRUE(decoded.isValid());
+        EXPECT_GE(decoded, before.addMSecs(-before.time().msec()));
+        EXPECT_LE(decoded, after);
+    }
 }
 
 TEST(MBusRecordDecoder, storageTariffAndSubunitFromTheDifes)
