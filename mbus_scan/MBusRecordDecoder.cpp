@@ -589,15 +589,70 @@ RawValue rawValue(const quint8 *d, quint8 dataField, quint8 lvar)
     }
 }
 
+// integer x 10^exp as QString::number(double, 'g', 15) writes it, made from the
+// integer's own digits: 15 significant digits, no trailing zeros, and the exponent form
+// (e+XX, e-XX) from 10^15 on and below 10^-4. The general conversion of a double costs
+// more than all the rest of a record. Below 10^15 the integer is exact as a double and
+// its digits are the ones the conversion finds.
+QString scaledIntegerText(qint64 integer, int exp)
+{
+    if (integer == 0)
+        return QStringLiteral("0");
+    quint64 magnitude = integer < 0 ? 0 - quint64(integer) : quint64(integer);
+    for (; magnitude % 10 == 0; magnitude /= 10)
+        ++exp;
+    char digits[20];
+    int count = 0;
+    for (quint64 rest = magnitude; rest > 0; rest /= 10)
+        digits[count++] = char('0' + rest % 10); // last digit first
+    const int point = count + exp; // digits before the decimal point
+
+    char text[48];
+    int n = 0;
+    if (integer < 0)
+        text[n++] = '-';
+    if (point <= -4 || point > 15) {
+        text[n++] = digits[count - 1];
+        if (count > 1)
+            text[n++] = '.';
+        for (int i = count - 2; i >= 0; --i)
+            text[n++] = digits[i];
+        const int power = point - 1;
+        text[n++] = 'e';
+        text[n++] = power < 0 ? '-' : '+';
+        text[n++] = char('0' + qAbs(power) / 10);
+        text[n++] = char('0' + qAbs(power) % 10);
+    } else if (point <= 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = point; i < 0; ++i)
+            text[n++] = '0';
+        for (int i = count - 1; i >= 0; --i)
+            text[n++] = digits[i];
+    } else {
+        for (int i = 0; i < qMax(count, point); ++i) {
+            if (i == point)
+                text[n++] = '.';
+            text[n++] = i < count ? digits[count - 1 - i] : '0';
+        }
+    }
+    return QString::fromLatin1(text, n);
+}
+
 QString valueText(const RawValue &raw, int exp)
 {
+    // Scales beyond 10^18 either way are taken as 10^18.
+    exp = qBound(-18, exp, 18);
+    constexpr qint64 exactDigits = 1'000'000'000'000'000; // 10^15
+    if (!raw.real && raw.integer > -exactDigits && raw.integer < exactDigits)
+        return scaledIntegerText(raw.integer, exp);
     double value = raw.real ? raw.floating : double(raw.integer);
     // Dividing by an exact power of ten keeps 12345 x 10^-3 at 12.345, where multiplying
     // by 0.001 would not.
     if (exp < 0)
-        value /= double(Pow_Ten(qMin(-exp, 18)));
+        value /= double(Pow_Ten(-exp));
     else if (exp > 0)
-        value *= double(Pow_Ten(qMin(exp, 18)));
+        value *= double(Pow_Ten(exp));
     return QString::number(value, 'g', 15);
 }
 

@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -551,6 +554,74 @@ TEST(MBusRecordDecoder, valueTextOfEveryDataFieldAndScale)
     for (const ValueCase &c : valueCases) {
         SCOPED_TRACE(c.record);
         EXPECT_EQ(single(c.record).ValueStr, QString::fromLatin1(c.value));
+    }
+}
+
+// What a VIF, with its extension and combinable VIFEs, puts before the data of a record:
+// every scale the tables give alone, and sums of them up to beyond 10^18 either way.
+QList<QByteArray> scalePrefixes()
+{
+    QList<QByteArray> prefixes;
+    for (int n = 0; n < 16; ++n)
+        prefixes.append(QByteArray("\xFD", 1) + char(0x50 + n)); // 10^-12 to 10^3
+    for (int n = 0; n < 8; ++n) {
+        prefixes.append(QByteArray(1, char(0x08 + n)));           // 10^0 to 10^7
+        prefixes.append(QByteArray("\xC8", 1) + char(0x70 + n)); // 10^-15 to 10^-8
+        prefixes.append(QByteArray("\xC8\xF0", 2) + char(0x70 + n));
+        for (int times = 0; times < 4; ++times) // n + 3 to n + 12 and on
+            prefixes.append(char(0x88 + n) + QByteArray(times, char(0xFD)) + char(0x7D));
+    }
+    return prefixes;
+}
+
+// Integers of every length from 1 to 19 digits, with and without trailing zeros, of
+// either sign, and the limits of 64 bits.
+QList<qint64> integerValues()
+{
+    QList<qint64> values = {0, std::numeric_limits<qint64>::max(),
+                            std::numeric_limits<qint64>::min()};
+    std::mt19937_64 random(28);
+    qint64 power = 1;
+    for (int digits = 1; digits <= 18; ++digits, power *= 10) {
+        for (const qint64 v : {power, power * 10 - 1, power * 5, 1234567890123456789 / (power * 10) + 1,
+                               qint64(random() % quint64(power * 9)) + power}) {
+            values.append(v);
+            values.append(-v);
+        }
+        values.append(qint64(random()));
+    }
+    return values;
+}
+
+QByteArray littleEndian64(qint64 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes.append(char(quint64(value) >> (8 * i)));
+    return bytes;
+}
+
+// Every integer value at every scale reads as the 15-digit general conversion of the
+// scaled double, the text the decoder has always written. The scale of a prefix is read
+// from a real 1.0 under it.
+TEST(MBusRecordDecoder, integerValueTextsAreThoseOfTheGeneralConversion)
+{
+    const QList<qint64> values = integerValues();
+    for (const QByteArray &prefix : scalePrefixes()) {
+        SCOPED_TRACE(prefix.toHex().toStdString());
+        const TVariable_MBus one = single(("05" + prefix.toHex() + "0000803F").constData());
+        bool isNumber = false;
+        const int exp = qRound(std::log10(one.ValueStr.toDouble(&isNumber)));
+        ASSERT_TRUE(isNumber) << one.ValueStr.toStdString();
+        for (const qint64 value : values) {
+            double power = 1; // exact up to 10^22
+            for (int i = 0; i < std::abs(exp); ++i)
+                power *= 10;
+            const double expected = exp < 0 ? double(value) / power : double(value) * power;
+            const TVariable_MBus record =
+                single(("07" + (prefix + littleEndian64(value)).toHex()).constData());
+            ASSERT_EQ(record.ValueStr, QString::number(expected, 'g', 15)) << value;
+        }
     }
 }
 
