@@ -45,6 +45,21 @@ QString hexText(QByteArrayView bytes, QStringView before, QStringView after)
     return text;
 }
 
+// "$" and the DIF in hexadecimal. Every record has one: the 256 texts are made once and
+// shared rather than made again for each record.
+const QString &difText(quint8 dif)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> all;
+        for (int i = 0; i < 256; ++i) {
+            const quint8 byte = quint8(i);
+            all[i] = hexText(QByteArrayView(&byte, 1), u"$", u"");
+        }
+        return all;
+    }();
+    return texts[dif];
+}
+
 // Texts taken from a meter's bytes go into the result tree and into XML files, which
 // cannot hold control characters: those show as "?".
 QString meterText(const quint8 *bytes, qsizetype count, bool reversed)
@@ -498,35 +513,69 @@ QString phaseText(quint8 v)
     }
 }
 
-// Date and time texts of the time point types G, F, J and I.
-QString dateG(const quint8 *d)
+// n with at least two digits, as Two_Digits writes it (n is 0 to 127 here).
+void appendTwoDigits(QString &text, int n)
 {
-    const int day = d[0] & 0x1F;
-    const int month = d[1] & 0x0F;
-    const int year = ((d[0] >> 5) & 0x07) | (((d[1] >> 4) & 0x0F) << 3);
-    return Two_Digits(day) + QLatin1Char('/') + Two_Digits(month) + QLatin1Char('/') +
-           Two_Digits(year);
+    if (n >= 100)
+        text.append(QLatin1Char(char('0' + n / 100)));
+    text.append(QLatin1Char(char('0' + n / 10 % 10))).append(QLatin1Char(char('0' + n % 10)));
 }
 
-QString dateF(const quint8 *d)
+// day/month/year of a type G date.
+void appendDateG(QString &text, const quint8 *d)
 {
-    return dateG(d + 2) + QLatin1Char(' ') + Two_Digits(d[1] & 0x1F) + QLatin1Char(':') +
-           Two_Digits(d[0] & 0x3F);
+    appendTwoDigits(text, d[0] & 0x1F);
+    text.append(u'/');
+    appendTwoDigits(text, d[1] & 0x0F);
+    text.append(u'/');
+    appendTwoDigits(text, ((d[0] >> 5) & 0x07) | (((d[1] >> 4) & 0x0F) << 3));
 }
 
-QString timeJ(const quint8 *d)
+// hour:minute:second of a type J time.
+void appendTimeJ(QString &text, const quint8 *d)
 {
-    return Two_Digits(d[2] & 0x1F) + QLatin1Char(':') + Two_Digits(d[1] & 0x3F) + QLatin1Char(':') +
-           Two_Digits(d[0] & 0x3F);
+    appendTwoDigits(text, d[2] & 0x1F);
+    text.append(u':');
+    appendTwoDigits(text, d[1] & 0x3F);
+    text.append(u':');
+    appendTwoDigits(text, d[0] & 0x3F);
 }
 
-QString dateI(const quint8 *d)
+// The date and time text of a time point by its data field: type G (2), F (4), J (3) or
+// I (6); empty for any other.
+QString dateText(quint8 dataField, const quint8 *d)
 {
     static const char *const days[] = {"Monday ", "Tuesday ",  "Wednesday ", "Thursday ",
                                        "Friday ", "Saturday ", "Sunday "};
-    const int weekday = (d[2] >> 5) & 0x07;
-    QString text = weekday >= 1 ? QLatin1String(days[weekday - 1]) : QString();
-    return text + dateG(d + 3) + QLatin1Char(' ') + timeJ(d);
+    if (dataField != 2 && dataField != 3 && dataField != 4 && dataField != 6)
+        return QString();
+    QString text;
+    text.reserve(32);
+    switch (dataField) {
+    case 2:
+        appendDateG(text, d);
+        break;
+    case 4:
+        appendDateG(text, d + 2);
+        text.append(u' ');
+        appendTwoDigits(text, d[1] & 0x1F);
+        text.append(u':');
+        appendTwoDigits(text, d[0] & 0x3F);
+        break;
+    case 3:
+        appendTimeJ(text, d);
+        break;
+    default: {
+        const int weekday = (d[2] >> 5) & 0x07;
+        if (weekday >= 1)
+            text.append(QLatin1String(days[weekday - 1]));
+        appendDateG(text, d + 3);
+        text.append(u' ');
+        appendTimeJ(text, d);
+        break;
+    }
+    }
+    return text;
 }
 
 // The data of a record as a number before scaling.
@@ -674,24 +723,8 @@ void Decode_VIF(TVariable_MBus &item, const MBusRawRecord &raw)
     exp += primary.exp;
     if ((vif & 0x7F) == 0x7C)
         item.ValueStr = meterText(data, item.nbyte, false);
-    if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D) {
-        switch (dataField) {
-        case 2:
-            date = dateG(data);
-            break;
-        case 4:
-            date = dateF(data);
-            break;
-        case 3:
-            date = timeJ(data);
-            break;
-        case 6:
-            date = dateI(data);
-            break;
-        default:
-            break;
-        }
-    }
+    if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D)
+        date = dateText(dataField, data);
 
     int first = -1; // the first combinable VIFE
     if (((vif & 0x7F) == 0x7D || (vif & 0x7F) == 0x7B) && vifeCount > 0) {
@@ -726,14 +759,8 @@ void Decode_VIF(TVariable_MBus &item, const MBusRawRecord &raw)
         if (item.Type_Data_Vife == 0)
             item.Type_Data_Vife = meaning.code;
         exp += meaning.exp;
-        if (meaning.dateText) {
-            if (dataField == 2)
-                date = dateG(data);
-            else if (dataField == 4)
-                date = dateF(data);
-            else
-                date.clear();
-        }
+        if (meaning.dateText)
+            date = dataField == 2 || dataField == 4 ? dateText(dataField, data) : QString();
         ++i;
         if (!(vife & 0x80))
             break;
@@ -985,7 +1012,7 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         item.Is_BCD = dataField == 9 || dataField == 10 || dataField == 11 || dataField == 12 ||
                       dataField == 14;
         item.Real_Wireless_Var = true;
-        item.DIF = hexText(QByteArrayView(&raw.dif, 1), u"$", u"");
+        item.DIF = difText(dif);
         item.descdim = size.sizeText;
         item.nbyte = int(raw.data.size());
         item.function_fild = (dif >> 4) & 0x03;
@@ -1128,6 +1155,11 @@ qint64 ceilDiv(qint64 value, qint64 step)
     const qint64 quotient = value / step;
     return quotient * step < value ? quotient + 1 : quotient;
 }
+
+QChar manLetter(qint64 code)
+{
+    return code >= 'A' && code <= 'Z' ? QChar(char16_t(code)) : QChar(u'?');
+}
 } // namespace
 
 QString Trova_Man(int num)
@@ -1136,15 +1168,13 @@ QString Trova_Man(int num)
     const qint64 r = num - 1024 * (a - 65);
     const qint64 b = 64 + ceilDiv(r, 32);
     const qint64 third = r - 32 * (b - 65) + 64;
-    const auto letter = [](qint64 code) {
-        return Man_Letter(code >= 0 && code <= 0xFFFF ? int(code) : 0);
-    };
-    return letter(a - 1) + letter(b - 1) + letter(third);
+    const QChar letters[] = {manLetter(a - 1), manLetter(b - 1), manLetter(third)};
+    return QString(letters, 3);
 }
 
 QString Man_Letter(int code)
 {
-    return code >= 'A' && code <= 'Z' ? QString(QChar(code)) : QStringLiteral("?");
+    return QString(manLetter(code));
 }
 
 qint64 BCD_To_Int64(QByteArrayView bytes)
