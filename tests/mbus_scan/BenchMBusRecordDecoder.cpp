@@ -50,75 +50,6 @@ void free(void *p)
 
 namespace {
 
-// Records as meters send them, every data field kind among them: counters, BCD, reals,
-// dates and times, extensions, combinable VIFEs, storage numbers and tariffs, a
-// plain-text unit and variable lengths.
-const char *const recordKinds[] = {
-    "0413"
-    "10270000",
-    "0BFD17"
-    "123456",
-    "0493"
-    "3B"
-    "E8030000",
-    "026C"
-    "013C",
-    "046D"
-    "1E0D013C",
-    "84818202"
-    "13"
-    "00000000",
-    "0C13"
-    "78563412",
-    "04FB00"
-    "64000000",
-    "052B"
-    "0000C03F",
-    "0D78"
-    "08"
-    "3132333435363738",
-    "C4DA02"
-    "93"
-    "3B"
-    "01020304",
-    "0E08"
-    "010203040506",
-    "0013",
-    "01FD1B"
-    "05",
-    "025B"
-    "E803",
-    "033B"
-    "102700",
-    "036D"
-    "051E0D",
-    "0606"
-    "010203040506",
-    "066D"
-    "051E6D013C00",
-    "0783"
-    "3B"
-    "0102030405060708",
-    "0916"
-    "99",
-    "0A08"
-    "05F2",
-    "4C13"
-    "78563412",
-    "8C10"
-    "13"
-    "78563412",
-    "0D13"
-    "C4"
-    "78563412",
-    "0DFD11"
-    "E2"
-    "3412",
-    "027C"
-    "03682F33"
-    "0A00",
-};
-
 // A few records of 45 data bytes each: as many bytes as the frames above, a seventh of
 // their records.
 const char *const longRecords[] = {
@@ -127,28 +58,11 @@ const char *const longRecords[] = {
     "303132333435363738393031323334353637383930313233343536373839303132333435363738393031323334",
 };
 
-template <size_t kinds> QList<QByteArray> longFrames(const char *const (&recordHex)[kinds])
-{
-    QList<QByteArray> frames;
-    for (size_t start = 0; start < kinds || start < 12; ++start) {
-        QByteArray records;
-        for (size_t i = start;; ++i) {
-            const QByteArray record = QByteArray::fromHex(recordHex[i % kinds]);
-            // 252 bytes of user data at most; the header takes 15.
-            if (records.size() + record.size() > 252 - 15)
-                break;
-            records += record;
-        }
-        frames.append(rspUd({quint8(start), 0x12345678}, records));
-    }
-    return frames;
-}
-
 // 0: many short records of every kind; 1: a few long ones.
 QList<QByteArray> benchFrames(benchmark::State &state)
 {
     const QList<QByteArray> frames =
-        state.range(0) == 0 ? longFrames(recordKinds) : longFrames(longRecords);
+        state.range(0) == 0 ? fullLengthFrames(recordKinds) : fullLengthFrames(longRecords);
     for (const QByteArray &frame : frames) {
         if (!isValidRspUd(frame))
             state.SkipWithError("frame not valid");

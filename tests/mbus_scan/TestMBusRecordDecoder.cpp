@@ -947,69 +947,71 @@ TEST(MBusRecordDecoder, cutRecordsAreDroppedAndTheEarlierKept)
 // EN 13757-3 allows ten DIFEs and ten VIFEs. A tenth that announces one more leaves
 // the record's layout unknown: the record is dropped and the parse ends, as for a record
 // that runs past the answer, rather than reading an extension byte as the VIF or as data.
+struct ChainCase
+{
+    const char *name;
+    const char *record;
+    bool kept;
+};
+
+const ChainCase chainCases[] = {
+    // Read on, the eleventh DIFE (0x60) was a VIF: a temperature difference of 183.704.
+    {"eleven DIFEs",
+     "84"
+     "80808080808080808080"
+     "60"
+     "98CD0200",
+     false},
+    // Read on, the eleventh VIFE (0xF0) was the first data byte: a value of 1837040.
+    {"eleven VIFEs",
+     "04"
+     "96"
+     "A0A0A0A0A0A0A0A0A0A0"
+     "F0"
+     "071C0000",
+     false},
+    {"ten DIFEs",
+     "84"
+     "80808080808080808000"
+     "13"
+     "00000000",
+     true},
+    {"ten VIFEs",
+     "01"
+     "96"
+     "A0A0A0A0A0A0A0A0A020"
+     "05",
+     true},
+};
+
 TEST(MBusRecordDecoder, extensionChainsEndAtTen)
 {
     const QByteArray before = hexBytes("0413"
                                        "10270000");
     const QByteArray after = hexBytes("0413"
                                       "10270000");
-    const struct
-    {
-        const char *name;
-        const char *record;
-        int count;
-    } cases[] = {
-        // Read on, the eleventh DIFE (0x60) was a VIF: a temperature difference of 183.704.
-        {"eleven DIFEs",
-         "84"
-         "80808080808080808080"
-         "60"
-         "98CD0200",
-         1},
-        // Read on, the eleventh VIFE (0xF0) was the first data byte: a value of 1837040.
-        {"eleven VIFEs",
-         "04"
-         "96"
-         "A0A0A0A0A0A0A0A0A0A0"
-         "F0"
-         "071C0000",
-         1},
-        {"ten DIFEs",
-         "84"
-         "80808080808080808000"
-         "13"
-         "00000000",
-         3},
-        {"ten VIFEs",
-         "01"
-         "96"
-         "A0A0A0A0A0A0A0A0A020"
-         "05",
-         3},
-    };
-    for (const auto &c : cases) {
+    for (const ChainCase &c : chainCases) {
         SCOPED_TRACE(c.name);
         const QByteArray records = before + hexBytes(c.record) + after;
+        const int count = c.kept ? 3 : 1;
         const Parsed parsed = parse(records);
-        ASSERT_EQ(parsed.records.size(), c.count);
+        ASSERT_EQ(parsed.records.size(), count);
         EXPECT_EQ(parsed.result, 1);
         EXPECT_EQ(parsed.records[0].ValueStr, "10");
 
         TSlaveMBusList slaves;
         quint8 done = 0;
         Add_Wired_Slave(slaves, rspUd({1, 1}, records), -1, &done);
-        EXPECT_EQ(slaves[0].List_Var.size(), c.count);
+        EXPECT_EQ(slaves[0].List_Var.size(), count);
         EXPECT_EQ(done, 1);
     }
-    const Parsed tenDifes = parse(hexBytes(cases[2].record));
-    ASSERT_EQ(tenDifes.records.size(), 1);
-    EXPECT_EQ(tenDifes.records[0].numdife, 10);
-    EXPECT_EQ(tenDifes.records[0].VIF, 0x13);
-    const Parsed tenVifes = parse(hexBytes(cases[3].record));
-    ASSERT_EQ(tenVifes.records.size(), 1);
-    EXPECT_EQ(tenVifes.records[0].VIFE.size(), 40);
-    EXPECT_EQ(tenVifes.records[0].totdati, "05");
-    EXPECT_EQ(tenVifes.records[0].Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
+    const TVariable_MBus tenDifes = single(chainCases[2].record);
+    EXPECT_EQ(tenDifes.numdife, 10);
+    EXPECT_EQ(tenDifes.VIF, 0x13);
+    const TVariable_MBus tenVifes = single(chainCases[3].record);
+    EXPECT_EQ(tenVifes.VIFE.size(), 40);
+    EXPECT_EQ(tenVifes.totdati, "05");
+    EXPECT_EQ(tenVifes.Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
 }
 
 TEST(MBusRecordDecoder, addWiredSlaveReadsTheHeaderAndAppendsFurtherAnswers)
@@ -1082,6 +1084,69 @@ TEST(MBusRecordDecoder, bcdNumbers)
     EXPECT_EQ(BCD_To_Int64(hexBytes("999999999999999999")), 999999999999999999);
     EXPECT_EQ(Two_Digits(7), "07");
     EXPECT_EQ(Two_Digits(24), "24");
+}
+
+// What a record shows, for comparing the records of two parses.
+QString shown(const TVariable_MBus &r)
+{
+    return QStringList{r.DIF,       r.DIFE,           r.VIFE,     QString::number(r.VIF),
+                       r.VIF_ASCII, r.totdati,        r.ValueStr, r.Desc_Type_Data,
+                       r.descdim,   r.DataFieldStr,   r.sterror,  QString::number(r.storage_number)}
+        .join(u'|');
+}
+
+// The record bytes of every answer in these tests.
+QList<QByteArray> everyTestRecords()
+{
+    QList<QByteArray> all;
+    for (const RecordCase &c : recordCases)
+        all.append(hexBytes(c.record));
+    for (const ValueCase &c : valueCases)
+        all.append(hexBytes(c.record));
+    for (const ParseCase &c : parseCases)
+        all.append(hexBytes(c.records));
+    for (const ChainCase &c : chainCases)
+        all.append(hexBytes(c.record));
+    for (const QByteArray &frame : fullLengthFrames(recordKinds))
+        all.append(frame.sliced(19, frame.size() - 21));
+    return all;
+}
+
+// Every answer cut at every length, wired and wireless, bare and in a long frame: the
+// records the cut runs into are dropped, the ones before it stay as they were, and no
+// byte past the cut is read (each cut lies in a buffer of exactly its size, watched by
+// AddressSanitizer in the sanitizer build).
+TEST(MBusRecordDecoder, everyAnswerCutAtEveryLength)
+{
+    for (const QByteArray &records : everyTestRecords()) {
+        SCOPED_TRACE(records.toHex().toStdString());
+        for (const TMBusType type : {TMBusType::mtWired, TMBusType::mtWireless}) {
+            const Parsed whole = parse(records, type);
+            for (qsizetype cut = 0; cut <= records.size(); ++cut) {
+                const Parsed part = parse(records.left(cut), type);
+                ASSERT_LE(part.records.size(), whole.records.size()) << cut;
+                for (qsizetype i = 0; i < part.records.size(); ++i)
+                    ASSERT_EQ(shown(part.records[i]), shown(whole.records[i])) << cut;
+            }
+        }
+
+        const QByteArray frame = rspUd({1, 1}, records);
+        TSlaveMBusList wholeMeter;
+        quint8 done = 0;
+        Add_Wired_Slave(wholeMeter, frame, -1, &done);
+        // The wired scan takes answers of 22 bytes and more.
+        for (qsizetype cut = 22; cut <= frame.size(); ++cut) {
+            const auto exact = std::make_unique<char[]>(cut);
+            std::copy_n(frame.constData(), cut, exact.get());
+            TSlaveMBusList slaves;
+            ASSERT_EQ(Add_Wired_Slave(slaves, QByteArrayView(exact.get(), cut), -1, &done), 0);
+            EXPECT_LE(done, 1);
+            const QList<TVariable_MBus> &part = slaves[0].List_Var;
+            ASSERT_LE(part.size(), wholeMeter[0].List_Var.size()) << cut;
+            for (qsizetype i = 0; i < part.size(); ++i)
+                ASSERT_EQ(shown(part[i]), shown(wholeMeter[0].List_Var[i])) << cut;
+        }
+    }
 }
 
 } // namespace
