@@ -772,75 +772,70 @@ void Decode_VIF(TVariable_MBus &item, const MBusRawRecord &raw)
         item.ValueStr = valueText(rawValue(data, dataField, raw.lvar), exp);
 }
 
-struct DataSize
+// DataFieldStr and descdim of a record.
+struct DataSizeTexts
 {
-    int bytes = 0;
-    QString dataFieldText;
-    QString sizeText;
-    bool reserved = false;
+    QString dataField;
+    QString size;
 };
 
-DataSize dataSize(quint8 dataField, quint8 lvar)
+// n: the data bytes of a variable length (data field 13), whose LVAR tells their kind.
+DataSizeTexts dataSizeTexts(quint8 dataField, quint8 lvar, int n)
 {
     switch (dataField) {
     case 0:
-        return {0, QString(), QStringLiteral("No data")};
+        return {QString(), QStringLiteral("No data")};
     case 1:
-        return {1, QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")};
+        return {QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")};
     case 2:
-        return {2, QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")};
+        return {QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")};
     case 3:
-        return {3, QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")};
+        return {QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")};
     case 4:
-        return {4, QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")};
+        return {QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")};
     case 5:
-        return {4, QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")};
+        return {QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")};
     case 6:
-        return {6, QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")};
+        return {QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")};
     case 7:
-        return {8, QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")};
+        return {QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")};
     case 8:
-        return {0, QString(), QStringLiteral("Selection for Readout")};
+        return {QString(), QStringLiteral("Selection for Readout")};
     case 9:
-        return {1, QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")};
+        return {QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")};
     case 10:
-        return {2, QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")};
+        return {QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")};
     case 11:
-        return {3, QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")};
+        return {QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")};
     case 12:
-        return {4, QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")};
+        return {QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")};
     case 14:
-        return {6, QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")};
+        return {QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")};
     case 15:
-        return {0, QStringLiteral("Special Function"), QString()};
+        return {QStringLiteral("Special Function"), QString()};
     default:
         break;
     }
-    // Data field 13: the LVAR byte tells the kind and length.
     if (lvar <= 0xBF) {
-        return {lvar, QStringLiteral("Variable Length - ASCII String with %1characters").arg(lvar),
-                QStringLiteral("Variable length: ASCII string with %1 characters").arg(lvar)};
+        return {QStringLiteral("Variable Length - ASCII String with %1characters").arg(n),
+                QStringLiteral("Variable length: ASCII string with %1 characters").arg(n)};
     }
     if (lvar <= 0xDF) {
-        const int n = lvar & 0x0F;
         const QLatin1String sign(lvar <= 0xCF ? "Positive" : "Negative");
         return {
-            n,
             QStringLiteral("Variable Length - %1 BCD Number with %2 digits").arg(sign).arg(2 * n),
             QStringLiteral("Variable length: %1 BCD number with %2 *2 digits").arg(sign).arg(n)};
     }
     if (lvar <= 0xEF) {
-        const int n = lvar - 0xE0;
-        return {n, QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n),
+        return {QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n),
                 QStringLiteral("Variable length: Binary number with %1 bytes").arg(n)};
     }
     if (lvar <= 0xFA) {
-        const int n = lvar - 0xF0;
-        return {n, QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n),
+        return {QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n),
                 QStringLiteral("Variable length: Floating Point number with %1 bytes").arg(n)};
     }
-    return {0, QStringLiteral("Variable Length - Reserved"),
-            QStringLiteral("Variable length: Reserved"), true};
+    return {QStringLiteral("Variable Length - Reserved"),
+            QStringLiteral("Variable length: Reserved")};
 }
 
 QString functionText(int functionField)
@@ -997,9 +992,9 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
     for (const MBusRawRecord &raw : records) {
         const quint8 dif = raw.dif;
         const quint8 dataField = dif & 0x0F;
-        const DataSize size = dataSize(dataField, raw.lvar);
+        DataSizeTexts sizeTexts = dataSizeTexts(dataField, raw.lvar, int(raw.data.size()));
         TVariable_MBus &item = list.emplaceBack();
-        item.DataFieldStr = size.dataFieldText;
+        item.DataFieldStr = std::move(sizeTexts.dataField);
         item.datagiorno = now.day;
         item.tempo = now.time;
         item.dimension = dataField;
@@ -1013,7 +1008,7 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
                       dataField == 14;
         item.Real_Wireless_Var = true;
         item.DIF = difText(dif);
-        item.descdim = size.sizeText;
+        item.descdim = std::move(sizeTexts.size);
         item.nbyte = int(raw.data.size());
         item.function_fild = (dif >> 4) & 0x03;
         qint64 storage = 0;
@@ -1069,7 +1064,8 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
 
         Decode_VIF(item, raw);
         item.FunctionFieldStr = functionText(item.function_fild);
-        if (size.reserved) {
+        // A record of reserved variable length, the last of the walk.
+        if (dataBytes(dataField, raw.lvar) < 0) {
             item.errata = true;
             item.sterror = QStringLiteral("Non analizabile");
         }

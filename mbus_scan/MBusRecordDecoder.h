@@ -11,8 +11,9 @@
 // and data, turned into TVariable_MBus records with their texts, type codes and values.
 //
 // Every byte is read only after the record is known to hold it: a record that runs past
-// the end of what it is given is dropped and ends the parse, and the records before it
-// are kept. Values are written with "." as the decimal point whatever the locale.
+// the end of what it is given, or whose DIFEs or VIFEs go on past the tenth, is dropped
+// and ends the parse, and the records before it are kept. Values are written with "." as
+// the decimal point whatever the locale.
 
 // One data record as it lies in the answer: its bytes split by their role, before any
 // meaning is given to them.
