@@ -869,6 +869,22 @@ int dataBytes(quint8 dataField, quint8 lvar)
     return -1;
 }
 
+// Reads the DIFEs or VIFEs that follow p, each announced by bit 7 of the byte before,
+// and leaves p on the last. False when they run past the end, or past the tenth: then
+// where the rest of the record lies is unknown.
+bool readExtensions(const quint8 *bytes, qsizetype end, qsizetype &p,
+                    std::array<quint8, MBusRawRecord::maxExtensions> &chain, quint8 &count)
+{
+    quint8 extension = 0;
+    do {
+        if (++p >= end || count == MBusRawRecord::maxExtensions)
+            return false;
+        extension = bytes[p];
+        chain[count++] = extension;
+    } while (extension & 0x80);
+    return true;
+}
+
 // The local date and time of decoding as the records show them. Local time costs a
 // look-up of the time zone (a file status call each time) and its texts cannot change
 // within a second of the clock: they are made once a second.
@@ -907,16 +923,8 @@ MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &rec
     record.dif = dif;
 
     if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
-        if (dif & 0x80) {
-            quint8 dife = 0;
-            do {
-                // An eleventh DIFE leaves it unknown where the VIF lies.
-                if (++p >= end || record.difeCount == MBusRawRecord::maxExtensions)
-                    return Step::End;
-                dife = bytes[p];
-                record.difes[record.difeCount++] = dife;
-            } while (dife & 0x80);
-        }
+        if ((dif & 0x80) && !readExtensions(bytes, end, p, record.difes, record.difeCount))
+            return Step::End;
         if (++p >= end)
             return Step::End;
         record.vif = bytes[p];
@@ -929,16 +937,9 @@ MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &rec
             record.unitText = src.sliced(p + 1, length);
             p += length;
         }
-        if (record.vif & 0x80) {
-            quint8 vife = 0;
-            do {
-                // An eleventh VIFE leaves it unknown where the data begins.
-                if (++p >= end || record.vifeCount == MBusRawRecord::maxExtensions)
-                    return Step::End;
-                vife = bytes[p];
-                record.vifes[record.vifeCount++] = vife;
-            } while (vife & 0x80);
-        }
+        if ((record.vif & 0x80) &&
+            !readExtensions(bytes, end, p, record.vifes, record.vifeCount))
+            return Step::End;
     }
     if (dataField == 13) {
         if (++p >= end)
