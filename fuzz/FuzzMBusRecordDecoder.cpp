@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Decode_Records(cut, QByteArrayView(exact.get(), cutSize), type);
         requireProperty(cut.size() <= records.size(), "a cut adds no record");
         for (qsizetype i = 0; i < cut.size(); ++i)
-            requireProperty(shown(cut[i]) == shown(records[i]), "a cut keeps the records before it");
+            requireProperty(shown(cut[i]) == shown(records[i]),
+                            "a cut keeps the records before it");
     }
     return 0;
 }

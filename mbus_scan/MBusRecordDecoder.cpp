@@ -654,7 +654,7 @@ QString scaledIntegerText(qint64 integer, int exp)
     int count = 0;
     for (quint64 rest = magnitude; rest > 0; rest /= 10)
         digits[count++] = char('0' + rest % 10); // last digit first
-    const int point = count + exp; // digits before the decimal point
+    const int point = count + exp;               // digits before the decimal point
 
     char text[48];
     int n = 0;
@@ -937,8 +937,7 @@ MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &rec
             record.unitText = src.sliced(p + 1, length);
             p += length;
         }
-        if ((record.vif & 0x80) &&
-            !readExtensions(bytes, end, p, record.vifes, record.vifeCount))
+        if ((record.vif & 0x80) && !readExtensions(bytes, end, p, record.vifes, record.vifeCount))
             return Step::End;
     }
     if (dataField == 13) {

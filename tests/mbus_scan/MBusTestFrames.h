@@ -113,8 +113,7 @@ inline const char *const recordKinds[] = {
 
 // Full-length RSP_UD frames of the given records over and over, each frame starting with
 // the next record kind, at least twelve frames.
-template <size_t kinds>
-QList<QByteArray> fullLengthFrames(const char *const (&recordHex)[kinds])
+template <size_t kinds> QList<QByteArray> fullLengthFrames(const char *const (&recordHex)[kinds])
 {
     QList<QByteArray> frames;
     for (size_t start = 0; start < kinds || start < 12; ++start) {

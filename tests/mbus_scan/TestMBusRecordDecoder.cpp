@@ -565,7 +565,7 @@ QList<QByteArray> scalePrefixes()
     for (int n = 0; n < 16; ++n)
         prefixes.append(QByteArray("\xFD", 1) + char(0x50 + n)); // 10^-12 to 10^3
     for (int n = 0; n < 8; ++n) {
-        prefixes.append(QByteArray(1, char(0x08 + n)));           // 10^0 to 10^7
+        prefixes.append(QByteArray(1, char(0x08 + n)));          // 10^0 to 10^7
         prefixes.append(QByteArray("\xC8", 1) + char(0x70 + n)); // 10^-15 to 10^-8
         prefixes.append(QByteArray("\xC8\xF0", 2) + char(0x70 + n));
         for (int times = 0; times < 4; ++times) // n + 3 to n + 12 and on
@@ -583,8 +583,9 @@ QList<qint64> integerValues()
     std::mt19937_64 random(28);
     qint64 power = 1;
     for (int digits = 1; digits <= 18; ++digits, power *= 10) {
-        for (const qint64 v : {power, power * 10 - 1, power * 5, 1234567890123456789 / (power * 10) + 1,
-                               qint64(random() % quint64(power * 9)) + power}) {
+        for (const qint64 v :
+             {power, power * 10 - 1, power * 5, 1234567890123456789 / (power * 10) + 1,
+              qint64(random() % quint64(power * 9)) + power}) {
             values.append(v);
             values.append(-v);
         }
@@ -1089,9 +1090,9 @@ TEST(MBusRecordDecoder, bcdNumbers)
 // What a record shows, for comparing the records of two parses.
 QString shown(const TVariable_MBus &r)
 {
-    return QStringList{r.DIF,       r.DIFE,           r.VIFE,     QString::number(r.VIF),
-                       r.VIF_ASCII, r.totdati,        r.ValueStr, r.Desc_Type_Data,
-                       r.descdim,   r.DataFieldStr,   r.sterror,  QString::number(r.storage_number)}
+    return QStringList{r.DIF,       r.DIFE,         r.VIFE,     QString::number(r.VIF),
+                       r.VIF_ASCII, r.totdati,      r.ValueStr, r.Desc_Type_Data,
+                       r.descdim,   r.DataFieldStr, r.sterror,  QString::number(r.storage_number)}
         .join(u'|');
 }
 
