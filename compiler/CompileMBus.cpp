@@ -10,7 +10,6 @@
 #include "shared/IntText.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
-#include "shared/XmlFile.h"
 
 #include <QFileInfo>
 
@@ -115,133 +114,126 @@ QString nodePlace(const QString &path, int node)
     return QStringLiteral("Error in %1, node %2").arg(path).arg(node + 1);
 }
 
-std::optional<QString> attribute(const XmlElement &element, QAnyStringView name)
+using MBusXml::NodeColumn;
+using MBusXml::VariableColumn;
+
+std::optional<qint64> number64(const std::optional<QStringView> &text)
 {
-    const QString *value = element.attribute(name);
-    return value ? std::optional<QString>(*value) : std::nullopt;
+    return text ? parseInt64Text(*text) : std::nullopt;
 }
 
-qint32 number(const XmlElement &element, QAnyStringView name, qint32 fallback)
+// Where a variable stands, put into words only for a message.
+struct VariablePlace
 {
-    const QString *value = element.attribute(name);
-    return value ? intTextOr(*value, fallback) : fallback;
-}
+    const QString &path;
+    int node;
+    int variable;
 
-std::optional<qint64> number64(const XmlElement &element, QAnyStringView name)
-{
-    const QString *value = element.attribute(name);
-    return value ? parseInt64Text(*value) : std::nullopt;
-}
+    QString text() const
+    {
+        return nodePlace(path, node) + QStringLiteral(", variable %1").arg(variable + 1);
+    }
+};
 
-bool isOne(const XmlElement &element, QAnyStringView name)
+qint32 requiredNumber(const MBusVariableValues &values, VariableColumn column,
+                      const VariablePlace &place)
 {
-    const QString *value = element.attribute(name);
-    return value && *value == QLatin1String("1");
-}
-
-qint32 requiredNumber(const XmlElement &element, const char *name, const QString &place)
-{
-    const std::optional<QString> text = attribute(element, QLatin1String(name));
+    const std::optional<QStringView> text = values.text(column);
     if (!text)
-        throw CompileError(
-            QStringLiteral("%1: the attribute %2 is missing.").arg(place, QLatin1String(name)));
+        throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
+                               .arg(place.text(), values.name(column)));
     const std::optional<qint32> value = parseIntText(*text);
     if (!value)
         throw CompileError(QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
                                           "integer value.")
-                               .arg(place, QLatin1String(name), *text));
+                               .arg(place.text(), values.name(column), *text));
     return *value;
 }
 
-QString snmpName(const char *prefix, int field)
-{
-    return QLatin1String(prefix) + QLatin1String(MBusXml::snmpSuffixes[field]);
-}
-
 // Community (0), on timer (2), timer (3), description (4), IP address (5).
-SnmpObjectSettings readSnmpSettings(const XmlElement &element, const char *prefix)
+template <typename Column>
+SnmpObjectSettings readSnmpSettings(const MBusElementValues<Column> &values, Column first)
 {
+    using MBusXml::snmpColumn;
     SnmpObjectSettings s;
-    s.community = attribute(element, snmpName(prefix, 0)).value_or(QString());
-    s.onTimer = isOne(element, snmpName(prefix, 2));
-    s.timer = quint32(number(element, snmpName(prefix, 3), 0));
-    s.description = attribute(element, snmpName(prefix, 4)).value_or(QString());
-    s.ipAddress = attribute(element, snmpName(prefix, 5)).value_or(QString());
+    s.community = values.textOr(snmpColumn(first, 0));
+    s.onTimer = values.isOne(snmpColumn(first, 2));
+    s.timer = quint32(values.number(snmpColumn(first, 3), 0));
+    s.description = values.textOr(snmpColumn(first, 4));
+    s.ipAddress = values.textOr(snmpColumn(first, 5));
     return s;
 }
 
-TNodo readNode(const XmlElement &e, const Layout &layout)
+TNodo readNode(const MBusNodeValues &e, const Layout &layout)
 {
-    using namespace MBusXml;
+    using C = NodeColumn;
     TNodo node;
-    node.ID_Type = quint8(number(e, QLatin1String(Node_ID_Type), 0));
-    if (const std::optional<qint64> id = number64(e, QLatin1String(ID)))
+    node.ID_Type = quint8(e.number(C::Node_ID_Type, 0));
+    if (const std::optional<qint64> id = number64(e.text(C::ID)))
         node.ID = quint32(*id);
     else
-        node.ID =
-            quint32(number(e, QLatin1String(node.ID_Type == 0 ? ID_Primary : ID_Secondary), 1));
-    node.SND_NKE = quint8(number(e, QLatin1String(Send_SND_NKE), 0));
-    node.Reset_App = quint8(number(e, QLatin1String(Reset_App), 0));
-    node.Node_State = quint8(number(e, QLatin1String(Node_State), 0));
-    node.Ident_Num = quint8(number(e, QLatin1String(Ident_Num), 0));
-    node.BCDtoINT_IN = quint8(number(e, QLatin1String(BCDtoINT_IN), 0));
-    node.Swap_IN = quint8(number(e, QLatin1String(Swap_IN), 0));
-    node.Var_Type = quint8(number(e, QLatin1String(Var_List_Type), 0));
-    const std::optional<QString> cut = attribute(e, QLatin1String(Cut_After));
+        node.ID = quint32(e.number(node.ID_Type == 0 ? C::ID_Primary : C::ID_Secondary, 1));
+    node.SND_NKE = quint8(e.number(C::Send_SND_NKE, 0));
+    node.Reset_App = quint8(e.number(C::Reset_App, 0));
+    node.Node_State = quint8(e.number(C::Node_State, 0));
+    node.Ident_Num = quint8(e.number(C::Ident_Num, 0));
+    node.BCDtoINT_IN = quint8(e.number(C::BCDtoINT_IN, 0));
+    node.Swap_IN = quint8(e.number(C::Swap_IN, 0));
+    node.Var_Type = quint8(e.number(C::Var_List_Type, 0));
+    const std::optional<QStringView> cut = e.text(C::Cut_After);
     const std::optional<qint32> cutValue = cut ? parseIntText(*cut) : std::nullopt;
     node.Cut_After = cutValue ? quint8(*cutValue + 1) : quint8(250);
     if (layout.fixedSnmp()) {
-        node.nodeState = readSnmpSettings(e, nodeStatePrefix);
-        node.identNum = readSnmpSettings(e, identNumPrefix);
+        node.nodeState = readSnmpSettings(e, C::NS);
+        node.identNum = readSnmpSettings(e, C::IN);
     }
     return node;
 }
 
-TVariabile readVariable(const XmlElement &e, const Layout &layout, const QString &place)
+TVariabile readVariable(const MBusVariableValues &e, const Layout &layout,
+                        const VariablePlace &place)
 {
-    using namespace MBusXml;
+    using C = VariableColumn;
     TVariabile v;
-    v.Type_Of_Data = quint8(requiredNumber(e, Type, place));
-    const quint8 functionField = quint8(requiredNumber(e, Fun_Field, place));
+    v.Type_Of_Data = quint8(requiredNumber(e, C::Type, place));
+    const quint8 functionField = quint8(requiredNumber(e, C::Fun_Field, place));
     // The gateway numbers minimum and maximum the other way round.
     v.Function_Field = functionField == 1 ? 2 : (functionField == 2 ? 1 : functionField);
-    v.Dimension = quint8(requiredNumber(e, Dim, place));
+    v.Dimension = quint8(requiredNumber(e, C::Dim, place));
     // The SNMP gateway has no scale byte in its data.
-    v.Scale = layout.productType != 21 && isOne(e, QLatin1String(Scale)) ? 1 : 0;
-    v.Unita = quint8(number(e, QLatin1String(Unit), 0));
-    v.Storage_Num = quint32(number64(e, QLatin1String(StoNumber)).value_or(0));
-    v.Tarif = quint32(number64(e, QLatin1String(Tariff)).value_or(0));
-    v.VIFE = quint8(number(e, QLatin1String(VIFE), 0));
+    v.Scale = layout.productType != 21 && e.isOne(C::Scale) ? 1 : 0;
+    v.Unita = quint8(e.number(C::Unit, 0));
+    v.Storage_Num = quint32(number64(e.text(C::StoNumber)).value_or(0));
+    v.Tarif = quint32(number64(e.text(C::Tariff)).value_or(0));
+    v.VIFE = quint8(e.number(C::VIFE, 0));
     const bool options = layout.productType == 10 || layout.mapType == 1;
     if (options) {
-        if (isOne(e, QLatin1String(BCDtoINT)))
+        if (e.isOne(C::BCDtoINT))
             v.Options |= Option::BCDtoINT;
-        if (isOne(e, QLatin1String(SWAP)))
+        if (e.isOne(C::SWAP))
             v.Options |= Option::SWAP;
-        if (isOne(e, QLatin1String(TP_Mod_Regs)))
+        if (e.isOne(C::TP_Mod_Regs))
             v.Options |= Option::TP_Mod_Regs;
-        if (isOne(e, QLatin1String(ForceInteger32)))
+        if (e.isOne(C::ForceInteger32))
             v.Options |= Option::ForceInteger32;
     }
-    if (layout.productType == 21 && layout.mapType == 1 && isOne(e, QLatin1String(Conv_Float)))
+    if (layout.productType == 21 && layout.mapType == 1 && e.isOne(C::Conv_Float))
         v.Options |= Option::Conv_Float;
     if (v.Type_Of_Data == mbusVifAsciiType) {
-        v.VIF_ASCII = attribute(e, QLatin1String(VIF_ASCII)).value_or(QString());
+        v.VIF_ASCII = e.textOr(C::VIF_ASCII);
         if (v.VIF_ASCII.size() > maxUnitText)
             throw CompileError(QStringLiteral("%1: the unit text VIF_ASCII holds %2 characters; "
                                               "the meter table holds at most %3.")
-                                   .arg(place)
+                                   .arg(place.text())
                                    .arg(v.VIF_ASCII.size())
                                    .arg(maxUnitText));
         v.Len_VIF_ASCII = quint8(v.VIF_ASCII.size());
     }
-    v.Length = v.Dimension == mbusVariableLengthDimension
-                   ? quint8(number(e, QLatin1String(Length), 0))
-                   : 0;
-    v.Position = quint8(number(e, QLatin1String(Position), 1));
-    v.Post_Ope = quint8(number(e, QLatin1String(Post_Operation), 0));
+    v.Length = v.Dimension == mbusVariableLengthDimension ? quint8(e.number(C::Length, 0)) : 0;
+    v.Position = quint8(e.number(C::Position, 1));
+    v.Post_Ope = quint8(e.number(C::Post_Operation, 0));
     if (layout.fixedSnmp()) {
-        const SnmpObjectSettings s = readSnmpSettings(e, variablePrefix);
+        const SnmpObjectSettings s = readSnmpSettings(e, C::Var);
         v.snmpCommunity = s.community;
         v.snmpDescription = s.description;
         v.snmpIpAddress = s.ipAddress;
@@ -250,6 +242,55 @@ TVariabile readVariable(const XmlElement &e, const Layout &layout, const QString
     }
     return v;
 }
+
+// The compile's reading of the meters: only an enabled node with an enabled variable
+// takes a place in the meter table.
+class NodeReader : public MBusNetworkReader
+{
+public:
+    NodeReader(const QString &path, const Layout &layout)
+        : m_path(path)
+        , m_layout(layout)
+    {
+    }
+
+    QList<TNodo> takeNodes() { return std::move(m_nodes); }
+
+private:
+    void node(int, const MBusNodeValues &values) override
+    {
+        const std::optional<QStringView> enable = values.text(NodeColumn::Enable_Node);
+        m_skipped = enable && parseIntText(*enable) != 1;
+        m_hasVariable = false;
+        // Read before its variables come, while its attributes are at hand.
+        if (!m_skipped)
+            m_node = readNode(values, m_layout);
+    }
+    void variable(int n, int v, const MBusVariableValues &values) override
+    {
+        if (m_skipped || !values.isOne(VariableColumn::Enable))
+            return;
+        if (!m_hasVariable && m_nodes.size() == maxMeters)
+            throw CompileError(QStringLiteral("%1: the meter table holds at most %2 meters.")
+                                   .arg(nodePlace(m_path, n))
+                                   .arg(maxMeters));
+        m_hasVariable = true;
+        m_node.Vars.append(readVariable(values, m_layout, {m_path, n, v}));
+    }
+    void nodeEnd(int) override
+    {
+        if (!m_skipped && m_hasVariable)
+            m_nodes.append(std::move(m_node));
+        m_node = TNodo();
+    }
+
+    const QString &m_path;
+    const Layout &m_layout;
+    QList<TNodo> m_nodes;
+    TNodo m_node;
+    bool m_skipped = false;
+    bool m_hasVariable = false;
+};
 
 void put16(QByteArray &bytes, quint32 value)
 {
@@ -560,38 +601,13 @@ namespace MBusCompile {
 
 QList<TNodo> readMBusNodes(const QString &path, const Layout &layout)
 {
-    QList<TNodo> nodes;
     if (!fileIsThere(path))
-        return nodes;
-    XmlElement root;
+        return {};
+    NodeReader reader(path, layout);
     QString error;
-    if (!loadXmlElements(path, &root, &error))
+    if (!reader.read(path, &error))
         throw CompileError(error);
-    for (int n = 0; n < root.children.size(); ++n) {
-        const XmlElement &e = root.children[n];
-        const std::optional<QString> enable = attribute(e, QLatin1String(MBusXml::Enable_Node));
-        if (enable && parseIntText(*enable) != 1)
-            continue;
-        std::optional<TNodo> node;
-        for (int v = 0; v < e.children.size(); ++v) {
-            const XmlElement &ve = e.children[v];
-            if (!isOne(ve, QLatin1String(MBusXml::Enable)))
-                continue;
-            if (!node) {
-                if (nodes.size() == maxMeters)
-                    throw CompileError(QStringLiteral("%1: the meter table holds at most %2 "
-                                                      "meters.")
-                                           .arg(nodePlace(path, n))
-                                           .arg(maxMeters));
-                node = readNode(e, layout);
-            }
-            const QString place = nodePlace(path, n) + QStringLiteral(", variable %1").arg(v + 1);
-            node->Vars.append(readVariable(ve, layout, place));
-        }
-        if (node)
-            nodes.append(*node);
-    }
-    return nodes;
+    return reader.takeNodes();
 }
 
 quint32 valueSize(const TVariabile &variable, const Layout &layout)

@@ -1,8 +1,8 @@
 // "M_Bus.xml" and every reader of it: the network editor's load (and the file its save
 // writes, which must load and save again to the same bytes), its CSV map and SNMP
-// objects, the communication settings' byte count and the compile of both M-Bus
-// gateways; then "ParGen.xml" as the editor reads its settings and sets the output size
-// in it. The first byte chooses type 10 or 21; the rest holds the two files.
+// objects, the communication settings' byte count, the compile of both M-Bus gateways
+// and the scan's writer adding a meter to the file; then "ParGen.xml" as the editor reads
+// its settings and sets the output size in it. The first byte chooses type 10 or 21; the rest holds the two files.
 
 #include "FuzzSupport.h"
 
@@ -10,6 +10,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileState.h"
+#include "mbus_scan/MBusScanWriters.h"
 #include "tables_bus/MBusCsv.h"
 #include "tables_bus/MBusNetworkFile.h"
 #include "tables_bus/MBusNetworkSave.h"
@@ -19,7 +20,46 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
+namespace {
+
+// A meter as the wired scan finds it, with one value.
+TSlave_MBus scannedMeter()
+{
+    TSlave_MBus meter;
+    meter.Primary_Addresss = 5;
+    meter.Secondary_Addresss = QStringLiteral("12345678");
+    meter.descManufacture = QStringLiteral("KAM");
+    TVariable_MBus value;
+    value.dimension = 4;
+    value.type_data = 2;
+    value.Desc_Type_Data = QStringLiteral("Volume m3");
+    meter.List_Var.append(value);
+    return meter;
+}
+
+// The scan adds its meter after the nodes of a file the editor loads whole.
+void addScannedMeter(const QByteArray &file, const MBusNetworkLoad &load, int type)
+{
+    TSaveConfXML options;
+    options.Append = 1;
+    options.XML_Code_Dev = 11;
+    options.File_Name = writeFuzzFile(QStringLiteral("M_Bus_scan.xml"), file);
+    try {
+        Save_XML_Conf_Wired({scannedMeter()}, options, false);
+    } catch (const TessalineError &e) {
+        requireProperty(!e.message().isEmpty(), "a refused addition says why");
+        requireProperty(!load.complete || !load.fileFound,
+                        "a file the editor loads whole can be added to");
+        return;
+    }
+    const MBusNetworkLoad added = loadMBusNetwork(options.File_Name, type);
+    requireProperty(!load.complete ||
+                        (added.complete && added.nodes.size() == load.nodes.size() + 1 &&
+                         added.nodes.first(load.nodes.size()) == load.nodes),
+                    "an added meter follows the nodes of the file, which stay as they were");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -47,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!again.complete || mbusNetworkBytes(again.nodes, type, &error) != saved)
             __builtin_trap();
     }
+    addScannedMeter(files[0], load, type);
     (void)mbusCsvBytes(mbusCsvLines(load.nodes));
     (void)checkSnmpObjectRows(Populate_SNMP_Table(load.nodes), &error);
     try {
@@ -68,13 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray updated;
     if (parGenWithOutputSize(parGen, 42, &updated, &error)) {
         // The size is set where every reader of "ParGen.xml" looks for it.
-        QDomDocument document;
-        bool found = false;
-        if (!loadXmlFile(writeFuzzFile(QStringLiteral("ParGen_saved.xml"), updated), &document,
-                         &error) ||
-            childElementText(document.documentElement(), QStringLiteral("PROFINET_NB_OUT"),
-                             &found) != QStringLiteral("42") ||
-            !found)
+        XmlElementTexts texts;
+        if (!texts.read(writeFuzzFile(QStringLiteral("ParGen_saved.xml"), updated), &error) ||
+            !texts.contains(QLatin1String("PROFINET_NB_OUT")) ||
+            texts.allText(QLatin1String("PROFINET_NB_OUT")) != QStringLiteral("42"))
             __builtin_trap();
     }
     return 0;

@@ -1,13 +1,30 @@
 // The M-Bus record decoder over arbitrary answers: the first byte of the input chooses a
 // wired or wireless record list (bit 0) and whether the rest is a whole answer frame for
 // a new meter and a further answer of the same meter (bit 1) or bare records. Every byte
-// must be read within the input, and the decoded records must stay within what the
-// records can hold.
+// must be read within the input, the decoded records must stay within what the records
+// can hold, and the input without its last byte must decode into the first records of
+// the whole input, as they were (a cut drops only the records it runs into).
+
+#include "FuzzSupport.h"
 
 #include "mbus_scan/MBusGatewayFrames.h"
 #include "mbus_scan/MBusRecordDecoder.h"
 
 #include <QByteArrayView>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+QString shown(const TVariable_MBus &r)
+{
+    return QStringList{r.DIF,       r.DIFE,         r.VIFE,     QString::number(r.VIF),
+                       r.VIF_ASCII, r.totdati,      r.ValueStr, r.Desc_Type_Data,
+                       r.descdim,   r.DataFieldStr, r.sterror,  QString::number(r.storage_number)}
+        .join(u'|');
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -44,6 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         if (record.function_fild > 3 || record.dimension > 15)
             __builtin_trap();
+    }
+    if (!input.isEmpty()) {
+        // In a buffer of its own, so that a read past the cut is a read past the buffer.
+        const qsizetype cutSize = input.size() - 1;
+        const auto exact = std::make_unique<char[]>(size_t(qMax<qsizetype>(cutSize, 1)));
+        std::copy_n(input.data(), cutSize, exact.get());
+        QList<TVariable_MBus> cut;
+        Decode_Records(cut, QByteArrayView(exact.get(), cutSize), type);
+        requireProperty(cut.size() <= records.size(), "a cut adds no record");
+        for (qsizetype i = 0; i < cut.size(); ++i)
+            requireProperty(shown(cut[i]) == shown(records[i]),
+                            "a cut keeps the records before it");
     }
     return 0;
 }

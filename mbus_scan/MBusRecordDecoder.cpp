@@ -1,17 +1,12 @@
 #include "MBusRecordDecoder.h"
 
-#include <QDate>
-#include <QTime>
+#include <QDateTime>
+#include <QVarLengthArray>
 
 #include <array>
 #include <cstring>
 
 namespace {
-
-// EN 13757-3 allows ten DIFEs and ten VIFEs per record; more are not read as such.
-constexpr int maxExtensions = 10;
-// The longest data of a record: an ASCII string of LVAR 0xBF.
-constexpr int dataCapacity = 256;
 
 struct Meaning
 {
@@ -32,11 +27,37 @@ QString withUnit(const char *prefix, const char *unit)
 
 const char hexDigits[] = "0123456789ABCDEF";
 
-// Appends two hexadecimal digits in place: the data of a record must not cost an
-// allocation per byte.
-void appendHex(QString &text, quint8 value)
+// Each byte as two hexadecimal digits between before and after ("$", " " for "$0B "),
+// written into a string sized once: the data of a record must not cost an allocation
+// per byte.
+QString hexText(QByteArrayView bytes, QStringView before, QStringView after)
 {
-    text.append(QLatin1Char(hexDigits[value >> 4])).append(QLatin1Char(hexDigits[value & 0x0F]));
+    const qsizetype each = before.size() + 2 + after.size();
+    QString text(each * bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const quint8 value = quint8(c);
+        out = std::copy(before.begin(), before.end(), out);
+        *out++ = QLatin1Char(hexDigits[value >> 4]);
+        *out++ = QLatin1Char(hexDigits[value & 0x0F]);
+        out = std::copy(after.begin(), after.end(), out);
+    }
+    return text;
+}
+
+// "$" and the DIF in hexadecimal. Every record has one: the 256 texts are made once and
+// shared rather than made again for each record.
+const QString &difText(quint8 dif)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> all;
+        for (int i = 0; i < 256; ++i) {
+            const quint8 byte = quint8(i);
+            all[i] = hexText(QByteArrayView(&byte, 1), u"$", u"");
+        }
+        return all;
+    }();
+    return texts[dif];
 }
 
 // Texts taken from a meter's bytes go into the result tree and into XML files, which
@@ -492,35 +513,69 @@ QString phaseText(quint8 v)
     }
 }
 
-// Date and time texts of the time point types G, F, J and I.
-QString dateG(const quint8 *d)
+// n with at least two digits, as Two_Digits writes it (n is 0 to 127 here).
+void appendTwoDigits(QString &text, int n)
 {
-    const int day = d[0] & 0x1F;
-    const int month = d[1] & 0x0F;
-    const int year = ((d[0] >> 5) & 0x07) | (((d[1] >> 4) & 0x0F) << 3);
-    return Two_Digits(day) + QLatin1Char('/') + Two_Digits(month) + QLatin1Char('/') +
-           Two_Digits(year);
+    if (n >= 100)
+        text.append(QLatin1Char(char('0' + n / 100)));
+    text.append(QLatin1Char(char('0' + n / 10 % 10))).append(QLatin1Char(char('0' + n % 10)));
 }
 
-QString dateF(const quint8 *d)
+// day/month/year of a type G date.
+void appendDateG(QString &text, const quint8 *d)
 {
-    return dateG(d + 2) + QLatin1Char(' ') + Two_Digits(d[1] & 0x1F) + QLatin1Char(':') +
-           Two_Digits(d[0] & 0x3F);
+    appendTwoDigits(text, d[0] & 0x1F);
+    text.append(u'/');
+    appendTwoDigits(text, d[1] & 0x0F);
+    text.append(u'/');
+    appendTwoDigits(text, ((d[0] >> 5) & 0x07) | (((d[1] >> 4) & 0x0F) << 3));
 }
 
-QString timeJ(const quint8 *d)
+// hour:minute:second of a type J time.
+void appendTimeJ(QString &text, const quint8 *d)
 {
-    return Two_Digits(d[2] & 0x1F) + QLatin1Char(':') + Two_Digits(d[1] & 0x3F) + QLatin1Char(':') +
-           Two_Digits(d[0] & 0x3F);
+    appendTwoDigits(text, d[2] & 0x1F);
+    text.append(u':');
+    appendTwoDigits(text, d[1] & 0x3F);
+    text.append(u':');
+    appendTwoDigits(text, d[0] & 0x3F);
 }
 
-QString dateI(const quint8 *d)
+// The date and time text of a time point by its data field: type G (2), F (4), J (3) or
+// I (6); empty for any other.
+QString dateText(quint8 dataField, const quint8 *d)
 {
     static const char *const days[] = {"Monday ", "Tuesday ",  "Wednesday ", "Thursday ",
                                        "Friday ", "Saturday ", "Sunday "};
-    const int weekday = (d[2] >> 5) & 0x07;
-    QString text = weekday >= 1 ? QLatin1String(days[weekday - 1]) : QString();
-    return text + dateG(d + 3) + QLatin1Char(' ') + timeJ(d);
+    if (dataField != 2 && dataField != 3 && dataField != 4 && dataField != 6)
+        return QString();
+    QString text;
+    text.reserve(32);
+    switch (dataField) {
+    case 2:
+        appendDateG(text, d);
+        break;
+    case 4:
+        appendDateG(text, d + 2);
+        text.append(u' ');
+        appendTwoDigits(text, d[1] & 0x1F);
+        text.append(u':');
+        appendTwoDigits(text, d[0] & 0x3F);
+        break;
+    case 3:
+        appendTimeJ(text, d);
+        break;
+    default: {
+        const int weekday = (d[2] >> 5) & 0x07;
+        if (weekday >= 1)
+            text.append(QLatin1String(days[weekday - 1]));
+        appendDateG(text, d + 3);
+        text.append(u' ');
+        appendTimeJ(text, d);
+        break;
+    }
+    }
+    return text;
 }
 
 // The data of a record as a number before scaling.
@@ -583,25 +638,82 @@ RawValue rawValue(const quint8 *d, quint8 dataField, quint8 lvar)
     }
 }
 
+// integer x 10^exp as QString::number(double, 'g', 15) writes it, made from the
+// integer's own digits: 15 significant digits, no trailing zeros, and the exponent form
+// (e+XX, e-XX) from 10^15 on and below 10^-4. The general conversion of a double costs
+// more than all the rest of a record. Below 10^15 the integer is exact as a double and
+// its digits are the ones the conversion finds.
+QString scaledIntegerText(qint64 integer, int exp)
+{
+    if (integer == 0)
+        return QStringLiteral("0");
+    quint64 magnitude = integer < 0 ? 0 - quint64(integer) : quint64(integer);
+    for (; magnitude % 10 == 0; magnitude /= 10)
+        ++exp;
+    char digits[20];
+    int count = 0;
+    for (quint64 rest = magnitude; rest > 0; rest /= 10)
+        digits[count++] = char('0' + rest % 10); // last digit first
+    const int point = count + exp;               // digits before the decimal point
+
+    char text[48];
+    int n = 0;
+    if (integer < 0)
+        text[n++] = '-';
+    if (point <= -4 || point > 15) {
+        text[n++] = digits[count - 1];
+        if (count > 1)
+            text[n++] = '.';
+        for (int i = count - 2; i >= 0; --i)
+            text[n++] = digits[i];
+        const int power = point - 1;
+        text[n++] = 'e';
+        text[n++] = power < 0 ? '-' : '+';
+        text[n++] = char('0' + qAbs(power) / 10);
+        text[n++] = char('0' + qAbs(power) % 10);
+    } else if (point <= 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = point; i < 0; ++i)
+            text[n++] = '0';
+        for (int i = count - 1; i >= 0; --i)
+            text[n++] = digits[i];
+    } else {
+        for (int i = 0; i < qMax(count, point); ++i) {
+            if (i == point)
+                text[n++] = '.';
+            text[n++] = i < count ? digits[count - 1 - i] : '0';
+        }
+    }
+    return QString::fromLatin1(text, n);
+}
+
 QString valueText(const RawValue &raw, int exp)
 {
+    // Scales beyond 10^18 either way are taken as 10^18.
+    exp = qBound(-18, exp, 18);
+    constexpr qint64 exactDigits = 1'000'000'000'000'000; // 10^15
+    if (!raw.real && raw.integer > -exactDigits && raw.integer < exactDigits)
+        return scaledIntegerText(raw.integer, exp);
     double value = raw.real ? raw.floating : double(raw.integer);
     // Dividing by an exact power of ten keeps 12345 x 10^-3 at 12.345, where multiplying
     // by 0.001 would not.
     if (exp < 0)
-        value /= double(Pow_Ten(qMin(-exp, 18)));
+        value /= double(Pow_Ten(-exp));
     else if (exp > 0)
-        value *= double(Pow_Ten(qMin(exp, 18)));
+        value *= double(Pow_Ten(exp));
     return QString::number(value, 'g', 15);
 }
 
-// Value, texts and type codes of one record (its data and VIFEs zero-padded to their
-// full capacity, so that the tables may look at bytes the record did not carry).
-void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &data,
-                const std::array<quint8, maxExtensions> &vifes, int vifeCount, quint8 lvar)
+// Value, texts and type codes of one record. Each text and value looks only at the data
+// bytes that its data field gives a record.
+void Decode_VIF(TVariable_MBus &item, const MBusRawRecord &raw)
 {
-    const quint8 vif = item.VIF;
-    const quint8 dataField = item.dimension;
+    const quint8 vif = raw.vif;
+    const quint8 dataField = raw.dif & 0x0F;
+    const auto *data = reinterpret_cast<const quint8 *>(raw.data.data());
+    const std::array<quint8, MBusRawRecord::maxExtensions> &vifes = raw.vifes;
+    const int vifeCount = raw.vifeCount;
     int exp = 0;
     QString date;
 
@@ -610,25 +722,9 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     item.type_data = quint16(primary.code);
     exp += primary.exp;
     if ((vif & 0x7F) == 0x7C)
-        item.ValueStr = meterText(data.data(), item.nbyte, false);
-    if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D) {
-        switch (dataField) {
-        case 2:
-            date = dateG(data.data());
-            break;
-        case 4:
-            date = dateF(data.data());
-            break;
-        case 3:
-            date = timeJ(data.data());
-            break;
-        case 6:
-            date = dateI(data.data());
-            break;
-        default:
-            break;
-        }
-    }
+        item.ValueStr = meterText(data, item.nbyte, false);
+    if ((vif & 0x7F) == 0x6C || (vif & 0x7F) == 0x6D)
+        date = dateText(dataField, data);
 
     int first = -1; // the first combinable VIFE
     if (((vif & 0x7F) == 0x7D || (vif & 0x7F) == 0x7B) && vifeCount > 0) {
@@ -644,11 +740,11 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     }
 
     int taken = 0;
-    for (int i = first; i >= 0 && i < vifeCount && taken < maxExtensions;) {
+    for (int i = first; i >= 0 && i < vifeCount && taken < MBusRawRecord::maxExtensions;) {
         const quint8 vife = vifes[i];
         ++taken;
         if ((vife & 0x7F) == 0x7C) {
-            if (i >= maxExtensions - 1 || i + 1 >= vifeCount)
+            if (i >= MBusRawRecord::maxExtensions - 1 || i + 1 >= vifeCount)
                 break;
             const quint8 next = vifes[i + 1];
             ++taken;
@@ -663,14 +759,8 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
         if (item.Type_Data_Vife == 0)
             item.Type_Data_Vife = meaning.code;
         exp += meaning.exp;
-        if (meaning.dateText) {
-            if (dataField == 2)
-                date = dateG(data.data());
-            else if (dataField == 4)
-                date = dateF(data.data());
-            else
-                date.clear();
-        }
+        if (meaning.dateText)
+            date = dataField == 2 || dataField == 4 ? dateText(dataField, data) : QString();
         ++i;
         if (!(vife & 0x80))
             break;
@@ -679,78 +769,73 @@ void Decode_VIF(TVariable_MBus &item, const std::array<quint8, dataCapacity> &da
     if (!date.isEmpty())
         item.ValueStr = date;
     else if ((vif & 0x7F) != 0x7C)
-        item.ValueStr = valueText(rawValue(data.data(), dataField, lvar), exp);
+        item.ValueStr = valueText(rawValue(data, dataField, raw.lvar), exp);
 }
 
-struct DataSize
+// DataFieldStr and descdim of a record.
+struct DataSizeTexts
 {
-    int bytes = 0;
-    QString dataFieldText;
-    QString sizeText;
-    bool reserved = false;
+    QString dataField;
+    QString size;
 };
 
-DataSize dataSize(quint8 dataField, quint8 lvar)
+// n: the data bytes of a variable length (data field 13), whose LVAR tells their kind.
+DataSizeTexts dataSizeTexts(quint8 dataField, quint8 lvar, int n)
 {
     switch (dataField) {
     case 0:
-        return {0, QString(), QStringLiteral("No data")};
+        return {QString(), QStringLiteral("No data")};
     case 1:
-        return {1, QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")};
+        return {QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")};
     case 2:
-        return {2, QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")};
+        return {QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")};
     case 3:
-        return {3, QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")};
+        return {QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")};
     case 4:
-        return {4, QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")};
+        return {QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")};
     case 5:
-        return {4, QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")};
+        return {QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")};
     case 6:
-        return {6, QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")};
+        return {QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")};
     case 7:
-        return {8, QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")};
+        return {QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")};
     case 8:
-        return {0, QString(), QStringLiteral("Selection for Readout")};
+        return {QString(), QStringLiteral("Selection for Readout")};
     case 9:
-        return {1, QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")};
+        return {QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")};
     case 10:
-        return {2, QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")};
+        return {QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")};
     case 11:
-        return {3, QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")};
+        return {QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")};
     case 12:
-        return {4, QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")};
+        return {QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")};
     case 14:
-        return {6, QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")};
+        return {QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")};
     case 15:
-        return {0, QStringLiteral("Special Function"), QString()};
+        return {QStringLiteral("Special Function"), QString()};
     default:
         break;
     }
-    // Data field 13: the LVAR byte tells the kind and length.
     if (lvar <= 0xBF) {
-        return {lvar, QStringLiteral("Variable Length - ASCII String with %1characters").arg(lvar),
-                QStringLiteral("Variable length: ASCII string with %1 characters").arg(lvar)};
+        return {QStringLiteral("Variable Length - ASCII String with %1characters").arg(n),
+                QStringLiteral("Variable length: ASCII string with %1 characters").arg(n)};
     }
     if (lvar <= 0xDF) {
-        const int n = lvar & 0x0F;
         const QLatin1String sign(lvar <= 0xCF ? "Positive" : "Negative");
         return {
-            n,
             QStringLiteral("Variable Length - %1 BCD Number with %2 digits").arg(sign).arg(2 * n),
             QStringLiteral("Variable length: %1 BCD number with %2 *2 digits").arg(sign).arg(n)};
     }
     if (lvar <= 0xEF) {
-        const int n = lvar - 0xE0;
-        return {n, QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n),
+        return {QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n),
                 QStringLiteral("Variable length: Binary number with %1 bytes").arg(n)};
     }
     if (lvar <= 0xFA) {
-        const int n = lvar - 0xF0;
-        return {n, QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n),
+        return {QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n),
                 QStringLiteral("Variable length: Floating Point number with %1 bytes").arg(n)};
     }
-    return {0, QStringLiteral("Variable Length - Reserved"),
-            QStringLiteral("Variable length: Reserved"), true};
+    return {QStringLiteral("Variable Length - Reserved"),
+            QStringLiteral("Variable length: Reserved")};
 }
 
 QString functionText(int functionField)
@@ -767,130 +852,186 @@ QString functionText(int functionField)
     }
 }
 
+// Data bytes of a record by its data field, -1 for a reserved variable length.
+int dataBytes(quint8 dataField, quint8 lvar)
+{
+    static constexpr int fixed[16] = {0, 1, 2, 3, 4, 4, 6, 8, 0, 1, 2, 3, 4, 0, 6, 0};
+    if (dataField != 13)
+        return fixed[dataField];
+    if (lvar <= 0xBF)
+        return lvar;
+    if (lvar <= 0xDF)
+        return lvar & 0x0F;
+    if (lvar <= 0xEF)
+        return lvar - 0xE0;
+    if (lvar <= 0xFA)
+        return lvar - 0xF0;
+    return -1;
+}
+
+// Reads the DIFEs or VIFEs that follow p, each announced by bit 7 of the byte before,
+// and leaves p on the last. False when they run past the end, or past the tenth: then
+// where the rest of the record lies is unknown.
+bool readExtensions(const quint8 *bytes, qsizetype end, qsizetype &p,
+                    std::array<quint8, MBusRawRecord::maxExtensions> &chain, quint8 &count)
+{
+    quint8 extension = 0;
+    do {
+        if (++p >= end || count == MBusRawRecord::maxExtensions)
+            return false;
+        extension = bytes[p];
+        chain[count++] = extension;
+    } while (extension & 0x80);
+    return true;
+}
+
+// The local date and time of decoding as the records show them. Local time costs a
+// look-up of the time zone (a file status call each time) and its texts cannot change
+// within a second of the clock: they are made once a second.
+struct DecodeTime
+{
+    qint64 second = -1;
+    QString day;
+    QString time;
+};
+
+const DecodeTime &decodeTime()
+{
+    thread_local DecodeTime now;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != now.second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
+        now = {second, local.toString(QStringLiteral("dd/MM/yyyy")),
+               local.toString(QStringLiteral("hh:mm:ss"))};
+    }
+    return now;
+}
+
 } // namespace
+
+MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &record)
+{
+    using Step = MBusRecordStep;
+    const qsizetype end = src.size();
+    const auto *bytes = reinterpret_cast<const quint8 *>(src.data());
+    record = MBusRawRecord();
+    qsizetype p = pos;
+    if (p >= end)
+        return Step::End;
+    const quint8 dif = bytes[p];
+    const quint8 dataField = dif & 0x0F;
+    record.dif = dif;
+
+    if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
+        if ((dif & 0x80) && !readExtensions(bytes, end, p, record.difes, record.difeCount))
+            return Step::End;
+        if (++p >= end)
+            return Step::End;
+        record.vif = bytes[p];
+        if ((record.vif & 0x7F) == 0x7C) {
+            if (++p >= end)
+                return Step::End;
+            const int length = bytes[p];
+            if (end - (p + 1) < length)
+                return Step::End;
+            record.unitText = src.sliced(p + 1, length);
+            p += length;
+        }
+        if ((record.vif & 0x80) && !readExtensions(bytes, end, p, record.vifes, record.vifeCount))
+            return Step::End;
+    }
+    if (dataField == 13) {
+        if (++p >= end)
+            return Step::End;
+        record.lvar = bytes[p];
+    }
+    const int size = dataBytes(dataField, record.lvar);
+    if (end - (p + 1) < qMax(size, 0))
+        return Step::End;
+    record.data = src.sliced(p + 1, qMax(size, 0));
+    p += qMax(size, 0);
+    pos = p + 1;
+
+    // Manufacturer data, a selection for readout and "any VIF" are not records: the
+    // records end there.
+    if (dif == 0x0F)
+        return Step::End;
+    if (dif == 0x1F)
+        return Step::MoreFollow;
+    if (dataField == 15 && dif >= 0x3F && dif <= 0x7F)
+        return Step::End;
+    if (dif == 0x2F)
+        return Step::Filler;
+    if (dataField == 15 && dif >= 0x8F)
+        return Step::Skipped;
+    if (dataField == 8 || (record.vif & 0x7F) == 0x7E)
+        return Step::End;
+    // How long a reserved variable-length record is nobody can tell.
+    return size < 0 ? Step::LastRecord : Step::Record;
+}
 
 int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType type)
 {
-    const qsizetype end = src.size();
-    const auto at = [&src](qsizetype i) { return quint8(src[i]); };
-    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    // The records are split off first, so that the list grows once and each record is
+    // built where it stays.
+    QVarLengthArray<MBusRawRecord, 64> records;
+    MBusRecordStep step = MBusRecordStep::Record;
+    for (qsizetype pos = 0;;) {
+        MBusRawRecord raw;
+        step = walkRecord(src, pos, raw);
+        if (step == MBusRecordStep::Record || step == MBusRecordStep::LastRecord ||
+            (step == MBusRecordStep::Filler && type == TMBusType::mtWireless))
+            records.append(raw);
+        if (step == MBusRecordStep::End || step == MBusRecordStep::MoreFollow ||
+            step == MBusRecordStep::LastRecord)
+            break;
+    }
 
-    for (qsizetype p = 0; p < end; ++p) {
-        const quint8 dif = at(p);
+    const DecodeTime &now = decodeTime();
+    list.reserve(list.size() + records.size());
+    for (const MBusRawRecord &raw : records) {
+        const quint8 dif = raw.dif;
         const quint8 dataField = dif & 0x0F;
-        std::array<quint8, maxExtensions> difes{};
-        int difeCount = 0;
-        quint8 vif = 0;
-        std::array<quint8, maxExtensions> vifes{};
-        int vifeCount = 0;
-        QString vifAscii;
-        quint8 lvar = 0;
-
-        // A record that runs past the end is dropped, and so is everything after it.
-        if (dif != 0x0F && dif != 0x1F && dif != 0x2F) {
-            if (dif & 0x80) {
-                do {
-                    if (++p >= end)
-                        return 1;
-                    difes[difeCount++] = at(p);
-                } while ((difes[difeCount - 1] & 0x80) && difeCount < maxExtensions);
-            }
-            if (++p >= end)
-                return 1;
-            vif = at(p);
-            if ((vif & 0x7F) == 0x7C) {
-                if (++p >= end)
-                    return 1;
-                const int length = at(p);
-                if (end - (p + 1) < length)
-                    return 1;
-                vifAscii =
-                    meterText(reinterpret_cast<const quint8 *>(src.data()) + p + 1, length, true);
-                p += length;
-            }
-            if (vif & 0x80) {
-                do {
-                    if (++p >= end)
-                        return 1;
-                    vifes[vifeCount++] = at(p);
-                } while ((vifes[vifeCount - 1] & 0x80) && vifeCount < maxExtensions);
-            }
-        }
-        if (dataField == 13) {
-            if (++p >= end)
-                return 1;
-            lvar = at(p);
-        }
-        const DataSize size = dataSize(dataField, lvar);
-        if (end - (p + 1) < size.bytes)
-            return 1;
-        const qsizetype dataStart = p + 1;
-        p += size.bytes;
-
-        // Manufacturer data, a selection for readout and "any VIF" are not records: the
-        // parse ends there. Fillers and idle special functions are skipped.
-        if (dif == 0x0F)
-            return 1;
-        if (dif == 0x1F)
-            return 0;
-        if (dataField == 15 && dif >= 0x3F && dif <= 0x7F)
-            return 1;
-        if (dif == 0x2F || (dataField == 15 && dif >= 0x8F)) {
-            if (dif == 0x2F && type == TMBusType::mtWireless) {
-                TVariable_MBus filler;
-                filler.DIF = QStringLiteral("$2F");
-                filler.dimension = dataField;
-                filler.DataFieldStr = size.dataFieldText;
-                filler.datagiorno = day;
-                filler.tempo = time;
-                filler.Real_Wireless_Var = false;
-                list.append(filler);
-            }
+        DataSizeTexts sizeTexts = dataSizeTexts(dataField, raw.lvar, int(raw.data.size()));
+        TVariable_MBus &item = list.emplaceBack();
+        item.DataFieldStr = std::move(sizeTexts.dataField);
+        item.datagiorno = now.day;
+        item.tempo = now.time;
+        item.dimension = dataField;
+        if (dif == 0x2F) {
+            // A wireless filler byte, kept so that positions in the telegram stay countable.
+            item.DIF = QStringLiteral("$2F");
+            item.Real_Wireless_Var = false;
             continue;
         }
-        if (dataField == 8)
-            return 1;
-        if ((vif & 0x7F) == 0x7E)
-            return 1;
-
-        TVariable_MBus item;
         item.Is_BCD = dataField == 9 || dataField == 10 || dataField == 11 || dataField == 12 ||
                       dataField == 14;
-        item.DataFieldStr = size.dataFieldText;
-        item.datagiorno = day;
-        item.tempo = time;
         item.Real_Wireless_Var = true;
-        item.DIF.reserve(3);
-        item.DIF.append(QLatin1Char('$'));
-        appendHex(item.DIF, dif);
-        item.dimension = dataField;
-        item.descdim = size.sizeText;
-        item.nbyte = size.bytes;
+        item.DIF = difText(dif);
+        item.descdim = std::move(sizeTexts.size);
+        item.nbyte = int(raw.data.size());
         item.function_fild = (dif >> 4) & 0x03;
         qint64 storage = 0;
         quint32 tariff = 0;
         quint32 subunit = 0;
-        for (int i = difeCount - 1; i >= 0; --i) {
-            subunit = subunit * 2 + ((difes[i] >> 6) & 0x01);
-            tariff = tariff * 4 + ((difes[i] >> 4) & 0x03);
-            storage = storage * 16 + (difes[i] & 0x0F);
+        for (int i = raw.difeCount - 1; i >= 0; --i) {
+            subunit = subunit * 2 + ((raw.difes[i] >> 6) & 0x01);
+            tariff = tariff * 4 + ((raw.difes[i] >> 4) & 0x03);
+            storage = storage * 16 + (raw.difes[i] & 0x0F);
         }
         item.storage_number = storage * 2 + ((dif >> 6) & 0x01);
-        if (difeCount > 0) {
-            item.DIFE.reserve(4 * difeCount);
-            for (int i = 0; i < difeCount; ++i) {
-                item.DIFE.append(QLatin1Char('$'));
-                appendHex(item.DIFE, difes[i]);
-                item.DIFE.append(QLatin1Char(' '));
-            }
-            item.numdife = difeCount;
+        if (raw.difeCount > 0) {
+            item.DIFE = hexText(QByteArrayView(raw.difes.data(), raw.difeCount), u"$", u" ");
+            item.numdife = raw.difeCount;
             item.tarif = quint16(tariff);
             item.device = quint16(subunit);
         }
-        item.VIF = vif;
-        item.VIF_ASCII = vifAscii;
-        const quint8 vif7 = vif & 0x7F;
+        item.VIF = raw.vif;
+        const quint8 vif7 = raw.vif & 0x7F;
+        if (vif7 == 0x7C) {
+            item.VIF_ASCII = meterText(reinterpret_cast<const quint8 *>(raw.unitText.data()),
+                                       raw.unitText.size(), true);
+        }
         if (vif7 == 0x7D)
             item.casovif = 1;
         else if (vif7 == 0x7B)
@@ -900,48 +1041,36 @@ int Decode_Records(QList<TVariable_MBus> &list, QByteArrayView src, TMBusType ty
         else if (vif7 == 0x7C)
             item.casovif = 101;
         if (item.casovif == 0)
-            item.vifvalue = vif;
-        else if (item.casovif <= 2 && vifeCount > 0)
-            item.vifvalue = vifes[0];
-        if (vifeCount > 0) {
-            item.VIFE.reserve(4 * vifeCount);
-            for (int i = 0; i < vifeCount; ++i) {
-                item.VIFE.append(QLatin1Char('$'));
-                appendHex(item.VIFE, vifes[i]);
-                item.VIFE.append(QLatin1Char(' '));
-            }
-            item.PrinVIFE = vifes[0];
+            item.vifvalue = raw.vif;
+        else if (item.casovif <= 2 && raw.vifeCount > 0)
+            item.vifvalue = raw.vifes[0];
+        if (raw.vifeCount > 0) {
+            item.VIFE = hexText(QByteArrayView(raw.vifes.data(), raw.vifeCount), u"$", u" ");
+            item.PrinVIFE = raw.vifes[0];
         }
 
-        std::array<quint8, dataCapacity> data{};
-        const auto *bytes = reinterpret_cast<const quint8 *>(src.data()) + dataStart;
-        std::copy_n(bytes, size.bytes, data.begin());
-        item.totdati.reserve(2 * size.bytes);
+        item.totdati = hexText(raw.data, u"", u"");
         quint32 datoA = 0;
         quint32 datoB = 0;
-        for (int i = 0; i < size.bytes; ++i) {
-            appendHex(item.totdati, bytes[i]);
+        for (qsizetype i = 0; i < raw.data.size(); ++i) {
+            const quint8 byte = quint8(raw.data[i]);
             if (i < 4)
-                datoA |= quint32(bytes[i]) << (8 * i);
+                datoA |= quint32(byte) << (8 * i);
             else
-                datoB += quint32(bytes[i]) << (8 * ((i - 4) % 4));
+                datoB += quint32(byte) << (8 * ((i - 4) % 4));
         }
         item.dato_A = qint32(datoA);
         item.dato_B = qint32(datoB);
 
-        Decode_VIF(item, data, vifes, vifeCount, lvar);
+        Decode_VIF(item, raw);
         item.FunctionFieldStr = functionText(item.function_fild);
-        // How long a reserved variable-length record is nobody can tell: it is kept, marked,
-        // and nothing after it is read.
-        if (size.reserved) {
+        // A record of reserved variable length, the last of the walk.
+        if (dataBytes(dataField, raw.lvar) < 0) {
             item.errata = true;
             item.sterror = QStringLiteral("Non analizabile");
-            list.append(std::move(item));
-            return 1;
         }
-        list.append(std::move(item));
     }
-    return 1;
+    return step == MBusRecordStep::MoreFollow ? 0 : 1;
 }
 
 int Add_Wired_Slave(TSlaveMBusList &list, QByteArrayView frame, int index, quint8 *done)
@@ -1022,6 +1151,11 @@ qint64 ceilDiv(qint64 value, qint64 step)
     const qint64 quotient = value / step;
     return quotient * step < value ? quotient + 1 : quotient;
 }
+
+QChar manLetter(qint64 code)
+{
+    return code >= 'A' && code <= 'Z' ? QChar(char16_t(code)) : QChar(u'?');
+}
 } // namespace
 
 QString Trova_Man(int num)
@@ -1030,15 +1164,13 @@ QString Trova_Man(int num)
     const qint64 r = num - 1024 * (a - 65);
     const qint64 b = 64 + ceilDiv(r, 32);
     const qint64 third = r - 32 * (b - 65) + 64;
-    const auto letter = [](qint64 code) {
-        return Man_Letter(code >= 0 && code <= 0xFFFF ? int(code) : 0);
-    };
-    return letter(a - 1) + letter(b - 1) + letter(third);
+    const QChar letters[] = {manLetter(a - 1), manLetter(b - 1), manLetter(third)};
+    return QString(letters, 3);
 }
 
 QString Man_Letter(int code)
 {
-    return code >= 'A' && code <= 'Z' ? QString(QChar(code)) : QStringLiteral("?");
+    return QString(manLetter(code));
 }
 
 qint64 BCD_To_Int64(QByteArrayView bytes)

@@ -5,12 +5,48 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
+
 // The variable data structure of an M-Bus answer: data records of DIF, DIFEs, VIF, VIFEs
 // and data, turned into TVariable_MBus records with their texts, type codes and values.
 //
 // Every byte is read only after the record is known to hold it: a record that runs past
-// the end of what it is given is dropped and ends the parse, and the records before it
-// are kept. Values are written with "." as the decimal point whatever the locale.
+// the end of what it is given, or whose DIFEs or VIFEs go on past the tenth, is dropped
+// and ends the parse, and the records before it are kept. Values are written with "." as
+// the decimal point whatever the locale.
+
+// One data record as it lies in the answer: its bytes split by their role, before any
+// meaning is given to them.
+struct MBusRawRecord
+{
+    // EN 13757-3 allows ten DIFEs and ten VIFEs per record.
+    static constexpr int maxExtensions = 10;
+
+    quint8 dif = 0;
+    quint8 difeCount = 0;
+    std::array<quint8, maxExtensions> difes{};
+    quint8 vif = 0;
+    quint8 vifeCount = 0;
+    std::array<quint8, maxExtensions> vifes{};
+    QByteArrayView unitText; // behind VIF 0x7C or 0xFC, as sent (last character first)
+    quint8 lvar = 0;         // data field 13: the kind and length of the data
+    QByteArrayView data;
+};
+
+// What the record at a position turned out to be.
+enum class MBusRecordStep {
+    Record,
+    Filler,     // DIF 0x2F
+    Skipped,    // an idle special function (DIF 0x8F and up)
+    LastRecord, // a record of reserved variable length: where the next begins is unknown
+    End,        // no further record: the records end here or cannot be read on
+    MoreFollow, // DIF 0x1F: the records end, and more follow in a further answer
+};
+
+// Splits the record that begins at pos in src off into record and moves pos to the
+// byte after it. A record that runs past the end of src, or that announces an eleventh
+// DIFE or VIFE, is End.
+MBusRecordStep walkRecord(QByteArrayView src, qsizetype &pos, MBusRawRecord &record);
 
 // Parses the records in src into list (appending). Returns 1, or 0 when a DIF 0x1F said
 // that more records follow in a further answer. type: a wireless telegram keeps each

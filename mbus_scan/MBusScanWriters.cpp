@@ -201,35 +201,62 @@ QString versionOf(const QString &path)
     return QString();
 }
 
-// The document the meters go into: the file there, or a new network.
-MBusElement networkRoot(const TSaveConfXML &options, QString *version)
+// Copies every element of the file there, with its attributes in their order, into the
+// new document, all but the end of the root, after which the meters go. Texts, comments
+// and instructions are left out.
+class NetworkCopy : public XmlFileHandler
 {
-    if (options.Append != 1)
-        return MBusElement{QLatin1String(MBusXml::rootElement), {}, {}};
-    MBusElement root;
-    QString error;
-    if (!loadXmlElements(options.File_Name, &root, &error))
-        throw TessalineError(error);
-    *version = versionOf(options.File_Name);
-    return root;
-}
+public:
+    explicit NetworkCopy(QXmlStreamWriter &stream)
+        : m_stream(stream)
+    {
+    }
 
-// Adds the nodes, inside a Group for the devices that take one, and writes the file.
+    void startElement(int, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        m_stream.writeStartElement(name.toString());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            m_stream.writeAttribute(attribute.qualifiedName().toString(),
+                                    attribute.value().toString());
+    }
+    void endElement(int depth) override
+    {
+        if (depth > 0)
+            m_stream.writeEndElement();
+    }
+
+private:
+    QXmlStreamWriter &m_stream;
+};
+
+// Adds the nodes, inside a Group for the devices that take one, to the file there or to a
+// new network, and writes the file.
 void saveNetwork(const TSaveConfXML &options, const QList<MBusElement> &nodes)
 {
+    XmlFileWriter writer;
+    QXmlStreamWriter &stream = writer.stream();
     QString version;
-    MBusElement root = networkRoot(options, &version);
-    if (takesGroup(options.XML_Code_Dev)) {
-        MBusElement group{QStringLiteral("Group"),
-                          {{QStringLiteral("Baudrate"), number(options.Index_Baud)},
-                           {QStringLiteral("Parity"), number(options.Index_Par)}},
-                          nodes};
-        root.children.append(group);
-    } else {
-        root.children.append(nodes);
-    }
     QString error;
-    const QByteArray bytes = mbusDocumentBytes(root, version, &error);
+    if (options.Append == 1) {
+        NetworkCopy copy(stream);
+        if (!readXmlFile(options.File_Name, copy, &error))
+            throw TessalineError(error);
+        version = versionOf(options.File_Name);
+    } else {
+        stream.writeStartElement(QLatin1String(MBusXml::rootElement));
+    }
+    if (takesGroup(options.XML_Code_Dev)) {
+        const MBusElement group{QStringLiteral("Group"),
+                                {{QStringLiteral("Baudrate"), number(options.Index_Baud)},
+                                 {QStringLiteral("Parity"), number(options.Index_Par)}},
+                                nodes};
+        writeMBusElement(stream, group);
+    } else {
+        for (const MBusElement &node : nodes)
+            writeMBusElement(stream, node);
+    }
+    stream.writeEndElement();
+    const QByteArray bytes = finishMBusDocument(writer, version, &error);
     if (bytes.isEmpty() || !writeFileWhole(options.File_Name, bytes, &error))
         throw TessalineError(error);
 }

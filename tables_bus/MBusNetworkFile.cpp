@@ -17,16 +17,6 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void writeElement(QXmlStreamWriter &stream, const MBusElement &element)
-{
-    stream.writeStartElement(element.name);
-    for (const auto &[name, value] : element.attributes)
-        stream.writeAttribute(name, value);
-    for (const MBusElement &child : element.children)
-        writeElement(stream, child);
-    stream.writeEndElement();
-}
-
 QString snmpName(const char *prefix, int field)
 {
     return QLatin1String(prefix) + QLatin1String(snmpSuffixes[field]);
@@ -44,51 +34,6 @@ void addSnmpAttributes(MBusElement &element, const char *prefix, const MBusSnmpS
     for (int field = 0; field < 7; ++field)
         element.attributes.append({snmpName(prefix, field), values[field]});
 }
-
-// One element of the file as a reader sees it: an attribute, if there, by name.
-class Attributes
-{
-public:
-    explicit Attributes(const XmlElement &element)
-        : m_element(element)
-    {
-    }
-
-    std::optional<QString> text(QAnyStringView name) const
-    {
-        const QString *value = m_element.attribute(name);
-        return value ? std::optional<QString>(*value) : std::nullopt;
-    }
-    QString textOr(const QString &name) const { return text(name).value_or(QString()); }
-    qint32 number(const QString &name, qint32 fallback) const
-    {
-        const QString *value = m_element.attribute(name);
-        return value ? intTextOr(*value, fallback) : fallback;
-    }
-    qint32 number(const char *name, qint32 fallback) const
-    {
-        return number(QString(QLatin1String(name)), fallback);
-    }
-    // Set exactly when the text is "1".
-    bool isOne(const char *name) const
-    {
-        const QString *value = m_element.attribute(QLatin1String(name));
-        return value && *value == QLatin1String("1");
-    }
-    // Off exactly when the text is "0"; missing gives missingValue.
-    bool notZero(const QString &name, bool missingValue) const
-    {
-        const QString *value = m_element.attribute(name);
-        return value ? *value != QLatin1String("0") : missingValue;
-    }
-    bool notZero(const char *name, bool missingValue) const
-    {
-        return notZero(QString(QLatin1String(name)), missingValue);
-    }
-
-private:
-    const XmlElement &m_element;
-};
 
 // Why a reader stopped: the file, the node (and variable) and the attribute.
 class Place
@@ -108,134 +53,231 @@ public:
             text += QStringLiteral(", variable %1").arg(m_variable + 1);
         return text;
     }
-    QString missing(const char *attribute) const
+    QString missing(const QString &attribute) const
     {
-        return QStringLiteral("%1: the attribute %2 is missing.")
-            .arg(where(), QLatin1String(attribute));
+        return QStringLiteral("%1: the attribute %2 is missing.").arg(where(), attribute);
     }
-    QString notNumber(const char *attribute, const QString &text) const
+    QString notNumber(const QString &attribute, QStringView text) const
     {
         return QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid integer "
                               "value.")
-            .arg(where(), QLatin1String(attribute), text);
+            .arg(where(), attribute, text);
     }
 
 private:
-    QString m_path;
+    const QString &m_path;
     int m_node;
     int m_variable;
 };
 
 // A required number; nullopt with *message set when it is missing or no number.
-std::optional<qint32> requiredNumber(const Attributes &a, const char *name, const Place &place,
-                                     QString *message)
+std::optional<qint32> requiredNumber(const MBusVariableValues &a, VariableColumn column,
+                                     const Place &place, QString *message)
 {
-    const std::optional<QString> t = a.text(name);
+    const std::optional<QStringView> t = a.text(column);
     if (!t) {
-        *message = place.missing(name);
+        *message = place.missing(a.name(column));
         return std::nullopt;
     }
     const std::optional<qint32> value = parseIntText(*t);
     if (!value)
-        *message = place.notNumber(name, *t);
+        *message = place.notNumber(a.name(column), *t);
     return value;
 }
 
-MBusSnmpSettings readSnmpSettings(const Attributes &a, const char *prefix)
+template <typename Column>
+MBusSnmpSettings readSnmpSettings(const MBusElementValues<Column> &a, Column first)
 {
     MBusSnmpSettings s;
-    s.CommName = a.textOr(snmpName(prefix, 0));
-    s.OnChange = a.notZero(snmpName(prefix, 1), false);
-    s.OnTimer = a.notZero(snmpName(prefix, 2), false);
-    s.Timer = a.number(snmpName(prefix, 3), 0);
-    s.Desc = a.textOr(snmpName(prefix, 4));
-    s.IP_Add = a.textOr(snmpName(prefix, 5));
-    s.Mnemonic = a.textOr(snmpName(prefix, 6));
+    s.CommName = a.textOr(snmpColumn(first, 0));
+    s.OnChange = a.notZero(snmpColumn(first, 1), false);
+    s.OnTimer = a.notZero(snmpColumn(first, 2), false);
+    s.Timer = a.number(snmpColumn(first, 3), 0);
+    s.Desc = a.textOr(snmpColumn(first, 4));
+    s.IP_Add = a.textOr(snmpColumn(first, 5));
+    s.Mnemonic = a.textOr(snmpColumn(first, 6));
     return s;
 }
 
 // The editor's reading of a node's own attributes. False with *message when Descrizione
 // is missing.
-bool readEditorNode(const XmlElement &element, int productType, const Place &place, TNodo &node,
+bool readEditorNode(const MBusNodeValues &a, int productType, const Place &place, TNodo &node,
                     QString *message)
 {
-    const Attributes a(element);
-    node.Enable = a.notZero(Enable_Node, true);
-    const std::optional<QString> description = a.text(Descrizione);
+    using C = NodeColumn;
+    node.Enable = a.notZero(C::Enable_Node, true);
+    const std::optional<QStringView> description = a.text(C::Descrizione);
     if (!description) {
-        *message = place.missing(Descrizione);
+        *message = place.missing(a.name(C::Descrizione));
         return false;
     }
-    node.Description = *description;
-    node.Node_ID_Type = quint8(a.number(Node_ID_Type, 0));
-    const std::optional<QString> idText = a.text(ID);
+    node.Description = description->toString();
+    node.Node_ID_Type = quint8(a.number(C::Node_ID_Type, 0));
+    const std::optional<QStringView> idText = a.text(C::ID);
     const std::optional<qint32> id = idText ? parseIntText(*idText) : std::nullopt;
     if (id) {
         // Older writers gave the node one address, of the kind it is reached by.
         node.Node_ID_Primary = node.Node_ID_Type == 1 ? 1 : *id;
         node.Node_ID_Secondary = node.Node_ID_Type == 1 ? *id : 1;
     } else {
-        node.Node_ID_Primary = a.number(ID_Primary, 1);
-        node.Node_ID_Secondary = a.number(ID_Secondary, 1);
+        node.Node_ID_Primary = a.number(C::ID_Primary, 1);
+        node.Node_ID_Secondary = a.number(C::ID_Secondary, 1);
     }
-    node.Send_SNK = quint8(a.number(Send_SND_NKE, 0));
-    node.Reset_App = quint8(a.number(Reset_App, 0));
-    node.Node_State = quint8(a.number(Node_State, 0));
-    node.Ident_Num = quint8(a.number(Ident_Num, 0));
-    node.BCDtoINT_IN = quint8(a.number(BCDtoINT_IN, 0));
-    node.Swap_Ident = a.number(Swap_IN, 0);
-    node.Var_List_Type = quint8(a.number(Var_List_Type, 0));
-    node.Cut_After = quint8(a.number(Cut_After, 0));
+    node.Send_SNK = quint8(a.number(C::Send_SND_NKE, 0));
+    node.Reset_App = quint8(a.number(C::Reset_App, 0));
+    node.Node_State = quint8(a.number(C::Node_State, 0));
+    node.Ident_Num = quint8(a.number(C::Ident_Num, 0));
+    node.BCDtoINT_IN = quint8(a.number(C::BCDtoINT_IN, 0));
+    node.Swap_Ident = a.number(C::Swap_IN, 0);
+    node.Var_List_Type = quint8(a.number(C::Var_List_Type, 0));
+    node.Cut_After = quint8(a.number(C::Cut_After, 0));
     if (productType == 21) {
-        node.NS = readSnmpSettings(a, nodeStatePrefix);
-        node.IN = readSnmpSettings(a, identNumPrefix);
+        node.NS = readSnmpSettings(a, C::NS);
+        node.IN = readSnmpSettings(a, C::IN);
     }
     return true;
 }
 
-bool readEditorVariable(const XmlElement &element, int productType, const Place &place,
+bool readEditorVariable(const MBusVariableValues &a, int productType, const Place &place,
                         TVariabile &variable, QString *message)
 {
-    const Attributes a(element);
-    variable.Enable = a.isOne(Enable);
-    const std::optional<QString> description = a.text(Desc);
+    using C = VariableColumn;
+    variable.Enable = a.isOne(C::Enable);
+    const std::optional<QStringView> description = a.text(C::Desc);
     if (!description) {
-        *message = place.missing(Desc);
+        *message = place.missing(a.name(C::Desc));
         return false;
     }
-    variable.Description = *description;
-    const std::optional<qint32> type = requiredNumber(a, Type, place, message);
+    variable.Description = description->toString();
+    const std::optional<qint32> type = requiredNumber(a, C::Type, place, message);
     if (!type)
         return false;
-    const std::optional<qint32> functionField = requiredNumber(a, Fun_Field, place, message);
+    const std::optional<qint32> functionField = requiredNumber(a, C::Fun_Field, place, message);
     if (!functionField)
         return false;
-    const std::optional<qint32> dimension = requiredNumber(a, Dim, place, message);
+    const std::optional<qint32> dimension = requiredNumber(a, C::Dim, place, message);
     if (!dimension)
         return false;
     variable.Type_Of_Data = *type;
     variable.Function_Field = *functionField;
     variable.Dimension = *dimension;
-    variable.Unita = a.number(Unit, 0);
-    variable.Scale = a.isOne(Scale);
-    const std::optional<QString> storage = a.text(StoNumber);
+    variable.Unita = a.number(C::Unit, 0);
+    variable.Scale = a.isOne(C::Scale);
+    const std::optional<QStringView> storage = a.text(C::StoNumber);
     variable.Storage_Number = storage ? parseUInt32Text(*storage).value_or(0) : 0;
-    variable.Tariff = a.number(Tariff, 0);
-    variable.VIFE = quint8(a.number(VIFE, 0));
-    variable.BCDtoINT = a.isOne(BCDtoINT);
-    variable.SWAP = quint8(a.number(SWAP, 0));
-    variable.VIF_ASCII = a.textOr(VIF_ASCII);
-    variable.Length = a.number(Length, 0);
-    variable.TP_Mod_Regs = a.isOne(TP_Mod_Regs);
-    variable.ForceInteger32 = a.isOne(ForceInteger32);
-    variable.Position = quint8(a.number(Position, 1));
-    variable.Post_Operation = quint8(a.number(Post_Operation, 0));
+    variable.Tariff = a.number(C::Tariff, 0);
+    variable.VIFE = quint8(a.number(C::VIFE, 0));
+    variable.BCDtoINT = a.isOne(C::BCDtoINT);
+    variable.SWAP = quint8(a.number(C::SWAP, 0));
+    variable.VIF_ASCII = a.textOr(C::VIF_ASCII);
+    variable.Length = a.number(C::Length, 0);
+    variable.TP_Mod_Regs = a.isOne(C::TP_Mod_Regs);
+    variable.ForceInteger32 = a.isOne(C::ForceInteger32);
+    variable.Position = quint8(a.number(C::Position, 1));
+    variable.Post_Operation = quint8(a.number(C::Post_Operation, 0));
     if (productType == 21) {
-        variable.Conv_Float = a.isOne(Conv_Float);
-        variable.Var = readSnmpSettings(a, variablePrefix);
+        variable.Conv_Float = a.isOne(C::Conv_Float);
+        variable.Var = readSnmpSettings(a, C::Var);
     }
     return true;
 }
+
+// The editor's reading policy, into load as the file goes.
+class EditorReader : public MBusNetworkReader
+{
+public:
+    EditorReader(const QString &path, int productType, MBusNetworkLoad &load)
+        : m_path(path)
+        , m_productType(productType)
+        , m_load(load)
+    {
+    }
+
+private:
+    void node(int n, const MBusNodeValues &values) override
+    {
+        TNodo node;
+        if (!readEditorNode(values, m_productType, Place(m_path, n), node, &m_load.message))
+            return end();
+        m_load.nodes.append(std::move(node));
+    }
+    void variable(int n, int v, const MBusVariableValues &values) override
+    {
+        TVariabile variable;
+        if (!readEditorVariable(values, m_productType, Place(m_path, n, v), variable,
+                                &m_load.message))
+            return end();
+        m_load.nodes.last().Var_List.append(std::move(variable));
+    }
+    void end()
+    {
+        m_load.complete = false;
+        stop();
+    }
+
+    const QString &m_path;
+    int m_productType;
+    MBusNetworkLoad &m_load;
+};
+
+// The communication settings' reading policy, into the nodes it counts.
+class SettingsCountReader : public MBusNetworkReader
+{
+public:
+    explicit SettingsCountReader(const QString &path)
+        : m_path(path)
+    {
+    }
+
+    const MBusNodes &nodes() const { return m_nodes; }
+
+private:
+    void node(int, const MBusNodeValues &a) override
+    {
+        using C = NodeColumn;
+        m_counted = a.notZero(C::Enable_Node, true);
+        if (!m_counted)
+            return;
+        TNodo node;
+        // Only the value 1 switches these on here; the editor keeps the low 8 bits.
+        node.Node_State = a.number(C::Node_State, 0) == 1 ? 1 : 0;
+        node.Ident_Num = a.number(C::Ident_Num, 0) == 1 ? 1 : 0;
+        m_listType = a.number(C::Var_List_Type, 0);
+        node.Var_List_Type = m_listType == 1 ? 1 : 0;
+        m_nodes.append(std::move(node));
+    }
+    void variable(int n, int v, const MBusVariableValues &a) override
+    {
+        using C = VariableColumn;
+        if (!m_counted || !a.isOne(C::Enable))
+            return;
+        const Place place(m_path, n, v);
+        QString message;
+        TVariabile variable;
+        const std::optional<qint32> dimension = requiredNumber(a, C::Dim, place, &message);
+        if (!dimension)
+            throw TessalineError(message);
+        variable.Dimension = *dimension;
+        // Only a node listed by type looks at the type of data.
+        if (m_listType == 0) {
+            const std::optional<qint32> type = requiredNumber(a, C::Type, place, &message);
+            if (!type)
+                throw TessalineError(message);
+            variable.Type_Of_Data = *type;
+        }
+        variable.Length = a.number(C::Length, 0);
+        variable.TP_Mod_Regs = a.isOne(C::TP_Mod_Regs);
+        variable.ForceInteger32 = a.isOne(C::ForceInteger32);
+        variable.Conv_Float = a.isOne(C::Conv_Float);
+        variable.Scale = a.isOne(C::Scale);
+        m_nodes.last().Var_List.append(std::move(variable));
+    }
+
+    const QString &m_path;
+    MBusNodes m_nodes;
+    bool m_counted = false;
+    qint32 m_listType = 0;
+};
 
 bool fileIsThere(const QString &path)
 {
@@ -244,15 +286,225 @@ bool fileIsThere(const QString &path)
 
 } // namespace
 
-QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error)
+namespace {
+
+// The names of the columns, each set once by its column.
+template <typename Column> class ColumnNames
 {
-    XmlFileWriter writer;
-    writeElement(writer.stream(), root);
+public:
+    void set(Column column, const QString &name)
+    {
+        Q_ASSERT(m_names[int(column)].isEmpty());
+        m_names[int(column)] = name;
+    }
+    void setSnmp(Column first, const char *prefix)
+    {
+        for (int field = 0; field < snmpFieldCount; ++field)
+            set(snmpColumn(first, field), snmpName(prefix, field));
+    }
+    const std::array<QString, int(Column::Count)> &names() const { return m_names; }
+
+private:
+    std::array<QString, int(Column::Count)> m_names;
+};
+
+template <typename Column> const std::array<QString, int(Column::Count)> &columnNames();
+
+template <> const std::array<QString, int(NodeColumn::Count)> &columnNames<NodeColumn>()
+{
+    static const ColumnNames<NodeColumn> columns = [] {
+        using C = NodeColumn;
+        ColumnNames<C> c;
+        c.set(C::Enable_Node, QLatin1String(Enable_Node));
+        c.set(C::ID_Primary, QLatin1String(ID_Primary));
+        c.set(C::ID_Secondary, QLatin1String(ID_Secondary));
+        c.set(C::Descrizione, QLatin1String(Descrizione));
+        c.set(C::Send_SND_NKE, QLatin1String(Send_SND_NKE));
+        c.set(C::Reset_App, QLatin1String(Reset_App));
+        c.set(C::Node_State, QLatin1String(Node_State));
+        c.set(C::Ident_Num, QLatin1String(Ident_Num));
+        c.set(C::BCDtoINT_IN, QLatin1String(BCDtoINT_IN));
+        c.set(C::Swap_IN, QLatin1String(Swap_IN));
+        c.set(C::Node_ID_Type, QLatin1String(Node_ID_Type));
+        c.set(C::Var_List_Type, QLatin1String(Var_List_Type));
+        c.set(C::Cut_After, QLatin1String(Cut_After));
+        c.setSnmp(C::NS, nodeStatePrefix);
+        c.setSnmp(C::IN, identNumPrefix);
+        c.set(C::ID, QLatin1String(ID));
+        return c;
+    }();
+    return columns.names();
+}
+
+template <> const std::array<QString, int(VariableColumn::Count)> &columnNames<VariableColumn>()
+{
+    static const ColumnNames<VariableColumn> columns = [] {
+        using C = VariableColumn;
+        ColumnNames<C> c;
+        c.set(C::Enable, QLatin1String(Enable));
+        c.set(C::Desc, QLatin1String(Desc));
+        c.set(C::Type, QLatin1String(Type));
+        c.set(C::Fun_Field, QLatin1String(Fun_Field));
+        c.set(C::Dim, QLatin1String(Dim));
+        c.set(C::Unit, QLatin1String(Unit));
+        c.set(C::Scale, QLatin1String(Scale));
+        c.set(C::StoNumber, QLatin1String(StoNumber));
+        c.set(C::Tariff, QLatin1String(Tariff));
+        c.set(C::VIFE, QLatin1String(VIFE));
+        c.set(C::BCDtoINT, QLatin1String(BCDtoINT));
+        c.set(C::SWAP, QLatin1String(SWAP));
+        c.set(C::VIF_ASCII, QLatin1String(VIF_ASCII));
+        c.set(C::Length, QLatin1String(Length));
+        c.set(C::TP_Mod_Regs, QLatin1String(TP_Mod_Regs));
+        c.set(C::ForceInteger32, QLatin1String(ForceInteger32));
+        c.set(C::Position, QLatin1String(Position));
+        c.set(C::Post_Operation, QLatin1String(Post_Operation));
+        c.set(C::Conv_Float, QLatin1String(Conv_Float));
+        c.setSnmp(C::Var, variablePrefix);
+        return c;
+    }();
+    return columns.names();
+}
+
+} // namespace
+
+template <typename Column> const QString &MBusElementValues<Column>::name(Column column)
+{
+    return columnNames<Column>()[int(column)];
+}
+
+template <typename Column>
+void MBusElementValues<Column>::read(const QXmlStreamAttributes &attributes)
+{
+    const std::array<QString, columnCount> &names = columnNames<Column>();
+    m_present.reset();
+    // Writers put the attributes in column order, so the column after the last one found
+    // is tried first.
+    int next = 0;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.qualifiedName();
+        for (int tried = 0; tried < columnCount; ++tried) {
+            const int column = next;
+            next = next + 1 == columnCount ? 0 : next + 1;
+            if (names[column] != name)
+                continue;
+            // The first attribute of a name counts, as a lookup by name finds it.
+            if (!m_present[column]) {
+                m_present.set(column);
+                m_values[column] = attribute.value();
+            }
+            break;
+        }
+    }
+}
+
+template <typename Column> QString MBusElementValues<Column>::textOr(Column column) const
+{
+    const int c = int(column);
+    return m_present[c] ? m_values[c].toString() : QString();
+}
+
+template <typename Column>
+qint32 MBusElementValues<Column>::number(Column column, qint32 fallback) const
+{
+    const int c = int(column);
+    return m_present[c] ? intTextOr(m_values[c], fallback) : fallback;
+}
+
+template <typename Column> bool MBusElementValues<Column>::isOne(Column column) const
+{
+    const int c = int(column);
+    return m_present[c] && m_values[c] == u"1";
+}
+
+template <typename Column>
+bool MBusElementValues<Column>::notZero(Column column, bool missingValue) const
+{
+    const int c = int(column);
+    return m_present[c] ? m_values[c] != u"0" : missingValue;
+}
+
+template class MBusElementValues<NodeColumn>;
+template class MBusElementValues<VariableColumn>;
+
+bool MBusNetworkReader::read(const QString &path, QString *error)
+{
+    m_node = -1;
+    m_variable = -1;
+    m_stopped = false;
+    m_failure = nullptr;
+    if (!readXmlFile(path, *this, error))
+        return false;
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return true;
+}
+
+void MBusNetworkReader::nodeEnd(int)
+{
+}
+
+template <typename Handle> void MBusNetworkReader::guarded(Handle handle)
+{
+    if (m_stopped)
+        return;
+    try {
+        handle();
+    } catch (...) {
+        // A file that is not well formed further on is the first thing to report.
+        m_failure = std::current_exception();
+        m_stopped = true;
+    }
+}
+
+void MBusNetworkReader::startElement(int depth, QStringView, const QXmlStreamAttributes &attributes)
+{
+    if (depth == 1) {
+        ++m_node;
+        m_variable = -1;
+        guarded([&] {
+            m_nodeValues.read(attributes);
+            node(m_node, m_nodeValues);
+        });
+    } else if (depth == 2) {
+        ++m_variable;
+        guarded([&] {
+            m_variableValues.read(attributes);
+            variable(m_node, m_variable, m_variableValues);
+        });
+    }
+}
+
+void MBusNetworkReader::endElement(int depth)
+{
+    if (depth == 1)
+        guarded([&] { nodeEnd(m_node); });
+}
+
+void writeMBusElement(QXmlStreamWriter &stream, const MBusElement &element)
+{
+    stream.writeStartElement(element.name);
+    for (const auto &[name, value] : element.attributes)
+        stream.writeAttribute(name, value);
+    for (const MBusElement &child : element.children)
+        writeMBusElement(stream, child);
+    stream.writeEndElement();
+}
+
+QByteArray finishMBusDocument(XmlFileWriter &writer, const QString &version, QString *error)
+{
     QByteArray bytes = writer.finish(version);
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("The M-Bus network holds a character that the file cannot "
                                 "store; nothing was written.");
     return bytes;
+}
+
+QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error)
+{
+    XmlFileWriter writer;
+    writeMBusElement(writer.stream(), root);
+    return finishMBusDocument(writer, version, error);
 }
 
 MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType)
@@ -324,31 +576,13 @@ MBusNetworkLoad loadMBusNetwork(const QString &path, int productType)
     load.fileFound = fileIsThere(path);
     if (!load.fileFound)
         return load;
-    XmlElement root;
+    EditorReader reader(path, productType, load);
     QString error;
-    if (!loadXmlElements(path, &root, &error)) {
+    if (!reader.read(path, &error)) {
+        // Nothing of a file that is not well formed is shown.
         load.complete = false;
         load.message = error;
-        return load;
-    }
-    for (int n = 0; n < root.children.size(); ++n) {
-        const XmlElement &e = root.children[n];
-        TNodo node;
-        if (!readEditorNode(e, productType, Place(path, n), node, &load.message)) {
-            load.complete = false;
-            return load;
-        }
-        load.nodes.append(node);
-        TNodo &stored = load.nodes.last();
-        for (int v = 0; v < e.children.size(); ++v) {
-            TVariabile variable;
-            if (!readEditorVariable(e.children[v], productType, Place(path, n, v), variable,
-                                    &load.message)) {
-                load.complete = false;
-                return load;
-            }
-            stored.Var_List.append(variable);
-        }
+        load.nodes.clear();
     }
     return load;
 }
@@ -357,49 +591,9 @@ qint32 mbusSettingsByteCount(const QString &path)
 {
     if (!fileIsThere(path))
         return 1;
-    XmlElement root;
+    SettingsCountReader reader(path);
     QString error;
-    if (!loadXmlElements(path, &root, &error))
+    if (!reader.read(path, &error))
         throw TessalineError(error);
-    MBusNodes nodes;
-    for (int n = 0; n < root.children.size(); ++n) {
-        const XmlElement &e = root.children[n];
-        const Attributes a(e);
-        TNodo node;
-        node.Enable = a.notZero(Enable_Node, true);
-        if (!node.Enable)
-            continue;
-        // Only the value 1 switches these on here; the editor keeps the low 8 bits.
-        node.Node_State = a.number(Node_State, 0) == 1 ? 1 : 0;
-        node.Ident_Num = a.number(Ident_Num, 0) == 1 ? 1 : 0;
-        const qint32 listType = a.number(Var_List_Type, 0);
-        node.Var_List_Type = listType == 1 ? 1 : 0;
-        for (int v = 0; v < e.children.size(); ++v) {
-            const Attributes va(e.children[v]);
-            if (!va.isOne(Enable))
-                continue;
-            const Place place(path, n, v);
-            QString message;
-            TVariabile variable;
-            const std::optional<qint32> dimension = requiredNumber(va, Dim, place, &message);
-            if (!dimension)
-                throw TessalineError(message);
-            variable.Dimension = *dimension;
-            // Only a node listed by type looks at the type of data.
-            if (listType == 0) {
-                const std::optional<qint32> type = requiredNumber(va, Type, place, &message);
-                if (!type)
-                    throw TessalineError(message);
-                variable.Type_Of_Data = *type;
-            }
-            variable.Length = va.number(Length, 0);
-            variable.TP_Mod_Regs = va.isOne(TP_Mod_Regs);
-            variable.ForceInteger32 = va.isOne(ForceInteger32);
-            variable.Conv_Float = va.isOne(Conv_Float);
-            variable.Scale = va.isOne(Scale);
-            node.Var_List.append(variable);
-        }
-        nodes.append(node);
-    }
-    return Calcola_Byte_Usati(nodes);
+    return Calcola_Byte_Usati(reader.nodes());
 }

@@ -7,7 +7,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <array>
+#include <bitset>
+#include <exception>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 // "M_Bus.xml": the root M-Bus_Network holds one Nodo element per meter, each holding one
@@ -65,14 +71,155 @@ inline constexpr const char *snmpSuffixes[] = {"Community_Name", "OnChange", "On
 inline constexpr char nodeStatePrefix[] = "NS_";
 inline constexpr char identNumPrefix[] = "IN_";
 inline constexpr char variablePrefix[] = "Var_";
+inline constexpr int snmpFieldCount = int(std::size(snmpSuffixes));
+
+// Where a reader finds each attribute it knows among an element's values (MBusNodeValues,
+// MBusVariableValues): the attributes in the editor's writing order, an SNMP object's
+// settings as the fields of snmpSuffixes from its first column on, then what only older
+// writers give.
+enum class NodeColumn {
+    Enable_Node,
+    ID_Primary,
+    ID_Secondary,
+    Descrizione,
+    Send_SND_NKE,
+    Reset_App,
+    Node_State,
+    Ident_Num,
+    BCDtoINT_IN,
+    Swap_IN,
+    Node_ID_Type,
+    Var_List_Type,
+    Cut_After,
+    NS,
+    IN = NS + snmpFieldCount,
+    ID = IN + snmpFieldCount,
+    Count
+};
+
+enum class VariableColumn {
+    Enable,
+    Desc,
+    Type,
+    Fun_Field,
+    Dim,
+    Unit,
+    Scale,
+    StoNumber,
+    Tariff,
+    VIFE,
+    BCDtoINT,
+    SWAP,
+    VIF_ASCII,
+    Length,
+    TP_Mod_Regs,
+    ForceInteger32,
+    Position,
+    Post_Operation,
+    Conv_Float,
+    Var,
+    Count = Var + snmpFieldCount
+};
+
+// The column of field (an index of snmpSuffixes) of the SNMP object whose settings start
+// at first.
+template <typename Column> constexpr Column snmpColumn(Column first, int field)
+{
+    return Column(int(first) + field);
+}
 
 } // namespace MBusXml
 
+// The values of one element's attributes that have a column, found in one walk over the
+// attributes wherever the file puts them, so that a reader takes each by its column rather
+// than searching for its name. They are views into the stream reader: valid while it
+// stands on the element.
+template <typename Column> class MBusElementValues
+{
+public:
+    static constexpr int columnCount = int(Column::Count);
+
+    // The attribute name of column.
+    static const QString &name(Column column);
+
+    void read(const QXmlStreamAttributes &attributes);
+
+    // The text of the attribute; nullopt when the element does not have it.
+    std::optional<QStringView> text(Column column) const
+    {
+        const int c = int(column);
+        return m_present[c] ? std::optional<QStringView>(m_values[c]) : std::nullopt;
+    }
+    // The text, empty when the attribute is missing.
+    QString textOr(Column column) const;
+    // The number (parseIntText); fallback when missing or no number.
+    qint32 number(Column column, qint32 fallback) const;
+    // Set exactly when the text is "1".
+    bool isOne(Column column) const;
+    // Off exactly when the text is "0"; missing gives missingValue.
+    bool notZero(Column column, bool missingValue) const;
+
+private:
+    std::array<QStringView, columnCount> m_values;
+    std::bitset<columnCount> m_present;
+};
+
+using MBusNodeValues = MBusElementValues<MBusXml::NodeColumn>;
+using MBusVariableValues = MBusElementValues<MBusXml::VariableColumn>;
+
+// One streaming pass over the file for a reader with a policy of its own: every child
+// element of the root is a node and every child element of a node a variable, whatever
+// their names; deeper elements, texts and comments are not looked at.
+class MBusNetworkReader : private XmlFileHandler
+{
+public:
+    // Reads the file at path: false, with readXmlFile's message in *error, when it cannot
+    // be read whole, even when the reader stopped before the fault. An exception that
+    // node(), variable() or nodeEnd() raises stops the reader and is raised from here once
+    // the rest of the file has been found well formed.
+    bool read(const QString &path, QString *error);
+
+protected:
+    ~MBusNetworkReader() override = default;
+
+    // n counts the root's child elements from 0, v those of node n.
+    virtual void node(int n, const MBusNodeValues &values) = 0;
+    virtual void variable(int n, int v, const MBusVariableValues &values) = 0;
+    // The end of node n, after its variables.
+    virtual void nodeEnd(int n);
+    // Hands nothing more of the file over; the pass still checks the rest of it.
+    void stop() { m_stopped = true; }
+
+private:
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override;
+    void endElement(int depth) override;
+    // Calls handle, keeping what it raises until the pass has ended.
+    template <typename Handle> void guarded(Handle handle);
+
+    MBusNodeValues m_nodeValues;
+    MBusVariableValues m_variableValues;
+    int m_node = -1;
+    int m_variable = -1;
+    bool m_stopped = false;
+    std::exception_ptr m_failure;
+};
+
 // An element of the file as a writer lays it out: attributes in writing order, then its
-// children; loadXmlElements (shared/XmlFile.h) reads a file into the same form. The
-// scanner's writers, whose attributes and order differ from the editor's, build these as
-// well, and add to a file by reading it into one first.
-using MBusElement = XmlElement;
+// children. The scanner's writers, whose attributes and order differ from the editor's,
+// build these as well.
+struct MBusElement
+{
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+    QList<MBusElement> children;
+};
+
+// Writes element and everything in it to stream.
+void writeMBusElement(QXmlStreamWriter &stream, const MBusElement &element);
+
+// The bytes writer holds, closed with the comment "SW_VERSION = " version when version is
+// not empty. Empty, with *error set, when a value holds a character that XML cannot keep.
+QByteArray finishMBusDocument(XmlFileWriter &writer, const QString &version, QString *error);
 
 // The bytes of a file whose root is root: no XML declaration, no indentation, the root
 // followed by CR LF and, when version is not empty, the comment "SW_VERSION = " version.

@@ -9,7 +9,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 
 #include <optional>
@@ -26,32 +25,30 @@ bool fileIsThere(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-// The root of "ParGen.xml", or nullopt without the file or when it cannot be read (then
+// The texts of "ParGen.xml", or nullopt without the file or when it cannot be read (then
 // with *error set).
-std::optional<QDomElement> parGenRoot(const QString &path, QDomDocument *document, QString *error)
+std::optional<XmlElementTexts> parGenTexts(const QString &path, QString *error)
 {
     if (!fileIsThere(path))
         return std::nullopt;
+    XmlElementTexts texts;
     QString loadError;
-    if (!loadXmlFile(path, document, &loadError)) {
+    if (!texts.read(path, &loadError)) {
         if (error)
             *error = loadError;
         return std::nullopt;
     }
-    return document->documentElement();
+    return texts;
 }
 
 } // namespace
 
 qint32 Read_Map_Type(const QString &parGenPath, QString *error)
 {
-    QDomDocument document;
-    const std::optional<QDomElement> root = parGenRoot(parGenPath, &document, error);
-    if (!root)
+    const std::optional<XmlElementTexts> parGen = parGenTexts(parGenPath, error);
+    if (!parGen || !parGen->contains(QLatin1String("SNMP_MAP")))
         return 0;
-    bool found = false;
-    const QString text = childElementText(*root, QStringLiteral("SNMP_MAP"), &found);
-    return found ? SNMP_Map_Type_Code(text) : 0;
+    return SNMP_Map_Type_Code(parGen->allText(QLatin1String("SNMP_MAP")));
 }
 
 MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
@@ -63,19 +60,19 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
         settings.Map_Type_MbusSnmp = Read_Map_Type(parGenPath, error);
         return settings;
     }
-    QDomDocument document;
-    const std::optional<QDomElement> root = parGenRoot(parGenPath, &document, error);
-    if (!root)
+    const std::optional<XmlElementTexts> parGen = parGenTexts(parGenPath, error);
+    if (!parGen)
         return settings;
-    bool found = false;
-    QString text = childElementText(*root, QStringLiteral("PROFINET_AUTO_CALC_BYTE"), &found);
-    settings.Auto_Calc_Byte_Used = found && text == QStringLiteral("1");
-    text = childElementText(*root, QStringLiteral("Working_mode"), &found);
-    if (found)
-        settings.Working_Mode = intTextOr(text, 0);
-    text = childElementText(*root, QStringLiteral("PROFINET_NB_OUT"), &found);
-    if (found)
-        settings.Num_Byte_Par_Gen = intTextOr(text, profinetOutputBytes);
+    // An element that holds elements counts with all the text inside it.
+    const QLatin1String autoCalc("PROFINET_AUTO_CALC_BYTE");
+    settings.Auto_Calc_Byte_Used =
+        parGen->contains(autoCalc) && parGen->allText(autoCalc) == QStringLiteral("1");
+    const QLatin1String workingMode("Working_mode");
+    if (parGen->contains(workingMode))
+        settings.Working_Mode = intTextOr(parGen->allText(workingMode), 0);
+    const QLatin1String outputSize("PROFINET_NB_OUT");
+    if (parGen->contains(outputSize))
+        settings.Num_Byte_Par_Gen = intTextOr(parGen->allText(outputSize), profinetOutputBytes);
     return settings;
 }
 

@@ -1,12 +1,18 @@
 // Compile and write time of the largest M-Bus network the editor's budget lets through:
 // type 10 with the automatic output size, 1439 one-byte values on 250 meters (the meter
-// table holds 255), each with a unit text and a long description. Not a test: run
-// BenchCompileMBus by hand (a Release build gives the meaningful figures).
+// table holds 255), each with a unit text and a long description; beside it, in the same
+// run, the compile alone, the floor (writing the same bank files as the program writes
+// them), and the compile's reading of the meters against a plain stream pass over every
+// attribute of their file. Compare CPU times. Not a test: run BenchCompileMBus by hand (a Release
+// build gives the meaningful figures).
 
+#include "compiler/CompileMBus.h"
 #include "compiler/USaveBincc.h"
 
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
+
+#include "StreamPassFloor.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +81,57 @@ void compileAndWriteBankFiles(benchmark::State &state)
     }
 }
 BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
+
+void compileOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BankImages images;
+        QString error;
+        if (!Compile_Project(&images, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(compileOnly)->Unit(benchmark::kMillisecond);
+
+void writeBankFilesOnly(benchmark::State &state)
+{
+    BankImages images;
+    QString error;
+    if (!Compile_Project(&images, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        if (!Write_Bank_Files(images, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
+
+void readMeters(benchmark::State &state)
+{
+    MBusCompile::Layout layout;
+    layout.productType = Product_Type;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MBusCompile::readMBusNodes(File_M_Bus, layout));
+}
+BENCHMARK(readMeters)->Unit(benchmark::kMillisecond);
+
+void streamPassOverMeters(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString error = streamPassOverAttributes(File_M_Bus);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(streamPassOverMeters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

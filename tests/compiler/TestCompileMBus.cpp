@@ -8,6 +8,8 @@
 #include "tables_bus/MBusCsv.h"
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "shared/Errors.h"
+
 #include <functional>
 
 namespace {
@@ -443,6 +445,30 @@ TEST_F(CompileMBusTest, WhatStopsTheCompile)
     writeNetwork(nodeWith("", "Type=\"21\" Fun_Field=\"0\" Dim=\"0\" VIF_ASCII=\"" +
                                   QByteArray(256, 'u') + "\""));
     EXPECT_TRUE(compileError().contains("at most 255"));
+}
+
+// Every reader takes the file in one pass and stops using it at the first value it
+// refuses; a file that is broken further on still reports the break, as the file is no
+// network at all.
+TEST_F(CompileMBusTest, BreakAfterARefusedValueIsWhatEveryReaderReports)
+{
+    openProject(10);
+    writeProjectFile("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"n\"><Variabile Enable=\"1\" "
+                                  "Desc=\"v\" Fun_Field=\"0\"/></Nodo><Nodo></M-Bus_Network>");
+    const QString path = projectFile("M_Bus.xml");
+    const QString broken = path + " is not a valid XML file (line 1, column ";
+
+    const MBusNetworkLoad load = loadMBusNetwork(path, 10);
+    EXPECT_FALSE(load.complete);
+    EXPECT_TRUE(load.message.startsWith(broken)) << load.message.toStdString();
+    EXPECT_TRUE(load.nodes.isEmpty());
+    try {
+        mbusSettingsByteCount(path);
+        ADD_FAILURE() << "counted";
+    } catch (const TessalineError &e) {
+        EXPECT_TRUE(e.message().startsWith(broken)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(compileError().startsWith(broken)) << compileError().toStdString();
 }
 
 TEST_F(CompileMBusTest, SnmpGatewayWithFixedObjects)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 // M-Bus answers as meters send them, for the decoder and the scan tests.
@@ -39,4 +40,92 @@ inline QByteArray rspUd(const TestMeter &meter, const QByteArray &records)
     frame.append(char(0x68)).append(char(user.size())).append(char(user.size())).append(char(0x68));
     frame.append(user).append(char(sum)).append(char(0x16));
     return frame;
+}
+
+// Records as meters send them, every data field kind among them: counters, BCD, reals,
+// dates and times, extensions, combinable VIFEs, storage numbers and tariffs, a
+// plain-text unit and variable lengths.
+inline const char *const recordKinds[] = {
+    "0413"
+    "10270000",
+    "0BFD17"
+    "123456",
+    "0493"
+    "3B"
+    "E8030000",
+    "026C"
+    "013C",
+    "046D"
+    "1E0D013C",
+    "84818202"
+    "13"
+    "00000000",
+    "0C13"
+    "78563412",
+    "04FB00"
+    "64000000",
+    "052B"
+    "0000C03F",
+    "0D78"
+    "08"
+    "3132333435363738",
+    "C4DA02"
+    "93"
+    "3B"
+    "01020304",
+    "0E08"
+    "010203040506",
+    "0013",
+    "01FD1B"
+    "05",
+    "025B"
+    "E803",
+    "033B"
+    "102700",
+    "036D"
+    "051E0D",
+    "0606"
+    "010203040506",
+    "066D"
+    "051E6D013C00",
+    "0783"
+    "3B"
+    "0102030405060708",
+    "0916"
+    "99",
+    "0A08"
+    "05F2",
+    "4C13"
+    "78563412",
+    "8C10"
+    "13"
+    "78563412",
+    "0D13"
+    "C4"
+    "78563412",
+    "0DFD11"
+    "E2"
+    "3412",
+    "027C"
+    "03682F33"
+    "0A00",
+};
+
+// Full-length RSP_UD frames of the given records over and over, each frame starting with
+// the next record kind, at least twelve frames.
+template <size_t kinds> QList<QByteArray> fullLengthFrames(const char *const (&recordHex)[kinds])
+{
+    QList<QByteArray> frames;
+    for (size_t start = 0; start < kinds || start < 12; ++start) {
+        QByteArray records;
+        for (size_t i = start;; ++i) {
+            const QByteArray record = QByteArray::fromHex(recordHex[i % kinds]);
+            // 252 bytes of user data at most; the header takes 15.
+            if (records.size() + record.size() > 252 - 15)
+                break;
+            records += record;
+        }
+        frames.append(rspUd({quint8(start), 0x12345678}, records));
+    }
+    return frames;
 }

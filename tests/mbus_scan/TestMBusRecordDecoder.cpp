@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -222,6 +226,406 @@ TEST(MBusRecordDecoder, decodesEachRecordByItsTables)
     }
 }
 
+// The value text of every kind of data field and every power of ten the VIF tables
+// scale by: the value with at most 15 significant digits, "." as the decimal point, and
+// the exponent form (at least two exponent digits) below 10^-4 and from 10^15 on.
+struct ValueCase
+{
+    const char *record;
+    const char *value;
+};
+
+const ValueCase valueCases[] = {
+    // VIF 0x16: volume in m3, unscaled.
+    {"0016", "0"},
+    {"0116"
+     "80",
+     "-128"},
+    {"0116"
+     "7F",
+     "127"},
+    {"0216"
+     "0080",
+     "-32768"},
+    {"0216"
+     "FF7F",
+     "32767"},
+    {"0316"
+     "000080",
+     "-8388608"},
+    {"0316"
+     "FFFF7F",
+     "8388607"},
+    {"0416"
+     "00000080",
+     "-2147483648"},
+    {"0416"
+     "FFFFFF7F",
+     "2147483647"},
+    {"0616"
+     "000000000080",
+     "-140737488355328"},
+    {"0616"
+     "FFFFFFFFFF7F",
+     "140737488355327"},
+    {"0716"
+     "FFFFFFFFFFFFFF7F",
+     "9.22337203685478e+18"},
+    {"0716"
+     "0000000000000080",
+     "-9.22337203685478e+18"},
+    {"0716"
+     "FFFFFFFFFFFFFFFF",
+     "-1"},
+    {"0716"
+     "FF7FC6A47E8D0300",
+     "999999999999999"},
+    {"0716"
+     "0080C6A47E8D0300",
+     "1e+15"},
+    {"0716"
+     "C0BA8A3CD5620400",
+     "1.23456789012346e+15"},
+    {"0716"
+     "00407A10F35A0000",
+     "100000000000000"},
+    {"0516"
+     "0000C03F",
+     "1.5"},
+    {"0516"
+     "CDCC8C3F",
+     "1.10000002384186"},
+    {"0516"
+     "000020C0",
+     "-2.5"},
+    {"0516"
+     "FFFF7F7F",
+     "3.40282346638529e+38"},
+    {"0516"
+     "01000000",
+     "1.40129846432482e-45"},
+    {"0516"
+     "0000807F",
+     "inf"},
+    {"0516"
+     "000080FF",
+     "-inf"},
+    {"0516"
+     "0000C07F",
+     "nan"},
+    {"0513"
+     "0000C03F",
+     "0.0015"},
+    // BCD: digits above 9 count at face value, a last byte of 0xF0 or more is negative.
+    {"0916"
+     "99",
+     "99"},
+    {"0916"
+     "0F",
+     "15"},
+    {"0916"
+     "AB",
+     "111"},
+    {"0916"
+     "F5",
+     "-5"},
+    {"0916"
+     "FF",
+     "-15"},
+    {"0A16"
+     "05F2",
+     "-205"},
+    {"0A16"
+     "FFFF",
+     "-1665"},
+    {"0A16"
+     "9999",
+     "9999"},
+    {"0B16"
+     "563412",
+     "123456"},
+    {"0C16"
+     "78563412",
+     "12345678"},
+    {"0C16"
+     "785634F2",
+     "-2345678"},
+    {"0E16"
+     "999999999999",
+     "999999999999"},
+    {"0E16"
+     "0000000000F1",
+     "-10000000000"},
+    {"0D16"
+     "C1"
+     "12",
+     "12"},
+    {"0D16"
+     "D1"
+     "12",
+     "-12"},
+    {"0D16"
+     "D1"
+     "F1",
+     "1"},
+    {"0D16"
+     "C9"
+     "999999999999999999",
+     "1e+18"},
+    {"0D16"
+     "D9"
+     "999999999999999999",
+     "-1e+18"},
+    {"0D16"
+     "C9"
+     "214365870921436587",
+     "8.76543210987654e+17"},
+    {"0D16"
+     "CA"
+     "01020304050607080910",
+     "0"},
+    {"0D16"
+     "E2"
+     "3412",
+     "0"},
+    {"0D16"
+     "F1"
+     "34",
+     "0"},
+    // 1234567 at every scale the tables give, 10^-12 to 10^7.
+    {"04FD50"
+     "87D61200",
+     "1.234567e-06"},
+    {"04FD51"
+     "87D61200",
+     "1.234567e-05"},
+    {"04FD52"
+     "87D61200",
+     "0.0001234567"},
+    {"0448"
+     "87D61200",
+     "0.001234567"},
+    {"0449"
+     "87D61200",
+     "0.01234567"},
+    {"0440"
+     "87D61200",
+     "0.1234567"},
+    {"0410"
+     "87D61200",
+     "1.234567"},
+    {"0411"
+     "87D61200",
+     "12.34567"},
+    {"0412"
+     "87D61200",
+     "123.4567"},
+    {"0413"
+     "87D61200",
+     "1234.567"},
+    {"0414"
+     "87D61200",
+     "12345.67"},
+    {"0415"
+     "87D61200",
+     "123456.7"},
+    {"0416"
+     "87D61200",
+     "1234567"},
+    {"0417"
+     "87D61200",
+     "12345670"},
+    {"040A"
+     "87D61200",
+     "123456700"},
+    {"040B"
+     "87D61200",
+     "1234567000"},
+    {"040C"
+     "87D61200",
+     "12345670000"},
+    {"040D"
+     "87D61200",
+     "123456700000"},
+    {"040E"
+     "87D61200",
+     "1234567000000"},
+    {"040F"
+     "87D61200",
+     "12345670000000"},
+    {"04FD4F"
+     "87D61200",
+     "1234567000000"},
+    {"04FB11"
+     "87D61200",
+     "1234567000"},
+    {"04FB00"
+     "87D61200",
+     "123456.7"},
+    // Where the text changes form.
+    {"0412"
+     "01000000",
+     "0.0001"},
+    {"0411"
+     "01000000",
+     "1e-05"},
+    {"0411"
+     "39300000",
+     "0.12345"},
+    {"0448"
+     "39300000",
+     "1.2345e-05"},
+    {"040F"
+     "00E1F505",
+     "1e+15"},
+    {"040F"
+     "FFE0F505",
+     "999999990000000"},
+    {"0413"
+     "00000000",
+     "0"},
+    {"0A13"
+     "05F2",
+     "-0.205"},
+    {"0613"
+     "000000000080",
+     "-140737488355.328"},
+    {"060F"
+     "FFFFFFFFFF7F",
+     "1.40737488355327e+21"},
+    {"0713"
+     "1581E97DF4102211",
+     "1.23456789012346e+15"},
+    // Scales that add up: VIF, then combinable VIFEs.
+    {"048F"
+     "FDFD7D"
+     "87D61200",
+     "1.234567e+22"},
+    {"04C8"
+     "70"
+     "87D61200",
+     "1.234567e-09"},
+    // Scales beyond 10^18 either way are taken as 10^18.
+    {"048F"
+     "FDFDFD7D"
+     "87D61200",
+     "1.234567e+24"},
+    {"04C8"
+     "F0"
+     "70"
+     "87D61200",
+     "1.234567e-12"},
+    // Dates and times: two digits for each field, more where a field holds more.
+    {"026C"
+     "013C",
+     "01/12/24"},
+    {"026C"
+     "0000",
+     "00/00/00"},
+    {"026C"
+     "FFFF",
+     "31/15/127"},
+    {"046D"
+     "1E0D013C",
+     "01/12/24 13:30"},
+    {"046D"
+     "FFFFFFFF",
+     "31/15/127 31:63"},
+    {"036D"
+     "051E0D",
+     "13:30:05"},
+    {"036D"
+     "FFFFFF",
+     "31:63:63"},
+    {"066D"
+     "051E0D013C00",
+     "01/12/24 13:30:05"},
+    {"066D"
+     "051EED013C00",
+     "Sunday 01/12/24 13:30:05"},
+    {"06ED"
+     "3B"
+     "051E2D013C00",
+     "Monday 01/12/24 13:30:05"},
+};
+
+TEST(MBusRecordDecoder, valueTextOfEveryDataFieldAndScale)
+{
+    for (const ValueCase &c : valueCases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(single(c.record).ValueStr, QString::fromLatin1(c.value));
+    }
+}
+
+// What a VIF, with its extension and combinable VIFEs, puts before the data of a record:
+// every scale the tables give alone, and sums of them up to beyond 10^18 either way.
+QList<QByteArray> scalePrefixes()
+{
+    QList<QByteArray> prefixes;
+    for (int n = 0; n < 16; ++n)
+        prefixes.append(QByteArray("\xFD", 1) + char(0x50 + n)); // 10^-12 to 10^3
+    for (int n = 0; n < 8; ++n) {
+        prefixes.append(QByteArray(1, char(0x08 + n)));          // 10^0 to 10^7
+        prefixes.append(QByteArray("\xC8", 1) + char(0x70 + n)); // 10^-15 to 10^-8
+        prefixes.append(QByteArray("\xC8\xF0", 2) + char(0x70 + n));
+        for (int times = 0; times < 4; ++times) // n + 3 to n + 12 and on
+            prefixes.append(char(0x88 + n) + QByteArray(times, char(0xFD)) + char(0x7D));
+    }
+    return prefixes;
+}
+
+// Integers of every length from 1 to 19 digits, with and without trailing zeros, of
+// either sign, and the limits of 64 bits.
+QList<qint64> integerValues()
+{
+    QList<qint64> values = {0, std::numeric_limits<qint64>::max(),
+                            std::numeric_limits<qint64>::min()};
+    std::mt19937_64 random(28);
+    qint64 power = 1;
+    for (int digits = 1; digits <= 18; ++digits, power *= 10) {
+        for (const qint64 v :
+             {power, power * 10 - 1, power * 5, 1234567890123456789 / (power * 10) + 1,
+              qint64(random() % quint64(power * 9)) + power}) {
+            values.append(v);
+            values.append(-v);
+        }
+        values.append(qint64(random()));
+    }
+    return values;
+}
+
+QByteArray littleEndian64(qint64 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes.append(char(quint64(value) >> (8 * i)));
+    return bytes;
+}
+
+// Every integer value at every scale reads as the 15-digit general conversion of the
+// scaled double, the text the decoder has always written. The scale of a prefix is read
+// from a real 1.0 under it.
+TEST(MBusRecordDecoder, integerValueTextsAreThoseOfTheGeneralConversion)
+{
+    const QList<qint64> values = integerValues();
+    for (const QByteArray &prefix : scalePrefixes()) {
+        SCOPED_TRACE(prefix.toHex().toStdString());
+        const TVariable_MBus one = single(("05" + prefix.toHex() + "0000803F").constData());
+        bool isNumber = false;
+        const int exp = qRound(std::log10(one.ValueStr.toDouble(&isNumber)));
+        ASSERT_TRUE(isNumber) << one.ValueStr.toStdString();
+        for (const qint64 value : values) {
+            double power = 1; // exact up to 10^22
+            for (int i = 0; i < std::abs(exp); ++i)
+                power *= 10;
+            const double expected = exp < 0 ? double(value) / power : double(value) * power;
+            const TVariable_MBus record =
+                single(("07" + (prefix + littleEndian64(value)).toHex()).constData());
+            ASSERT_EQ(record.ValueStr, QString::number(expected, 'g', 15)) << value;
+        }
+    }
+}
+
 TEST(MBusRecordDecoder, valuesIgnoreTheLocale)
 {
     const QLocale before;
@@ -268,8 +672,27 @@ TEST(MBusRecordDecoder, fillsTheRecordsTexts)
     EXPECT_EQ(record.tarif, 1);
     EXPECT_EQ(record.device, 1);
     EXPECT_FALSE(record.Is_BCD);
-    EXPECT_FALSE(record.datagiorno.isEmpty());
-    EXPECT_FALSE(record.tempo.isEmpty());
+}
+
+TEST(MBusRecordDecoder, recordsCarryTheLocalTimeOfTheirDecoding)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const Parsed parsed = parse(hexBytes("2F"
+                                         "0413"
+                                         "10270000"),
+                                TMBusType::mtWireless);
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(parsed.records.size(), 2);
+    for (const TVariable_MBus &record : parsed.records) {
+        SCOPED_TRACE(record.DIF.toStdString());
+        EXPECT_EQ(record.datagiorno.size(), 10);
+        EXPECT_EQ(record.tempo.size(), 8);
+        const QDateTime decoded = QDateTime::fromString(record.datagiorno + u' ' + record.tempo,
+                                                        QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        ASSERT_TRUE(decoded.isValid());
+        EXPECT_GE(decoded, before.addMSecs(-before.time().msec()));
+        EXPECT_LE(decoded, after);
+    }
 }
 
 TEST(MBusRecordDecoder, storageTariffAndSubunitFromTheDifes)
@@ -522,25 +945,74 @@ TEST(MBusRecordDecoder, cutRecordsAreDroppedAndTheEarlierKept)
     }
 }
 
-TEST(MBusRecordDecoder, extensionChainsStopAtTen)
+// EN 13757-3 allows ten DIFEs and ten VIFEs. A tenth that announces one more leaves
+// the record's layout unknown: the record is dropped and the parse ends, as for a record
+// that runs past the answer, rather than reading an extension byte as the VIF or as data.
+struct ChainCase
 {
-    // Eleven DIFEs with the extension bit: the eleventh is read as the VIF.
-    const Parsed difes = parse(hexBytes("84"
-                                        "80808080808080808080"
-                                        "13"
-                                        "00000000"));
-    ASSERT_EQ(difes.records.size(), 1);
-    EXPECT_EQ(difes.records[0].numdife, 10);
-    EXPECT_EQ(difes.records[0].VIF, 0x13);
-    // Eleven VIFEs: the eleventh is read as the LVAR or data.
-    const Parsed vifes = parse(hexBytes("01"
-                                        "93"
-                                        "A0A0A0A0A0A0A0A0A0A0"
-                                        "20"));
-    ASSERT_EQ(vifes.records.size(), 1);
-    EXPECT_EQ(vifes.records[0].VIFE.size(), 40);
-    EXPECT_EQ(vifes.records[0].totdati, "20");
-    EXPECT_EQ(vifes.records[0].Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
+    const char *name;
+    const char *record;
+    bool kept;
+};
+
+const ChainCase chainCases[] = {
+    // Read on, the eleventh DIFE (0x60) was a VIF: a temperature difference of 183.704.
+    {"eleven DIFEs",
+     "84"
+     "80808080808080808080"
+     "60"
+     "98CD0200",
+     false},
+    // Read on, the eleventh VIFE (0xF0) was the first data byte: a value of 1837040.
+    {"eleven VIFEs",
+     "04"
+     "96"
+     "A0A0A0A0A0A0A0A0A0A0"
+     "F0"
+     "071C0000",
+     false},
+    {"ten DIFEs",
+     "84"
+     "80808080808080808000"
+     "13"
+     "00000000",
+     true},
+    {"ten VIFEs",
+     "01"
+     "96"
+     "A0A0A0A0A0A0A0A0A020"
+     "05",
+     true},
+};
+
+TEST(MBusRecordDecoder, extensionChainsEndAtTen)
+{
+    const QByteArray before = hexBytes("0413"
+                                       "10270000");
+    const QByteArray after = hexBytes("0413"
+                                      "10270000");
+    for (const ChainCase &c : chainCases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray records = before + hexBytes(c.record) + after;
+        const int count = c.kept ? 3 : 1;
+        const Parsed parsed = parse(records);
+        ASSERT_EQ(parsed.records.size(), count);
+        EXPECT_EQ(parsed.result, 1);
+        EXPECT_EQ(parsed.records[0].ValueStr, "10");
+
+        TSlaveMBusList slaves;
+        quint8 done = 0;
+        Add_Wired_Slave(slaves, rspUd({1, 1}, records), -1, &done);
+        EXPECT_EQ(slaves[0].List_Var.size(), count);
+        EXPECT_EQ(done, 1);
+    }
+    const TVariable_MBus tenDifes = single(chainCases[2].record);
+    EXPECT_EQ(tenDifes.numdife, 10);
+    EXPECT_EQ(tenDifes.VIF, 0x13);
+    const TVariable_MBus tenVifes = single(chainCases[3].record);
+    EXPECT_EQ(tenVifes.VIFE.size(), 40);
+    EXPECT_EQ(tenVifes.totdati, "05");
+    EXPECT_EQ(tenVifes.Desc_Type_Data.count(QStringLiteral(" - Per Second")), 10);
 }
 
 TEST(MBusRecordDecoder, addWiredSlaveReadsTheHeaderAndAppendsFurtherAnswers)
@@ -613,6 +1085,69 @@ TEST(MBusRecordDecoder, bcdNumbers)
     EXPECT_EQ(BCD_To_Int64(hexBytes("999999999999999999")), 999999999999999999);
     EXPECT_EQ(Two_Digits(7), "07");
     EXPECT_EQ(Two_Digits(24), "24");
+}
+
+// What a record shows, for comparing the records of two parses.
+QString shown(const TVariable_MBus &r)
+{
+    return QStringList{r.DIF,       r.DIFE,         r.VIFE,     QString::number(r.VIF),
+                       r.VIF_ASCII, r.totdati,      r.ValueStr, r.Desc_Type_Data,
+                       r.descdim,   r.DataFieldStr, r.sterror,  QString::number(r.storage_number)}
+        .join(u'|');
+}
+
+// The record bytes of every answer in these tests.
+QList<QByteArray> everyTestRecords()
+{
+    QList<QByteArray> all;
+    for (const RecordCase &c : recordCases)
+        all.append(hexBytes(c.record));
+    for (const ValueCase &c : valueCases)
+        all.append(hexBytes(c.record));
+    for (const ParseCase &c : parseCases)
+        all.append(hexBytes(c.records));
+    for (const ChainCase &c : chainCases)
+        all.append(hexBytes(c.record));
+    for (const QByteArray &frame : fullLengthFrames(recordKinds))
+        all.append(frame.sliced(19, frame.size() - 21));
+    return all;
+}
+
+// Every answer cut at every length, wired and wireless, bare and in a long frame: the
+// records the cut runs into are dropped, the ones before it stay as they were, and no
+// byte past the cut is read (each cut lies in a buffer of exactly its size, watched by
+// AddressSanitizer in the sanitizer build).
+TEST(MBusRecordDecoder, everyAnswerCutAtEveryLength)
+{
+    for (const QByteArray &records : everyTestRecords()) {
+        SCOPED_TRACE(records.toHex().toStdString());
+        for (const TMBusType type : {TMBusType::mtWired, TMBusType::mtWireless}) {
+            const Parsed whole = parse(records, type);
+            for (qsizetype cut = 0; cut <= records.size(); ++cut) {
+                const Parsed part = parse(records.left(cut), type);
+                ASSERT_LE(part.records.size(), whole.records.size()) << cut;
+                for (qsizetype i = 0; i < part.records.size(); ++i)
+                    ASSERT_EQ(shown(part.records[i]), shown(whole.records[i])) << cut;
+            }
+        }
+
+        const QByteArray frame = rspUd({1, 1}, records);
+        TSlaveMBusList wholeMeter;
+        quint8 done = 0;
+        Add_Wired_Slave(wholeMeter, frame, -1, &done);
+        // The wired scan takes answers of 22 bytes and more.
+        for (qsizetype cut = 22; cut <= frame.size(); ++cut) {
+            const auto exact = std::make_unique<char[]>(cut);
+            std::copy_n(frame.constData(), cut, exact.get());
+            TSlaveMBusList slaves;
+            ASSERT_EQ(Add_Wired_Slave(slaves, QByteArrayView(exact.get(), cut), -1, &done), 0);
+            EXPECT_LE(done, 1);
+            const QList<TVariable_MBus> &part = slaves[0].List_Var;
+            ASSERT_LE(part.size(), wholeMeter[0].List_Var.size()) << cut;
+            for (qsizetype i = 0; i < part.size(); ++i)
+                ASSERT_EQ(shown(part[i]), shown(wholeMeter[0].List_Var[i])) << cut;
+        }
+    }
 }
 
 } // namespace

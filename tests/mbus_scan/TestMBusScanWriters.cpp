@@ -5,6 +5,7 @@
 
 #include "mbus_scan/MBusRecordDecoder.h"
 #include "shared/Errors.h"
+#include "shared/XmlFile.h"
 #include "tables_bus/MBusNetworkFile.h"
 
 #include "MBusTestFrames.h"
@@ -20,6 +21,44 @@ namespace {
 QString fixture(const char *name)
 {
     return testDataDir("mbus_scan") + QLatin1Char('/') + QLatin1String(name);
+}
+
+// An element of a file the scan wrote, with everything in it, to look into.
+struct Element : XmlRow
+{
+    QList<Element> children;
+};
+
+class ElementTree : public XmlFileHandler
+{
+public:
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        Element element;
+        element.element = name.toString();
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.attributes.append(
+                {attribute.qualifiedName().toString(), attribute.value().toString()});
+        if (depth == 0) {
+            root = element;
+            return;
+        }
+        Element *parent = &root;
+        for (int d = 1; d < depth; ++d)
+            parent = &parent->children.last();
+        parent->children.append(element);
+    }
+
+    Element root;
+};
+
+bool loadElements(const QString &path, Element *root, QString *error)
+{
+    ElementTree tree;
+    if (!readXmlFile(path, tree, error))
+        return false;
+    *root = tree.root;
+    return true;
 }
 
 TSlave_MBus meterOf(const TestMeter &identity, const QList<QByteArray> &answers)
@@ -91,16 +130,16 @@ protected:
     // The value of attribute name of every Variabile of the file, in order.
     QStringList variableAttribute(const QString &file, const char *name) const
     {
-        XmlElement root;
+        Element root;
         QString error;
-        EXPECT_TRUE(loadXmlElements(file, &root, &error)) << error.toStdString();
+        EXPECT_TRUE(loadElements(file, &root, &error)) << error.toStdString();
         QStringList values;
-        const std::function<void(const XmlElement &)> walk = [&](const XmlElement &e) {
-            if (e.name == QLatin1String("Variabile")) {
+        const std::function<void(const Element &)> walk = [&](const Element &e) {
+            if (e.element == QLatin1String("Variabile")) {
                 const QString *value = e.attribute(QLatin1String(name));
                 values.append(value ? *value : QStringLiteral("(none)"));
             }
-            for (const XmlElement &child : e.children)
+            for (const Element &child : e.children)
                 walk(child);
         };
         walk(root);
@@ -186,9 +225,9 @@ TEST_F(ScanWritersTest, eachMeterFromItsOwnStartRegister)
     TSlaveMBusList meters = twoMeters();
     meters.append(meters[0]); // no entry in SMN_Array: starts at 1
     ASSERT_TRUE(Save_XML_Conf_Wired(meters, o, false));
-    XmlElement root;
+    Element root;
     QString error;
-    ASSERT_TRUE(loadXmlElements(path(), &root, &error));
+    ASSERT_TRUE(loadElements(path(), &root, &error));
     ASSERT_EQ(root.children.size(), 3);
     const auto node = [&root](int n, const char *name) {
         const QString *value = root.children[n].attribute(QLatin1String(name));
@@ -226,16 +265,16 @@ TEST_F(ScanWritersTest, groupedDevicesGetAGroupPerRun)
     o.Append = 1;
     o.Index_Baud = 5;
     ASSERT_TRUE(Save_XML_Conf_Wired({twoMeters()[0]}, o, false));
-    XmlElement root;
+    Element root;
     QString error;
-    ASSERT_TRUE(loadXmlElements(path(), &root, &error));
+    ASSERT_TRUE(loadElements(path(), &root, &error));
     ASSERT_EQ(root.children.size(), 2);
-    EXPECT_EQ(root.children[0].name, "Group");
+    EXPECT_EQ(root.children[0].element, "Group");
     EXPECT_EQ(root.children[0].children.size(), 2);
     EXPECT_EQ(*root.children[1].attribute(u"Baudrate"), "5");
     EXPECT_EQ(*root.children[1].attribute(u"Parity"), "1");
     ASSERT_EQ(root.children[1].children.size(), 1);
-    const XmlElement &node = root.children[1].children[0];
+    const Element &node = root.children[1].children[0];
     EXPECT_EQ(*node.attribute(u"ID"), "1");
     EXPECT_EQ(*node.attribute(u"Secondary_address"), "12345678");
 }

@@ -10,10 +10,11 @@
 #include "shared/Workspace.h"
 #include "tables_can/DeviceNetOffsets.h"
 
+#include "StreamPassFloor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -79,29 +80,15 @@ void loadOffsets(benchmark::State &state)
 }
 BENCHMARK(loadOffsets)->Unit(benchmark::kMillisecond);
 
-// The floor: the same file through QXmlStreamReader, every attribute's name and value
-// looked at and nothing kept.
+// The floor: the same file through QXmlStreamReader, every attribute looked at.
 void streamPass(benchmark::State &state)
 {
     for (auto _ : state) {
-        QFile file(File_DNETM_DefOff);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the offsets file");
+        const QString error = streamPassOverAttributes(File_DNETM_DefOff);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
             break;
         }
-        QXmlStreamReader reader(&file);
-        qsizetype seen = 0;
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                seen += attribute.name().size() + attribute.value().size();
-        }
-        if (reader.hasError()) {
-            state.SkipWithError(reader.errorString().toUtf8().constData());
-            break;
-        }
-        benchmark::DoNotOptimize(seen);
     }
 }
 BENCHMARK(streamPass)->Unit(benchmark::kMillisecond);
