@@ -19,8 +19,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -68,13 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray updated;
     if (parGenWithOutputSize(parGen, 42, &updated, &error)) {
         // The size is set where every reader of "ParGen.xml" looks for it.
-        QDomDocument document;
-        bool found = false;
-        if (!loadXmlFile(writeFuzzFile(QStringLiteral("ParGen_saved.xml"), updated), &document,
-                         &error) ||
-            childElementText(document.documentElement(), QStringLiteral("PROFINET_NB_OUT"),
-                             &found) != QStringLiteral("42") ||
-            !found)
+        XmlElementTexts texts;
+        if (!texts.read(writeFuzzFile(QStringLiteral("ParGen_saved.xml"), updated), &error) ||
+            texts.allText(QLatin1StringView("PROFINET_NB_OUT")) != QStringLiteral("42"))
             __builtin_trap();
     }
     return 0;
