@@ -9,7 +9,6 @@
 #include "tables_can/CanopenObjects.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
 
@@ -42,52 +41,40 @@ QString dec(qint64 value)
     return QString::number(value);
 }
 
-bool loadTable(const QString &path, QDomElement *root, QDomDocument *document, QString *error)
+// The rows of the section name of table; nullptr, with a message, when the file has none.
+const QList<XmlRow> *findSection(const QString &path, const XmlTable &table, const char *name,
+                                 QString *error)
 {
-    if (!loadXmlFile(path, document, error))
-        return false;
-    *root = document->documentElement();
-    return true;
-}
-
-bool findSection(const QString &path, const QDomElement &root, const char *name,
-                 QDomElement *section, QString *error)
-{
-    *section = root.firstChildElement(QLatin1String(name));
-    if (!section->isNull())
-        return true;
+    if (const QList<XmlRow> *rows = table.sectionRows(QLatin1StringView(name)))
+        return rows;
     if (error)
         *error = QStringLiteral("%1 has no element \"%2\"; no EDS file was written.")
                      .arg(fileName(path), QLatin1String(name));
-    return false;
+    return nullptr;
 }
 
-qint32 attributeOr(QDomElement row, const char *name, qint32 fallback)
+qint32 attributeOr(const XmlRow &row, const char *name, qint32 fallback)
 {
-    const QDomAttr attribute = row.attributeNode(QLatin1String(name));
-    return attribute.isNull() ? fallback : intTextOr(attribute.value(), fallback);
+    const QString *value = row.attribute(QLatin1StringView(name));
+    return value ? intTextOr(*value, fallback) : fallback;
 }
 
 // The PDOs of one section; false when the EDS cannot describe them.
-bool loadPdos(const QString &path, const QDomElement &section, bool transmit, QList<EdsPdo> *pdos,
+bool loadPdos(const QString &path, const QList<XmlRow> &section, bool transmit, QList<EdsPdo> *pdos,
               QString *error)
 {
     const int rowPrefix = 427;
     const int dimensionText = transmit ? 440 : 429;
     int row = 0;
-    for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const XmlRow &e : section) {
         if (++row > canopenPdoCount) {
             // The process-data objects of the next PDO would take the indexes of the
             // other direction's, and the EDS would list them twice.
-            int rows = row;
-            for (QDomElement more = e.nextSiblingElement(); !more.isNull();
-                 more = more.nextSiblingElement())
-                ++rows;
             if (error)
                 *error = QStringLiteral("%1 holds %2 %3 PDOs; an EDS of the gateway describes at "
                                         "most %4 per direction, so no EDS file was written.")
                              .arg(fileName(path))
-                             .arg(rows)
+                             .arg(section.size())
                              .arg(transmit ? QStringLiteral("transmit") : QStringLiteral("receive"))
                              .arg(canopenPdoCount);
             return false;
@@ -117,26 +104,26 @@ struct EntryPlace
     int row;
 };
 
-bool requiredNumber(const QString &path, QDomElement row, const char *section, int rowNumber,
+bool requiredNumber(const QString &path, const XmlRow &row, const char *section, int rowNumber,
                     const char *name, qint32 *value, QString *error)
 {
-    const QDomAttr attribute = row.attributeNode(QLatin1String(name));
+    const QString *attribute = row.attribute(QLatin1StringView(name));
     const QString place = QStringLiteral("%1, row %2 of %3")
                               .arg(fileName(path))
                               .arg(rowNumber)
                               .arg(QLatin1String(section));
-    if (attribute.isNull()) {
+    if (!attribute) {
         if (error)
             *error = QStringLiteral("%1: the attribute %2 is missing; no EDS file was written.")
                          .arg(place, QLatin1String(name));
         return false;
     }
-    const std::optional<qint32> number = parseIntText(attribute.value());
+    const std::optional<qint32> number = parseIntText(*attribute);
     if (!number) {
         if (error)
             *error = QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
                                     "integer value; no EDS file was written.")
-                         .arg(place, QLatin1String(name), attribute.value());
+                         .arg(place, QLatin1String(name), *attribute);
         return false;
     }
     *value = *number;
@@ -151,17 +138,16 @@ bool Load_PDO_Table(const QString &path, EdsContent *content, QString *error)
     content->transmitPdos.clear();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    QDomDocument document;
-    QDomElement root;
-    QDomElement receive;
-    QDomElement transmit;
+    XmlTable table;
+    if (!table.read(path, error))
+        return false;
+    const QList<XmlRow> *receive = findSection(path, table, "Receive_PDO", error);
+    const QList<XmlRow> *transmit =
+        receive ? findSection(path, table, "Transmit_PDO", error) : nullptr;
     QList<EdsPdo> receivePdos;
     QList<EdsPdo> transmitPdos;
-    if (!loadTable(path, &root, &document, error) ||
-        !findSection(path, root, "Receive_PDO", &receive, error) ||
-        !findSection(path, root, "Transmit_PDO", &transmit, error) ||
-        !loadPdos(path, receive, false, &receivePdos, error) ||
-        !loadPdos(path, transmit, true, &transmitPdos, error))
+    if (!transmit || !loadPdos(path, *receive, false, &receivePdos, error) ||
+        !loadPdos(path, *transmit, true, &transmitPdos, error))
         return false;
     content->receivePdos = receivePdos;
     content->transmitPdos = transmitPdos;
@@ -172,12 +158,13 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    QDomDocument document;
-    QDomElement root;
-    QDomElement sections[2];
-    if (!loadTable(path, &root, &document, error) ||
-        !findSection(path, root, "SDO_Read", &sections[0], error) ||
-        !findSection(path, root, "SDO_Write", &sections[1], error))
+    XmlTable table;
+    if (!table.read(path, error))
+        return false;
+    const QList<XmlRow> *readRows = findSection(path, table, "SDO_Read", error);
+    const QList<XmlRow> *writeRows =
+        readRows ? findSection(path, table, "SDO_Write", error) : nullptr;
+    if (!writeRows)
         return false;
 
     QList<SDO_Index> objects = content->objects;
@@ -188,8 +175,7 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
         const int indexText = write ? 537 : 529;
         const int rowPrefix = 528;
         int rowNumber = 0;
-        for (QDomElement row = sections[write ? 1 : 0].firstChildElement(); !row.isNull();
-             row = row.nextSiblingElement()) {
+        for (const XmlRow &row : write ? *writeRows : *readRows) {
             ++rowNumber;
             qint32 index = 0;
             qint32 sub = 0;
