@@ -108,14 +108,18 @@ bool requiredNumber(const QString &path, const XmlRow &row, const char *section,
                     const char *name, qint32 *value, QString *error)
 {
     const QString *attribute = row.attribute(QLatin1StringView(name));
-    const QString place = QStringLiteral("%1, row %2 of %3")
-                              .arg(fileName(path))
-                              .arg(rowNumber)
-                              .arg(QLatin1String(section));
+    // Only a refusal names the place; built for every number read, it cost more than the
+    // reading.
+    const auto place = [&] {
+        return QStringLiteral("%1, row %2 of %3")
+            .arg(fileName(path))
+            .arg(rowNumber)
+            .arg(QLatin1String(section));
+    };
     if (!attribute) {
         if (error)
             *error = QStringLiteral("%1: the attribute %2 is missing; no EDS file was written.")
-                         .arg(place, QLatin1String(name));
+                         .arg(place(), QLatin1String(name));
         return false;
     }
     const std::optional<qint32> number = parseIntText(*attribute);
@@ -123,7 +127,7 @@ bool requiredNumber(const QString &path, const XmlRow &row, const char *section,
         if (error)
             *error = QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
                                     "integer value; no EDS file was written.")
-                         .arg(place, QLatin1String(name), *attribute);
+                         .arg(place(), QLatin1String(name), *attribute);
         return false;
     }
     *value = *number;
@@ -267,32 +271,36 @@ QString edsTime(const QTime &time)
 
 namespace {
 
+// The file's lines, each ended by CR LF as it is added.
 class EdsLines
 {
 public:
-    void line(const QString &text) { m_lines.append(text); }
+    void line(QStringView text)
+    {
+        m_bytes += text.toLatin1();
+        m_bytes += "\r\n";
+    }
     void lines(std::initializer_list<const char *> texts)
     {
-        for (const char *text : texts)
-            m_lines.append(QLatin1String(text));
+        for (const char *text : texts) {
+            m_bytes += text;
+            m_bytes += "\r\n";
+        }
     }
     // A section and its lines, then the empty line that ends every object section.
     void section(const QString &name, const QStringList &body)
     {
-        m_lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
-        m_lines.append(body);
-        m_lines.append(QString());
+        m_bytes += '[';
+        m_bytes += name.toLatin1();
+        m_bytes += "]\r\n";
+        for (const QString &text : body)
+            line(text);
+        m_bytes += "\r\n";
     }
-    QByteArray bytes() const
-    {
-        QByteArray out;
-        for (const QString &text : m_lines)
-            out += text.toLatin1() + "\r\n";
-        return out;
-    }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    QStringList m_lines;
+    QByteArray m_bytes;
 };
 
 // The lines of a plain entry: ObjectType 0x07, then the rest, then PDOMapping.
