@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -41,16 +42,26 @@ QString dec(qint64 value)
     return QString::number(value);
 }
 
-// The rows of the section name of table; nullptr, with a message, when the file has none.
-const QList<XmlRow> *findSection(const QString &path, const XmlTable &table, const char *name,
-                                 QString *error)
+// The rows of the sections first and second of the table file at path; false, with a
+// message, when the file cannot be read or lacks one of them.
+bool readSections(const QString &path, const char *first, const char *second,
+                  std::array<QList<XmlRow>, 2> *sections, QString *error)
 {
-    if (const QList<XmlRow> *rows = table.sectionRows(QLatin1StringView(name)))
-        return rows;
-    if (error)
-        *error = QStringLiteral("%1 has no element \"%2\"; no EDS file was written.")
-                     .arg(fileName(path), QLatin1String(name));
-    return nullptr;
+    XmlTable table;
+    if (!table.read(path, error))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        const char *name = i == 0 ? first : second;
+        const QList<XmlRow> *rows = table.sectionRows(QLatin1StringView(name));
+        if (!rows) {
+            if (error)
+                *error = QStringLiteral("%1 has no element \"%2\"; no EDS file was written.")
+                             .arg(fileName(path), QLatin1String(name));
+            return false;
+        }
+        (*sections)[i] = *rows;
+    }
+    return true;
 }
 
 qint32 attributeOr(const XmlRow &row, const char *name, qint32 fallback)
@@ -142,16 +153,12 @@ bool Load_PDO_Table(const QString &path, EdsContent *content, QString *error)
     content->transmitPdos.clear();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    XmlTable table;
-    if (!table.read(path, error))
-        return false;
-    const QList<XmlRow> *receive = findSection(path, table, "Receive_PDO", error);
-    const QList<XmlRow> *transmit =
-        receive ? findSection(path, table, "Transmit_PDO", error) : nullptr;
+    std::array<QList<XmlRow>, 2> sections;
     QList<EdsPdo> receivePdos;
     QList<EdsPdo> transmitPdos;
-    if (!transmit || !loadPdos(path, *receive, false, &receivePdos, error) ||
-        !loadPdos(path, *transmit, true, &transmitPdos, error))
+    if (!readSections(path, "Receive_PDO", "Transmit_PDO", &sections, error) ||
+        !loadPdos(path, sections[0], false, &receivePdos, error) ||
+        !loadPdos(path, sections[1], true, &transmitPdos, error))
         return false;
     content->receivePdos = receivePdos;
     content->transmitPdos = transmitPdos;
@@ -162,13 +169,8 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    XmlTable table;
-    if (!table.read(path, error))
-        return false;
-    const QList<XmlRow> *readRows = findSection(path, table, "SDO_Read", error);
-    const QList<XmlRow> *writeRows =
-        readRows ? findSection(path, table, "SDO_Write", error) : nullptr;
-    if (!writeRows)
+    std::array<QList<XmlRow>, 2> sections;
+    if (!readSections(path, "SDO_Read", "SDO_Write", &sections, error))
         return false;
 
     QList<SDO_Index> objects = content->objects;
@@ -179,7 +181,7 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
         const int indexText = write ? 537 : 529;
         const int rowPrefix = 528;
         int rowNumber = 0;
-        for (const XmlRow &row : write ? *writeRows : *readRows) {
+        for (const XmlRow &row : sections[write ? 1 : 0]) {
             ++rowNumber;
             qint32 index = 0;
             qint32 sub = 0;
