@@ -3,7 +3,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -16,14 +15,11 @@ int sectionRows(const QString &path, const QString &section)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return 0;
-    QDomDocument doc;
-    if (!loadXmlFile(path, &doc, nullptr))
+    XmlTable table;
+    if (!table.read(path, nullptr))
         return 0;
-    int rows = 0;
-    const QDomElement s = doc.documentElement().firstChildElement(section);
-    for (QDomElement row = s.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
-        ++rows;
-    return rows;
+    const QList<XmlRow> *rows = table.sectionRows(section);
+    return rows ? int(rows->size()) : 0;
 }
 
 MBusByteCounter &counter()
@@ -133,9 +129,10 @@ bool parGenWithOutputSize(const QString &parGenPath, qint32 count, QByteArray *b
             *error = message;
         return false;
     };
-    QDomDocument document;
+    // Only a file that reads as XML is changed; what it holds is taken from its bytes.
+    XmlElementTexts texts;
     QString loadError;
-    if (!loadXmlFile(parGenPath, &document, &loadError))
+    if (!texts.read(parGenPath, &loadError))
         return fail(loadError);
     QFile file(parGenPath);
     if (!file.open(QIODevice::ReadOnly))

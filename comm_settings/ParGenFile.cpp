@@ -7,7 +7,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFile>
 
 namespace {
@@ -445,13 +444,12 @@ void protocolGroup(ParGenVisitor &v, ParGenValues &p)
 
 // ---------------------------------------------------------------------------------------
 
-// Reads from the root of a loaded file, or, with a null root, sets the defaults without a
-// file.
+// Reads from the texts of a read file, or, without texts, sets the defaults without a file.
 class Reader : public ParGenVisitor
 {
 public:
-    explicit Reader(const QDomElement &root)
-        : m_root(root)
+    explicit Reader(const XmlElementTexts *texts)
+        : m_texts(texts)
     {
     }
 
@@ -540,19 +538,14 @@ public:
     }
 
 private:
-    bool noFile() const { return m_root.isNull(); }
+    bool noFile() const { return m_texts == nullptr; }
 
-    // The text of the root's first child element of that name; nothing when it is missing
-    // or holds elements instead of a text.
     std::optional<QString> elementText(const char *name) const
     {
-        const QDomElement e = m_root.firstChildElement(QLatin1String(name));
-        if (e.isNull() || !e.firstChildElement().isNull())
-            return std::nullopt;
-        return e.text();
+        return m_texts->text(QLatin1StringView(name));
     }
 
-    QDomElement m_root;
+    const XmlElementTexts *m_texts;
 };
 
 class Writer : public ParGenVisitor
@@ -685,24 +678,15 @@ void visitParGen(ParGenVisitor &visitor, ParGenValues &values)
     protocolGroup(visitor, values);
 }
 
-void readParGen(const QDomElement &root, ParGenValues &values)
+void readParGen(const XmlElementTexts &texts, ParGenValues &values)
 {
-    // A null root would mean "no file" to the reader; a document without a root element
-    // has no elements at all.
-    if (root.isNull()) {
-        QDomDocument empty;
-        const QDomElement emptyRoot = empty.createElement(QStringLiteral("Par_Gen"));
-        Reader reader(emptyRoot);
-        visitParGen(reader, values);
-        return;
-    }
-    Reader reader(root);
+    Reader reader(&texts);
     visitParGen(reader, values);
 }
 
 void applyParGenDefaultsWithoutFile(ParGenValues &values)
 {
-    Reader reader{QDomElement()};
+    Reader reader(nullptr);
     visitParGen(reader, values);
 }
 
@@ -712,14 +696,12 @@ ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *er
         applyParGenDefaultsWithoutFile(values);
         return ParGenLoad::NoFile;
     }
-    QDomDocument doc;
-    if (!loadXmlFile(path, &doc, error)) {
+    XmlElementTexts texts;
+    if (!texts.read(path, error)) {
         applyParGenDefaultsWithoutFile(values);
         return ParGenLoad::Broken;
     }
-    // The document element, not the first node: a declaration or a comment written by
-    // hand in front of the root must not hide the user's values.
-    readParGen(doc.documentElement(), values);
+    readParGen(texts, values);
     return ParGenLoad::Loaded;
 }
 

@@ -3,9 +3,10 @@
 #include "comm_settings/ParGenValues.h"
 
 #include <QByteArray>
-#include <QDomElement>
 #include <QString>
 #include <QStringList>
+
+class XmlElementTexts;
 
 // "ParGen.xml": root Par_Gen, one element per parameter, then the "SW_VERSION = "
 // comment of the product type. Which elements a product type writes, in which order and
@@ -46,11 +47,11 @@ public:
 // SNMP types, then the protocol group.
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values);
 
-// Reads the product type's elements from the root of a loaded file, each by its name among
+// Reads the product type's elements from the texts of a read file, each by its name among
 // the root's children: a missing element, one holding child elements, or a value that its
 // form cannot take gives that element's default for a missing element. Values outside the
 // product type's groups are left as they are.
-void readParGen(const QDomElement &root, ParGenValues &values);
+void readParGen(const XmlElementTexts &texts, ParGenValues &values);
 
 // Sets the product type's elements to their defaults without a file; values outside the
 // product type's groups are left as they are.

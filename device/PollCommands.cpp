@@ -4,7 +4,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 
 namespace PollCommands {
@@ -127,15 +126,13 @@ std::optional<quint8> commandNumber(const QString &text, int low, int high)
 
 namespace {
 
-bool loadIfThere(const QString &path, QDomDocument *doc, bool *found, QString *error)
+// Whether the file at path is there to be read; one that is missing reads as nothing.
+bool isThere(const QString &path)
 {
-    *found = !path.isEmpty() && QFileInfo::exists(path);
-    if (!*found)
-        return true;
-    return loadXmlFile(path, doc, error);
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-QString description(const QDomElement &row, bool write)
+QString description(const XmlRow &row, bool write)
 {
     struct Field
     {
@@ -150,16 +147,16 @@ QString description(const QDomElement &row, bool write)
     QString text = uiText(write ? 850 : 849) + QStringLiteral("; ");
     for (const Field &field : fields) {
         text += uiText(write ? field.writeLabel : field.readLabel) + QStringLiteral(" = ") +
-                row.attribute(QLatin1String(field.attribute)) + QStringLiteral("; ");
+                row.value(QLatin1StringView(field.attribute)) + QStringLiteral("; ");
     }
     return text;
 }
 
 // The compiler's rule: a row without Enable counts as enabled.
-bool isEnabledPoll(const QDomElement &row)
+bool isEnabledPoll(const XmlRow &row)
 {
-    return !row.hasAttribute(QStringLiteral("Enable")) ||
-           row.attribute(QStringLiteral("Enable")) == QLatin1String("Y");
+    const QString *enable = row.attribute("Enable");
+    return !enable || *enable == QLatin1String("Y");
 }
 
 } // namespace
@@ -173,18 +170,15 @@ bool readAdvanceFunctionsAddress(const QString &parGenPath, QString *address, QS
     for (const char *octet : defaults)
         octets.append(QLatin1String(octet));
     *address = octets.join(u'.');
-    QDomDocument doc;
-    bool found = false;
-    if (!loadIfThere(parGenPath, &doc, &found, error))
-        return false;
-    if (!found)
+    if (!isThere(parGenPath))
         return true;
-    const QDomElement root = doc.documentElement();
+    XmlElementTexts texts;
+    if (!texts.read(parGenPath, error))
+        return false;
     for (int i = 0; i < 4; ++i) {
-        bool present = false;
-        const QString text = childElementText(root, QLatin1String(elements[i]), &present);
-        if (present)
-            octets[i] = text;
+        const QLatin1StringView element(elements[i]);
+        if (texts.contains(element))
+            octets[i] = texts.allText(element);
     }
     *address = octets.join(u'.');
     return true;
@@ -193,18 +187,17 @@ bool readAdvanceFunctionsAddress(const QString &parGenPath, QString *address, QS
 bool readPollDescriptions(const QString &setAccessPath, QStringList *descriptions, QString *error)
 {
     descriptions->clear();
-    QDomDocument doc;
-    bool found = false;
-    if (!loadIfThere(setAccessPath, &doc, &found, error))
-        return false;
-    if (!found)
+    if (!isThere(setAccessPath))
         return true;
-    const QDomElement root = doc.documentElement();
+    XmlTable table;
+    if (!table.read(setAccessPath, error))
+        return false;
     for (const bool write : {false, true}) {
-        const QDomElement section = root.firstChildElement(write ? QStringLiteral("Modbus_Write")
-                                                                 : QStringLiteral("Modbus_Read"));
-        for (QDomElement row = section.firstChildElement(); !row.isNull();
-             row = row.nextSiblingElement()) {
+        const QList<XmlRow> *rows = table.sectionRows(write ? QLatin1StringView("Modbus_Write")
+                                                            : QLatin1StringView("Modbus_Read"));
+        if (!rows)
+            continue;
+        for (const XmlRow &row : *rows) {
             if (descriptions->size() >= PollCommands::pollCount)
                 return true;
             // Numbering disabled rows too would make a command switch another poll than

@@ -3,7 +3,6 @@
 #include "shared/IntText.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QList>
 
@@ -483,11 +482,9 @@ bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapT
         *mapType = 1;
         return true;
     }
-    QDomDocument doc;
-    if (!loadXmlFile(parGenPath, &doc, error))
+    XmlElementTexts texts;
+    if (!texts.read(parGenPath, error))
         return false;
-    bool found = false;
-    const QString text = childElementText(doc.documentElement(), QStringLiteral("SNMP_MapType"), &found);
-    *mapType = found ? intTextOr(text, 0) : 0;
+    *mapType = intTextOr(texts.allText(QLatin1StringView("SNMP_MapType")), 0);
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
-#include "shared/XmlFile.h"
 
 #include <QFileInfo>
 
@@ -11,18 +10,24 @@ bool exportFileExists(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-bool loadExportParGen(QDomElement *root, QDomDocument *doc, QString *error)
+bool loadExportParGen(std::optional<XmlElementTexts> *parGen, QString *error)
 {
-    *root = QDomElement();
+    parGen->reset();
     if (!exportFileExists(File_ParGen))
         return true;
-    if (!loadXmlFile(File_ParGen, doc, error))
+    XmlElementTexts texts;
+    if (!texts.read(File_ParGen, error))
         return false;
-    *root = doc->documentElement();
+    *parGen = std::move(texts);
     return true;
 }
 
-qint32 parGenInt(const QDomElement &root, const char *name, qint32 fallback)
+QString parGenText(const std::optional<XmlElementTexts> &parGen, const char *name)
 {
-    return intTextOr(childElementText(root, QLatin1String(name)), fallback);
+    return parGen ? parGen->allText(QLatin1StringView(name)) : QString();
+}
+
+qint32 parGenInt(const std::optional<XmlElementTexts> &parGen, const char *name, qint32 fallback)
+{
+    return intTextOr(parGenText(parGen, name), fallback);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDomDocument>
-#include <QDomElement>
+#include "shared/XmlFile.h"
+
 #include <QString>
+
+#include <optional>
 
 // How the exporters read the open configuration's files: "ParGen.xml" (File_ParGen)
 // and the element values the device descriptions carry.
@@ -10,10 +12,14 @@
 // Whether a configuration file is there: its path is set and names a file.
 bool exportFileExists(const QString &path);
 
-// The root of "ParGen.xml" in *root, or a null element when the file does not exist.
-// False with the reason in *error when it exists but cannot be read.
-bool loadExportParGen(QDomElement *root, QDomDocument *doc, QString *error);
+// The texts of "ParGen.xml" in *parGen, or nothing when the file does not exist. False
+// with the reason in *error when it exists but cannot be read.
+bool loadExportParGen(std::optional<XmlElementTexts> *parGen, QString *error);
 
-// The integer text of the root's element name (IntText); fallback when the element is
-// missing or holds no number.
-qint32 parGenInt(const QDomElement &root, const char *name, qint32 fallback);
+// Every text within the root's element name, those of elements inside it included; empty
+// when the element or the file is missing.
+QString parGenText(const std::optional<XmlElementTexts> &parGen, const char *name);
+
+// The integer text of the root's element name (IntText); fallback when the element or the
+// file is missing or the element holds no number.
+qint32 parGenInt(const std::optional<XmlElementTexts> &parGen, const char *name, qint32 fallback);

@@ -9,11 +9,11 @@
 #include "tables_can/CanopenObjects.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -42,52 +42,50 @@ QString dec(qint64 value)
     return QString::number(value);
 }
 
-bool loadTable(const QString &path, QDomElement *root, QDomDocument *document, QString *error)
+// The rows of the sections first and second of the table file at path; false, with a
+// message, when the file cannot be read or lacks one of them.
+bool readSections(const QString &path, const char *first, const char *second,
+                  std::array<QList<XmlRow>, 2> *sections, QString *error)
 {
-    if (!loadXmlFile(path, document, error))
+    XmlTable table;
+    if (!table.read(path, error))
         return false;
-    *root = document->documentElement();
+    for (int i = 0; i < 2; ++i) {
+        const char *name = i == 0 ? first : second;
+        const QList<XmlRow> *rows = table.sectionRows(QLatin1StringView(name));
+        if (!rows) {
+            if (error)
+                *error = QStringLiteral("%1 has no element \"%2\"; no EDS file was written.")
+                             .arg(fileName(path), QLatin1String(name));
+            return false;
+        }
+        (*sections)[i] = *rows;
+    }
     return true;
 }
 
-bool findSection(const QString &path, const QDomElement &root, const char *name,
-                 QDomElement *section, QString *error)
+qint32 attributeOr(const XmlRow &row, const char *name, qint32 fallback)
 {
-    *section = root.firstChildElement(QLatin1String(name));
-    if (!section->isNull())
-        return true;
-    if (error)
-        *error = QStringLiteral("%1 has no element \"%2\"; no EDS file was written.")
-                     .arg(fileName(path), QLatin1String(name));
-    return false;
-}
-
-qint32 attributeOr(QDomElement row, const char *name, qint32 fallback)
-{
-    const QDomAttr attribute = row.attributeNode(QLatin1String(name));
-    return attribute.isNull() ? fallback : intTextOr(attribute.value(), fallback);
+    const QString *value = row.attribute(QLatin1StringView(name));
+    return value ? intTextOr(*value, fallback) : fallback;
 }
 
 // The PDOs of one section; false when the EDS cannot describe them.
-bool loadPdos(const QString &path, const QDomElement &section, bool transmit, QList<EdsPdo> *pdos,
+bool loadPdos(const QString &path, const QList<XmlRow> &section, bool transmit, QList<EdsPdo> *pdos,
               QString *error)
 {
     const int rowPrefix = 427;
     const int dimensionText = transmit ? 440 : 429;
     int row = 0;
-    for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const XmlRow &e : section) {
         if (++row > canopenPdoCount) {
             // The process-data objects of the next PDO would take the indexes of the
             // other direction's, and the EDS would list them twice.
-            int rows = row;
-            for (QDomElement more = e.nextSiblingElement(); !more.isNull();
-                 more = more.nextSiblingElement())
-                ++rows;
             if (error)
                 *error = QStringLiteral("%1 holds %2 %3 PDOs; an EDS of the gateway describes at "
                                         "most %4 per direction, so no EDS file was written.")
                              .arg(fileName(path))
-                             .arg(rows)
+                             .arg(section.size())
                              .arg(transmit ? QStringLiteral("transmit") : QStringLiteral("receive"))
                              .arg(canopenPdoCount);
             return false;
@@ -117,26 +115,30 @@ struct EntryPlace
     int row;
 };
 
-bool requiredNumber(const QString &path, QDomElement row, const char *section, int rowNumber,
+bool requiredNumber(const QString &path, const XmlRow &row, const char *section, int rowNumber,
                     const char *name, qint32 *value, QString *error)
 {
-    const QDomAttr attribute = row.attributeNode(QLatin1String(name));
-    const QString place = QStringLiteral("%1, row %2 of %3")
-                              .arg(fileName(path))
-                              .arg(rowNumber)
-                              .arg(QLatin1String(section));
-    if (attribute.isNull()) {
+    const QString *attribute = row.attribute(QLatin1StringView(name));
+    // Only a refusal names the place; built for every number read, it cost more than the
+    // reading.
+    const auto place = [&] {
+        return QStringLiteral("%1, row %2 of %3")
+            .arg(fileName(path))
+            .arg(rowNumber)
+            .arg(QLatin1String(section));
+    };
+    if (!attribute) {
         if (error)
             *error = QStringLiteral("%1: the attribute %2 is missing; no EDS file was written.")
-                         .arg(place, QLatin1String(name));
+                         .arg(place(), QLatin1String(name));
         return false;
     }
-    const std::optional<qint32> number = parseIntText(attribute.value());
+    const std::optional<qint32> number = parseIntText(*attribute);
     if (!number) {
         if (error)
             *error = QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
                                     "integer value; no EDS file was written.")
-                         .arg(place, QLatin1String(name), attribute.value());
+                         .arg(place(), QLatin1String(name), *attribute);
         return false;
     }
     *value = *number;
@@ -151,17 +153,12 @@ bool Load_PDO_Table(const QString &path, EdsContent *content, QString *error)
     content->transmitPdos.clear();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    QDomDocument document;
-    QDomElement root;
-    QDomElement receive;
-    QDomElement transmit;
+    std::array<QList<XmlRow>, 2> sections;
     QList<EdsPdo> receivePdos;
     QList<EdsPdo> transmitPdos;
-    if (!loadTable(path, &root, &document, error) ||
-        !findSection(path, root, "Receive_PDO", &receive, error) ||
-        !findSection(path, root, "Transmit_PDO", &transmit, error) ||
-        !loadPdos(path, receive, false, &receivePdos, error) ||
-        !loadPdos(path, transmit, true, &transmitPdos, error))
+    if (!readSections(path, "Receive_PDO", "Transmit_PDO", &sections, error) ||
+        !loadPdos(path, sections[0], false, &receivePdos, error) ||
+        !loadPdos(path, sections[1], true, &transmitPdos, error))
         return false;
     content->receivePdos = receivePdos;
     content->transmitPdos = transmitPdos;
@@ -172,12 +169,8 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    QDomDocument document;
-    QDomElement root;
-    QDomElement sections[2];
-    if (!loadTable(path, &root, &document, error) ||
-        !findSection(path, root, "SDO_Read", &sections[0], error) ||
-        !findSection(path, root, "SDO_Write", &sections[1], error))
+    std::array<QList<XmlRow>, 2> sections;
+    if (!readSections(path, "SDO_Read", "SDO_Write", &sections, error))
         return false;
 
     QList<SDO_Index> objects = content->objects;
@@ -188,8 +181,7 @@ bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *
         const int indexText = write ? 537 : 529;
         const int rowPrefix = 528;
         int rowNumber = 0;
-        for (QDomElement row = sections[write ? 1 : 0].firstChildElement(); !row.isNull();
-             row = row.nextSiblingElement()) {
+        for (const XmlRow &row : sections[write ? 1 : 0]) {
             ++rowNumber;
             qint32 index = 0;
             qint32 sub = 0;
@@ -281,32 +273,36 @@ QString edsTime(const QTime &time)
 
 namespace {
 
+// The file's lines, each ended by CR LF as it is added.
 class EdsLines
 {
 public:
-    void line(const QString &text) { m_lines.append(text); }
+    void line(QStringView text)
+    {
+        m_bytes += text.toLatin1();
+        m_bytes += "\r\n";
+    }
     void lines(std::initializer_list<const char *> texts)
     {
-        for (const char *text : texts)
-            m_lines.append(QLatin1String(text));
+        for (const char *text : texts) {
+            m_bytes += text;
+            m_bytes += "\r\n";
+        }
     }
     // A section and its lines, then the empty line that ends every object section.
     void section(const QString &name, const QStringList &body)
     {
-        m_lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
-        m_lines.append(body);
-        m_lines.append(QString());
+        m_bytes += '[';
+        m_bytes += name.toLatin1();
+        m_bytes += "]\r\n";
+        for (const QString &text : body)
+            line(text);
+        m_bytes += "\r\n";
     }
-    QByteArray bytes() const
-    {
-        QByteArray out;
-        for (const QString &text : m_lines)
-            out += text.toLatin1() + "\r\n";
-        return out;
-    }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    QStringList m_lines;
+    QByteArray m_bytes;
 };
 
 // The lines of a plain entry: ObjectType 0x07, then the rest, then PDOMapping.

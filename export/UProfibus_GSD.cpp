@@ -348,12 +348,11 @@ void appendModuleDefinitions(QStringList &lines, const GsdLengths &lengths)
 
 bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error)
 {
-    QDomDocument doc;
-    QDomElement root;
-    if (!loadExportParGen(&root, &doc, error))
+    std::optional<XmlElementTexts> parGen;
+    if (!loadExportParGen(&parGen, error))
         return false;
-    const qint32 nbIn = parGenInt(root, "PROFIBUS_SLAVE_NB_IN", 0);
-    const qint32 nbOut = parGenInt(root, "PROFIBUS_SLAVE_NB_OUT", 0);
+    const qint32 nbIn = parGenInt(parGen, "PROFIBUS_SLAVE_NB_IN", 0);
+    const qint32 nbOut = parGenInt(parGen, "PROFIBUS_SLAVE_NB_OUT", 0);
     // Type 3 names its counts as the master reads and writes them; type 23 the other
     // way round.
     switch (productType) {

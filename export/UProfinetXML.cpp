@@ -7,7 +7,6 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 
 #include <limits>
@@ -82,9 +81,9 @@ const SizeRow *sizeRow(int productType)
     return nullptr;
 }
 
-QString stationName(const QDomElement &root, StationRule rule)
+QString stationName(const std::optional<XmlElementTexts> &parGen, StationRule rule)
 {
-    const QString text = childElementText(root, QStringLiteral("PROFINET_NAME_STA"));
+    const QString text = parGenText(parGen, "PROFINET_NAME_STA");
     switch (rule) {
     case StationRule::NotRead:
         return QString();
@@ -98,39 +97,42 @@ QString stationName(const QDomElement &root, StationRule rule)
     return QString();
 }
 
-void readParGenSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *values)
+void readParGenSizes(const SizeRow &row, const std::optional<XmlElementTexts> &parGen,
+                     GsdmlValues *values)
 {
-    if (root.isNull()) {
+    if (!parGen) {
         values->GSDML_Input_Length = row.noFileInput;
         values->GSDML_Output_Length = row.noFileOutput;
     } else {
-        values->GSDML_Input_Length = parGenInt(root, row.inputElement, row.defaultLength);
-        values->GSDML_Output_Length = parGenInt(root, row.outputElement, row.defaultLength);
+        values->GSDML_Input_Length = parGenInt(parGen, row.inputElement, row.defaultLength);
+        values->GSDML_Output_Length = parGenInt(parGen, row.outputElement, row.defaultLength);
     }
 }
 
-void readMBusSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *values)
+void readMBusSizes(const SizeRow &row, const std::optional<XmlElementTexts> &parGen,
+                   GsdmlValues *values)
 {
     values->GSDML_Input_Length = row.noFileInput;
     values->GSDML_Output_Length =
-        root.isNull() ? row.noFileOutput : parGenInt(root, row.outputElement, row.defaultLength);
+        parGen ? parGenInt(parGen, row.outputElement, row.defaultLength) : row.noFileOutput;
     // The gateway needs at least one byte of data in its module.
     if (values->GSDML_Output_Length == 0)
         values->GSDML_Output_Length = 1;
 }
 
 // The DMX gateway either receives or sends; the other direction carries one byte.
-void readDmxSizes(const SizeRow &row, const QDomElement &root, GsdmlValues *values)
+void readDmxSizes(const SizeRow &row, const std::optional<XmlElementTexts> &parGen,
+                  GsdmlValues *values)
 {
-    if (root.isNull()) {
+    if (!parGen) {
         values->GSDML_Input_Length = row.noFileInput;
         values->GSDML_Output_Length = row.noFileOutput;
-    } else if (childElementText(root, QStringLiteral("DMX_TYPE")) == QLatin1String("0")) {
-        values->GSDML_Input_Length = parGenInt(root, row.inputElement, row.defaultLength);
+    } else if (parGenText(parGen, "DMX_TYPE") == QLatin1String("0")) {
+        values->GSDML_Input_Length = parGenInt(parGen, row.inputElement, row.defaultLength);
         values->GSDML_Output_Length = 1;
     } else {
         values->GSDML_Input_Length = 1;
-        values->GSDML_Output_Length = parGenInt(root, row.outputElement, row.defaultLength);
+        values->GSDML_Output_Length = parGenInt(parGen, row.outputElement, row.defaultLength);
     }
 }
 
@@ -157,22 +159,20 @@ bool sumFrameTable(const QString &path, FrameTable table, qint32 *length, QStrin
 {
     qint64 sum = 0;
     if (exportFileExists(path)) {
-        QDomDocument doc;
-        if (!loadXmlFile(path, &doc, error))
+        XmlTable rows;
+        if (!rows.read(path, error))
             return false;
         int rowNumber = 0;
-        for (QDomElement row = doc.documentElement().firstChildElement(); !row.isNull();
-             row = row.nextSiblingElement()) {
+        for (const XmlRow &row : rows.rows()) {
             ++rowNumber;
-            const QString countText = row.attribute(QStringLiteral("TP_NByte"));
+            const QString countText = row.value("TP_NByte");
             const std::optional<qint32> count = parseIntText(countText);
             switch (table) {
             case FrameTable::J1939Receive:
             case FrameTable::NmeaReceive: {
                 const bool multiPacket =
-                    row.attribute(QStringLiteral("TP")) == QLatin1String("Y") ||
-                    (table == FrameTable::NmeaReceive &&
-                     row.attribute(QStringLiteral("FP")) == QLatin1String("Y"));
+                    row.value("TP") == QLatin1String("Y") ||
+                    (table == FrameTable::NmeaReceive && row.value("FP") == QLatin1String("Y"));
                 if (multiPacket) {
                     // Without its count the gateway would take no bytes of the message:
                     // refuse rather than describe data that will never arrive.
@@ -185,7 +185,7 @@ bool sumFrameTable(const QString &path, FrameTable table, qint32 *length, QStrin
                 } else {
                     // A single frame without both its start and its count, or with
                     // either at -1, is taken whole.
-                    const qint32 start = intTextOr(row.attribute(QStringLiteral("TP_Start")), -1);
+                    const qint32 start = intTextOr(row.value("TP_Start"), -1);
                     const qint32 n = count.value_or(-1);
                     sum += (start == -1 || n == -1) ? 8 : n;
                 }
@@ -220,11 +220,10 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
     // gateway after them: with more than one broken file, that decides which one
     // the message names.
     const auto readStation = [&row, &read, error] {
-        QDomDocument doc;
-        QDomElement root;
-        if (!loadExportParGen(&root, &doc, error))
+        std::optional<XmlElementTexts> parGen;
+        if (!loadExportParGen(&parGen, error))
             return false;
-        read.GSDML_Station_Name = stationName(root, row.station);
+        read.GSDML_Station_Name = stationName(parGen, row.station);
         return true;
     };
     if (nmea && !readStation())
@@ -260,27 +259,26 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
         break;
     }
 
-    QDomDocument doc;
-    QDomElement root;
-    if (!loadExportParGen(&root, &doc, error))
+    std::optional<XmlElementTexts> parGen;
+    if (!loadExportParGen(&parGen, error))
         return false;
     GsdmlValues read = *values;
     switch (row->source) {
     case SizeSource::ParGen:
-        readParGenSizes(*row, root, &read);
+        readParGenSizes(*row, parGen, &read);
         break;
     case SizeSource::MBus:
-        readMBusSizes(*row, root, &read);
+        readMBusSizes(*row, parGen, &read);
         break;
     case SizeSource::Dmx:
-        readDmxSizes(*row, root, &read);
+        readDmxSizes(*row, parGen, &read);
         break;
     case SizeSource::J1939Frames:
     case SizeSource::NmeaFrames:
         break;
     }
     if (row->station != StationRule::NotRead)
-        read.GSDML_Station_Name = stationName(root, row->station);
+        read.GSDML_Station_Name = stationName(parGen, row->station);
     *values = read;
     return true;
 }

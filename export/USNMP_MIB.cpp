@@ -10,7 +10,6 @@
 #include "shared/XmlFile.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QSet>
 
 namespace {
@@ -27,28 +26,26 @@ QString sectionName(bool isRead)
     return isRead ? QStringLiteral("SNMP Read") : QStringLiteral("SNMP Write");
 }
 
-bool readSection(const QDomElement &root, const char *section, QList<MibObject> *objects,
+bool readSection(const XmlTable &table, const char *section, QList<MibObject> *objects,
                  const QString &path, QString *error)
 {
-    const QDomElement parent = root.firstChildElement(QLatin1String(section));
-    if (parent.isNull()) {
+    const QList<XmlRow> *rows = table.sectionRows(QLatin1StringView(section));
+    if (!rows) {
         if (error)
             *error = QStringLiteral("%1 has no element \"%2\": the MIB module was not written.")
                          .arg(QDir::toNativeSeparators(path), QLatin1String(section));
         return false;
     }
     int fileRow = 0;
-    for (QDomElement row = parent.firstChildElement(); !row.isNull();
-         row = row.nextSiblingElement()) {
+    for (const XmlRow &row : *rows) {
         ++fileRow;
         // An object of the gateway only when enabled; a blank before the Y disables it,
         // as it does for the compiler.
-        if (asciiUpper(row.attribute(QStringLiteral("Enable"))) != QLatin1String("Y"))
+        if (asciiUpper(row.value("Enable")) != QLatin1String("Y"))
             continue;
         MibObject object;
-        object.description = row.attribute(QStringLiteral("Description"));
-        object.isInteger =
-            asciiUpper(row.attribute(QStringLiteral("Type"))) == QLatin1String("INT");
+        object.description = row.value("Description");
+        object.isInteger = asciiUpper(row.value("Type")) == QLatin1String("INT");
         object.fileRow = fileRow;
         objects->append(object);
     }
@@ -84,16 +81,15 @@ bool Read_SNMP_Trap_Lists(int productType, MibObjectLists *lists, QString *error
     *lists = MibObjectLists();
     if (!exportFileExists(File_SNMP_Trap))
         return true;
-    QDomDocument doc;
-    if (!loadXmlFile(File_SNMP_Trap, &doc, error))
+    XmlTable table;
+    if (!table.read(File_SNMP_Trap, error))
         return false;
-    const QDomElement root = doc.documentElement();
     MibObjectLists read;
-    if (!readSection(root, "SNMP_Trap_Read", &read.read, File_SNMP_Trap, error))
+    if (!readSection(table, "SNMP_Trap_Read", &read.read, File_SNMP_Trap, error))
         return false;
     // The M-Bus / SNMP gateway has no write objects.
     if (productType != 21 &&
-        !readSection(root, "SNMP_Trap_Write", &read.write, File_SNMP_Trap, error))
+        !readSection(table, "SNMP_Trap_Write", &read.write, File_SNMP_Trap, error))
         return false;
     *lists = read;
     return true;

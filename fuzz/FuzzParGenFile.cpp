@@ -1,12 +1,14 @@
 // "ParGen.xml" and its readers: the communication-settings dialog's load (and the file
-// it writes back, which must load again), the SNMP buttons of the main window and the
-// map type of the update job; then the table whose rows the dialog counts for its poll
-// areas. The first byte chooses the product type; the rest holds the two files.
+// it writes back, which must load again), the SNMP buttons of the main window, the map
+// type of the update job and the address of the advanced functions; then the table whose
+// rows the dialog counts for its poll areas. The first byte chooses the product type;
+// the rest holds the two files.
 
 #include "FuzzSupport.h"
 
 #include "comm_settings/ParGenCounts.h"
 #include "comm_settings/ParGenFile.h"
+#include "device/PollCommands.h"
 #include "device/UpdateJobFile.h"
 #include "shared/Errors.h"
 #include "shared/SnmpButtonState.h"
@@ -46,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     int mapType = 0;
     (void)Get_Map_Type_ModMSnmp(Product_Type, path, &mapType, &error);
+    QString address;
+    error.clear();
+    if (!readAdvanceFunctionsAddress(path, &address, &error) && error.isEmpty())
+        __builtin_trap();
 
     const QString table = writeFuzzFile(QStringLiteral("Table.xml"), files[1]);
     (void)modbusPollBytes(table);

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path =
         writeFuzzFile(QStringLiteral("ParGen.xml"),
                       QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    QDomDocument document;
-    const bool readable = loadXmlFile(path, &document, nullptr);
+    XmlElementTexts texts;
+    const bool readable = texts.read(path, nullptr);
     for (const int code : {0, 6, 10, 11, 15, 18}) {
         const std::array<std::optional<QString>, 4> octets = readScanAddress(path, code);
         // The boxes the file leaves alone are empty here.

@@ -66,19 +66,16 @@ std::array<std::optional<QString>, 4> readScanAddress(const QString &path, int X
     std::array<std::optional<QString>, 4> octets;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return octets;
-    QDomDocument doc;
+    XmlElementTexts texts;
     QString error;
     // A broken file proposes nothing: the boxes keep the address they hold.
-    if (!loadXmlFile(path, &doc, &error))
+    if (!texts.read(path, &error))
         return octets;
-    const QDomElement root = doc.documentElement();
     const ScanDeviceTraits traits = scanDeviceTraits(XML_Code_Dev);
     for (int i = 0; i < 4; ++i) {
-        bool found = false;
-        const QString text =
-            childElementText(root, QLatin1String(traits.ipElements[size_t(i)]), &found);
-        if (found)
-            octets[size_t(i)] = text;
+        const QLatin1StringView element(traits.ipElements[size_t(i)]);
+        if (texts.contains(element))
+            octets[size_t(i)] = texts.allText(element);
     }
     return octets;
 }

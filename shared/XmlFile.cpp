@@ -468,6 +468,12 @@ const QString *XmlRow::attribute(QAnyStringView name) const
     return nullptr;
 }
 
+QString XmlRow::value(QAnyStringView name) const
+{
+    const QString *found = attribute(name);
+    return found ? *found : QString();
+}
+
 class XmlTableReader : public XmlFileHandler
 {
 public:

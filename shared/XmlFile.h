@@ -108,6 +108,8 @@ struct XmlRow
 
     // The value of the attribute name, or nullptr when the row has none.
     const QString *attribute(QAnyStringView name) const;
+    // The value of the attribute name; empty when the row has none.
+    QString value(QAnyStringView name) const;
 };
 
 // The rows of a table file, read in one pass: the elements one level under the root (the

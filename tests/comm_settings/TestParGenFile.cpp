@@ -2,13 +2,14 @@
 
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,13 @@ QString trace(int type)
 
 ParGenValues valuesFromBytes(const QByteArray &bytes, ParGenValues start = ParGenValues())
 {
-    QDomDocument doc;
-    EXPECT_TRUE(bool(doc.setContent(bytes))) << bytes.toStdString();
-    readParGen(doc.documentElement(), start);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    EXPECT_TRUE(writeAll(path, bytes));
+    XmlElementTexts texts;
+    QString error;
+    EXPECT_TRUE(texts.read(path, &error)) << error.toStdString();
+    readParGen(texts, start);
     return start;
 }
 
@@ -34,13 +39,26 @@ ParGenValues defaultsWithoutFile()
     return values;
 }
 
+// The root's child elements of a written file with their texts, in file order.
+QList<std::pair<QString, QString>> writtenPairs(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    EXPECT_TRUE(xml.readNextStartElement());
+    QList<std::pair<QString, QString>> out;
+    while (xml.readNextStartElement())
+        out.append({xml.name().toString(), xml.readElementText()});
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
 // The text of one element of a written file; "<missing>" when it is not there.
 QString elementOf(const QByteArray &bytes, const QString &name)
 {
-    QDomDocument doc;
-    EXPECT_TRUE(bool(doc.setContent(bytes)));
-    const QDomElement e = doc.documentElement().firstChildElement(name);
-    return e.isNull() ? QStringLiteral("<missing>") : e.text();
+    for (const auto &[element, text] : writtenPairs(bytes)) {
+        if (element == name)
+            return text;
+    }
+    return QStringLiteral("<missing>");
 }
 
 QByteArray fileWith(const QString &elements)
@@ -475,17 +493,6 @@ QList<std::pair<QString, QString>> pairs(const QString &list)
     return out;
 }
 
-QList<std::pair<QString, QString>> writtenPairs(const QByteArray &bytes)
-{
-    QDomDocument doc;
-    EXPECT_TRUE(bool(doc.setContent(bytes)));
-    QList<std::pair<QString, QString>> out;
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement())
-        out.append({e.tagName(), e.text()});
-    return out;
-}
-
 TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
 {
     QList<int> covered;
@@ -559,6 +566,10 @@ const FormCase formCases[] = {
     {"meter baud not a number", 10, "<Meter_Baud>?</Meter_Baud>", "Meter_Baud", "0"},
     {"text kept as typed", 7, "<PROFINET_IP1> 19x </PROFINET_IP1>", "PROFINET_IP1", " 19x "},
     {"empty text", 7, "<PROFINET_NAME_STA/>", "PROFINET_NAME_STA", ""},
+    {"blank text kept", 7, "<PROFINET_NAME_STA>  </PROFINET_NAME_STA>", "PROFINET_NAME_STA", "  "},
+    {"references and CDATA", 7,
+     "<PROFINET_NAME_STA>a&amp;<![CDATA[<b>]]>&#x41;</PROFINET_NAME_STA>", "PROFINET_NAME_STA",
+     "a&<b>A"},
     {"element with children takes its default", 7,
      "<PROFINET_NAME_STA><a>x</a></PROFINET_NAME_STA>", "PROFINET_NAME_STA", "devicename1"},
     {"first of two elements", 7, "<PROFINET_IP4>7</PROFINET_IP4><PROFINET_IP4>8</PROFINET_IP4>",

@@ -1,10 +1,12 @@
 // Compile and write time of the largest CANopen configuration (PROFINET / CANopen,
-// product type 8): every row the table editors take, and its EDS file. Not a test: run
-// BenchCompileCanopen by hand (a Release build gives the meaningful figures).
+// product type 8): every row the table editors take, and its EDS file against writing the
+// same bytes whole. Not a test: run BenchCompileCanopen by hand (a Release build gives the
+// meaningful figures).
 
 #include "compiler/USaveBincc.h"
 #include "export/UEds.h"
 
+#include "shared/AtomicFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -146,6 +148,32 @@ void writeEdsFile(benchmark::State &state)
     }
 }
 BENCHMARK(writeEdsFile)->Unit(benchmark::kMillisecond);
+
+// The floor of the export: the same EDS bytes written the way the export writes them
+// (temporary file, then rename), without reading the tables or building the text.
+void writeSameEdsBytes(benchmark::State &state)
+{
+    const QString exported = Project_Dir + QStringLiteral("/gateway.eds");
+    QString error;
+    if (!Write_EDS_File(8, exported, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    QFile file(exported);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the exported EDS file cannot be read");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString path = Project_Dir + QStringLiteral("/floor.eds");
+    for (auto _ : state) {
+        if (!writeFileWhole(path, bytes, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(writeSameEdsBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

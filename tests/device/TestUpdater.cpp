@@ -8,8 +8,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -162,16 +162,25 @@ TEST_F(UpdaterTest, WritingAgainReplacesTheWholeJobFile)
     EXPECT_TRUE(nothing.endsWith("</STM32></Ethernet_Update>\r\n"));
 }
 
+// The file name of the job's first operation (Operations, Operation, Ope_FileName).
 QString firstFirmwareImage(const QByteArray &jobFile)
 {
-    QDomDocument doc;
-    doc.setContent(jobFile);
-    const QString path = doc.documentElement()
-                             .firstChildElement("Operations")
-                             .firstChildElement("Operation")
-                             .firstChildElement("Ope_FileName")
-                             .text();
-    return path.mid(path.lastIndexOf('/') + 1);
+    QXmlStreamReader xml(jobFile);
+    const QStringList way = {"Operations", "Operation", "Ope_FileName"};
+    QStringList open;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            open.append(xml.name().toString());
+            if (open.mid(1) == way) {
+                const QString path = xml.readElementText();
+                return path.mid(path.lastIndexOf('/') + 1);
+            }
+        } else if (xml.isEndElement()) {
+            open.removeLast();
+        }
+    }
+    return QString();
 }
 
 TEST_F(UpdaterTest, SnmpMapTypeChoosesTheFirmwareImage)

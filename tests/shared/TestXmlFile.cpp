@@ -164,6 +164,8 @@ TEST(XmlTable, ReadsRowsOfTheRootAndOfEachSection)
     ASSERT_NE(first.attribute("a"), nullptr);
     EXPECT_EQ(*first.attribute("a"), "");
     EXPECT_EQ(first.attribute("missing"), nullptr);
+    EXPECT_EQ(first.value("z"), "1");
+    EXPECT_EQ(first.value("missing"), "");
     EXPECT_EQ(table.rows().at(1).element, "S1");
 
     // The first section of a name counts; rows deeper down are no rows of it.
