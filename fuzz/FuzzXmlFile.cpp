@@ -1,17 +1,15 @@
-// The shared XML readers, which every configuration file passes through: the streaming
-// readers must take and refuse exactly what the document loader did, with the same
-// messages, and give the same texts and rows.
+// The shared XML readers, which every configuration file passes through: the pass hands
+// over elements and texts at their depths, the three readers take and refuse the same
+// files with the same message, agree on the root's children, and what they read, written
+// back in the program's form, reads back the same.
 
 #include "FuzzSupport.h"
 
 #include "shared/XmlFile.h"
 
-#include <QDomDocument>
-#include <QSet>
-
 namespace {
 
-class Counter : public XmlFileHandler
+class DepthCheck : public XmlFileHandler
 {
 public:
     void startElement(int depth, QStringView, const QXmlStreamAttributes &) override
@@ -33,76 +31,120 @@ private:
     int m_open = 0;
 };
 
-bool sameAttributes(const XmlRow &row, QDomElement element)
+void writeRow(QXmlStreamWriter &xml, const XmlRow &row)
 {
-    const QDomNamedNodeMap attributes = element.attributes();
-    if (row.element != element.tagName() || row.attributes.size() != attributes.count())
+    xml.writeStartElement(row.element);
+    for (const auto &[name, value] : row.attributes)
+        xml.writeAttribute(name, value);
+}
+
+// The table's root, its rows and their sections' rows; empty when a value cannot be
+// written so that it reads back (a line end, a control character).
+QByteArray tableBytes(const XmlTable &table)
+{
+    XmlFileWriter writer;
+    QXmlStreamWriter &xml = writer.stream();
+    xml.writeStartElement(table.rootName());
+    QStringList written;
+    for (const XmlRow &row : table.rows()) {
+        writeRow(xml, row);
+        // Only the first section of a name is read as it.
+        if (!written.contains(row.element)) {
+            written.append(row.element);
+            for (const XmlRow &sectionRow : *table.sectionRows(row.element)) {
+                writeRow(xml, sectionRow);
+                xml.writeEndElement();
+            }
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    return writer.finish();
+}
+
+bool sameRows(const QList<XmlRow> &a, const QList<XmlRow> &b)
+{
+    if (a.size() != b.size())
         return false;
-    for (const auto &[name, value] : row.attributes) {
-        const QDomAttr attribute = element.attributeNode(name);
-        if (attribute.isNull() || attribute.value() != value)
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].element != b[i].element || a[i].attributes != b[i].attributes)
             return false;
     }
     return true;
 }
 
-bool sameRows(const QList<XmlRow> &rows, const QDomElement &parent)
+void check(const QString &path)
 {
-    qsizetype i = 0;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i) {
-        if (i >= rows.size() || !sameAttributes(rows.at(i), e))
-            return false;
-    }
-    return i == rows.size();
-}
-
-void compare(const QString &path)
-{
-    QDomDocument doc;
-    QString domError;
-    const bool loaded = loadXmlFile(path, &doc, &domError);
+    DepthCheck depths;
+    QString passError, textsError, tableError;
+    const bool read = readXmlFile(path, depths, &passError);
     XmlElementTexts texts;
-    QString textsError;
     XmlTable table;
-    QString tableError;
-    Counter counter;
-    QString handlerError;
-    requireProperty(texts.read(path, &textsError) == loaded &&
-                        table.read(path, &tableError) == loaded &&
-                        readXmlFile(path, counter, &handlerError) == loaded,
-                    "the streaming readers take what the document loader takes");
-    requireProperty(textsError == domError && tableError == domError && handlerError == domError,
-                    "the streaming readers refuse with the document loader's message");
-    if (!loaded)
+    requireProperty(texts.read(path, &textsError) == read && table.read(path, &tableError) == read,
+                    "the readers take what the pass takes");
+    requireProperty(textsError == passError && tableError == passError,
+                    "the readers refuse with the pass's message");
+    if (!read) {
+        requireProperty(!passError.isEmpty() && passError.contains(path),
+                        "a refusal names the file");
         return;
-
-    const QDomElement root = doc.documentElement();
-    requireProperty(table.rootName() == root.tagName(), "the same root");
-    requireProperty(sameRows(table.rows(), root), "the same rows under the root");
-    QStringList names;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString name = e.tagName();
-        if (names.contains(name))
-            continue;
-        names.append(name);
-        const QDomElement first = root.firstChildElement(name);
-        const std::optional<QString> text = first.firstChildElement().isNull()
-                                                ? std::optional<QString>(first.text())
-                                                : std::nullopt;
-        requireProperty(texts.contains(name) && texts.text(name) == text &&
-                            texts.allText(name) == first.text(),
-                        "the same text of each child of the root");
-        const QList<XmlRow> *section = table.sectionRows(name);
-        requireProperty(section && sameRows(*section, first), "the same rows of each section");
     }
-    requireProperty(texts.names() == names, "the same children of the root");
+
+    QStringList names;
+    for (const XmlRow &row : table.rows()) {
+        if (!names.contains(row.element))
+            names.append(row.element);
+    }
+    requireProperty(texts.names() == names, "the texts and the table see the same children");
+    for (const QString &name : names)
+        requireProperty(texts.contains(name) && table.sectionRows(name),
+                        "each child is a text and a section");
+
+    // What the table holds, written as the program writes its files, reads back the same.
+    const QByteArray bytes = tableBytes(table);
+    if (!bytes.isEmpty()) {
+        XmlTable again;
+        QString error;
+        requireProperty(again.read(writeFuzzFile(QStringLiteral("again.xml"), bytes), &error),
+                        "a written table reads back");
+        requireProperty(again.rootName() == table.rootName() &&
+                            sameRows(again.rows(), table.rows()),
+                        "the rows of the root read back the same");
+        for (const QString &name : names)
+            requireProperty(sameRows(*again.sectionRows(name), *table.sectionRows(name)),
+                            "the rows of each section read back the same");
+    }
+
+    // And so do the texts of the root's children that hold no elements.
+    XmlFileWriter writer;
+    QXmlStreamWriter &xml = writer.stream();
+    xml.writeStartElement(table.rootName());
+    // A line end in a text reads back as a line feed: such texts are left out.
+    QStringList storable;
+    for (const QString &name : names) {
+        const std::optional<QString> text = texts.text(name);
+        if (text && firstUnstorableCharacter(*text).isEmpty()) {
+            storable.append(name);
+            xml.writeTextElement(name, *text);
+        }
+    }
+    xml.writeEndElement();
+    const QByteArray textBytes = writer.finish();
+    if (!textBytes.isEmpty()) {
+        XmlElementTexts again;
+        QString error;
+        requireProperty(again.read(writeFuzzFile(QStringLiteral("texts.xml"), textBytes), &error),
+                        "written texts read back");
+        for (const QString &name : storable)
+            requireProperty(again.text(name) == texts.text(name), "each text reads back the same");
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    compare(writeFuzzFile(QStringLiteral("ParGen.xml"),
-                          QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+    check(writeFuzzFile(QStringLiteral("ParGen.xml"),
+                        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     return 0;
 }

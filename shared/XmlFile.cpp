@@ -5,7 +5,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -76,12 +75,13 @@ QString tooManyAttributes()
         .arg(XmlFileLimits::maxAttributes);
 }
 
-// Walks the reader's tokens within the limits of XmlFileLimits and hands each element,
-// text, comment and processing instruction to sink; false, with the error raised, once a
-// limit is passed or the file is not well formed.
-template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, Sink &sink)
+// Walks the reader's tokens within the limits of XmlFileLimits and hands each element and
+// text to handler; false, with the error raised, once a limit is passed or the file is
+// not well formed. Comments and processing instructions count towards the limits only.
+bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &handler)
 {
-    qsizetype depth = 0;
+    int depth = 0;
+    bool rootRead = false;
     // Counts the nodes a token adds; false, with the error raised, past the limit.
     qint64 nodes = 0;
     auto count = [&reader, &nodes](qint64 added) {
@@ -111,18 +111,17 @@ template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile 
             }
             if (!count(1 + attributes.size()))
                 break;
-            sink.startElement(reader.qualifiedName(), attributes);
-            ++depth;
+            rootRead = true;
+            handler.startElement(depth++, reader.qualifiedName(), attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
-            --depth;
-            sink.endElement();
+            handler.endElement(--depth);
             break;
         case QXmlStreamReader::Characters:
             // Line ends between top-level nodes are no content.
             if (depth > 0 && count(1))
-                sink.characters(reader);
+                handler.text(depth - 1, reader.text());
             break;
         case QXmlStreamReader::DTD:
             // No file of ours declares a document type; one could hand every element
@@ -130,154 +129,16 @@ template <typename Sink> bool walkGuarded(QXmlStreamReader &reader, GuardedFile 
             reader.raiseError(QStringLiteral("a document type declaration is not accepted"));
             break;
         case QXmlStreamReader::Comment:
-            if (count(1))
-                sink.comment(reader);
-            break;
         case QXmlStreamReader::ProcessingInstruction:
-            if (count(1))
-                sink.processingInstruction(reader);
+            count(1);
             break;
         default:
             break;
         }
     }
     // A guard that ended the file early may have cut it where it looked complete.
-    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None;
+    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None && rootRead;
 }
-
-// Builds the DOM from a stream reader. QDomDocument's own parser drops text made only
-// of blanks, and such a text can be a value the user typed (a station name, a contact).
-class DomSink
-{
-public:
-    explicit DomSink(QDomDocument *doc)
-        : m_doc(doc)
-    {
-    }
-
-    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
-    {
-        QDomElement element = m_doc->createElement(name.toString());
-        for (const QXmlStreamAttribute &attribute : attributes)
-            element.setAttribute(attribute.qualifiedName().toString(),
-                                 attribute.value().toString());
-        m_open.append(element);
-    }
-    void endElement()
-    {
-        const QDomElement element = m_open.takeLast();
-        append(element);
-    }
-    void characters(const QXmlStreamReader &reader)
-    {
-        append(reader.isCDATA() ? QDomNode(m_doc->createCDATASection(reader.text().toString()))
-                                : QDomNode(m_doc->createTextNode(reader.text().toString())));
-    }
-    void comment(const QXmlStreamReader &reader)
-    {
-        append(m_doc->createComment(reader.text().toString()));
-    }
-    void processingInstruction(const QXmlStreamReader &reader)
-    {
-        append(m_doc->createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                  reader.processingInstructionData().toString()));
-    }
-
-private:
-    void append(const QDomNode &node)
-    {
-        if (m_open.isEmpty())
-            m_doc->appendChild(node);
-        else
-            m_open.last().appendChild(node);
-    }
-
-    QDomDocument *m_doc;
-    // The open elements, innermost last. Each one joins its parent only once it is
-    // complete: QDom looks up a node's document by walking up its ancestors on every
-    // insertion, which would make the time grow with the square of the depth.
-    QList<QDomElement> m_open;
-};
-
-bool buildDocument(QXmlStreamReader &reader, GuardedFile &guard, QDomDocument *doc)
-{
-    *doc = QDomDocument();
-    DomSink sink(doc);
-    return walkGuarded(reader, guard, sink) && !doc->documentElement().isNull();
-}
-
-// The same walk into plain elements; texts, comments and processing instructions only
-// count towards the limits.
-class ElementSink
-{
-public:
-    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
-    {
-        XmlElement element;
-        element.name = name.toString();
-        element.attributes.reserve(attributes.size());
-        for (const QXmlStreamAttribute &attribute : attributes)
-            element.attributes.append(
-                {attribute.qualifiedName().toString(), attribute.value().toString()});
-        m_open.append(std::move(element));
-    }
-    void endElement()
-    {
-        XmlElement element = m_open.takeLast();
-        if (m_open.isEmpty()) {
-            m_root = std::move(element);
-            m_rootRead = true;
-        } else {
-            m_open.last().children.append(std::move(element));
-        }
-    }
-    void characters(const QXmlStreamReader &) {}
-    void comment(const QXmlStreamReader &) {}
-    void processingInstruction(const QXmlStreamReader &) {}
-
-    bool rootRead() const { return m_rootRead; }
-    XmlElement takeRoot() { return std::move(m_root); }
-
-private:
-    QList<XmlElement> m_open;
-    XmlElement m_root;
-    bool m_rootRead = false;
-};
-
-bool buildElements(QXmlStreamReader &reader, GuardedFile &guard, XmlElement *root)
-{
-    ElementSink sink;
-    const bool read = walkGuarded(reader, guard, sink) && sink.rootRead();
-    *root = sink.takeRoot();
-    return read;
-}
-
-// The same walk handed to an XmlFileHandler with the depth of each element and text.
-class HandlerSink
-{
-public:
-    explicit HandlerSink(XmlFileHandler &handler)
-        : m_handler(handler)
-    {
-    }
-
-    void startElement(QStringView name, const QXmlStreamAttributes &attributes)
-    {
-        m_rootRead = true;
-        m_handler.startElement(m_depth++, name, attributes);
-    }
-    void endElement() { m_handler.endElement(--m_depth); }
-    void characters(const QXmlStreamReader &reader) { m_handler.text(m_depth - 1, reader.text()); }
-    void comment(const QXmlStreamReader &) {}
-    void processingInstruction(const QXmlStreamReader &) {}
-
-    bool rootRead() const { return m_rootRead; }
-
-private:
-    XmlFileHandler &m_handler;
-    int m_depth = 0;
-    bool m_rootRead = false;
-};
 
 QString notValid(const QString &path, const QString &reason)
 {
@@ -289,10 +150,9 @@ QString tooLarge()
     return QStringLiteral("it is larger than %1 bytes").arg(XmlFileLimits::maxFileBytes);
 }
 
-// Reads the file at path through the guard with build; on failure *error says why, as
+// Reads the file at path through the guard into handler; on failure *error says why, as
 // every reader of the program says it.
-bool readGuarded(const QString &path, QString *error,
-                 const std::function<bool(QXmlStreamReader &, GuardedFile &)> &build)
+bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -310,7 +170,7 @@ bool readGuarded(const QString &path, QString *error,
     GuardedFile guard(&file);
     QXmlStreamReader reader(&guard);
     reader.setNamespaceProcessing(false);
-    if (!build(reader, guard)) {
+    if (!walkGuarded(reader, guard, handler)) {
         if (error) {
             QString message =
                 reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
@@ -351,10 +211,7 @@ void XmlFileHandler::endElement(int)
 
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
-    return readGuarded(path, error, [&handler](QXmlStreamReader &reader, GuardedFile &guard) {
-        HandlerSink sink(handler);
-        return walkGuarded(reader, guard, sink) && sink.rootRead();
-    });
+    return readGuarded(path, handler, error);
 }
 
 namespace {
@@ -526,45 +383,6 @@ const QList<XmlRow> *XmlTable::sectionRows(QAnyStringView name) const
             return &m_sections.at(i);
     }
     return nullptr;
-}
-
-bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error)
-{
-    const bool loaded =
-        readGuarded(path, error, [doc](QXmlStreamReader &reader, GuardedFile &guard) {
-            return buildDocument(reader, guard, doc);
-        });
-    if (!loaded)
-        *doc = QDomDocument();
-    return loaded;
-}
-
-bool loadXmlElements(const QString &path, XmlElement *root, QString *error)
-{
-    const bool loaded =
-        readGuarded(path, error, [root](QXmlStreamReader &reader, GuardedFile &guard) {
-            return buildElements(reader, guard, root);
-        });
-    if (!loaded)
-        *root = XmlElement();
-    return loaded;
-}
-
-const QString *XmlElement::attribute(QAnyStringView name) const
-{
-    for (const auto &[key, value] : attributes) {
-        if (QAnyStringView::equal(key, name))
-            return &value;
-    }
-    return nullptr;
-}
-
-QString childElementText(const QDomElement &parent, const QString &name, bool *found)
-{
-    const QDomElement element = parent.firstChildElement(name);
-    if (found)
-        *found = !element.isNull();
-    return element.text();
 }
 
 QString versionComment(const QString &version)

@@ -2,8 +2,6 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,11 +13,11 @@
 #include <optional>
 #include <utility>
 
-// What loadXmlFile accepts. Every file the program reads stays far inside these; a file
+// What readXmlFile accepts. Every file the program reads stays far inside these; a file
 // beyond any of them is hostile or broken and is refused like a file that is not
-// well-formed, before its cost grows: the DOM takes microseconds and hundreds of bytes
-// per node and walks (and frees) its trees recursively, and the stream reader's time
-// grows with the square of an element's attributes or of a declaration's length.
+// well-formed, before its cost grows: what a reader keeps grows with the file, and the
+// stream reader's time grows with the square of an element's attributes or of a
+// declaration's length.
 struct XmlFileLimits
 {
     // The deepest format nests four elements (offsets root, DeviceNet node, byte group,
@@ -135,31 +133,6 @@ private:
     // Per child of the root, in document order: its rows.
     QList<QList<XmlRow>> m_sections;
 };
-
-// Loads a whole XML file. On failure returns false with a message that names the
-// file and, for a document that is not well-formed or beyond XmlFileLimits, the reason
-// and, where the text tells it, the line and column.
-bool loadXmlFile(const QString &path, QDomDocument *doc, QString *error);
-
-// An element of a file loaded without a DOM: its name, its attributes in document order
-// and its child elements. Texts, comments and instructions are not kept.
-struct XmlElement
-{
-    QString name;
-    QList<std::pair<QString, QString>> attributes;
-    QList<XmlElement> children;
-
-    // The value of the attribute name, or nullptr when the element has none.
-    const QString *attribute(QAnyStringView name) const;
-};
-
-// Loads a whole XML file as its root element, with the same limits, the same refusals and
-// the same messages as loadXmlFile, at a fraction of the DOM's cost in time and memory:
-// for readers of large tables that only read attributes.
-bool loadXmlElements(const QString &path, XmlElement *root, QString *error);
-
-// Text of the first child element `name` of parent; found says whether it exists.
-QString childElementText(const QDomElement &parent, const QString &name, bool *found = nullptr);
 
 // The comment that configuration files carry after their root element.
 QString versionComment(const QString &version);

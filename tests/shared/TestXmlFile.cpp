@@ -66,43 +66,17 @@ TEST(XmlFile, FirstUnstorableCharacter)
             << text.toStdString();
 }
 
-TEST(XmlFile, ReadsRootAsDocumentElement)
+// A pass that keeps nothing: whether a file is taken, and why not.
+class NoHandler : public XmlFileHandler
 {
-    // A hand-edited file that starts with a declaration and a comment still loads.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ParGen.xml");
-    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?>\n<!-- edited -->\n"
-                               "<Par_Gen><NMEA2000_BAUDRATE>3</NMEA2000_BAUDRATE></Par_Gen>\n"
-                               "<!--SW_VERSION = 1.004-->"));
-    QDomDocument doc;
-    QString error;
-    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
-    bool found = false;
-    EXPECT_EQ(childElementText(doc.documentElement(), "NMEA2000_BAUDRATE", &found), "3");
-    EXPECT_TRUE(found);
-    childElementText(doc.documentElement(), "Missing", &found);
-    EXPECT_FALSE(found);
-}
+public:
+    void startElement(int, QStringView, const QXmlStreamAttributes &) override {}
+};
 
-TEST(XmlFile, KeepsTextsOfBlanksAttributesAndComments)
+bool readFile(const QString &path, QString *error)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ParGen.xml");
-    ASSERT_TRUE(writeAll(path, "<Par_Gen>\r\n<SNMP_Contact>   </SNMP_Contact><A> x </A>"
-                               "<row Mnemonic=\"  \" B=\"a&amp;b\"/><E/><!--note--></Par_Gen>\r\n"
-                               "<!--SW_VERSION = 1.004-->\r\n"));
-    QDomDocument doc;
-    QString error;
-    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
-    const QDomElement root = doc.documentElement();
-    EXPECT_EQ(root.tagName(), "Par_Gen");
-    EXPECT_EQ(childElementText(root, "SNMP_Contact"), "   ");
-    EXPECT_EQ(childElementText(root, "A"), " x ");
-    EXPECT_EQ(childElementText(root, "E"), "");
-    const QDomElement row = root.firstChildElement("row");
-    EXPECT_EQ(row.attribute("Mnemonic"), "  ");
-    EXPECT_EQ(row.attribute("B"), "a&b");
-    EXPECT_TRUE(doc.lastChild().isComment());
+    NoHandler handler;
+    return readXmlFile(path, handler, error);
 }
 
 TEST(XmlElementTexts, ReadsTheFirstElementOfEachNameWithItsTextAsTyped)
@@ -184,17 +158,16 @@ TEST(XmlFile, BrokenFileNamesFileAndLine)
     QTemporaryDir dir;
     const QString path = dir.filePath("broken.xml");
     ASSERT_TRUE(writeAll(path, "<Par_Gen>\n<A>1</B>\n</Par_Gen>"));
-    QDomDocument doc;
     QString error;
-    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_FALSE(readFile(path, &error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_TRUE(error.contains("line 2")) << error.toStdString();
 
     ASSERT_TRUE(writeAll(dir.filePath("empty.xml"), ""));
-    EXPECT_FALSE(loadXmlFile(dir.filePath("empty.xml"), &doc, &error));
+    EXPECT_FALSE(readFile(dir.filePath("empty.xml"), &error));
     EXPECT_TRUE(error.contains("empty.xml")) << error.toStdString();
 
-    EXPECT_FALSE(loadXmlFile(dir.filePath("missing.xml"), &doc, &error));
+    EXPECT_FALSE(readFile(dir.filePath("missing.xml"), &error));
     EXPECT_TRUE(error.contains("missing.xml"));
 }
 
@@ -261,12 +234,10 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeAll(path, c.bytes));
-        QDomDocument doc;
         QString error;
-        EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+        EXPECT_FALSE(readFile(path, &error));
         EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
         EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
-        EXPECT_TRUE(doc.documentElement().isNull());
     }
 }
 
@@ -278,9 +249,8 @@ TEST(XmlFile, FileLargerThanAnyConfigurationIsRefusedUnread)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(XmlFileLimits::maxFileBytes + 1)); // sparse: nothing to parse
     file.close();
-    QDomDocument doc;
     QString error;
-    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_FALSE(readFile(path, &error));
     EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
     EXPECT_TRUE(error.contains("larger than 16777216 bytes")) << error.toStdString();
 }
@@ -301,17 +271,14 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeAll(path, c.bytes));
-        QDomDocument doc;
         QString error;
-        EXPECT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
-        EXPECT_FALSE(doc.documentElement().isNull());
+        EXPECT_TRUE(readFile(path, &error)) << error.toStdString();
     }
 
     // One byte more and the same file is refused.
     ASSERT_TRUE(writeAll(path, documentOfSize(XmlFileLimits::maxFileBytes + 1)));
-    QDomDocument doc;
     QString error;
-    EXPECT_FALSE(loadXmlFile(path, &doc, &error));
+    EXPECT_FALSE(readFile(path, &error));
     EXPECT_TRUE(error.contains("larger than")) << error.toStdString();
 }
 
@@ -338,15 +305,29 @@ TEST(XmlFile, LoadsTheLargestRealConfiguration)
     QTemporaryDir dir;
     const QString path = dir.filePath("DNETM_DefOff.xml");
     ASSERT_TRUE(writeAll(path, bytes));
-    QDomDocument doc;
+    // The slaves, the rows of the last slave's outputs and the last row's offset.
+    struct Counter : XmlFileHandler
+    {
+        int slaves = 0;
+        int rows = 0;
+        QString lastOffset;
+        void startElement(int depth, QStringView name, const QXmlStreamAttributes &a) override
+        {
+            if (depth == 1)
+                ++slaves;
+            else if (depth == 2)
+                rows = 0;
+            else if (depth == 3 && name == u"row") {
+                ++rows;
+                lastOffset = a.value(QStringLiteral("Offset")).toString();
+            }
+        }
+    } counter;
     QString error;
-    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
-    const QDomElement last = doc.documentElement().lastChildElement("Nodo_DNET");
-    EXPECT_EQ(doc.documentElement().childNodes().size(), slaves);
-    EXPECT_EQ(last.firstChildElement("ByteOUT").childNodes().size(), bytesEachWay);
-    EXPECT_EQ(last.firstChildElement("ByteOUT").lastChildElement("row").attribute("Offset"),
-              QString::number(63 * 22 + 254 % 22));
-    EXPECT_TRUE(doc.lastChild().isComment());
+    ASSERT_TRUE(readXmlFile(path, counter, &error)) << error.toStdString();
+    EXPECT_EQ(counter.slaves, slaves);
+    EXPECT_EQ(counter.rows, bytesEachWay);
+    EXPECT_EQ(counter.lastOffset, QString::number(63 * 22 + 254 % 22));
 }
 
 TEST(XmlFile, ReadsUtf16WithByteOrderMark)
@@ -359,34 +340,17 @@ TEST(XmlFile, ReadsUtf16WithByteOrderMark)
     QByteArray bytes("\xFF\xFE", 2);
     bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     ASSERT_TRUE(writeAll(path, bytes));
-    QDomDocument doc;
+    XmlElementTexts texts;
     QString error;
-    ASSERT_TRUE(loadXmlFile(path, &doc, &error)) << error.toStdString();
-    EXPECT_EQ(
-        doc.documentElement().firstChildElement("lastlang").firstChildElement("language").text(),
-        QString::fromUtf16(u"Fran\u00E7ais"));
+    ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(texts.allText("lastlang"), QString::fromUtf16(u"Fran\u00E7ais"));
 }
 
-TEST(XmlFile, ElementsKeepAttributeOrderAndAreRefusedAsTheDocumentIs)
+// Whatever the pass refuses, and why, the readers built on it refuse alike.
+TEST(XmlFile, ReadersRefuseAsThePassDoes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("M_Bus.xml");
-    ASSERT_TRUE(writeAll(path, "<?xml version=\"1.0\"?><!--x--><Net a=\"1\">text<Nodo z=\"2\" "
-                               "b=\"a&amp;b\"><V/><!--c--></Nodo><Nodo/></Net>\r\n<!--v-->"));
-    XmlElement root;
-    QString error;
-    ASSERT_TRUE(loadXmlElements(path, &root, &error)) << error.toStdString();
-    EXPECT_EQ(root.name, "Net");
-    ASSERT_EQ(root.children.size(), 2);
-    const XmlElement &nodo = root.children[0];
-    EXPECT_EQ(nodo.attributes, (QList<std::pair<QString, QString>>{{"z", "2"}, {"b", "a&b"}}));
-    ASSERT_NE(nodo.attribute("b"), nullptr);
-    EXPECT_EQ(*nodo.attribute(QStringLiteral("b")), "a&b");
-    EXPECT_EQ(nodo.attribute("missing"), nullptr);
-    EXPECT_EQ(nodo.children.size(), 1);
-    EXPECT_EQ(nodo.children[0].name, "V");
-
-    // Whatever the document loader refuses, and why, holds for the elements too.
     const QByteArray refused[] = {
         nested(XmlFileLimits::maxDepth + 1),
         withAttributes(XmlFileLimits::maxAttributes + 1),
@@ -397,12 +361,15 @@ TEST(XmlFile, ElementsKeepAttributeOrderAndAreRefusedAsTheDocumentIs)
     };
     for (const QByteArray &bytes : refused) {
         ASSERT_TRUE(writeAll(path, bytes));
-        QDomDocument doc;
-        QString documentError;
-        EXPECT_FALSE(loadXmlFile(path, &doc, &documentError));
-        EXPECT_FALSE(loadXmlElements(path, &root, &error));
-        EXPECT_EQ(error, documentError);
-        EXPECT_TRUE(root.name.isEmpty());
+        QString passError, textsError, tableError;
+        EXPECT_FALSE(readFile(path, &passError));
+        XmlElementTexts texts;
+        EXPECT_FALSE(texts.read(path, &textsError));
+        XmlTable table;
+        EXPECT_FALSE(table.read(path, &tableError));
+        EXPECT_EQ(textsError, passError);
+        EXPECT_EQ(tableError, passError);
+        EXPECT_TRUE(table.rows().isEmpty());
     }
 }
 
