@@ -1,5 +1,5 @@
-#include "program/NetworkModule.h"
 #include "program/ProgramAssembly.h"
+#include "shared/QtNetworkBackend.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -20,8 +20,7 @@ int main(int argc, char *argv[])
     // long to read; it is read while the application connects to the display.
     std::thread fontConfiguration([] { FcInit(); });
 #endif
-    // QtNetwork is loaded when the program first talks to the network, not at start.
-    setNetworkBackendSource(loadNetworkModule);
+    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     TessalineApplication app(argc, argv);
 #ifdef TESSALINE_DBUS
     // The first text the main window sets asks whether assistive technology listens, which
