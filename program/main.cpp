@@ -28,9 +28,6 @@ int main(int argc, char *argv[])
     // first controls. Where there is no bus, Qt finds that out here as it would there.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
 #endif
-    // The main window's icons, slow to find and decode, are made while it creates its
-    // first controls, which need none.
-    prepareStandardIcons(TFTessalineFirmWare::pictures());
     // Portable: everything the configurator keeps lives beside the executable. The other
     // windows are made once the main window is on the screen.
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,

@@ -26,44 +26,7 @@ class StandardIcons : public QObject
 {
 public:
     using QObject::QObject;
-    ~StandardIcons() override { finishPreparing(); }
-
-    void startPreparing(const QList<QStyle::StandardPixmap> &wanted)
-    {
-        if (m_worker)
-            return;
-        QStyle *style = QApplication::style();
-        m_worker.reset(QThread::create([this, style, wanted] {
-            // Where pictures cannot be made on another thread, this one only reads the
-            // icon theme's index (which any themed icon does) and the icons are made
-            // where they are asked for.
-            if (QPixmap(1, 1).isNull()) {
-                QIcon::hasThemeIcon(QStringLiteral("dialog-information"));
-                return;
-            }
-            for (QStyle::StandardPixmap icon : wanted)
-                m_prepared.insert(int(icon), style->standardIcon(icon));
-        }));
-        m_worker->start();
-    }
-    void finishPreparing()
-    {
-        if (!m_worker)
-            return;
-        m_worker->wait();
-        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) {
-            if (!it.value().isNull())
-                icons.insert(it.key(), it.value());
-        }
-        m_prepared.clear();
-        m_worker.reset();
-    }
-
     QHash<int, QIcon> icons;
-
-private:
-    std::unique_ptr<QThread> m_worker;
-    QHash<int, QIcon> m_prepared; // the worker's until it has finished
 };
 
 StandardIcons *standardIcons()
@@ -339,15 +302,11 @@ void keepUnpolishedUntilShown(QWidget *window)
     new PolishHold(window);
 }
 
-void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons)
-{
-    standardIcons()->startPreparing(icons);
-}
-
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
+    // Pictures are made on the GUI thread only.
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
     StandardIcons *cache = standardIcons();
-    cache->finishPreparing();
     auto found = cache->icons.constFind(int(icon));
     if (found == cache->icons.cend())
         found = cache->icons.insert(int(icon), QApplication::style()->standardIcon(icon));

@@ -55,14 +55,9 @@ int titleCodePointSize2004Small();
 void keepUnpolishedUntilShown(QWidget *window);
 
 // The application style's standard icon, decoded once for the whole program: the style
-// reads its picture files anew at every call, and many buttons show the same few.
+// reads its picture files anew at every call, and many buttons show the same few. On the
+// GUI thread only, as every picture.
 QIcon standardIcon(QStyle::StandardPixmap icon);
-
-// Makes the given standard icons on a worker thread, together with the index of the
-// desktop's icon theme that the style looks them up in, while the first window builds
-// its other controls; the first standardIcon() waits for it. Nothing else may ask for
-// themed icons meanwhile: call it before the first window is created.
-void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons);
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -127,20 +127,6 @@ QStyle::StandardPixmap stepButtonIcon(const QString &name)
 
 } // namespace
 
-QList<QStyle::StandardPixmap> TFTessalineFirmWare::pictures()
-{
-    QList<QStyle::StandardPixmap> icons;
-    const auto add = [&icons](QStyle::StandardPixmap icon) {
-        if (!icons.contains(icon))
-            icons.append(icon);
-    };
-    for (const auto &[name, icon] : pictureButtons)
-        add(icon);
-    for (const QString &name : stepButtonNames())
-        add(stepButtonIcon(name));
-    return icons;
-}
-
 TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
     : QWidget(parent)
 {
@@ -205,7 +191,6 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
 
 void TFTessalineFirmWare::setButtonPictures()
 {
-    // Last: the pictures may still be in the making elsewhere (prepareStandardIcons).
     for (const auto &[name, icon] : pictureButtons)
         m_buttons.value(QLatin1String(name))->setIcon(standardIcon(icon));
     for (const QString &name : stepButtonNames())

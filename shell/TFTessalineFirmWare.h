@@ -29,9 +29,6 @@ public:
     // identity strings, the language, the reopened configuration and the file paths.
     explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
 
-    // The style's standard icons the window shows (see prepareStandardIcons).
-    static QList<QStyle::StandardPixmap> pictures();
-
     // The windows and operations behind the buttons, wired once after every window
     // exists; until then a button does nothing.
     void setParts(ShellParts parts);

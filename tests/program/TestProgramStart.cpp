@@ -238,21 +238,6 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
 }
 
-TEST_F(ProgramStartTest, TheMainWindowsPicturesMadeAheadAreTheStylesOwn)
-{
-    const QList<QStyle::StandardPixmap> pictures = TFTessalineFirmWare::pictures();
-    ASSERT_FALSE(pictures.isEmpty());
-    prepareStandardIcons(pictures);
-    for (QStyle::StandardPixmap picture : pictures) {
-        SCOPED_TRACE(int(picture));
-        const QIcon made = standardIcon(picture);
-        const QIcon own = QApplication::style()->standardIcon(picture);
-        ASSERT_FALSE(made.isNull());
-        for (int size : {16, 32})
-            EXPECT_EQ(made.pixmap(size).toImage(), own.pixmap(size).toImage());
-    }
-}
-
 // The program is the gateway variant chosen with the CMake option PRODUCT_TYPE: main()
 // leaves Product_Type as the build set it. CTest tells the test that type at run time, so
 // that a tree switched to another type rebuilds nothing of the tests.
