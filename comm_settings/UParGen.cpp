@@ -221,14 +221,10 @@ bool movesSnmpRows(const QString &name)
 } // namespace
 
 TFParGen::TFParGen(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
-}
-
-void TFParGen::buildControls()
-{
     FormCreate();
 }
 
@@ -378,8 +374,6 @@ void TFParGen::wireControls()
 
 ParGenValues TFParGen::values() const
 {
-    // The values live in the controls.
-    const_cast<TFParGen *>(this)->ensureControls();
     ParGenValues v;
     for (const Binding &b : bindings()) {
         QWidget *w = control(b.control);
@@ -440,9 +434,6 @@ void TFParGen::setCaption(const QString &name, const QString &text)
 
 void TFParGen::Set_Lang()
 {
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     for (const ParGenText &t : parGenLangTexts()) {
         if (t.hint)
             control(t.control)->setToolTip(uiText(t.text));

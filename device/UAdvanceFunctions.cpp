@@ -171,7 +171,7 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
 }
 
 TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
@@ -183,10 +183,10 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     m_link = new UdpLink(UdpLink::Delivery::Signal, replyBufferSize, this);
     connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
 
-    Set_Lang();
+    createControls();
 }
 
-void TFAdvanceFunctions::buildControls()
+void TFAdvanceFunctions::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -278,9 +278,6 @@ void TFAdvanceFunctions::Set_Lang()
 {
     setWindowTitle(uiText(814));
     setGridHeaderTexts();
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(815));
     setLabelText(L_IP_Address, uiText(816));
     PageControl1->setTabText(0, uiText(817));

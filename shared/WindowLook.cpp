@@ -3,7 +3,6 @@
 #include "ULanguage.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPalette>
@@ -36,30 +35,6 @@ StandardIcons *standardIcons()
         cache = new StandardIcons(qApp);
     return cache;
 }
-
-// Drops the polish requests a window posts when it is created; its first showing polishes
-// it all the same.
-class PolishHold : public QObject
-{
-public:
-    explicit PolishHold(QWidget *window)
-        : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::PolishRequest)
-            return true;
-        if (event->type() == QEvent::Polish) {
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-};
 
 // The push buttons' padding around their caption, in pixels.
 constexpr int buttonPaddingY = 2;
@@ -295,11 +270,6 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
 int titleCodePointSize2004Small()
 {
     return Product_Type == 2004 ? 18 : 24;
-}
-
-void keepUnpolishedUntilShown(QWidget *window)
-{
-    new PolishHold(window);
 }
 
 QIcon standardIcon(QStyle::StandardPixmap icon)

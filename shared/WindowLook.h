@@ -48,12 +48,6 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
 // The model code size of the dialogs that use a smaller one for product type 2004.
 int titleCodePointSize2004Small();
 
-// For a window whose controls are created when it is first shown: keeps it from being
-// polished before that, as Qt otherwise does in the first turn of the event loop. Polished
-// bare, the window would give the controls created later other fonts than they get when
-// created together with the window.
-void keepUnpolishedUntilShown(QWidget *window);
-
 // The application style's standard icon, decoded once for the whole program: the style
 // reads its picture files anew at every call, and many buttons show the same few. On the
 // GUI thread only, as every picture.

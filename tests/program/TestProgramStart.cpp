@@ -1,6 +1,6 @@
-// The program's start: every window exists from the start, but only the main window
-// creates its controls then; the others create theirs when first shown, and must look
-// exactly as if they had been created at start.
+// The program's start: the main window first, the other windows once it is on the
+// screen, and every window alike whether it is first shown before or after a change of
+// language.
 
 #include "program/ProgramAssembly.h"
 #include "shared/BaseTexts.h"
@@ -135,17 +135,6 @@ protected:
         return seen;
     }
 };
-
-TEST_F(ProgramStartTest, OnlyTheMainWindowCreatesItsControlsAtStart)
-{
-    start();
-    changeLanguage();
-    // A window that creates its controls at start makes every start slower, whether or
-    // not the user opens it: create them in buildControls() (see DeferredControls).
-    for (const QWidget *window : m_program->windows())
-        EXPECT_TRUE(window->findChildren<QWidget *>().isEmpty())
-            << window->objectName().toStdString();
-}
 
 TEST_F(ProgramStartTest, AWindowFirstShownAfterALanguageChangeLooksAsOneShownBefore)
 {
