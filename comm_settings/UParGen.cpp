@@ -313,7 +313,7 @@ void TFParGen::createControls()
     for (int i = 0; i < parGenBoxCount; ++i) {
         for (const QString &name :
              {collapseButtonName(ParGenBox(i)), expandButtonName(ParGenBox(i))})
-            control(name)->setStyleSheet(QStringLiteral("padding: 0px;"));
+            setButtonCaption(qobject_cast<QPushButton *>(control(name)), ButtonCaption::Unpadded);
     }
 
     // Pass phrases are kept in the file for the gateway, but never shown.

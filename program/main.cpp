@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
 #endif
     setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     TessalineApplication app(argc, argv);
+    useWindowLookStyle();
 #ifdef TESSALINE_DBUS
     // The first text the main window sets asks whether assistive technology listens, which
     // takes a connection to the session bus; it is made while the window creates its

@@ -199,9 +199,7 @@ void TFTessalineFirmWare::setButtonPictures()
 
 void TFTessalineFirmWare::createControls()
 {
-    // The first window to come up: drawn in the window look without the look's style
-    // sheet, which would be matched against every control of the window.
-    applyWindowLookWithoutSheet(this);
+    applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, 24);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
@@ -255,13 +253,12 @@ void TFTessalineFirmWare::createControls()
     for (const auto &[name, icon] : pictureButtons) {
         QPushButton *b = createButton(this, QLatin1String(name));
         b->setIconSize(QSize(32, 32));
-        setButtonLook(b);
         m_buttons.insert(QLatin1String(name), b);
     }
 
     for (const QString &name : stepButtonNames()) {
         QPushButton *b = createButton(this, name);
-        setButtonLook(b, ButtonText::Left);
+        setButtonCaption(b, ButtonCaption::Left);
         m_buttons.insert(name, b);
     }
     // Captions that have no UI text keep these.

@@ -16,7 +16,6 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,73 +56,6 @@ protected:
 
     std::shared_ptr<FakeLog> m_log;
 };
-
-// What a window shows where the control is, with the other controls there hidden.
-QImage pictureInWindow(QWidget *control)
-{
-    QList<QWidget *> hidden;
-    for (QWidget *other :
-         control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != control && other->isVisible() &&
-            other->geometry().intersects(control->geometry())) {
-            other->hide();
-            hidden.append(other);
-        }
-    }
-    const QImage picture = control->window()->grab(control->geometry()).toImage();
-    for (QWidget *other : hidden)
-        other->show();
-    return picture;
-}
-
-// The main window draws without the window look's style sheet: its buttons and frames
-// come out as the same controls made under the sheet, in every product type.
-TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
-{
-    QStringList stepButtons = allStepButtonNames();
-    stepButtons.append("Btn_ScanDecode");
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        start(type);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), generousWaitMs));
-
-        QWidget sheetWindow;
-        applyWindowLook(&sheetWindow);
-        std::vector<std::pair<QWidget *, QWidget *>>
-            pairs; // the main window's, made under the sheet
-        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
-            if (!b->isVisible())
-                continue;
-            QPushButton *copy = createButton(&sheetWindow, b->objectName(), b->text());
-            copy->setGeometry(b->geometry());
-            copy->setIconSize(b->iconSize());
-            copy->setIcon(b->icon());
-            copy->setEnabled(b->isEnabled());
-            if (stepButtons.contains(b->objectName()))
-                copy->setStyleSheet("text-align: left; padding-left: 8px;");
-            pairs.emplace_back(b, copy);
-        }
-        const std::pair<const char *, const char *> frames[] = {
-            {"Shape2",
-             "#Shape2 { border: 1px solid rgb(192, 192, 192); background: transparent; }"},
-            {"Shape1", "#Shape1 { background: rgb(192, 192, 192); border: none; }"},
-        };
-        for (const auto &[name, sheet] : frames) {
-            auto *frame = main()->findChild<QFrame *>(name);
-            auto *copy = new QFrame(&sheetWindow);
-            copy->setObjectName(name);
-            copy->setGeometry(frame->geometry());
-            copy->setStyleSheet(sheet);
-            pairs.emplace_back(frame, copy);
-        }
-        sheetWindow.resize(main()->size());
-        sheetWindow.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheetWindow, generousWaitMs));
-        for (const auto &[drawn, underSheet] : pairs)
-            EXPECT_TRUE(pictureInWindow(drawn) == pictureInWindow(underSheet))
-                << drawn->objectName().toStdString();
-    }
-}
 
 // A label is as wide as its text in its own font: none is cut short, whether or not the
 // language gives it a text (the steps beyond the language file's keep their built-in one).
