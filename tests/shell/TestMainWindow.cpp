@@ -48,7 +48,6 @@ protected:
     }
 
     TFTessalineFirmWare *main() const { return mainWindow(); }
-    QPushButton *button(const char *name) const { return main()->button(QLatin1String(name)); }
     QString label(const char *name) const
     {
         return main()->findChild<QLabel *>(QLatin1String(name))->text();
@@ -79,10 +78,10 @@ TEST_F(MainWindowTest, TypeSevenWindow)
     EXPECT_EQ(main()->size(), QSize(694, 484));
     EXPECT_EQ(label("L_SW_Code"), "CFG-PnNmea");
     EXPECT_EQ(label("L_SW_Desc"), "PROFINET / NMEA 2000 - Converter");
-    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "Receive NMEA");
-    EXPECT_EQ(button("Btn_NMEA_Send_Frame")->text(), "Send NMEA");
-    EXPECT_EQ(button("Btn_CreateBin")->text(), "Update Device");
-    EXPECT_EQ(button("Btn_Info")->toolTip(), "Information");
+    EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "Receive NMEA");
+    EXPECT_EQ(main()->Btn_NMEA_Send_Frame->text(), "Send NMEA");
+    EXPECT_EQ(main()->Btn_CreateBin->text(), "Update Device");
+    EXPECT_EQ(main()->Btn_Info->toolTip(), "Information");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
@@ -180,7 +179,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
             EXPECT_EQ(dialog->E_New_Proj->text(), QString::fromUtf8(c.name));
             QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
         });
-        click("Btn_New");
+        click(&TFTessalineFirmWare::Btn_New);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.message});
         EXPECT_EQ(Project_Dir, "");
     }
@@ -198,7 +197,7 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
         QTest::keyClicks(dialog->E_New_Proj, "Plant 1");
         QTest::keyClick(dialog->E_New_Proj, Qt::Key_Return);
     });
-    click("Btn_New");
+    click(&TFTessalineFirmWare::Btn_New);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_TRUE(QFileInfo(Projects_Dir + "/Plant 1/bin").isDir());
     EXPECT_EQ(Project_Name, "Plant 1");
@@ -228,7 +227,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         dialog->ListBox1->setCurrentRow(2);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(listed, (QStringList{"Alpha", "beta", "gamma"}));
     EXPECT_EQ(Project_Name, "gamma");
     EXPECT_EQ(Project_Dir, Projects_Dir + "/gamma");
@@ -240,7 +239,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         EXPECT_EQ(dialog->ListBox1->currentItem()->text(), "beta");
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Name, "beta");
 
     // Cancel changes nothing.
@@ -248,7 +247,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         dialog->ListBox1->setCurrentRow(0);
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Name, "beta");
 }
 
@@ -260,7 +259,7 @@ TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
         EXPECT_EQ(dialog->ListBox1->count(), 0);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Dir, "");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
 }
@@ -314,8 +313,8 @@ TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
     Language_Name = "Deutsch";
     Load_Language();
     main()->Change_Language();
-    EXPECT_EQ(button("Btn_New")->text(), "Neue Konfiguration");
-    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "NMEA empfangen");
+    EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
+    EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "NMEA empfangen");
     EXPECT_EQ(label("L_Name_Conf"), "Keine Konfiguration");
     EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
     EXPECT_EQ(main()->parts().FOpenConf.get()->windowTitle(), "Konfiguration oeffnen");
@@ -334,14 +333,14 @@ TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
         };
     });
     ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"NMEA_Send_Frames.xml, row 3: Priority is missing"});
     EXPECT_EQ(m_log->opened, QStringList{"Compile_Project"});
 
     fails = false;
     m_log->opened.clear();
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(m_log->opened, (QStringList{"Compile_Project", "Write_Bank_Files", "FBootTCP"}));
 }
 
@@ -376,8 +375,8 @@ TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
             writeAll(m_dir.filePath("Tessaline.xml"), "<Conf_Settings><lastproj><projectname>Plant<"
                                                       "/projectname></lastproj></Conf_Settings>"));
         start(c.type);
-        EXPECT_EQ(button("Btn_SNMP_Trap")->isEnabled(), c.enabled);
-        EXPECT_EQ(button("Btn_SNMP_MIB")->isEnabled(), c.enabled);
+        EXPECT_EQ(main()->Btn_SNMP_Trap->isEnabled(), c.enabled);
+        EXPECT_EQ(main()->Btn_SNMP_MIB->isEnabled(), c.enabled);
     }
 }
 
@@ -393,7 +392,7 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("ParGen.xml"));
-    EXPECT_TRUE(button("Btn_SNMP_Trap")->isEnabled());
+    EXPECT_TRUE(main()->Btn_SNMP_Trap->isEnabled());
 }
 
 // What a step button opens or runs, by the button table of the main window.
@@ -489,14 +488,14 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
-    click("Btn_ScanDecode");
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"M-Bus network configuration already exists for this configuration. "
                           "Do you want to continue?"});
     EXPECT_TRUE(m_log->opened.isEmpty());
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
-    click("Btn_ScanDecode");
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(m_log->opened, QStringList{"Scan_Decode"});
     EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
 }

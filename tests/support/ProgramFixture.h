@@ -64,9 +64,9 @@ protected:
     TFTessalineFirmWare *mainWindow() const { return m_program->mainWindow(); }
 
     // Clicks a button of the main window; a modal window it opens has closed on return.
-    void click(const char *name)
+    void click(QPushButton *TFTessalineFirmWare::*button)
     {
-        QTest::mouseClick(mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->*button, Qt::LeftButton);
     }
 
     QTemporaryDir m_dir;
