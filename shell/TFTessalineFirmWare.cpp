@@ -216,13 +216,6 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
-    setButtonPictures();
-}
-
-void TFTessalineFirmWare::setButtonPictures()
-{
-    for (const ButtonRow &row : buttonRows())
-        (this->*row.button)->setIcon(standardIcon(row.picture));
 }
 
 void TFTessalineFirmWare::createControls()
@@ -280,6 +273,7 @@ void TFTessalineFirmWare::createControls()
 
     for (const ButtonRow &row : buttonRows()) {
         QPushButton *b = createButton(this, QLatin1String(row.name));
+        b->setIcon(standardIcon(row.picture));
         if (row.kind == ButtonKind::Picture)
             b->setIconSize(QSize(32, 32));
         else

@@ -109,7 +109,6 @@ private:
     void FormShow();
     void FormClose();
     void createControls();
-    void setButtonPictures();
     void applyLayout();
     void centreOnScreen();
     void showConfigurationLabels();
