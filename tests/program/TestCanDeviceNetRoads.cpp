@@ -28,19 +28,6 @@ protected:
         startProgram(type, assembleProgram);
         ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Gateway"));
     }
-
-    // The object name of the window a step button opens; "" when none opens.
-    QString opens(QPushButton *TFTessalineFirmWare::*button)
-    {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        // The click returns once the modal window it opened is closed.
-        click(button);
-        return opened;
-    }
 };
 
 TEST_F(CanDeviceNetRoadsTest, CanGateway)

@@ -42,15 +42,8 @@ TEST_F(CanopenRoadsTest, TableButtonsOpenTheirEditors)
         {&TFTessalineFirmWare::Btn_ReStart_Devices_CANopen, "FReStart_Devices"},
         {&TFTessalineFirmWare::Btn_NodeGuard_CANopen, "FNodeGuard"},
     };
-    for (const auto &[button, window] : steps) {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        click(button);
-        EXPECT_EQ(opened, window);
-    }
+    for (const auto &[button, window] : steps)
+        EXPECT_EQ(opens(button), window);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 

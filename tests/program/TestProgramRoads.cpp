@@ -93,15 +93,8 @@ TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
         {&TFTessalineFirmWare::Btn_Open, "FOpenConf"},
         {&TFTessalineFirmWare::Btn_New, "FNew_Project"},
     };
-    for (const auto &[button, window] : steps) {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        click(button);
-        EXPECT_EQ(opened, window);
-    }
+    for (const auto &[button, window] : steps)
+        EXPECT_EQ(opens(button), window);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 

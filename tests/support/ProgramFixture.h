@@ -6,6 +6,7 @@
 #include "shell/TFTessalineFirmWare.h"
 
 #include "GlobalsFixture.h"
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -67,6 +68,19 @@ protected:
     void click(QPushButton *TFTessalineFirmWare::*button)
     {
         QTest::mouseClick(mainWindow()->*button, Qt::LeftButton);
+    }
+
+    // Clicks a button of the main window and closes the modal window it opens; the object
+    // name of that window, "" when none opened.
+    QString opens(QPushButton *TFTessalineFirmWare::*button)
+    {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(button);
+        return opened;
     }
 
     QTemporaryDir m_dir;
