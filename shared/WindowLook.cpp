@@ -11,11 +11,10 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QTabBar>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QThread>
 #include <QWidget>
-
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QList>
 #include <QString>
 #include <QStyle>
 
