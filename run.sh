@@ -11,5 +11,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build --target tessaline
 
 mkdir -p workspace
-cp build/tessaline workspace/tessaline
+cp build/program/tessaline workspace/tessaline
 exec ./workspace/tessaline

@@ -221,14 +221,10 @@ bool movesSnmpRows(const QString &name)
 } // namespace
 
 TFParGen::TFParGen(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
-}
-
-void TFParGen::buildControls()
-{
     FormCreate();
 }
 
@@ -317,7 +313,7 @@ void TFParGen::createControls()
     for (int i = 0; i < parGenBoxCount; ++i) {
         for (const QString &name :
              {collapseButtonName(ParGenBox(i)), expandButtonName(ParGenBox(i))})
-            control(name)->setStyleSheet(QStringLiteral("padding: 0px;"));
+            setButtonCaption(qobject_cast<QPushButton *>(control(name)), ButtonCaption::Unpadded);
     }
 
     // Pass phrases are kept in the file for the gateway, but never shown.
@@ -378,8 +374,6 @@ void TFParGen::wireControls()
 
 ParGenValues TFParGen::values() const
 {
-    // The values live in the controls.
-    const_cast<TFParGen *>(this)->ensureControls();
     ParGenValues v;
     for (const Binding &b : bindings()) {
         QWidget *w = control(b.control);
@@ -440,9 +434,6 @@ void TFParGen::setCaption(const QString &name, const QString &text)
 
 void TFParGen::Set_Lang()
 {
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     for (const ParGenText &t : parGenLangTexts()) {
         if (t.hint)
             control(t.control)->setToolTip(uiText(t.text));

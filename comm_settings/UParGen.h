@@ -3,7 +3,6 @@
 #include "comm_settings/ParGenLayout.h"
 #include "comm_settings/ParGenValues.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -23,11 +22,7 @@ class TypingLimit;
 // and show it modally with exec(); it reloads the file at every showing and writes it only
 // on OK after Controllo_Dati passed. Taller than the screen it opens on, it keeps the
 // title and the buttons in view and lets the group boxes scroll between them.
-//
-// Its several hundred controls are created when it is first shown, or its values first
-// asked for, in the language in use then: a start that never opens it does not pay for
-// them; until then Set_Lang has nothing to do.
-class TFParGen : public DeferredWindow<QDialog>, public LangWindow
+class TFParGen : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -46,11 +41,10 @@ public:
     ParGenValues values() const;
     bool isGroupBoxExpanded(ParGenBox box) const { return m_boxes.isExpanded(box); }
 
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -9,16 +9,12 @@
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -60,39 +56,6 @@ QList<GridColumn> errorsColumns()
 
 constexpr int clientWidth = 635;
 constexpr int clientHeight = 465;
-// On either side of a page caption: as much as the push buttons leave beside theirs.
-constexpr int tabCaptionPadding = 6;
-
-// The four page captions are long: with the space the style puts around each, they need
-// more than the window's width, and the last ones end up under the scroll arrows, where
-// a click reaches no tab.
-class CompactTabStyle : public QProxyStyle
-{
-public:
-    explicit CompactTabStyle(QObject *owner)
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-    {
-        setParent(owner);
-    }
-
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 2 * tabCaptionPadding;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-// Outlives every tab bar that uses it.
-CompactTabStyle *compactTabStyle()
-{
-    static QPointer<CompactTabStyle> style;
-    if (!style)
-        style = new CompactTabStyle(qApp);
-    return style;
-}
-
 QWidget *createPage(QTabWidget *pages, const char *name)
 {
     auto *page = new QWidget;
@@ -171,7 +134,7 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
 }
 
 TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
@@ -183,10 +146,10 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
     m_link = new UdpLink(UdpLink::Delivery::Signal, replyBufferSize, this);
     connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
 
-    Set_Lang();
+    createControls();
 }
 
-void TFAdvanceFunctions::buildControls()
+void TFAdvanceFunctions::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -201,7 +164,10 @@ void TFAdvanceFunctions::buildControls()
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->tabBar()->setStyle(compactTabStyle());
+    // The four page captions are long: with the room the style leaves beside each, they
+    // need more than the window's width, and the last ones end up under the scroll arrows,
+    // where a click reaches no tab.
+    setCompactTabCaptions(PageControl1->tabBar());
     TS_B0B1 = createPage(PageControl1, "TS_B0B1");
     TS_B2 = createPage(PageControl1, "TS_B2");
     TS_B3B4 = createPage(PageControl1, "TS_B3B4");
@@ -278,9 +244,6 @@ void TFAdvanceFunctions::Set_Lang()
 {
     setWindowTitle(uiText(814));
     setGridHeaderTexts();
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(815));
     setLabelText(L_IP_Address, uiText(816));
     PageControl1->setTabText(0, uiText(817));

@@ -2,7 +2,6 @@
 
 #include "device/PollCommands.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -23,9 +22,8 @@ class UdpLink;
 // counters, reads and sets the transparent mode, and enables or disables the polls of
 // one slave or one single poll. Created once at start, shown modally from the options
 // dialog; while shown it holds its UDP port, from which the commands leave and on which
-// the gateway's replies arrive. Its controls are created when it is first shown or one of
-// them is first asked for; the grid models and the port exist from the start.
-class TFAdvanceFunctions : public DeferredWindow<QDialog>, public LangWindow
+// the gateway's replies arrive.
+class TFAdvanceFunctions : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -62,48 +60,48 @@ public:
     // The reply accepted (PollCommands::lastCommandAfter).
     int Last_CMD = PollCommands::noCommand;
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QFrame> Panel_IP_Address{this};
-    DeferredControl<QLabel> L_IP_Address{this};
-    DeferredControl<QLineEdit> E_IP_Address{this};
-    DeferredControl<QTabWidget> PageControl1{this};
-    DeferredControl<QWidget> TS_B0B1{this};
-    DeferredControl<QWidget> TS_B2{this};
-    DeferredControl<QWidget> TS_B3B4{this};
-    DeferredControl<QWidget> TS_B5B6{this};
-    DeferredControl<QPushButton> Btn_Read_Status{this};
-    DeferredControl<QPushButton> Btn_Write_Status{this};
-    DeferredControl<QPushButton> Btn_Copy{this};
-    DeferredControl<GridView> ACG{this};
-    DeferredControl<QPushButton> Btn_Read_Errors{this};
-    DeferredControl<GridView> ACG2{this};
-    DeferredControl<QLabel> L_RS_TransparentMode{this};
-    DeferredControl<QPushButton> Btn_Read_Status_Transparent_Mode{this};
-    DeferredControl<QLabel> L_Status_TransparenMode{this};
-    DeferredControl<QLabel> L_WS_TransparentMode{this};
-    DeferredControl<QComboBox> CB_WS_TransparentMode{this};
-    DeferredControl<QPushButton> Btn_Write_Status_Transparent_Mode{this};
-    DeferredControl<QLabel> L_Title_B5{this};
-    DeferredControl<QLabel> L_B5_IDDlave{this};
-    DeferredControl<QLineEdit> E_B5_IDSlave{this};
-    DeferredControl<QComboBox> CB_B5_EnableDisable{this};
-    DeferredControl<QPushButton> Btn_B5_Write{this};
-    DeferredControl<QLabel> L_Title_B6{this};
-    DeferredControl<QLabel> L_B6_NumPoll{this};
-    DeferredControl<QLineEdit> E_B6_NumPoll{this};
-    DeferredControl<QComboBox> CB_B6_EnableDisable{this};
-    DeferredControl<QPushButton> Btn_B6_Write{this};
-    DeferredControl<QPushButton> Btn_Exit{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QFrame *Panel_IP_Address = nullptr;
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP_Address = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TS_B0B1 = nullptr;
+    QWidget *TS_B2 = nullptr;
+    QWidget *TS_B3B4 = nullptr;
+    QWidget *TS_B5B6 = nullptr;
+    QPushButton *Btn_Read_Status = nullptr;
+    QPushButton *Btn_Write_Status = nullptr;
+    QPushButton *Btn_Copy = nullptr;
+    GridView *ACG = nullptr;
+    QPushButton *Btn_Read_Errors = nullptr;
+    GridView *ACG2 = nullptr;
+    QLabel *L_RS_TransparentMode = nullptr;
+    QPushButton *Btn_Read_Status_Transparent_Mode = nullptr;
+    QLabel *L_Status_TransparenMode = nullptr;
+    QLabel *L_WS_TransparentMode = nullptr;
+    QComboBox *CB_WS_TransparentMode = nullptr;
+    QPushButton *Btn_Write_Status_Transparent_Mode = nullptr;
+    QLabel *L_Title_B5 = nullptr;
+    QLabel *L_B5_IDDlave = nullptr;
+    QLineEdit *E_B5_IDSlave = nullptr;
+    QComboBox *CB_B5_EnableDisable = nullptr;
+    QPushButton *Btn_B5_Write = nullptr;
+    QLabel *L_Title_B6 = nullptr;
+    QLabel *L_B6_NumPoll = nullptr;
+    QLineEdit *E_B6_NumPoll = nullptr;
+    QComboBox *CB_B6_EnableDisable = nullptr;
+    QPushButton *Btn_B6_Write = nullptr;
+    QPushButton *Btn_Exit = nullptr;
 
     GridModel &statusGrid() { return *m_statusGrid; }
     GridModel &errorsGrid() { return *m_errorsGrid; }
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     // The headers of the grid models, which exist before the grids.
     void setGridHeaderTexts();
     // Widens the window where the page captions need more than the page control's width.

@@ -64,7 +64,7 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
 }
 
 TFBootTCP::TFBootTCP(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -72,10 +72,10 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     setFixedClientSize(this, 350, 233);
     m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
     m_idle = serveWindowFor10Ms;
-    Set_Lang();
+    createControls();
 }
 
-void TFBootTCP::buildControls()
+void TFBootTCP::createControls()
 {
     applyWindowLook(this);
 
@@ -147,9 +147,6 @@ void TFBootTCP::setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Cloc
 void TFBootTCP::Set_Lang()
 {
     setWindowTitle(uiText(70));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(70));
     setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
     setLabelText(L_Ping, uiText(72));

@@ -3,7 +3,6 @@
 #include "device/ReachabilityCheck.h"
 #include "device/UpdateChoices.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -20,9 +19,8 @@ class QLineEdit;
 class QPushButton;
 
 // The update dialog: the device's address and a check that it answers, then what to
-// write and read back, then the updater. Created once at start and shown modally; its
-// controls are created when it is first shown or one of them is first asked for.
-class TFBootTCP : public DeferredWindow<QDialog>, public LangWindow
+// write and read back, then the updater. Created once at start and shown modally.
+class TFBootTCP : public QDialog, public LangWindow
 {
 public:
     explicit TFBootTCP(QWidget *parent = nullptr);
@@ -39,28 +37,28 @@ public:
     // The SNMP map type read for the last update.
     int map_type_ModMSnmp = 1;
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QFrame> P_Button{this};
-    DeferredControl<QLabel> L_IP_Address{this};
-    DeferredControl<QLineEdit> E_IP1{this};
-    DeferredControl<QLineEdit> E_IP2{this};
-    DeferredControl<QLineEdit> E_IP3{this};
-    DeferredControl<QLineEdit> E_IP4{this};
-    DeferredControl<QLabel> L_Dot1{this};
-    DeferredControl<QLabel> L_Dot2{this};
-    DeferredControl<QLabel> L_Dot3{this};
-    DeferredControl<QLabel> L_Ping{this};
-    DeferredControl<QPushButton> Btn_Ping{this};
-    DeferredControl<QLabel> LPing{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-    DeferredControl<QPushButton> Btn_Next{this};
-    DeferredControl<QLabel> L_Options{this};
-    DeferredControl<QCheckBox> CB_Firmware{this};
-    DeferredControl<QCheckBox> CB_Read_Firm{this};
-    DeferredControl<QCheckBox> CB_Conf{this};
-    DeferredControl<QCheckBox> CB_Read_Conf{this};
-    DeferredControl<QPushButton> Btn_Update{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QFrame *P_Button = nullptr;
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *L_Dot1 = nullptr;
+    QLabel *L_Dot2 = nullptr;
+    QLabel *L_Dot3 = nullptr;
+    QLabel *L_Ping = nullptr;
+    QPushButton *Btn_Ping = nullptr;
+    QLabel *LPing = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QLabel *L_Options = nullptr;
+    QCheckBox *CB_Firmware = nullptr;
+    QCheckBox *CB_Read_Firm = nullptr;
+    QCheckBox *CB_Conf = nullptr;
+    QCheckBox *CB_Read_Conf = nullptr;
+    QPushButton *Btn_Update = nullptr;
 
     // Test seams: where echo requests go, the clock of the check and what it does
     // between its steps (by default: serve the window for 10 ms).
@@ -74,11 +72,11 @@ public:
     void reject() override;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void showPage(bool options);
     void addressEdited();
     void setResult(int textIndex, const QColor &colour);

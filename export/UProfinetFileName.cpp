@@ -71,7 +71,7 @@ QString profinetUserPartError()
 }
 
 TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
-    : DeferredWindow(parent)
+    : QDialog(parent)
     , m_today(today)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
@@ -79,10 +79,10 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const ProfinetFileNameLayout layout = profinetFileNameLayout(Product_Type);
     setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
-    Set_Lang();
+    createControls();
 }
 
-void TFProfinetFileName::buildControls()
+void TFProfinetFileName::createControls()
 {
     applyWindowLook(this);
 
@@ -126,9 +126,6 @@ void TFProfinetFileName::buildControls()
 void TFProfinetFileName::Set_Lang()
 {
     setWindowTitle(uiText(188));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(189));
     setLabelText(L_Select_Name, uiText(190));
     setLabelText(L_FixPart_1, uiText(191));

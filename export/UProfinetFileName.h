@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -16,9 +15,8 @@ class QPushButton;
 
 // Composes the name of the GSDML file: the fixed prefix of the product type, what the
 // user types, and the date the program was started. Created once at program start as
-// "FProfinetFileName"; the caller reads Name_File_XML after OK. Its controls are created
-// when it is first shown or one of them is first asked for.
-class TFProfinetFileName : public DeferredWindow<QDialog>, public LangWindow
+// "FProfinetFileName"; the caller reads Name_File_XML after OK.
+class TFProfinetFileName : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -32,25 +30,25 @@ public:
     // The composed file name, without folder; set by OK.
     QString Name_File_XML;
 
-    DeferredControl<QFrame> P_Title{this};
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> L_Select_Name{this};
-    DeferredControl<QLabel> L_FixPart_1{this};
-    DeferredControl<QLabel> L_XML_Fix1{this};
-    DeferredControl<QLabel> L_UsedPart{this};
-    DeferredControl<QLineEdit> E_XML_User{this};
-    DeferredControl<QLabel> L_FixPart_2{this};
-    DeferredControl<QLabel> L_XML_Fix2{this};
-    DeferredControl<QFrame> P_Button{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QFrame *P_Title = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_Select_Name = nullptr;
+    QLabel *L_FixPart_1 = nullptr;
+    QLabel *L_XML_Fix1 = nullptr;
+    QLabel *L_UsedPart = nullptr;
+    QLineEdit *E_XML_User = nullptr;
+    QLabel *L_FixPart_2 = nullptr;
+    QLabel *L_XML_Fix2 = nullptr;
+    QFrame *P_Button = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void FormShow();
     void Btn_OKClick();
 

@@ -8,6 +8,7 @@
 
 #include "compiler/CompileModbus.h"
 #include "device/PollCommands.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 #include "tables_bus/ModbusPollTables.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const int types[] = {4, 11, 18, 19};
     Product_Type = types[data[0] % 4];
     const ModbusPollFile file =
-        Product_Type == 11 || Product_Type == 19 ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+        pollsOverModbusTcp(Product_Type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
     Project_Dir = fuzzDir();
     Set_Files();
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);

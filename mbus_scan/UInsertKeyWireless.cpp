@@ -40,15 +40,16 @@ const QList<WidgetGeometry> &TFInsertKeyWireless::geometry()
 }
 
 TFInsertKeyWireless::TFInsertKeyWireless(QWidget *parent)
-    : DeferredWindow(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FInsertKeyWireless"));
     setModal(true);
     // The scan window keeps the dialog inside its own client area by this size.
     setFixedClientSize(this, 481, 47);
+    createControls();
 }
 
-void TFInsertKeyWireless::buildControls()
+void TFInsertKeyWireless::createControls()
 {
     applyWindowLook(this);
 
@@ -72,9 +73,6 @@ void TFInsertKeyWireless::buildControls()
 
 void TFInsertKeyWireless::Set_Lang()
 {
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_InsKey, uiText(1300));
     Btn_OK->setText(uiText(1301));
     Btn_Cancel->setText(uiText(1302));

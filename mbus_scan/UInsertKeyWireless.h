@@ -2,7 +2,6 @@
 
 #include "mbus_scan/ElAES.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -18,9 +17,8 @@ class QPushButton;
 // The key dialog of the scan window: a small borderless panel where the user types the
 // 16-byte key of an encrypted wireless meter in hexadecimal. A key is a secret: the box
 // is emptied whenever the dialog closes, so that it never shows a key again, and the
-// key typed is handed over once. Its controls are created when it is first shown or one
-// of them is first asked for.
-class TFInsertKeyWireless : public DeferredWindow<QDialog>, public LangWindow
+// key typed is handed over once.
+class TFInsertKeyWireless : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -37,15 +35,13 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
-    DeferredControl<QFrame> Panel{this};
-    DeferredControl<QLabel> L_InsKey{this};
-    DeferredControl<QLineEdit> E_Key{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-
-protected:
-    void buildControls() override; // FormCreate's controls
+    QFrame *Panel = nullptr;
+    QLabel *L_InsKey = nullptr;
+    QLineEdit *E_Key = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 private:
+    void createControls(); // FormCreate's controls
     std::optional<AesKey> m_key;
 };

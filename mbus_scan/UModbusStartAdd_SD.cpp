@@ -34,7 +34,7 @@ const QList<WidgetGeometry> &TFModbusStartAdd_SD::geometry()
 }
 
 TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FModbusStartAdd_SD"));
     setModal(true);
@@ -42,10 +42,10 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
     m_grid = new GridModel({fixedTextColumn(1504, 200), textColumn(1505, "", 200)}, 0, noKeyColumn,
                            this);
     setFixedClientSize(this, 511, 336);
-    Set_Lang();
+    createControls();
 }
 
-void TFModbusStartAdd_SD::buildControls()
+void TFModbusStartAdd_SD::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -78,9 +78,6 @@ void TFModbusStartAdd_SD::Set_Lang()
 {
     setWindowTitle(uiText(1500));
     m_grid->setHeaderTexts({uiText(1504), uiText(1505)});
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, labelCaption(uiText(1501)));
     CB_En_NodeState->setText(uiText(1502));
     CB_En_IndNum->setText(uiText(1503));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -15,9 +14,8 @@ class QPushButton;
 
 // The per-meter start-address dialog of the scan window: one row per meter of the scan,
 // each with the first Modbus register of its values, and whether each meter also gets
-// registers for its state and its identification number. Its controls are created when it
-// is first shown or one of them is first asked for; the grid's model exists from the start.
-class TFModbusStartAdd_SD : public DeferredWindow<QDialog>, public LangWindow
+// registers for its state and its identification number.
+class TFModbusStartAdd_SD : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -37,17 +35,15 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QCheckBox> CB_En_NodeState{this};
-    DeferredControl<QCheckBox> CB_En_IndNum{this};
-    DeferredControl<GridView> sga{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-
-protected:
-    void buildControls() override; // FormCreate's controls
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QCheckBox *CB_En_NodeState = nullptr;
+    QCheckBox *CB_En_IndNum = nullptr;
+    GridView *sga = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 private:
+    void createControls(); // FormCreate's controls
     GridModel *m_grid;
 };

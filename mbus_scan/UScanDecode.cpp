@@ -204,7 +204,7 @@ TFScanDecode::TFScanDecode(QWidget *parent)
 }
 
 TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("FScanDecode"));
@@ -224,10 +224,10 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
     connect(m_leaveWatch, &QTimer::timeout, this, &TFScanDecode::watchLeave);
 
     setFixedClientSize(this, clientWidth, wiredClientHeight);
-    Set_Lang();
+    createControls();
 }
 
-void TFScanDecode::buildControls()
+void TFScanDecode::createControls()
 {
     applyWindowLook(this);
 
@@ -407,9 +407,6 @@ QObject *TFScanDecode::newReportReceiver()
 void TFScanDecode::Set_Lang()
 {
     setWindowTitle(uiText(1200));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Code, labelCaption(uiText(1201)));
     setLabelText(L_SW_Desc, labelCaption(uiText(1202)));
     setLabelText(L_ScanBy, uiText(1203));

@@ -4,7 +4,6 @@
 #include "mbus_scan/MBusScanResults.h"
 #include "mbus_scan/ScanClock.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -63,10 +62,7 @@ struct ScannerSetup
 // Closing the window during a scan aborts it; the scanner then still takes its leave of
 // the gateway (analyzer or configuration mode off) before it idles, so the gateway is
 // not left in a mode where it serves nothing else.
-//
-// Its controls are created when it is first shown or one of them is first asked for; the
-// result models and the timers exist from the start.
-class TFScanDecode : public DeferredWindow<QDialog>, public LangWindow
+class TFScanDecode : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -134,76 +130,76 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
-    DeferredControl<QFrame> P_Title{this};
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
+    QFrame *P_Title = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
 
-    DeferredControl<QFrame> P_Main{this};
-    DeferredControl<QLabel> L_ScanMethod{this};
-    DeferredControl<QComboBox> CB_ScanMethod{this};
-    DeferredControl<QLabel> L_ScanBy{this};
-    DeferredControl<QComboBox> CB_ScanBy{this};
-    DeferredControl<QLabel> L_HardwareType{this};
-    DeferredControl<QComboBox> CB_HardwareType{this};
-    DeferredControl<QLabel> L_IP{this};
-    DeferredControl<QLineEdit> E_IP1{this};
-    DeferredControl<QLineEdit> E_IP2{this};
-    DeferredControl<QLineEdit> E_IP3{this};
-    DeferredControl<QLineEdit> E_IP4{this};
-    DeferredControl<QLabel> L_IP_Dot1{this};
-    DeferredControl<QLabel> L_IP_Dot2{this};
-    DeferredControl<QLabel> L_IP_Dot3{this};
-    DeferredControl<QLabel> L_ComPort{this};
-    DeferredControl<QComboBox> CB_ComPort{this};
-    DeferredControl<QPushButton> Btn_COM_List{this};
-    DeferredControl<QLabel> L_Port{this};
-    DeferredControl<QLineEdit> E_Port{this};
-    DeferredControl<QLabel> L_MBus_ParGen{this};
-    DeferredControl<QLabel> L_MBus_Baud{this};
-    DeferredControl<QComboBox> CB_MBus_Baud{this};
-    DeferredControl<QLabel> L_MBus_Parity{this};
-    DeferredControl<QComboBox> CB_MBus_Parity{this};
-    DeferredControl<QLabel> L_wMBus_Mode{this};
-    DeferredControl<QComboBox> CB_wMBus_Mode{this};
-    DeferredControl<QLabel> L_wMBus_Radio_Channel{this};
-    DeferredControl<QComboBox> CB_wMBus_Radio_Channel{this};
-    DeferredControl<QLabel> L_Option_Scan{this};
-    DeferredControl<QCheckBox> CB_Opt_App_Reset{this};
-    DeferredControl<QCheckBox> CB_Opt_SND_NKE{this};
-    DeferredControl<QLabel> L_Opt_Cut_After{this};
-    DeferredControl<QLineEdit> E_Opt_Cut_After{this};
-    DeferredControl<QCheckBox> CB_Opt_Use_Fix_C_Field{this};
-    DeferredControl<QComboBox> CB_Opt_Use_Fix_C_Field_Value{this};
-    DeferredControl<QCheckBox> CB_Opt_Check_BCD_to_Int{this};
-    DeferredControl<QCheckBox> CB_Opt_Enable_Remote_Scan{this};
+    QFrame *P_Main = nullptr;
+    QLabel *L_ScanMethod = nullptr;
+    QComboBox *CB_ScanMethod = nullptr;
+    QLabel *L_ScanBy = nullptr;
+    QComboBox *CB_ScanBy = nullptr;
+    QLabel *L_HardwareType = nullptr;
+    QComboBox *CB_HardwareType = nullptr;
+    QLabel *L_IP = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *L_IP_Dot1 = nullptr;
+    QLabel *L_IP_Dot2 = nullptr;
+    QLabel *L_IP_Dot3 = nullptr;
+    QLabel *L_ComPort = nullptr;
+    QComboBox *CB_ComPort = nullptr;
+    QPushButton *Btn_COM_List = nullptr;
+    QLabel *L_Port = nullptr;
+    QLineEdit *E_Port = nullptr;
+    QLabel *L_MBus_ParGen = nullptr;
+    QLabel *L_MBus_Baud = nullptr;
+    QComboBox *CB_MBus_Baud = nullptr;
+    QLabel *L_MBus_Parity = nullptr;
+    QComboBox *CB_MBus_Parity = nullptr;
+    QLabel *L_wMBus_Mode = nullptr;
+    QComboBox *CB_wMBus_Mode = nullptr;
+    QLabel *L_wMBus_Radio_Channel = nullptr;
+    QComboBox *CB_wMBus_Radio_Channel = nullptr;
+    QLabel *L_Option_Scan = nullptr;
+    QCheckBox *CB_Opt_App_Reset = nullptr;
+    QCheckBox *CB_Opt_SND_NKE = nullptr;
+    QLabel *L_Opt_Cut_After = nullptr;
+    QLineEdit *E_Opt_Cut_After = nullptr;
+    QCheckBox *CB_Opt_Use_Fix_C_Field = nullptr;
+    QComboBox *CB_Opt_Use_Fix_C_Field_Value = nullptr;
+    QCheckBox *CB_Opt_Check_BCD_to_Int = nullptr;
+    QCheckBox *CB_Opt_Enable_Remote_Scan = nullptr;
 
-    DeferredControl<QFrame> P_TreeView{this};
-    DeferredControl<QLabel> L_ScanProgress{this};
-    DeferredControl<QLabel> L_Num_Slave{this};
-    DeferredControl<QLabel> L_AvailableDevice{this};
-    DeferredControl<QListWidget> LB_AvailableDevice{this};
-    DeferredControl<QTreeView> VST{this};
+    QFrame *P_TreeView = nullptr;
+    QLabel *L_ScanProgress = nullptr;
+    QLabel *L_Num_Slave = nullptr;
+    QLabel *L_AvailableDevice = nullptr;
+    QListWidget *LB_AvailableDevice = nullptr;
+    QTreeView *VST = nullptr;
 
-    DeferredControl<QFrame> P_View_Wireless{this};
-    DeferredControl<QSplitter> Splitter_Wireless{this};
-    DeferredControl<QTableView> ASG_Wireless{this};
-    DeferredControl<QTreeView> VST_Wireless{this};
+    QFrame *P_View_Wireless = nullptr;
+    QSplitter *Splitter_Wireless = nullptr;
+    QTableView *ASG_Wireless = nullptr;
+    QTreeView *VST_Wireless = nullptr;
 
-    DeferredControl<QFrame> P_Button{this};
-    DeferredControl<QPushButton> Btn_StartScan{this};
-    DeferredControl<QPushButton> Btn_StopScan{this};
-    DeferredControl<QPushButton> Btn_AbortScan{this};
-    DeferredControl<QPushButton> Btn_NewScan{this};
-    DeferredControl<QPushButton> Btn_SaveConf{this};
-    DeferredControl<QPushButton> Btn_SaveConfManual{this};
+    QFrame *P_Button = nullptr;
+    QPushButton *Btn_StartScan = nullptr;
+    QPushButton *Btn_StopScan = nullptr;
+    QPushButton *Btn_AbortScan = nullptr;
+    QPushButton *Btn_NewScan = nullptr;
+    QPushButton *Btn_SaveConf = nullptr;
+    QPushButton *Btn_SaveConfManual = nullptr;
 
     QTimer *T_InScan;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void BtnClick(QPushButton *button);
     void CB_HardwareTypeChange();
     void Btn_COM_ListClick();

@@ -23,15 +23,15 @@ const QList<WidgetGeometry> &TFScanModbusStart::geometry()
 }
 
 TFScanModbusStart::TFScanModbusStart(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FScanModbusStart"));
     setModal(true);
     setFixedClientSize(this, 331, 162);
-    Set_Lang();
+    createControls();
 }
 
-void TFScanModbusStart::buildControls()
+void TFScanModbusStart::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -53,9 +53,6 @@ void TFScanModbusStart::buildControls()
 void TFScanModbusStart::Set_Lang()
 {
     setWindowTitle(uiText(1400));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Code, labelCaption(uiText(1401)));
     setLabelText(L_SW_Desc, labelCaption(uiText(1402)));
     setLabelText(L_StartModAdd, labelCaption(uiText(1403)));

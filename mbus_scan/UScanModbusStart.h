@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -11,9 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // The start-register dialog of the scan window: asks the first Modbus register of the
-// meters a save adds to an existing network file. Its controls are created when it is
-// first shown or one of them is first asked for.
-class TFScanModbusStart : public DeferredWindow<QDialog>, public LangWindow
+// meters a save adds to an existing network file.
+class TFScanModbusStart : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -28,13 +26,13 @@ public:
     // The register accepted by the last OK.
     int StartModAdd = 1;
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> L_StartModAdd{this};
-    DeferredControl<QLineEdit> E_StartModAdd{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_StartModAdd = nullptr;
+    QLineEdit *E_StartModAdd = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
-protected:
-    void buildControls() override; // FormCreate's controls
+private:
+    void createControls(); // FormCreate's controls
 };

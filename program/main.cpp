@@ -1,5 +1,5 @@
-#include "program/NetworkModule.h"
 #include "program/ProgramAssembly.h"
+#include "shared/QtNetworkBackend.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -20,18 +20,15 @@ int main(int argc, char *argv[])
     // long to read; it is read while the application connects to the display.
     std::thread fontConfiguration([] { FcInit(); });
 #endif
-    // QtNetwork is loaded when the program first talks to the network, not at start.
-    setNetworkBackendSource(loadNetworkModule);
+    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     TessalineApplication app(argc, argv);
+    useWindowLookStyle();
 #ifdef TESSALINE_DBUS
     // The first text the main window sets asks whether assistive technology listens, which
     // takes a connection to the session bus; it is made while the window creates its
     // first controls. Where there is no bus, Qt finds that out here as it would there.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
 #endif
-    // The main window's icons, slow to find and decode, are made while it creates its
-    // first controls, which need none.
-    prepareStandardIcons(TFTessalineFirmWare::pictures());
     // Portable: everything the configurator keeps lives beside the executable. The other
     // windows are made once the main window is on the screen.
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,

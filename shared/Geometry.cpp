@@ -1,14 +1,9 @@
 #include "Geometry.h"
 
-#include "DeferredControls.h"
-
 #include <QWidget>
 
 QStringList applyGeometry(QWidget *form, const QList<WidgetGeometry> &geometry)
 {
-    // Controls that are placed must exist.
-    if (auto *deferred = dynamic_cast<DeferredControls *>(form))
-        deferred->ensureControls();
     QStringList missing;
     for (const WidgetGeometry &g : geometry) {
         auto *widget = form->findChild<QWidget *>(QLatin1String(g.name));

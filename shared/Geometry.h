@@ -16,8 +16,7 @@ struct WidgetGeometry
     int height;
 };
 
-// Places the children of form by object name; returns the names it did not find. A
-// form whose controls are created on demand (DeferredControls) creates them first.
+// Places the children of form by object name; returns the names it did not find.
 QStringList applyGeometry(QWidget *form, const QList<WidgetGeometry> &geometry);
 
 // Gives a top-level window a fixed client area.

@@ -8,10 +8,9 @@
 
 // The sockets behind the UDP links and the HTTP requests, and the host name lookup.
 //
-// QtNetwork, with the libraries it needs in turn, takes long to load, and most sessions
-// never talk to the network. The program therefore loads it when it first does (see
-// program/NetworkModule.h); tests and tools link it in (shared/QtNetworkBackend.h).
-// Addresses are texts as Qt writes them: "192.168.0.10", "::1".
+// The program, the tests and the tools use the one on QtNetwork (shared/QtNetworkBackend.h);
+// a test puts one in its place that fails or fakes. Addresses are texts as Qt writes
+// them: "192.168.0.10", "::1".
 
 // One UDP socket. Belongs to the thread that made it; call it from there only.
 class DatagramSocket

@@ -245,3 +245,23 @@ bool snmpConvertsValues(int type)
         return false;
     }
 }
+
+bool pollsOverModbusTcp(int type)
+{
+    return type == 11 || type == 19;
+}
+
+SnmpButtonsSource snmpButtonsSource(int type)
+{
+    switch (type) {
+    case 18:
+    case 19:
+    case 30:
+    case 1018:
+        return SnmpButtonsSource::MapType;
+    case 21:
+        return SnmpButtonsSource::Map;
+    default:
+        return SnmpButtonsSource::None;
+    }
+}

@@ -53,6 +53,15 @@ MainWindowLayout mainWindowLayout(int type);
 // Every step button of the main window, whether or not a type shows it.
 const QStringList &allStepButtonNames();
 
+// Whether the Modbus master polls its slaves over Modbus TCP (types 11 and 19): the main
+// window's Set Access button then edits the TCP polls instead of the RTU ones.
+bool pollsOverModbusTcp(int type);
+
+// What in "ParGen.xml" enables the main window's SNMP buttons: nothing (they stay as they
+// are), the SNMP map type (types 18, 19, 30 and 1018) or the SNMP map (type 21).
+enum class SnmpButtonsSource { None, MapType, Map };
+SnmpButtonsSource snmpButtonsSource(int type);
+
 // Whether the gateway's SNMP agent converts the values of its objects (their Conversion
 // column): the map editors show it and the compiler writes it only for these.
 bool snmpConvertsValues(int type);

@@ -24,7 +24,7 @@ constexpr int buttonGap = 8;
 
 TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
                                      QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
     , m_spec(std::move(spec))
     , m_core(m_spec.file)
 {
@@ -32,10 +32,10 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     setModal(true);
     m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
     setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
-    Set_Lang();
+    createControls();
 }
 
-void TableEditorDialog::buildControls()
+void TableEditorDialog::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -148,9 +148,6 @@ void TableEditorDialog::Set_Lang()
     const int b = m_spec.firstText;
     setWindowTitle(uiText(b));
     setGridHeaderTexts();
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(b + 1));
     Btn_OK->setText(uiText(b + 2));
     Btn_Cancel->setText(uiText(b + 3));

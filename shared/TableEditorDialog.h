@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DeferredControls.h"
 #include "Geometry.h"
 #include "TableEditorCore.h"
 #include "WindowBasics.h"
@@ -19,9 +18,7 @@ class QTabWidget;
 // the editor's file at every showing, checks the whole grid on OK and then rewrites the
 // file; the editor's TableEditorSpec says which file, columns, pages, buttons, rules and
 // texts. An editor class derives from it and passes its TableEditorSpec and object name.
-// Its grids and buttons are created when it is first shown or one of them is first asked
-// for; the grid models exist from the start.
-class TableEditorDialog : public DeferredWindow<QDialog>, public LangWindow
+class TableEditorDialog : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -61,22 +58,22 @@ public:
     QList<WidgetGeometry> controlGeometry() const;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 public:
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<GridView> sga{this};            // the first grid, whatever the editor names it
-    DeferredControl<QTabWidget> PageControl1{this}; // null without pages
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-    DeferredControl<QPushButton> Btn_DelRow{this}; // null where the editor has none
-    DeferredControl<QPushButton> Btn_InsRow{this};
-    DeferredControl<QPushButton> Btn_CopyRow{this};
-    DeferredControl<QPushButton> Btn_PasteRow{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    GridView *sga = nullptr;            // the first grid, whatever the editor names it
+    QTabWidget *PageControl1 = nullptr; // null without pages
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_DelRow = nullptr; // null where the editor has none
+    QPushButton *Btn_InsRow = nullptr;
+    QPushButton *Btn_CopyRow = nullptr;
+    QPushButton *Btn_PasteRow = nullptr;
 
 private:
+    void createControls(); // FormCreate's controls
     void commitAllEditing();
     // What depends on the moment: shown columns and pages, the client width.
     void applyShownParts();
@@ -87,8 +84,8 @@ private:
 
     TableEditorSpec m_spec;
     TableEditorCore m_core;
-    DeferredControlList<GridView> m_views{this};
-    DeferredControlList<QPushButton> m_extraButtons{this};
+    QList<GridView *> m_views;
+    QList<QPushButton *> m_extraButtons;
     int m_clientWidth = 0;
     mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 

@@ -3,7 +3,6 @@
 #include "ULanguage.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPalette>
@@ -12,12 +11,10 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QThread>
 #include <QWidget>
-
-#include <memory>
 
 namespace {
 
@@ -26,44 +23,7 @@ class StandardIcons : public QObject
 {
 public:
     using QObject::QObject;
-    ~StandardIcons() override { finishPreparing(); }
-
-    void startPreparing(const QList<QStyle::StandardPixmap> &wanted)
-    {
-        if (m_worker)
-            return;
-        QStyle *style = QApplication::style();
-        m_worker.reset(QThread::create([this, style, wanted] {
-            // Where pictures cannot be made on another thread, this one only reads the
-            // icon theme's index (which any themed icon does) and the icons are made
-            // where they are asked for.
-            if (QPixmap(1, 1).isNull()) {
-                QIcon::hasThemeIcon(QStringLiteral("dialog-information"));
-                return;
-            }
-            for (QStyle::StandardPixmap icon : wanted)
-                m_prepared.insert(int(icon), style->standardIcon(icon));
-        }));
-        m_worker->start();
-    }
-    void finishPreparing()
-    {
-        if (!m_worker)
-            return;
-        m_worker->wait();
-        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) {
-            if (!it.value().isNull())
-                icons.insert(it.key(), it.value());
-        }
-        m_prepared.clear();
-        m_worker.reset();
-    }
-
     QHash<int, QIcon> icons;
-
-private:
-    std::unique_ptr<QThread> m_worker;
-    QHash<int, QIcon> m_prepared; // the worker's until it has finished
 };
 
 StandardIcons *standardIcons()
@@ -74,41 +34,17 @@ StandardIcons *standardIcons()
     return cache;
 }
 
-// Drops the polish requests a window posts when it is created; its first showing polishes
-// it all the same.
-class PolishHold : public QObject
-{
-public:
-    explicit PolishHold(QWidget *window)
-        : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::PolishRequest)
-            return true;
-        if (event->type() == QEvent::Polish) {
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 // The push buttons' padding around their caption, in pixels.
 constexpr int buttonPaddingY = 2;
 constexpr int buttonPaddingX = 6;
 constexpr int leftTextPaddingLeft = 8;
 // Between a button's icon and its caption, as QPushButton counts it in its size.
 constexpr int iconTextSpacing = 4;
+constexpr int buttonBorder = 1;
 
-QString cssColour(const QColor &colour)
-{
-    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-}
+// Where a push button's caption stands, and whether a tab bar's captions are compact.
+const char *const captionProperty = "tessalineButtonCaption";
+const char *const compactTabsProperty = "tessalineCompactTabs";
 
 QColor buttonBorderColour()
 {
@@ -125,19 +61,21 @@ QColor disabledButtonTextColour()
     return QColor(160, 160, 160);
 }
 
-// Draws a push button as the style sheet of applyWindowLook does: a flat face in the
-// window's colour (light yellow under the mouse while enabled, orange while pressed) in a
-// grey one-pixel border, the caption within the padding. Everything else is the
-// application style's.
-class ButtonLookStyle : public QProxyStyle
+ButtonCaption captionOf(const QWidget *widget)
 {
+    return widget ? ButtonCaption(widget->property(captionProperty).toInt()) : ButtonCaption::Centred;
+}
+
+// The application's style with the window look's push buttons: a flat face in the
+// window's colour (light yellow under the mouse while enabled, orange while pressed) in a
+// grey one-pixel border, the caption within the padding; and compact tab captions where a
+// tab bar asks for them. Everything else is the application style's.
+class WindowLookStyle : public QProxyStyle
+{
+    Q_OBJECT
+
 public:
-    ButtonLookStyle(ButtonText text, QObject *owner)
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-        , m_text(text)
-    {
-        setParent(owner);
-    }
+    using QProxyStyle::QProxyStyle;
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
@@ -147,12 +85,13 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
+        const ButtonCaption caption = captionOf(widget);
         switch (element) {
         case CE_PushButton: {
             drawFace(*button, painter);
             QStyleOptionButton label(*button);
-            label.rect = contentsRect(button->rect);
-            drawLabel(label, painter, widget);
+            label.rect = contentsRect(button->rect, caption);
+            drawLabel(label, caption, painter, widget);
             if (button->state & State_HasFocus) {
                 QStyleOptionFocusRect focus;
                 focus.QStyleOption::operator=(*button);
@@ -165,27 +104,54 @@ public:
             drawFace(*button, painter);
             break;
         case CE_PushButtonLabel:
-            drawLabel(*button, painter, widget);
+            drawLabel(*button, caption, painter, widget);
             break;
         default:
             QProxyStyle::drawControl(element, option, painter, widget);
         }
     }
 
-    // Hover as under the style sheet: the face lights up once the mouse moves over it
-    // (tracked moves), not when a window opens beneath a resting pointer.
+    // The caption, its icon and the padding and border around them.
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_PushButton || !qstyleoption_cast<const QStyleOptionButton *>(option))
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const QRect box(QPoint(0, 0), QSize(1000, 1000));
+        const QRect inner = contentsRect(box, captionOf(widget));
+        return contents + box.size() - inner.size();
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        // As much room beside a tab's caption as the push buttons leave beside theirs.
+        if (metric == PM_TabBarTabHSpace && widget && widget->property(compactTabsProperty).toBool())
+            return 2 * buttonPaddingX;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // The face lights up once the mouse moves over it (tracked moves), not when a window
+    // opens beneath a resting pointer.
     void polish(QWidget *widget) override
     {
         QProxyStyle::polish(widget);
-        widget->setAttribute(Qt::WA_Hover, true);
-        widget->setMouseTracking(true);
+        if (qobject_cast<QPushButton *>(widget)) {
+            widget->setAttribute(Qt::WA_Hover, true);
+            widget->setMouseTracking(true);
+        }
     }
+    // The overloads of polish that this one hides.
+    using QProxyStyle::polish;
 
 private:
-    QRect contentsRect(const QRect &face) const
+    static QRect contentsRect(const QRect &face, ButtonCaption caption)
     {
-        const int left = m_text == ButtonText::Left ? leftTextPaddingLeft : buttonPaddingX;
-        return face.adjusted(1 + left, 1 + buttonPaddingY, -(1 + buttonPaddingX), -(1 + buttonPaddingY));
+        if (caption == ButtonCaption::Unpadded)
+            return face.adjusted(buttonBorder, buttonBorder, -buttonBorder, -buttonBorder);
+        const int left = caption == ButtonCaption::Left ? leftTextPaddingLeft : buttonPaddingX;
+        return face.adjusted(buttonBorder + left, buttonBorder + buttonPaddingY,
+                             -(buttonBorder + buttonPaddingX), -(buttonBorder + buttonPaddingY));
     }
 
     static void drawFace(const QStyleOptionButton &button, QPainter *painter)
@@ -198,16 +164,17 @@ private:
         const QRect r = button.rect;
         painter->fillRect(r, face);
         const QColor border = buttonBorderColour();
-        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), border);
-        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), border);
-        painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), border);
-        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), border);
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), buttonBorder), border);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), buttonBorder), border);
+        painter->fillRect(QRect(r.left(), r.top(), buttonBorder, r.height()), border);
+        painter->fillRect(QRect(r.right(), r.top(), buttonBorder, r.height()), border);
     }
 
-    void drawLabel(QStyleOptionButton label, QPainter *painter, const QWidget *widget) const
+    void drawLabel(QStyleOptionButton label, ButtonCaption caption, QPainter *painter,
+                   const QWidget *widget) const
     {
         label.palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledButtonTextColour());
-        if (m_text == ButtonText::Centred) {
+        if (caption != ButtonCaption::Left) {
             QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
             return;
         }
@@ -231,19 +198,7 @@ private:
         proxy()->drawItemText(painter, textRect, int(flags), label.palette, label.state & State_Enabled,
                               label.text, QPalette::ButtonText);
     }
-
-    ButtonText m_text;
 };
-
-ButtonLookStyle *buttonLookStyle(ButtonText text)
-{
-    static QPointer<ButtonLookStyle> centred;
-    static QPointer<ButtonLookStyle> left;
-    QPointer<ButtonLookStyle> &style = text == ButtonText::Left ? left : centred;
-    if (!style)
-        style = new ButtonLookStyle(text, qApp);
-    return style;
-}
 
 } // namespace
 
@@ -257,23 +212,18 @@ QColor pressedButtonColour()
     return QColor(255, 128, 0);
 }
 
-void applyWindowLook(QWidget *window)
+void useWindowLookStyle()
 {
-    applyWindowLookWithoutSheet(window);
-    window->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2;"
-                                         " padding: %3px %4px; }"
-                                         "QPushButton:hover { background-color: %5; }"
-                                         "QPushButton:pressed { background-color: %6; }"
-                                         "QPushButton:disabled { color: %7; }")
-                              .arg(cssColour(windowBackgroundColour()), cssColour(buttonBorderColour()))
-                              .arg(buttonPaddingY)
-                              .arg(buttonPaddingX)
-                              .arg(cssColour(hoveredButtonColour()), cssColour(pressedButtonColour()),
-                                   cssColour(disabledButtonTextColour())));
+    if (qobject_cast<WindowLookStyle *>(QApplication::style()))
+        return;
+    // Takes the application's style as its base.
+    QApplication::setStyle(new WindowLookStyle(QApplication::style()));
 }
 
-void applyWindowLookWithoutSheet(QWidget *window)
+void applyWindowLook(QWidget *window)
 {
+    // Its push buttons are drawn by the application's style.
+    Q_ASSERT(qobject_cast<WindowLookStyle *>(QApplication::style()));
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, windowBackgroundColour());
     window->setPalette(palette);
@@ -283,9 +233,14 @@ void applyWindowLookWithoutSheet(QWidget *window)
     window->setFont(font);
 }
 
-void setButtonLook(QPushButton *button, ButtonText text)
+void setButtonCaption(QPushButton *button, ButtonCaption caption)
 {
-    button->setStyle(buttonLookStyle(text));
+    button->setProperty(captionProperty, int(caption));
+}
+
+void setCompactTabCaptions(QTabBar *tabBar)
+{
+    tabBar->setProperty(compactTabsProperty, true);
 }
 
 QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &text)
@@ -334,20 +289,11 @@ int titleCodePointSize2004Small()
     return Product_Type == 2004 ? 18 : 24;
 }
 
-void keepUnpolishedUntilShown(QWidget *window)
-{
-    new PolishHold(window);
-}
-
-void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons)
-{
-    standardIcons()->startPreparing(icons);
-}
-
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
+    // Pictures are made on the GUI thread only.
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
     StandardIcons *cache = standardIcons();
-    cache->finishPreparing();
     auto found = cache->icons.constFind(int(icon));
     if (found == cache->icons.cend())
         found = cache->icons.insert(int(icon), QApplication::style()->standardIcon(icon));
@@ -359,3 +305,5 @@ void setLabelText(QLabel *label, const QString &text)
     label->setText(text);
     label->adjustSize();
 }
+
+#include "WindowLook.moc"

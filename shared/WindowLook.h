@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QList>
 #include <QString>
 #include <QStyle>
 
 class QLabel;
 class QPushButton;
+class QTabBar;
 class QWidget;
 
 // The look every window of the configurator shares: background colour, "Verdana"
@@ -17,18 +17,25 @@ class QWidget;
 QColor windowBackgroundColour();
 QColor pressedButtonColour();
 
-// Background, font and button colours of a top-level window.
+// Puts the window look's style over the application's style, for every window of the
+// application: push buttons with a flat face in the window's colour (light yellow under
+// the mouse, orange while pressed) in a grey one-pixel border, and the compact tab captions
+// of setCompactTabCaptions. Everything else is drawn by the application's style. Call it
+// once the application object exists, before the first window; a style set on the
+// application afterwards takes its place, and calling it again puts it over that one.
+void useWindowLookStyle();
+
+// Background and font of a top-level window.
 void applyWindowLook(QWidget *window);
 
-// The background and font of applyWindowLook without its style sheet, which is matched
-// against every control of the window when it is created and polished: for the window
-// that must come up first. Its push buttons take the look one by one (setButtonLook).
-void applyWindowLookWithoutSheet(QWidget *window);
+// Where a push button's caption stands: centred within the padding, at the left edge 8
+// pixels in with its icon before it (the step buttons of the main window), or centred
+// without padding (buttons too small for it).
+enum class ButtonCaption { Centred, Left, Unpadded };
+void setButtonCaption(QPushButton *button, ButtonCaption caption);
 
-// Draws the button as the window look's style sheet does, in a window without it. Left:
-// icon and caption at the left edge, 8 pixels in (the step buttons of the main window).
-enum class ButtonText { Centred, Left };
-void setButtonLook(QPushButton *button, ButtonText text = ButtonText::Centred);
+// Leaves as little room beside each tab's caption as the push buttons leave beside theirs.
+void setCompactTabCaptions(QTabBar *tabBar);
 
 // A label that shows its text as plain text, never as rich text.
 QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &text = QString());
@@ -48,21 +55,10 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
 // The model code size of the dialogs that use a smaller one for product type 2004.
 int titleCodePointSize2004Small();
 
-// For a window whose controls are created when it is first shown: keeps it from being
-// polished before that, as Qt otherwise does in the first turn of the event loop. Polished
-// bare, the window would give the controls created later other fonts than they get when
-// created together with the window.
-void keepUnpolishedUntilShown(QWidget *window);
-
 // The application style's standard icon, decoded once for the whole program: the style
-// reads its picture files anew at every call, and many buttons show the same few.
+// reads its picture files anew at every call, and many buttons show the same few. On the
+// GUI thread only, as every picture.
 QIcon standardIcon(QStyle::StandardPixmap icon);
-
-// Makes the given standard icons on a worker thread, together with the index of the
-// desktop's icon theme that the style looks them up in, while the first window builds
-// its other controls; the first standardIcon() waits for it. Nothing else may ask for
-// themed icons meanwhile: call it before the first window is created.
-void prepareStandardIcons(const QList<QStyle::StandardPixmap> &icons);
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -51,16 +51,17 @@ static void initLogoResources()
 }
 
 TFAbout::TFAbout(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     initLogoResources();
     setObjectName(QStringLiteral("FAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("About..."));
     setFixedClientSize(this, 406, 148);
+    createControls();
 }
 
-void TFAbout::buildControls()
+void TFAbout::createControls()
 {
     applyWindowLook(this);
     QPalette text = palette();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 
 #include <QDialog>
 
@@ -9,9 +8,8 @@ class QPushButton;
 
 // Which product this build is for: description, model code, firmware version and
 // manual, under the maker's logo or the edition's own. Its captions are fixed
-// English; it follows no language change. Its controls, and the logos they decode, are
-// created when it is first shown or one of them is first asked for.
-class TFAbout : public DeferredWindow<QDialog>
+// English; it follows no language change.
+class TFAbout : public QDialog
 {
     Q_OBJECT
 
@@ -20,24 +18,24 @@ public:
 
     void Label4Click();
 
-    DeferredControl<QLabel> Image2{this}; // the maker's logo
-    DeferredControl<QLabel> I_ZV{this};   // the Zelvanto edition's logo
-    DeferredControl<QLabel> I_QRM{this};  // the Quorrim edition's logo
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<QLabel> Label2{this};
-    DeferredControl<QLabel> Label6{this};
-    DeferredControl<QLabel> Label9{this};
-    DeferredControl<QLabel> Label3{this};
-    DeferredControl<QLabel> Label10{this};
-    DeferredControl<QLabel> Label8{this};
-    DeferredControl<QLabel> Label12{this};
-    DeferredControl<QLabel> Label4{this}; // the maker's web address
-    DeferredControl<QPushButton> LbButton1{this};
+    QLabel *Image2 = nullptr; // the maker's logo
+    QLabel *I_ZV = nullptr;   // the Zelvanto edition's logo
+    QLabel *I_QRM = nullptr;  // the Quorrim edition's logo
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label4 = nullptr; // the maker's web address
+    QPushButton *LbButton1 = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void FormShow();
 };

@@ -24,15 +24,15 @@ const QList<WidgetGeometry> newProjectGeometry = {
 } // namespace
 
 TFNew_Project::TFNew_Project(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedClientSize(this, 331, 162);
-    Set_Lang();
+    createControls();
 }
 
-void TFNew_Project::buildControls()
+void TFNew_Project::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, 24);
@@ -55,9 +55,6 @@ void TFNew_Project::buildControls()
 void TFNew_Project::Set_Lang()
 {
     setWindowTitle(uiText(38));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(39));
     setLabelText(Label1, uiText(40));
     Btn_OK->setText(uiText(41));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -9,9 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Creates a configuration: a folder in PROJECTS with its "bin" subfolder. Its controls
-// are created when it is first shown or one of them is first asked for.
-class TFNew_Project : public DeferredWindow<QDialog>, public LangWindow
+// Creates a configuration: a folder in PROJECTS with its "bin" subfolder.
+class TFNew_Project : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -21,17 +19,17 @@ public:
     void Set_Lang() override;
     void Btn_OKClick();
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<QLineEdit> E_New_Proj{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *E_New_Proj = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void FormShow();
 };

@@ -26,15 +26,15 @@ const QList<WidgetGeometry> openConfGeometry = {
 } // namespace
 
 TFOpenConf::TFOpenConf(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedClientSize(this, 377, 351);
-    Set_Lang();
+    createControls();
 }
 
-void TFOpenConf::buildControls()
+void TFOpenConf::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
@@ -57,9 +57,6 @@ void TFOpenConf::buildControls()
 void TFOpenConf::Set_Lang()
 {
     setWindowTitle(uiText(46));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(47));
     setLabelText(Label1, uiText(48));
     Btn_OK->setText(uiText(49));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -10,9 +9,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// Lists the configurations in PROJECTS and lets the user choose one. Its controls are
-// created when it is first shown or one of them is first asked for.
-class TFOpenConf : public DeferredWindow<QDialog>, public LangWindow
+// Lists the configurations in PROJECTS and lets the user choose one.
+class TFOpenConf : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -27,17 +25,17 @@ public:
     QStringList SL;   // folder names found
     QString Name_Conf; // the chosen name; empty until an entry is chosen
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<QListWidget> ListBox1{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void FormShow();
 };

@@ -75,15 +75,15 @@ QCheckBox *createCheckBox(QWidget *parent, const QString &objectName, const QStr
 } // namespace
 
 TFSoftOptions::TFSoftOptions(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedClientSize(this, 509, 373);
-    Set_Lang();
+    createControls();
 }
 
-void TFSoftOptions::buildControls()
+void TFSoftOptions::createControls()
 {
     applyWindowLook(this);
 
@@ -176,9 +176,6 @@ void TFSoftOptions::setCheckBoxText(QCheckBox *box, const QString &text)
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(uiText(51));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(52));
     setTabCaption(TS_Language, uiText(53));
     setTabCaption(TS_Con_Options, uiText(54));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -15,9 +14,8 @@ class TFTessalineFirmWare;
 
 // "Software Options": the language of the user interface, the connection to the
 // maker's server with the version check, the table conveniences and, for the
-// Modbus-master PROFINET variants, the advanced functions. Its controls are created when
-// it is first shown or one of them is first asked for.
-class TFSoftOptions : public DeferredWindow<QDialog>, public LangWindow
+// Modbus-master PROFINET variants, the advanced functions.
+class TFSoftOptions : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -48,36 +46,36 @@ public:
     QStringList SL_Languages;     // language file names with ".lng", sorted
     QString Language_In_Use;      // the language chosen in the dialog, without ".lng"
 
-    DeferredControl<QWidget> P_Title{this};
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QWidget> P_Button{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-    DeferredControl<QTabWidget> PC_Options{this};
-    DeferredControl<QWidget> TS_Language{this};
-    DeferredControl<QLabel> L_Sel_Lang{this};
-    DeferredControlList<QLabel> I_L{this}; // I_L1 to I_L6
-    DeferredControlList<QLabel> L_L{this}; // L_L1 to L_L6
-    DeferredControl<QLabel> L_Page_Lang{this};
-    DeferredControl<QPushButton> Btn_Prev{this};
-    DeferredControl<QPushButton> Btn_Next{this};
-    DeferredControl<QWidget> TS_Con_Options{this};
-    DeferredControl<QCheckBox> CB_En_Con{this};
-    DeferredControl<QCheckBox> CB_Update{this};
-    DeferredControl<QPushButton> Btn_Check_Update{this};
-    DeferredControl<QLabel> LL_Check_Update{this};
-    DeferredControl<QWidget> TS_AdvanceFunctions{this};
-    DeferredControl<QPushButton> Btn_Advance_Functions{this};
-    DeferredControl<QWidget> TS_Soft_Settings{this};
-    DeferredControl<QCheckBox> CB_Soft_Set_Jump_Table{this};
-    DeferredControl<QCheckBox> CB_DoubleClick_Auto_Size{this};
+    QWidget *P_Title = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QWidget *P_Button = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QTabWidget *PC_Options = nullptr;
+    QWidget *TS_Language = nullptr;
+    QLabel *L_Sel_Lang = nullptr;
+    QList<QLabel *> I_L; // I_L1 to I_L6
+    QList<QLabel *> L_L; // L_L1 to L_L6
+    QLabel *L_Page_Lang = nullptr;
+    QPushButton *Btn_Prev = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QWidget *TS_Con_Options = nullptr;
+    QCheckBox *CB_En_Con = nullptr;
+    QCheckBox *CB_Update = nullptr;
+    QPushButton *Btn_Check_Update = nullptr;
+    QLabel *LL_Check_Update = nullptr;
+    QWidget *TS_AdvanceFunctions = nullptr;
+    QPushButton *Btn_Advance_Functions = nullptr;
+    QWidget *TS_Soft_Settings = nullptr;
+    QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void FormShow();
     void setTabCaption(QWidget *page, const QString &caption);
     void setCheckBoxText(QCheckBox *box, const QString &text);

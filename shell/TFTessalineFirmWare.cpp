@@ -30,115 +30,131 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 const char *const projectNotValidText = "Error! Project not Valid";
 
-namespace {
+// What a button of the window is: a picture at the top right with a tip, or a step with
+// a caption.
+enum class ButtonKind { Picture, Step };
 
-// Texts of the step buttons by UI text number.
-const std::pair<const char *, int> stepButtonTexts[] = {
-    {"Btn_New", 17},
-    {"Btn_Open", 18},
-    {"Btn_Prm_Gen", 19},
-    {"Btn_CreateBin", 20},
-    {"Btn_PROFINET_XML", 21},
-    {"Btn_CAN_Rec_Frame", 22},
-    {"Btn_CAN_Send_Frame", 23},
-    {"Btn_CAN_Rec_Info", 24},
-    {"Btn_CAN_Send_Info", 25},
-    {"Btn_DNet_Net", 26},
-    {"Btn_DNet_Offset", 27},
-    {"Btn_ModM_SetAccess", 28},
-    {"Btn_J1939_Rec_Frame", 29},
-    {"Btn_J1939_Send_Frame", 30},
-    {"Btn_NMEA_Rec_Frame", 31},
-    {"Btn_NMEA_Send_Frame", 32},
-    {"Btn_SDO_Server_CANopen", 33},
-    {"Btn_SDO_Client_CANopen", 34},
-    {"Btn_PDO_CANopen", 35},
-    {"Btn_MBus", 36},
-    {"Btn_PROFIBUS_GSD", 37},
-    {"Btn_CANopen_EDS", 899},
-    {"Btn_DMX_Default", 940},
-    {"Btn_SNMP_Trap", 961},
-    {"Btn_SNMP_MIB", 962},
-    {"Btn_ScanDecode", 972},
+struct TFTessalineFirmWare::ButtonRow
+{
+    QPushButton *TFTessalineFirmWare::*button;
+    const char *name; // the product table places the button by this name
+    ButtonKind kind;
+    // Else it acts whether or not a configuration is open.
+    bool needsConfiguration;
+    void (*operation)(TFTessalineFirmWare &window, const ShellParts &parts);
+    QStyle::StandardPixmap picture;
+    int text; // UI text of a step's caption or of a picture's tip; -1: its caption is fixed
 };
 
-// Buttons that open an editor window.
-const std::pair<const char *, Wired<SubsystemWindow> ShellParts::*> editorWindows[] = {
-    {"Btn_CAN_Rec_Frame", &ShellParts::FCAN_Rec_Frames},
-    {"Btn_CAN_Send_Frame", &ShellParts::FCAN_Send_Frame},
-    {"Btn_CAN_Rec_Info", &ShellParts::F_Rec_Info},
-    {"Btn_CAN_Send_Info", &ShellParts::F_Sen_Info},
-    {"Btn_SNMP_Trap", &ShellParts::FSNMP_Trap_Access},
-    {"Btn_DNet_Net", &ShellParts::FDNet},
-    {"Btn_DNet_Offset", &ShellParts::FDefOffset},
-    {"Btn_J1939_Rec_Frame", &ShellParts::FReceiveJ1939},
-    {"Btn_J1939_Send_Frame", &ShellParts::FTransmitJ1939},
-    {"Btn_NMEA_Rec_Frame", &ShellParts::FReceiveNMEA},
-    {"Btn_NMEA_Send_Frame", &ShellParts::FTransmitNMEA},
-    {"Btn_SDO_Server_CANopen", &ShellParts::FSet_SDO_Server_Access},
-    {"Btn_SDO_Client_CANopen", &ShellParts::FSet_SDO_Client_Access},
-    {"Btn_PDO_CANopen", &ShellParts::FSet_PDO_Access},
-    {"Btn_ReStart_Devices_CANopen", &ShellParts::FReStart_Devices},
-    {"Btn_NodeGuard_CANopen", &ShellParts::FNodeGuard},
-    {"Btn_MBus", &ShellParts::FMeter_Bus},
-    {"Btn_DMX_Default", &ShellParts::FDMXDefVal},
-};
-
-// Buttons that act whether or not a configuration is open.
-bool actsWithoutConfiguration(const QString &name)
+// In the order the buttons are created, which is the order the keyboard focus takes.
+const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
 {
-    return name == QLatin1String("Btn_New") || name == QLatin1String("Btn_Open")
-           || name == QLatin1String("Btn_Close") || name == QLatin1String("Btn_Info")
-           || name == QLatin1String("Btn_Opz");
-}
-
-// The buttons with a picture and no caption, at the top right.
-const std::pair<const char *, QStyle::StandardPixmap> pictureButtons[] = {
-    {"Btn_Info", QStyle::SP_MessageBoxInformation},
-    {"Btn_Opz", QStyle::SP_FileDialogContentsView},
-    {"Btn_Close", QStyle::SP_DialogCloseButton},
-};
-
-// Every step button, whether or not this product type shows it.
-QStringList stepButtonNames()
-{
-    QStringList names = allStepButtonNames();
-    names.append(QStringLiteral("Btn_ScanDecode"));
-    return names;
-}
-
-QStyle::StandardPixmap stepButtonIcon(const QString &name)
-{
-    if (name == QLatin1String("Btn_New"))
-        return QStyle::SP_FileIcon;
-    if (name == QLatin1String("Btn_Open"))
-        return QStyle::SP_DialogOpenButton;
-    if (name == QLatin1String("Btn_CreateBin"))
-        return QStyle::SP_ArrowUp;
-    if (name == QLatin1String("Btn_Prm_Gen"))
-        return QStyle::SP_ComputerIcon;
-    if (name.contains(QLatin1String("XML")) || name.contains(QLatin1String("GSD"))
-        || name.contains(QLatin1String("EDS")) || name.contains(QLatin1String("MIB")))
-        return QStyle::SP_DialogSaveButton;
-    return QStyle::SP_FileDialogDetailedView;
-}
-
-} // namespace
-
-QList<QStyle::StandardPixmap> TFTessalineFirmWare::pictures()
-{
-    QList<QStyle::StandardPixmap> icons;
-    const auto add = [&icons](QStyle::StandardPixmap icon) {
-        if (!icons.contains(icon))
-            icons.append(icon);
+    using W = TFTessalineFirmWare;
+    using P = ShellParts;
+    constexpr ButtonKind picture = ButtonKind::Picture;
+    constexpr ButtonKind step = ButtonKind::Step;
+    constexpr QStyle::StandardPixmap editor = QStyle::SP_FileDialogDetailedView;
+    constexpr QStyle::StandardPixmap file = QStyle::SP_DialogSaveButton;
+    static const QList<ButtonRow> rows = {
+        {&W::Btn_Info, "Btn_Info", picture, false,
+         [](W &w, const P &p) { w.showDialog(p.FAbout.get()); }, QStyle::SP_MessageBoxInformation,
+         12},
+        {&W::Btn_Opz, "Btn_Opz", picture, false,
+         [](W &w, const P &p) {
+             if (w.showDialog(p.FSoftOptions.get())) {
+                 w.Save_Setting();
+                 w.updateTimerState();
+             }
+         },
+         QStyle::SP_FileDialogContentsView, 13},
+        {&W::Btn_Close, "Btn_Close", picture, false, [](W &w, const P &) { w.close(); },
+         QStyle::SP_DialogCloseButton, 14},
+        {&W::Btn_New, "Btn_New", step, false, [](W &w, const P &) { w.Create_New_Project(); },
+         QStyle::SP_FileIcon, 17},
+        {&W::Btn_Open, "Btn_Open", step, false, [](W &w, const P &) { w.Open_Project(); },
+         QStyle::SP_DialogOpenButton, 18},
+        {&W::Btn_Prm_Gen, "Btn_Prm_Gen", step, true,
+         [](W &w, const P &p) {
+             w.showDialog(p.FParGen->dialog());
+             w.checkSnmpButtons();
+         },
+         QStyle::SP_ComputerIcon, 19},
+        {&W::Btn_CreateBin, "Btn_CreateBin", step, true, [](W &w, const P &) { w.Update_Device(); },
+         QStyle::SP_ArrowUp, 20},
+        {&W::Btn_PROFINET_XML, "Btn_PROFINET_XML", step, true,
+         [](W &w, const P &) { w.PROFINET_XML(); }, file, 21},
+        {&W::Btn_PROFIBUS_GSD, "Btn_PROFIBUS_GSD", step, true,
+         [](W &w, const P &p) {
+             if (p.Create_GSD_File)
+                 p.Create_GSD_File(&w);
+         },
+         file, 37},
+        {&W::Btn_CAN_Rec_Frame, "Btn_CAN_Rec_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FCAN_Rec_Frames->dialog()); }, editor, 22},
+        {&W::Btn_CAN_Rec_Info, "Btn_CAN_Rec_Info", step, true,
+         [](W &w, const P &p) { w.showDialog(p.F_Rec_Info->dialog()); }, editor, 24},
+        {&W::Btn_CAN_Send_Frame, "Btn_CAN_Send_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FCAN_Send_Frame->dialog()); }, editor, 23},
+        {&W::Btn_CAN_Send_Info, "Btn_CAN_Send_Info", step, true,
+         [](W &w, const P &p) { w.showDialog(p.F_Sen_Info->dialog()); }, editor, 25},
+        {&W::Btn_DNet_Net, "Btn_DNet_Net", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FDNet->dialog()); }, editor, 26},
+        {&W::Btn_DNet_Offset, "Btn_DNet_Offset", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FDefOffset->dialog()); }, editor, 27},
+        {&W::Btn_ModM_SetAccess, "Btn_ModM_SetAccess", step, true,
+         [](W &w, const P &p) {
+             w.showDialog(pollsOverModbusTcp(Product_Type) ? p.FModbus_TCP_Master_Set_Access->dialog()
+                                                           : p.FSetAccess->dialog());
+         },
+         editor, 28},
+        {&W::Btn_J1939_Rec_Frame, "Btn_J1939_Rec_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FReceiveJ1939->dialog()); }, editor, 29},
+        {&W::Btn_J1939_Send_Frame, "Btn_J1939_Send_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FTransmitJ1939->dialog()); }, editor, 30},
+        {&W::Btn_NMEA_Rec_Frame, "Btn_NMEA_Rec_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FReceiveNMEA->dialog()); }, editor, 31},
+        {&W::Btn_NMEA_Send_Frame, "Btn_NMEA_Send_Frame", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FTransmitNMEA->dialog()); }, editor, 32},
+        {&W::Btn_SDO_Server_CANopen, "Btn_SDO_Server_CANopen", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FSet_SDO_Server_Access->dialog()); }, editor, 33},
+        {&W::Btn_SDO_Client_CANopen, "Btn_SDO_Client_CANopen", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FSet_SDO_Client_Access->dialog()); }, editor, 34},
+        {&W::Btn_PDO_CANopen, "Btn_PDO_CANopen", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FSet_PDO_Access->dialog()); }, editor, 35},
+        {&W::Btn_NodeGuard_CANopen, "Btn_NodeGuard_CANopen", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FNodeGuard->dialog()); }, editor, -1},
+        {&W::Btn_ReStart_Devices_CANopen, "Btn_ReStart_Devices_CANopen", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FReStart_Devices->dialog()); }, editor, -1},
+        {&W::Btn_CANopen_EDS, "Btn_CANopen_EDS", step, true,
+         [](W &w, const P &) { w.Build_EDS_File(); }, file, 899},
+        {&W::Btn_MBus, "Btn_MBus", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FMeter_Bus->dialog()); }, editor, 36},
+        {&W::Btn_DMX_Default, "Btn_DMX_Default", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FDMXDefVal->dialog()); }, editor, 940},
+        {&W::Btn_SNMP_Trap, "Btn_SNMP_Trap", step, true,
+         [](W &w, const P &p) { w.showDialog(p.FSNMP_Trap_Access->dialog()); }, editor, 961},
+        {&W::Btn_SNMP_MIB, "Btn_SNMP_MIB", step, true,
+         [](W &w, const P &p) {
+             if (p.Create_MIB_File)
+                 p.Create_MIB_File(&w);
+         },
+         file, 962},
+        {&W::Btn_ScanDecode, "Btn_ScanDecode", step, true,
+         [](W &w, const P &p) {
+             if (!p.Scan_Decode)
+                 return;
+             if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists()
+                 && MessageBoxes::ask(&w, uiText(973), true) != MessageBoxes::Answer::Yes)
+                 return;
+             p.Scan_Decode(&w);
+         },
+         editor, 972},
     };
-    for (const auto &[name, icon] : pictureButtons)
-        add(icon);
-    for (const QString &name : stepButtonNames())
-        add(stepButtonIcon(name));
-    return icons;
+    return rows;
 }
 
 TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
@@ -200,23 +216,11 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
-    setButtonPictures();
-}
-
-void TFTessalineFirmWare::setButtonPictures()
-{
-    // Last: the pictures may still be in the making elsewhere (prepareStandardIcons).
-    for (const auto &[name, icon] : pictureButtons)
-        m_buttons.value(QLatin1String(name))->setIcon(standardIcon(icon));
-    for (const QString &name : stepButtonNames())
-        m_buttons.value(name)->setIcon(standardIcon(stepButtonIcon(name)));
 }
 
 void TFTessalineFirmWare::createControls()
 {
-    // The first window to come up: drawn in the window look without the look's style
-    // sheet, which would be matched against every control of the window.
-    applyWindowLookWithoutSheet(this);
+    applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this, 24);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
@@ -267,40 +271,42 @@ void TFTessalineFirmWare::createControls()
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(line);
 
-    for (const auto &[name, icon] : pictureButtons) {
-        QPushButton *b = createButton(this, QLatin1String(name));
-        b->setIconSize(QSize(32, 32));
-        setButtonLook(b);
-        m_buttons.insert(QLatin1String(name), b);
-    }
-
-    for (const QString &name : stepButtonNames()) {
-        QPushButton *b = createButton(this, name);
-        setButtonLook(b, ButtonText::Left);
-        m_buttons.insert(name, b);
+    for (const ButtonRow &row : buttonRows()) {
+        QPushButton *b = createButton(this, QLatin1String(row.name));
+        b->setIcon(standardIcon(row.picture));
+        if (row.kind == ButtonKind::Picture)
+            b->setIconSize(QSize(32, 32));
+        else
+            setButtonCaption(b, ButtonCaption::Left);
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
+        this->*row.button = b;
     }
     // Captions that have no UI text keep these.
-    m_buttons.value(QStringLiteral("Btn_NodeGuard_CANopen"))->setText(QStringLiteral("Set Node Guarding"));
-    m_buttons.value(QStringLiteral("Btn_ReStart_Devices_CANopen"))->setText(QStringLiteral("ReStart Devices"));
-
-    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        const QString name = it.key();
-        connect(it.value(), &QPushButton::clicked, this, [this, name] { Btn_SNMP_MIB_Click(name); });
-    }
+    Btn_NodeGuard_CANopen->setText(QStringLiteral("Set Node Guarding"));
+    Btn_ReStart_Devices_CANopen->setText(QStringLiteral("ReStart Devices"));
 }
 
 void TFTessalineFirmWare::applyLayout()
 {
     const MainWindowLayout layout = mainWindowLayout(Product_Type);
-    for (const ControlPlacement &c : layout.controls) {
-        auto *widget = findChild<QWidget *>(c.name);
-        if (!widget)
-            continue;
+    const auto place = [](QWidget *widget, const ControlPlacement &c) {
         if (c.geometry.width() > 0 && c.geometry.height() > 0)
             widget->setGeometry(c.geometry);
         else
             widget->move(c.geometry.topLeft());
         widget->setVisible(c.visible);
+    };
+    for (const ButtonRow &row : buttonRows()) {
+        QPushButton *button = this->*row.button;
+        if (const ControlPlacement *c = layout.find(QLatin1String(row.name)))
+            place(button, *c);
+        else
+            button->hide();
+    }
+    for (const ControlPlacement &c : layout.controls) {
+        auto *widget = findChild<QWidget *>(c.name, Qt::FindDirectChildrenOnly);
+        if (widget && !qobject_cast<QPushButton *>(widget))
+            place(widget, c);
     }
     setFixedClientSize(this, layout.clientSize.width(), layout.clientSize.height());
     // The maker's address is a setting; a longer one than the window was drawn for
@@ -319,11 +325,6 @@ void TFTessalineFirmWare::centreOnScreen()
     // A screen lower than the window keeps the title bar in reach.
     move(qMax(area.left(), area.center().x() - width() / 2),
          qMax(area.top(), area.center().y() - height() / 2));
-}
-
-QPushButton *TFTessalineFirmWare::button(const QString &objectName) const
-{
-    return m_buttons.value(objectName);
 }
 
 void TFTessalineFirmWare::updateTimerState()
@@ -378,11 +379,14 @@ void TFTessalineFirmWare::Set_Lang()
     setLabelText(L_Begin, uiText(0));
     for (int k = 1; k <= 8; ++k)
         setLabelText(m_stepLabels.at(k - 1), uiText(k));
-    m_buttons.value(QStringLiteral("Btn_Info"))->setToolTip(uiText(12));
-    m_buttons.value(QStringLiteral("Btn_Opz"))->setToolTip(uiText(13));
-    m_buttons.value(QStringLiteral("Btn_Close"))->setToolTip(uiText(14));
-    for (const auto &[name, entry] : stepButtonTexts)
-        m_buttons.value(QLatin1String(name))->setText(uiText(entry));
+    for (const ButtonRow &row : buttonRows()) {
+        if (row.text < 0)
+            continue;
+        if (row.kind == ButtonKind::Picture)
+            (this->*row.button)->setToolTip(uiText(row.text));
+        else
+            (this->*row.button)->setText(uiText(row.text));
+    }
     showConfigurationLabels();
 }
 
@@ -468,17 +472,14 @@ void TFTessalineFirmWare::FormShow()
 
 void TFTessalineFirmWare::checkSnmpButtons()
 {
-    switch (Product_Type) {
-    case 18:
-    case 19:
-    case 30:
-    case 1018:
+    switch (snmpButtonsSource(Product_Type)) {
+    case SnmpButtonsSource::MapType:
         Select_Type();
         break;
-    case 21:
+    case SnmpButtonsSource::Map:
         Select_Map_SNMP();
         break;
-    default:
+    case SnmpButtonsSource::None:
         break;
     }
 }
@@ -496,8 +497,8 @@ void TFTessalineFirmWare::FormClose()
 
 void TFTessalineFirmWare::setSnmpButtonsEnabled(bool enabled)
 {
-    m_buttons.value(QStringLiteral("Btn_SNMP_Trap"))->setEnabled(enabled);
-    m_buttons.value(QStringLiteral("Btn_SNMP_MIB"))->setEnabled(enabled);
+    Btn_SNMP_Trap->setEnabled(enabled);
+    Btn_SNMP_MIB->setEnabled(enabled);
 }
 
 int TFTessalineFirmWare::Select_Type()
@@ -573,78 +574,22 @@ void TFTessalineFirmWare::Build_EDS_File()
         parts().Write_EDS_File(this, path);
 }
 
-void TFTessalineFirmWare::Btn_SNMP_MIB_Click(const QString &name)
+void TFTessalineFirmWare::Btn_SNMP_MIB_Click(QPushButton *sender)
 {
     // Nothing is wired before the program has created every window.
     ensureParts();
     if (!m_parts)
         return;
-    const ShellParts &p = *m_parts;
-    runGuarded(this, [this, &name, &p] {
-        if (name == QLatin1String("Btn_New")) {
-            Create_New_Project();
-            return;
-        }
-        if (name == QLatin1String("Btn_Open")) {
-            Open_Project();
-            return;
-        }
-        if (name == QLatin1String("Btn_Close")) {
-            close();
-            return;
-        }
-        if (name == QLatin1String("Btn_Info")) {
-            showDialog(p.FAbout.get());
-            return;
-        }
-        if (name == QLatin1String("Btn_Opz")) {
-            if (showDialog(p.FSoftOptions.get())) {
-                Save_Setting();
-                updateTimerState();
-            }
-            return;
-        }
-        Q_ASSERT(!actsWithoutConfiguration(name));
-        if (Project_Dir.isEmpty()) {
+    const QList<ButtonRow> &rows = buttonRows();
+    const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                  [this, sender](const ButtonRow &r) { return this->*r.button == sender; });
+    if (row == rows.cend())
+        return;
+    runGuarded(this, [this, &row] {
+        if (row->needsConfiguration && Project_Dir.isEmpty()) {
             MessageBoxes::showError(this, QString::fromLatin1(projectNotValidText));
             return;
         }
-        if (name == QLatin1String("Btn_Prm_Gen")) {
-            showDialog(p.FParGen->dialog());
-            checkSnmpButtons();
-            return;
-        }
-        if (name == QLatin1String("Btn_ModM_SetAccess")) {
-            showDialog(Product_Type == 11 || Product_Type == 19
-                           ? p.FModbus_TCP_Master_Set_Access->dialog()
-                           : p.FSetAccess->dialog());
-            return;
-        }
-        for (const auto &[buttonName, window] : editorWindows) {
-            if (name == QLatin1String(buttonName)) {
-                showDialog((p.*window)->dialog());
-                return;
-            }
-        }
-        if (name == QLatin1String("Btn_PROFINET_XML")) {
-            PROFINET_XML();
-        } else if (name == QLatin1String("Btn_PROFIBUS_GSD")) {
-            if (p.Create_GSD_File)
-                p.Create_GSD_File(this);
-        } else if (name == QLatin1String("Btn_CANopen_EDS")) {
-            Build_EDS_File();
-        } else if (name == QLatin1String("Btn_SNMP_MIB")) {
-            if (p.Create_MIB_File)
-                p.Create_MIB_File(this);
-        } else if (name == QLatin1String("Btn_ScanDecode")) {
-            if (!p.Scan_Decode)
-                return;
-            if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists()
-                && MessageBoxes::ask(this, uiText(973), true) != MessageBoxes::Answer::Yes)
-                return;
-            p.Scan_Decode(this);
-        } else if (name == QLatin1String("Btn_CreateBin")) {
-            Update_Device();
-        }
+        row->operation(*this, *m_parts);
     });
 }

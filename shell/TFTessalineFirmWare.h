@@ -4,9 +4,7 @@
 
 #include "shared/WindowBasics.h"
 
-#include <QHash>
 #include <QList>
-#include <QStyle>
 #include <QWidget>
 
 #include <functional>
@@ -28,9 +26,6 @@ public:
     // layout of the product type, the workspace beside exeDir, the settings, the
     // identity strings, the language, the reopened configuration and the file paths.
     explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
-
-    // The style's standard icons the window shows (see prepareStandardIcons).
-    static QList<QStyle::StandardPixmap> pictures();
 
     // The windows and operations behind the buttons, wired once after every window
     // exists; until then a button does nothing.
@@ -57,10 +52,43 @@ public:
     int Select_Type();
     int Select_Map_SNMP();
 
-    // The one handler of every button of the window, by the button's object name.
-    void Btn_SNMP_MIB_Click(const QString &buttonName);
+    // The one click handler of every button of the window.
+    void Btn_SNMP_MIB_Click(QPushButton *sender);
 
-    QPushButton *button(const QString &objectName) const;
+    // The buttons, by the names the product table places them by: the pictures at the top
+    // right, then the steps.
+    QPushButton *Btn_Info = nullptr;
+    QPushButton *Btn_Opz = nullptr;
+    QPushButton *Btn_Close = nullptr;
+    QPushButton *Btn_New = nullptr;
+    QPushButton *Btn_Open = nullptr;
+    QPushButton *Btn_Prm_Gen = nullptr;
+    QPushButton *Btn_CreateBin = nullptr;
+    QPushButton *Btn_PROFINET_XML = nullptr;
+    QPushButton *Btn_PROFIBUS_GSD = nullptr;
+    QPushButton *Btn_CAN_Rec_Frame = nullptr;
+    QPushButton *Btn_CAN_Rec_Info = nullptr;
+    QPushButton *Btn_CAN_Send_Frame = nullptr;
+    QPushButton *Btn_CAN_Send_Info = nullptr;
+    QPushButton *Btn_DNet_Net = nullptr;
+    QPushButton *Btn_DNet_Offset = nullptr;
+    QPushButton *Btn_ModM_SetAccess = nullptr;
+    QPushButton *Btn_J1939_Rec_Frame = nullptr;
+    QPushButton *Btn_J1939_Send_Frame = nullptr;
+    QPushButton *Btn_NMEA_Rec_Frame = nullptr;
+    QPushButton *Btn_NMEA_Send_Frame = nullptr;
+    QPushButton *Btn_SDO_Server_CANopen = nullptr;
+    QPushButton *Btn_SDO_Client_CANopen = nullptr;
+    QPushButton *Btn_PDO_CANopen = nullptr;
+    QPushButton *Btn_NodeGuard_CANopen = nullptr;
+    QPushButton *Btn_ReStart_Devices_CANopen = nullptr;
+    QPushButton *Btn_CANopen_EDS = nullptr;
+    QPushButton *Btn_MBus = nullptr;
+    QPushButton *Btn_DMX_Default = nullptr;
+    QPushButton *Btn_SNMP_Trap = nullptr;
+    QPushButton *Btn_SNMP_MIB = nullptr;
+    QPushButton *Btn_ScanDecode = nullptr;
+
     QTimer *Timer_Update = nullptr;
 
     // The update check: 60 s after start, then every 2 hours while the timer runs.
@@ -81,7 +109,6 @@ private:
     void FormShow();
     void FormClose();
     void createControls();
-    void setButtonPictures();
     void applyLayout();
     void centreOnScreen();
     void showConfigurationLabels();
@@ -100,8 +127,11 @@ private:
     QLabel *L_Korvan = nullptr;
     QLabel *LL_Update = nullptr;
     QFrame *Shape1 = nullptr;
-    QHash<QString, QPushButton *> m_buttons;
     bool m_shownOnce = false;
+
+    // One row for each button: see buttonRows() in the source.
+    struct ButtonRow;
+    static const QList<ButtonRow> &buttonRows();
     void ensureParts() const;
 
     std::optional<ShellParts> m_parts;

@@ -176,12 +176,12 @@ const QList<WidgetGeometry> &TFMeter_Bus::geometry()
 }
 
 TFMeter_Bus::TFMeter_Bus(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FMeter_Bus"));
     setModal(true);
     setFixedClientSize(this, 780, 650);
-    Set_Lang();
+    createControls();
 }
 
 TFMeter_Bus::~TFMeter_Bus() = default;
@@ -192,7 +192,7 @@ void TFMeter_Bus::setDialogs(TFNewIDNode *newIdNode, TFSNMP_Trap_Access_MBus *sn
     m_snmpObjects = snmpObjects;
 }
 
-void TFMeter_Bus::buildControls()
+void TFMeter_Bus::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -354,9 +354,6 @@ void TFMeter_Bus::createVariablePage()
 void TFMeter_Bus::Set_Lang()
 {
     setWindowTitle(uiText(743));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(744));
     Btn_OK->setText(uiText(745));
     Btn_Cancel->setText(uiText(746));

@@ -3,7 +3,6 @@
 #include "tables_bus/MBusNetworkEditor.h"
 #include "tables_bus/MBusNetworkSave.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -29,9 +28,8 @@ class TFSNMP_Trap_Access_MBus;
 // a page for the selected node and one for the selected variable, import, CSV export and,
 // for type 21, the SNMP objects. Created once at start ("FMeter_Bus"); every showing
 // loads "M_Bus.xml" afresh, OK saves it. The network and its editing live in
-// MBusNetworkEditor; this window mirrors each accepted edit in its tree. Its controls are
-// created when it is first shown or one of them is first asked for.
-class TFMeter_Bus : public DeferredWindow<QDialog>, public LangWindow
+// MBusNetworkEditor; this window mirrors each accepted edit in its tree.
+class TFMeter_Bus : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -51,89 +49,89 @@ public:
     // The variable page laid out for a node listing (0 by type, 1 by position).
     void Sposta_Oggetti_Var(quint8 Var_type);
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> L_MBus_NumByte{this};
-    DeferredControl<QTreeWidget> TW{this};
-    DeferredControl<QTabWidget> AdvPageControl1{this};
-    DeferredControl<QWidget> AdvTabSheet1{this};
-    DeferredControl<QWidget> AdvTabSheet2{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
-    DeferredControl<QPushButton> Btn_ImportNet{this};
-    DeferredControl<QPushButton> Btn_Export_Map{this};
-    DeferredControl<QPushButton> Btn_SNMP{this};
-    DeferredControl<QMenu> PM_CopyPaste{this};
-    DeferredControl<QAction> CopyVariable1{this};
-    DeferredControl<QAction> PasteVariable1{this};
-    DeferredControl<QAction> CopyNode1{this};
-    DeferredControl<QAction> PasteNode1{this};
-    DeferredControl<QAction> DeleteItems1{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_MBus_NumByte = nullptr;
+    QTreeWidget *TW = nullptr;
+    QTabWidget *AdvPageControl1 = nullptr;
+    QWidget *AdvTabSheet1 = nullptr;
+    QWidget *AdvTabSheet2 = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_ImportNet = nullptr;
+    QPushButton *Btn_Export_Map = nullptr;
+    QPushButton *Btn_SNMP = nullptr;
+    QMenu *PM_CopyPaste = nullptr;
+    QAction *CopyVariable1 = nullptr;
+    QAction *PasteVariable1 = nullptr;
+    QAction *CopyNode1 = nullptr;
+    QAction *PasteNode1 = nullptr;
+    QAction *DeleteItems1 = nullptr;
 
     // Node page.
-    DeferredControl<QCheckBox> CB_Enable_Node{this};
-    DeferredControl<QLabel> Label2{this};
-    DeferredControl<QLineEdit> E_New_Node_Desc{this};
-    DeferredControl<QRadioButton> RB_ID_Primary{this};
-    DeferredControl<QLineEdit> E_New_Node_ID_Pri{this};
-    DeferredControl<QRadioButton> RB_ID_Secondary{this};
-    DeferredControl<QLineEdit> E_New_Node_ID_Sec{this};
-    DeferredControl<QCheckBox> CB_Node_State{this};
-    DeferredControl<QCheckBox> CB_Ident_Num{this};
-    DeferredControl<QLabel> Label17{this};
-    DeferredControl<QComboBox> CB_Swap_IN{this};
-    DeferredControl<QCheckBox> CB_BCDtoINT_IN{this};
-    DeferredControl<QCheckBox> CB_SND_NKE{this};
-    DeferredControl<QCheckBox> CB_Reset_App{this};
-    DeferredControl<QLabel> Label5{this};
-    DeferredControl<QComboBox> CB_Var_Type{this};
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<QComboBox> CB_Cut_After{this};
-    DeferredControl<QLabel> Label15{this};
-    DeferredControl<QPushButton> btn_Add_Node{this};
+    QCheckBox *CB_Enable_Node = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *E_New_Node_Desc = nullptr;
+    QRadioButton *RB_ID_Primary = nullptr;
+    QLineEdit *E_New_Node_ID_Pri = nullptr;
+    QRadioButton *RB_ID_Secondary = nullptr;
+    QLineEdit *E_New_Node_ID_Sec = nullptr;
+    QCheckBox *CB_Node_State = nullptr;
+    QCheckBox *CB_Ident_Num = nullptr;
+    QLabel *Label17 = nullptr;
+    QComboBox *CB_Swap_IN = nullptr;
+    QCheckBox *CB_BCDtoINT_IN = nullptr;
+    QCheckBox *CB_SND_NKE = nullptr;
+    QCheckBox *CB_Reset_App = nullptr;
+    QLabel *Label5 = nullptr;
+    QComboBox *CB_Var_Type = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *CB_Cut_After = nullptr;
+    QLabel *Label15 = nullptr;
+    QPushButton *btn_Add_Node = nullptr;
 
     // Variable page.
-    DeferredControl<QCheckBox> CB_Var_En{this};
-    DeferredControl<QLabel> Label3{this};
-    DeferredControl<QLineEdit> E_New_Var_Desc{this};
-    DeferredControl<QLabel> Label4{this};
-    DeferredControl<QComboBox> CB_Var_ToD{this};
-    DeferredControl<QLabel> Label14{this};
-    DeferredControl<QLineEdit> E_VIF_ASCII{this};
-    DeferredControl<QLabel> Label6{this};
-    DeferredControl<QComboBox> CB_Var_FF{this};
-    DeferredControl<QLabel> Label7{this};
-    DeferredControl<QComboBox> CB_Var_Dim{this};
-    DeferredControl<QLabel> Label13{this};
-    DeferredControl<QLineEdit> E_Length{this};
-    DeferredControl<QLabel> Label9{this};
-    DeferredControl<QComboBox> CB_Var_Unit{this};
-    DeferredControl<QCheckBox> CB_Scale{this};
-    DeferredControl<QLabel> Label10{this};
-    DeferredControl<QLineEdit> E_Sto_Num{this};
-    DeferredControl<QLabel> Label11{this};
-    DeferredControl<QLineEdit> E_Tariff{this};
-    DeferredControl<QLabel> Label12{this};
-    DeferredControl<QComboBox> CB_VIFE{this};
-    DeferredControl<QCheckBox> CB_BCDtoINT{this};
-    DeferredControl<QCheckBox> CB_SWAP{this};
-    DeferredControl<QCheckBox> CB_TP_MR{this};
-    DeferredControl<QCheckBox> CB_ForceInt32{this};
-    DeferredControl<QCheckBox> CB_Float{this};
-    DeferredControl<QLabel> L_PostOpe{this};
-    DeferredControl<QComboBox> CB_PostOpe{this};
-    DeferredControl<QLabel> Label8{this};
-    DeferredControl<QLineEdit> E_Position{this};
-    DeferredControl<QPushButton> btn_Add_Var{this};
+    QCheckBox *CB_Var_En = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *E_New_Var_Desc = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *CB_Var_ToD = nullptr;
+    QLabel *Label14 = nullptr;
+    QLineEdit *E_VIF_ASCII = nullptr;
+    QLabel *Label6 = nullptr;
+    QComboBox *CB_Var_FF = nullptr;
+    QLabel *Label7 = nullptr;
+    QComboBox *CB_Var_Dim = nullptr;
+    QLabel *Label13 = nullptr;
+    QLineEdit *E_Length = nullptr;
+    QLabel *Label9 = nullptr;
+    QComboBox *CB_Var_Unit = nullptr;
+    QCheckBox *CB_Scale = nullptr;
+    QLabel *Label10 = nullptr;
+    QLineEdit *E_Sto_Num = nullptr;
+    QLabel *Label11 = nullptr;
+    QLineEdit *E_Tariff = nullptr;
+    QLabel *Label12 = nullptr;
+    QComboBox *CB_VIFE = nullptr;
+    QCheckBox *CB_BCDtoINT = nullptr;
+    QCheckBox *CB_SWAP = nullptr;
+    QCheckBox *CB_TP_MR = nullptr;
+    QCheckBox *CB_ForceInt32 = nullptr;
+    QCheckBox *CB_Float = nullptr;
+    QLabel *L_PostOpe = nullptr;
+    QComboBox *CB_PostOpe = nullptr;
+    QLabel *Label8 = nullptr;
+    QLineEdit *E_Position = nullptr;
+    QPushButton *btn_Add_Var = nullptr;
 
     static const QList<WidgetGeometry> &geometry();
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     void createNodePage();
     void createVariablePage();
     void TWClick();

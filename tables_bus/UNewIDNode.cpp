@@ -29,17 +29,17 @@ const QList<WidgetGeometry> &TFNewIDNode::geometry()
 }
 
 TFNewIDNode::TFNewIDNode(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNewIDNode"));
     // Fixed size, with the close box only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedClientSize(this, 265, 195);
-    Set_Lang();
+    createControls();
 }
 
-void TFNewIDNode::buildControls()
+void TFNewIDNode::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -77,9 +77,6 @@ void TFNewIDNode::buildControls()
 void TFNewIDNode::Set_Lang()
 {
     setWindowTitle(uiText(800));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(801));
     Btn_OK->setText(uiText(802));
     Btn_Cancel->setText(uiText(803));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -14,9 +13,8 @@ class QPushButton;
 class QRadioButton;
 
 // Asks the address of a pasted M-Bus node. Created once at start ("FNewIDNode"); the
-// network editor fills the edits, shows it modally and reads them after OK. Its controls
-// are created when it is first shown or one of them is first asked for.
-class TFNewIDNode : public DeferredWindow<QDialog>, public LangWindow
+// network editor fills the edits, shows it modally and reads them after OK.
+class TFNewIDNode : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -33,21 +31,19 @@ public:
     // no node of the network uses it yet.
     std::function<bool(qint32 id, int kind)> Check_Node_ID2;
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<QRadioButton> RB_ID_Primary{this};
-    DeferredControl<QLineEdit> E_New_Node_ID_Pri{this};
-    DeferredControl<QRadioButton> RB_ID_Secondary{this};
-    DeferredControl<QLineEdit> E_New_Node_ID_Sec{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QRadioButton *RB_ID_Primary = nullptr;
+    QLineEdit *E_New_Node_ID_Pri = nullptr;
+    QRadioButton *RB_ID_Secondary = nullptr;
+    QLineEdit *E_New_Node_ID_Sec = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
     static const QList<WidgetGeometry> &geometry();
 
-protected:
-    void buildControls() override; // FormCreate's controls
-
 private:
+    void createControls(); // FormCreate's controls
     void LbButton2Click(); // Btn_OK
 };

@@ -25,11 +25,6 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(std::shared_ptr<int> mapType, QWidget *pa
     : TableEditorDialog(snmpTrapEditorSpec(mapType), QStringLiteral("FSNMP_Trap_Access"), parent)
     , m_mapType(std::move(mapType))
 {
-}
-
-void TFSNMP_Trap_Access::buildControls()
-{
-    TableEditorDialog::buildControls();
     applyMnemonicWidths();
 }
 

@@ -17,7 +17,6 @@ public:
     int mapType() const { return *m_mapType; }
 
 protected:
-    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:

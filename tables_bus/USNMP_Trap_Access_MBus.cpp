@@ -55,16 +55,16 @@ const QList<WidgetGeometry> &TFSNMP_Trap_Access_MBus::geometry()
 }
 
 TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
     , m_grid(new GridModel(snmpObjectColumns(), 1, noKeyColumn, this))
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access_MBus"));
     setModal(true);
     setFixedClientSize(this, 1256, 337);
-    Set_Lang();
+    createControls();
 }
 
-void TFSNMP_Trap_Access_MBus::buildControls()
+void TFSNMP_Trap_Access_MBus::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -96,9 +96,6 @@ void TFSNMP_Trap_Access_MBus::Set_Lang()
 {
     setWindowTitle(uiText(1900));
     m_grid->setHeadersFromColumns();
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(1901));
     Btn_OK->setText(uiText(1902));
     Btn_Cancel->setText(uiText(1903));

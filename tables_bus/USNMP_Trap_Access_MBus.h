@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -16,10 +15,8 @@ class QPushButton;
 // The trap settings of the SNMP objects of an M-Bus network (product type 21, objects not
 // mapped through the SNMP object tables). Created once at start
 // ("FSNMP_Trap_Access_MBus"); the network editor fills the grid from its network, shows
-// the dialog modally and after OK copies the rows back. Its grid and buttons are created
-// when it is first shown or one of them is first asked for; the grid's model exists from
-// the start.
-class TFSNMP_Trap_Access_MBus : public DeferredWindow<QDialog>, public LangWindow
+// the dialog modally and after OK copies the rows back.
+class TFSNMP_Trap_Access_MBus : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -33,18 +30,16 @@ public:
     void setRows(const QList<QStringList> &rows);
     QList<QStringList> rows() const;
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<GridView> ACG_SNMP_Read{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    GridView *ACG_SNMP_Read = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
     static const QList<WidgetGeometry> &geometry();
 
-protected:
-    void buildControls() override; // FormCreate's controls
-
 private:
+    void createControls(); // FormCreate's controls
     void Hide_Columns();
     bool Controllo_dati();
     void Btn_OKClick();

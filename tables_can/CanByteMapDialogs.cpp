@@ -73,17 +73,17 @@ QList<WidgetGeometry> canByteMapGeometry()
 }
 
 CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
     , m_side(side)
     , m_map(side)
 {
     setObjectName(objectName);
     setModal(true);
     setFixedClientSize(this, clientWidth, clientHeight);
-    Set_Lang();
+    createControls();
 }
 
-void CanByteMapDialog::buildControls()
+void CanByteMapDialog::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -142,9 +142,6 @@ void CanByteMapDialog::Set_Lang()
 {
     const int b = textBase();
     setWindowTitle(uiText(b));
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(b + 1));
     Btn_OK->setText(uiText(b + 2));
     Btn_Cancel->setText(uiText(b + 3));

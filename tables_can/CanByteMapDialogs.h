@@ -2,7 +2,6 @@
 
 #include "CanByteMaps.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -18,9 +17,8 @@ class QPushButton;
 // The byte-map dialog of one side: the frames of the frame table on the left, the
 // positions of the selected frame's eight bytes on the right. Bytes beyond the frame's
 // length are disabled and marked "Not in use". It loads the frame and map files at every
-// showing; OK checks the map and rewrites the map file. Its controls are created when it
-// is first shown or one of them is first asked for.
-class CanByteMapDialog : public DeferredWindow<QDialog>, public LangWindow
+// showing; OK checks the map and rewrites the map file.
+class CanByteMapDialog : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -39,25 +37,25 @@ public:
     bool Edit_Exit(int byte);
     void bitbtn1Click();
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QLabel> ST_Title_Cob{this};
-    DeferredControl<QLabel> ST_Title_Bytes{this};
-    DeferredControl<QListWidget> ListBox1{this};
-    DeferredControlList<QFrame> Panel{this};         // Panel1 to Panel8
-    DeferredControlList<QLineEdit> Edit{this};       // Edit1 to Edit8
-    DeferredControlList<QLabel> CaptionBefore{this}; // StaticText3, 5, ... 17
-    DeferredControlList<QLabel> CaptionAfter{this};  // StaticText4, 6, ... 18
-    DeferredControlList<QLabel> NotInUse{this};      // Label19 to Label26
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *ST_Title_Cob = nullptr;
+    QLabel *ST_Title_Bytes = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QList<QFrame *> Panel;         // Panel1 to Panel8
+    QList<QLineEdit *> Edit;       // Edit1 to Edit8
+    QList<QLabel *> CaptionBefore; // StaticText3, 5, ... 17
+    QList<QLabel *> CaptionAfter;  // StaticText4, 6, ... 18
+    QList<QLabel *> NotInUse;      // Label19 to Label26
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     // Shows frame (from 0) in the eight rows; -1 for none.
     void showFrame(int frame);
     // Takes over every box whose text differs from its byte's position: the edit a

@@ -76,15 +76,15 @@ QList<WidgetGeometry> defOffsetGeometry()
 }
 
 TFDefOffset::TFDefOffset(QWidget *parent)
-    : DeferredWindow(parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FDefOffset"));
     setModal(true);
     setFixedClientSize(this, clientWidth, clientHeight);
-    Set_Lang();
+    createControls();
 }
 
-void TFDefOffset::buildControls()
+void TFDefOffset::createControls()
 {
     applyWindowLook(this);
     const TitlePanel title = createTitlePanel(this);
@@ -148,9 +148,6 @@ void TFDefOffset::Set_Lang()
 {
     setWindowTitle(uiText(562));
     setGridHeaderTexts();
-    // Controls created later take the texts in use then.
-    if (!controlsCreated())
-        return;
     setLabelText(L_SW_Desc, uiText(563));
     Btn_OK->setText(uiText(564));
     Btn_Cancel->setText(uiText(565));

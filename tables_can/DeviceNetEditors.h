@@ -2,7 +2,6 @@
 
 #include "DeviceNetOffsets.h"
 
-#include "shared/DeferredControls.h"
 #include "shared/Geometry.h"
 #include "shared/TableEditorDialog.h"
 #include "shared/WindowBasics.h"
@@ -31,10 +30,8 @@ public:
 
 // The offsets editor, opened by the main window's Define Offset button: the slaves of
 // the saved network file above, and below, on two pages, the position in the PROFINET
-// array and the mnemonic of each input and output byte of the slave selected. Its
-// controls are created when it is first shown or one of them is first asked for; the grid
-// models exist from the start.
-class TFDefOffset : public DeferredWindow<QDialog>, public LangWindow
+// array and the mnemonic of each input and output byte of the slave selected.
+class TFDefOffset : public QDialog, public LangWindow
 {
     Q_OBJECT
 
@@ -50,29 +47,29 @@ public:
     void ACG_DN_SlavesClick();
     void bitbtn1Click();
 
-    DeferredControl<QLabel> L_SW_Code{this};
-    DeferredControl<QLabel> L_SW_Desc{this};
-    DeferredControl<QSplitter> Splitter1{this};
-    DeferredControl<QFrame> Panel1{this};
-    DeferredControl<QLabel> Label1{this};
-    DeferredControl<GridView> ACG_DN_Slaves{this};
-    DeferredControl<QFrame> Panel3{this};
-    DeferredControl<QLabel> Label2{this};
-    DeferredControl<QLabel> Label3{this};
-    DeferredControl<QTabWidget> PageControl1{this};
-    DeferredControl<QWidget> TabSheet1{this};
-    DeferredControl<QWidget> TabSheet2{this};
-    DeferredControl<GridView> ACG_ByteIN{this};
-    DeferredControl<GridView> ACG_ByteOUT{this};
-    DeferredControl<QFrame> P_Button{this};
-    DeferredControl<QPushButton> Btn_OK{this};
-    DeferredControl<QPushButton> Btn_Cancel{this};
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    GridView *ACG_DN_Slaves = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    GridView *ACG_ByteIN = nullptr;
+    GridView *ACG_ByteOUT = nullptr;
+    QFrame *P_Button = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 
 protected:
-    void buildControls() override; // FormCreate's controls
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls(); // FormCreate's controls
     // The headers of the grid models, which exist before the grids.
     void setGridHeaderTexts();
     void commitByteEditing();

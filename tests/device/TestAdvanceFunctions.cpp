@@ -98,7 +98,9 @@ TEST_F(AdvanceFunctionsTest, WindowAndTexts)
 {
     TFAdvanceFunctions dialog;
     EXPECT_EQ(dialog.objectName(), "FAdvanceFunctions");
-    EXPECT_EQ(dialog.size(), QSize(635, 465));
+    // As drawn, or wider where the page captions need it.
+    EXPECT_EQ(dialog.height(), 465);
+    EXPECT_GE(dialog.width(), 635);
     EXPECT_TRUE(applyGeometry(&dialog, TFAdvanceFunctions::geometry()).isEmpty());
     EXPECT_EQ(dialog.windowTitle(), "Advance Functions");
     EXPECT_EQ(dialog.PageControl1->count(), 4);

@@ -25,6 +25,7 @@
 #include "program/ProgramAssembly.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
 #include <QApplication>
@@ -495,6 +496,7 @@ private:
         char name[] = "BenchProgramStart";
         char *argv[] = {name, nullptr};
         QApplication app(argc, argv);
+        useWindowLookStyle();
         FreshFolder folder;
         std::unique_ptr<ProgramWindows> windows;
         std::unique_ptr<QWidget> bare;

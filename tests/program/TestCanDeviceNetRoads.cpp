@@ -28,32 +28,19 @@ protected:
         startProgram(type, assembleProgram);
         ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Gateway"));
     }
-
-    // The object name of the window a step button opens; "" when none opens.
-    QString opens(const char *button)
-    {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        // The click returns once the modal window it opened is closed.
-        click(button);
-        return opened;
-    }
 };
 
 TEST_F(CanDeviceNetRoadsTest, CanGateway)
 {
     start(0);
-    EXPECT_EQ(opens("Btn_CAN_Rec_Frame"), "FCAN_Rec_Frames");
-    EXPECT_EQ(opens("Btn_CAN_Send_Frame"), "FCAN_Send_Frame");
-    EXPECT_EQ(opens("Btn_CAN_Rec_Info"), "F_Rec_Info");
-    EXPECT_EQ(opens("Btn_CAN_Send_Info"), "F_Sen_Info");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CAN_Rec_Frame), "FCAN_Rec_Frames");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CAN_Send_Frame), "FCAN_Send_Frame");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CAN_Rec_Info), "F_Rec_Info");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CAN_Send_Info), "F_Sen_Info");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
     copyFixture("can_frames");
-    EXPECT_EQ(opens("Btn_CreateBin"), "FBootTCP");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CreateBin), "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 4 * 32);
@@ -63,12 +50,12 @@ TEST_F(CanDeviceNetRoadsTest, CanGateway)
 TEST_F(CanDeviceNetRoadsTest, DeviceNetMaster)
 {
     start(1);
-    EXPECT_EQ(opens("Btn_DNet_Net"), "FDNet");
-    EXPECT_EQ(opens("Btn_DNet_Offset"), "FDefOffset");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_DNet_Net), "FDNet");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_DNet_Offset), "FDefOffset");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
     copyFixture("dnet_master");
-    EXPECT_EQ(opens("Btn_CreateBin"), "FBootTCP");
+    EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CreateBin), "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     const QByteArray bank = readAll(Project_Dir + "/bin/bank.bin");
     ASSERT_EQ(bank.size(), 16384);

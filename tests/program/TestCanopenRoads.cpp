@@ -35,22 +35,15 @@ protected:
 
 TEST_F(CanopenRoadsTest, TableButtonsOpenTheirEditors)
 {
-    const std::pair<const char *, const char *> steps[] = {
-        {"Btn_SDO_Server_CANopen", "FSet_SDO_Server_Access"},
-        {"Btn_SDO_Client_CANopen", "FSet_SDO_Client_Access"},
-        {"Btn_PDO_CANopen", "FSet_PDO_Access"},
-        {"Btn_ReStart_Devices_CANopen", "FReStart_Devices"},
-        {"Btn_NodeGuard_CANopen", "FNodeGuard"},
+    const std::pair<QPushButton *TFTessalineFirmWare::*, const char *> steps[] = {
+        {&TFTessalineFirmWare::Btn_SDO_Server_CANopen, "FSet_SDO_Server_Access"},
+        {&TFTessalineFirmWare::Btn_SDO_Client_CANopen, "FSet_SDO_Client_Access"},
+        {&TFTessalineFirmWare::Btn_PDO_CANopen, "FSet_PDO_Access"},
+        {&TFTessalineFirmWare::Btn_ReStart_Devices_CANopen, "FReStart_Devices"},
+        {&TFTessalineFirmWare::Btn_NodeGuard_CANopen, "FNodeGuard"},
     };
-    for (const auto &[buttonName, window] : steps) {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        click(buttonName);
-        EXPECT_EQ(opened, window) << buttonName;
-    }
+    for (const auto &[button, window] : steps)
+        EXPECT_EQ(opens(button), window);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
@@ -58,7 +51,7 @@ TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
 {
     const QString eds = Project_Dir + "/Drives.eds";
     FileDialogs::queueFileName(eds);
-    click("Btn_CANopen_EDS");
+    click(&TFTessalineFirmWare::Btn_CANopen_EDS);
     EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
     EXPECT_TRUE(readAll(eds).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
@@ -68,7 +61,7 @@ TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
         opened = dialog->objectName();
         dialog->close();
     });
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2560);
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank4.bin").size(), 57856);

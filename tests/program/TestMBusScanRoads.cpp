@@ -76,7 +76,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
         QTest::mouseClick(scanWindow->Btn_SaveConf, Qt::LeftButton);
         dialog->close();
     });
-    click("Btn_ScanDecode");
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_TRUE(onScan.fired());
     EXPECT_EQ(code, 11);
     EXPECT_EQ(page, 3);
@@ -87,7 +87,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
     {
         WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
-        click("Btn_ScanDecode");
+        click(&TFTessalineFirmWare::Btn_ScanDecode);
         QCoreApplication::processEvents();
         EXPECT_FALSE(unexpected.fired());
     }
@@ -106,7 +106,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
         }
         dialog->close();
     });
-    click("Btn_MBus");
+    click(&TFTessalineFirmWare::Btn_MBus);
     // Found by its identification number, it is known by it.
     EXPECT_EQ(node, "ID 12345678 - KAM");
     EXPECT_EQ(variables, 2);

@@ -55,7 +55,7 @@ TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
             opened.append(dialog->objectName());
             dialog->close();
         });
-        click("Btn_ModM_SetAccess");
+        click(&TFTessalineFirmWare::Btn_ModM_SetAccess);
     }
     EXPECT_EQ(opened, QStringList{"FSetAccess"});
 
@@ -78,7 +78,7 @@ TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
             QTest::mouseClick(options->Btn_Advance_Functions, Qt::LeftButton);
             options->reject();
         });
-        click("Btn_Opz");
+        click(&TFTessalineFirmWare::Btn_Opz);
     }
     EXPECT_EQ(opened, QStringList({"FSoftOptions", "FAdvanceFunctions"}));
     EXPECT_EQ(advance->boundPort(), 0);
@@ -89,7 +89,7 @@ TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
             opened.append(dialog->objectName());
             dialog->close();
         });
-        click("Btn_CreateBin");
+        click(&TFTessalineFirmWare::Btn_CreateBin);
     }
     EXPECT_EQ(opened, QStringList{"FBootTCP"});
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());

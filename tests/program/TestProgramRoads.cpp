@@ -53,7 +53,7 @@ TEST_F(ProgramRoadsTest, UpdateDeviceCompilesWritesAndOpensTheUpdateDialog)
         opened = dialog->objectName();
         dialog->close();
     });
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
@@ -71,7 +71,7 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
         opened = dialog->objectName();
         dialog->close();
     });
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, "");
     const QStringList shown = MessageBoxes::takeShownTexts();
@@ -83,25 +83,18 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
 
 TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
 {
-    const std::pair<const char *, const char *> steps[] = {
-        {"Btn_Prm_Gen", "FParGen"},
-        {"Btn_PROFINET_XML", "FProfinetFileName"},
-        {"Btn_NMEA_Rec_Frame", "FReceiveNMEA"},
-        {"Btn_NMEA_Send_Frame", "FTransmitNMEA"},
-        {"Btn_Info", "FAbout"},
-        {"Btn_Opz", "FSoftOptions"},
-        {"Btn_Open", "FOpenConf"},
-        {"Btn_New", "FNew_Project"},
+    const std::pair<QPushButton *TFTessalineFirmWare::*, const char *> steps[] = {
+        {&TFTessalineFirmWare::Btn_Prm_Gen, "FParGen"},
+        {&TFTessalineFirmWare::Btn_PROFINET_XML, "FProfinetFileName"},
+        {&TFTessalineFirmWare::Btn_NMEA_Rec_Frame, "FReceiveNMEA"},
+        {&TFTessalineFirmWare::Btn_NMEA_Send_Frame, "FTransmitNMEA"},
+        {&TFTessalineFirmWare::Btn_Info, "FAbout"},
+        {&TFTessalineFirmWare::Btn_Opz, "FSoftOptions"},
+        {&TFTessalineFirmWare::Btn_Open, "FOpenConf"},
+        {&TFTessalineFirmWare::Btn_New, "FNew_Project"},
     };
-    for (const auto &[buttonName, window] : steps) {
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        click(buttonName);
-        EXPECT_EQ(opened, window) << buttonName;
-    }
+    for (const auto &[button, window] : steps)
+        EXPECT_EQ(opens(button), window);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
@@ -230,7 +223,7 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
         opened = dialog->objectName();
         dialog->close();
     });
-    click("Btn_MBus");
+    click(&TFTessalineFirmWare::Btn_MBus);
     EXPECT_EQ(opened, "FMeter_Bus");
 
     // Ticking the automatic count shows the bytes the network fills.
@@ -240,14 +233,14 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
         count = child<QLineEdit>(dialog, "E_NB_OUT_PROFINET")->text();
         dialog->close();
     });
-    click("Btn_Prm_Gen");
+    click(&TFTessalineFirmWare::Btn_Prm_Gen);
     EXPECT_EQ(count, QStringLiteral("23"));
 
     WhenModalOpens onUpdate([&opened](QWidget *dialog) {
         opened = dialog->objectName();
         dialog->close();
     });
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
@@ -263,18 +256,19 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
     struct Case
     {
         int type;
-        const char *button;
+        QPushButton *TFTessalineFirmWare::*button;
+        const char *name;
         const char *window; // the window the step opens; nullptr: an export
         const char *file;   // the file an export writes
     };
     const Case cases[] = {
-        {22, "Btn_DMX_Default", "FDMXDefVal", nullptr},
-        {18, "Btn_SNMP_Trap", "FSNMP_Trap_Access", nullptr},
-        {18, "Btn_SNMP_MIB", nullptr, "plant.mib"},
-        {23, "Btn_PROFIBUS_GSD", nullptr, "plant.gsd"},
+        {22, &TFTessalineFirmWare::Btn_DMX_Default, "Btn_DMX_Default", "FDMXDefVal", nullptr},
+        {18, &TFTessalineFirmWare::Btn_SNMP_Trap, "Btn_SNMP_Trap", "FSNMP_Trap_Access", nullptr},
+        {18, &TFTessalineFirmWare::Btn_SNMP_MIB, "Btn_SNMP_MIB", nullptr, "plant.mib"},
+        {23, &TFTessalineFirmWare::Btn_PROFIBUS_GSD, "Btn_PROFIBUS_GSD", nullptr, "plant.gsd"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         Product_Type = c.type;
@@ -292,7 +286,7 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         });
         if (c.file)
             FileDialogs::queueFileName(Project_Dir + "/" + c.file);
-        QTest::mouseClick(program.mainWindow()->button(QLatin1String(c.button)), Qt::LeftButton);
+        QTest::mouseClick(program.mainWindow()->*c.button, Qt::LeftButton);
         if (c.window)
             EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, generousWaitMs));
         EXPECT_EQ(opened, c.window ? c.window : "");

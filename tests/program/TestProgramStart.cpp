@@ -1,6 +1,6 @@
-// The program's start: every window exists from the start, but only the main window
-// creates its controls then; the others create theirs when first shown, and must look
-// exactly as if they had been created at start.
+// The program's start: the main window first, the other windows once it is on the
+// screen, and every window alike whether it is first shown before or after a change of
+// language.
 
 #include "program/ProgramAssembly.h"
 #include "shared/BaseTexts.h"
@@ -136,17 +136,6 @@ protected:
     }
 };
 
-TEST_F(ProgramStartTest, OnlyTheMainWindowCreatesItsControlsAtStart)
-{
-    start();
-    changeLanguage();
-    // A window that creates its controls at start makes every start slower, whether or
-    // not the user opens it: create them in buildControls() (see DeferredControls).
-    for (const QWidget *window : m_program->windows())
-        EXPECT_TRUE(window->findChildren<QWidget *>().isEmpty())
-            << window->objectName().toStdString();
-}
-
 TEST_F(ProgramStartTest, AWindowFirstShownAfterALanguageChangeLooksAsOneShownBefore)
 {
     // Every window shown once at once, as if created with the program, then again in
@@ -236,21 +225,6 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow(), generousWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
-}
-
-TEST_F(ProgramStartTest, TheMainWindowsPicturesMadeAheadAreTheStylesOwn)
-{
-    const QList<QStyle::StandardPixmap> pictures = TFTessalineFirmWare::pictures();
-    ASSERT_FALSE(pictures.isEmpty());
-    prepareStandardIcons(pictures);
-    for (QStyle::StandardPixmap picture : pictures) {
-        SCOPED_TRACE(int(picture));
-        const QIcon made = standardIcon(picture);
-        const QIcon own = QApplication::style()->standardIcon(picture);
-        ASSERT_FALSE(made.isNull());
-        for (int size : {16, 32})
-            EXPECT_EQ(made.pixmap(size).toImage(), own.pixmap(size).toImage());
-    }
 }
 
 // The program is the gateway variant chosen with the CMake option PRODUCT_TYPE: main()

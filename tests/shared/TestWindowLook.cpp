@@ -2,193 +2,223 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleOptionButton>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
-enum class Look { Normal, Hovered, Pressed, Disabled, DisabledHovered, Focused };
+const QColor borderGrey(160, 160, 160);
+const QColor hoverYellow(255, 255, 200);
 
-const char *lookName(Look look)
+const char *captionName(ButtonCaption caption)
 {
-    switch (look) {
-    case Look::Normal:
-        return "normal";
-    case Look::Hovered:
-        return "hovered";
-    case Look::Pressed:
-        return "pressed";
-    case Look::Disabled:
-        return "disabled";
-    case Look::DisabledHovered:
-        return "disabled, hovered";
-    case Look::Focused:
-        return "focused";
+    switch (caption) {
+    case ButtonCaption::Centred:
+        return "centred";
+    case ButtonCaption::Left:
+        return "left";
+    case ButtonCaption::Unpadded:
+        return "unpadded";
     }
     return "";
 }
 
-struct ButtonCase
-{
-    ButtonText text;
-    const char *caption;
-    bool icon;
-    QSize size;
-};
-
-// One window with the look's style sheet, one without it whose buttons take the look by
-// themselves; their buttons must come out pixel for pixel the same. All buttons are made
-// before the windows are first shown, as a window's are.
+// A window in the look with one button of each caption place.
 class ButtonLook : public ::testing::Test
 {
 protected:
-    struct Pair
-    {
-        QPushButton *sheet;
-        QPushButton *plain;
-    };
-
     void SetUp() override
     {
-        applyWindowLook(&sheetWindow);
-        applyWindowLookWithoutSheet(&plainWindow);
-    }
-
-    std::vector<Pair> makeButtons(const std::vector<ButtonCase> &cases)
-    {
-        std::vector<Pair> pairs;
+        applyWindowLook(&window);
         int y = 10;
-        for (const ButtonCase &c : cases) {
-            auto *sheetButton =
-                createButton(&sheetWindow, QStringLiteral("Btn_Sheet"), QLatin1String(c.caption));
-            auto *plainButton =
-                createButton(&plainWindow, QStringLiteral("Btn_Plain"), QLatin1String(c.caption));
-            if (c.text == ButtonText::Left)
-                sheetButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
-            setButtonLook(plainButton, c.text);
-            for (QPushButton *b : {sheetButton, plainButton}) {
-                b->setGeometry(QRect(QPoint(10, y), c.size));
-                if (c.icon) {
-                    b->setIconSize(QSize(32, 32));
-                    b->setIcon(standardIcon(QStyle::SP_DialogOpenButton));
-                }
-            }
-            y += c.size.height() + 10;
-            pairs.push_back({sheetButton, plainButton});
+        for (ButtonCaption caption : captions) {
+            QPushButton *button = createButton(&window, QStringLiteral("Btn"), QStringLiteral("Open"));
+            setButtonCaption(button, caption);
+            button->setGeometry(10, y, 120, 30);
+            buttons.append(button);
+            y += 40;
         }
-        sheetWindow.setGeometry(0, 0, 300, y);
-        plainWindow.setGeometry(320, 0, 300, y);
-        for (QWidget *window : {&sheetWindow, &plainWindow}) {
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window, generousWaitMs));
-        }
-        return pairs;
+        window.setGeometry(0, 0, 300, y);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
     }
 
-    // The button as it paints itself, or for focus (shown only where the window is active
-    // and focus came by keyboard) as its style draws it with the focus states set.
-    static QImage picture(QPushButton *button, Look look)
-    {
-        const bool hovered = look == Look::Hovered || look == Look::DisabledHovered;
-        button->setEnabled(look != Look::Disabled && look != Look::DisabledHovered);
-        button->setDown(look == Look::Pressed);
-        QTest::mouseMove(button->window(), QPoint(button->window()->width() - 1, 1));
-        if (hovered)
-            QTest::mouseMove(button, button->rect().center());
-        EXPECT_EQ(button->underMouse(), hovered);
-        if (look != Look::Focused)
-            return button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-
-        QImage image(button->size(), QImage::Format_ARGB32);
-        image.fill(windowBackgroundColour());
-        QPainter painter(&image);
-        painter.setFont(button->font());
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.state |=
-            QStyle::State_Raised | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
-        return image;
-    }
-
-    QWidget sheetWindow;
-    QWidget plainWindow;
+    const QList<ButtonCaption> captions = {ButtonCaption::Centred, ButtonCaption::Left,
+                                           ButtonCaption::Unpadded};
+    QWidget window;
+    QList<QPushButton *> buttons;
 };
 
-TEST_F(ButtonLook, DrawsWhatTheStyleSheetDrawsInEveryState)
+QImage picture(QPushButton *button)
 {
-    const std::vector<ButtonCase> cases = {
-        {ButtonText::Centred, "Open", false, QSize(90, 25)},
-        {ButtonText::Centred, "Open", true, QSize(120, 44)},
-        {ButtonText::Centred, "", true, QSize(44, 44)},
-        {ButtonText::Centred, "A caption far longer than its button", false, QSize(80, 23)},
-        {ButtonText::Left, "Communication parameters", true, QSize(260, 40)},
-        {ButtonText::Left, "Step without icon", false, QSize(200, 30)},
-        {ButtonText::Left, "A caption far longer than its button", true, QSize(90, 40)},
-    };
-    const Look looks[] = {Look::Normal,   Look::Hovered,         Look::Pressed,
-                          Look::Disabled, Look::DisabledHovered, Look::Focused};
-    const std::vector<Pair> buttons = makeButtons(cases);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const ButtonCase &c = cases[i];
-        for (Look look : looks) {
-            SCOPED_TRACE(testing::Message()
-                         << '"' << c.caption << "\" " << (c.icon ? "with icon, " : "")
-                         << (c.text == ButtonText::Left ? "left, " : "") << lookName(look));
-            const QImage expected = picture(buttons[i].sheet, look);
-            const QImage drawn = picture(buttons[i].plain, look);
-            ASSERT_EQ(drawn.size(), expected.size());
-            EXPECT_TRUE(drawn == expected);
+    return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool contains(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)) == colour)
+                return true;
         }
+    }
+    return false;
+}
+
+TEST_F(ButtonLook, FaceAndBorderFollowTheButtonsState)
+{
+    struct State
+    {
+        const char *name;
+        bool enabled;
+        bool down;
+        bool hovered;
+        QColor face;
+    };
+    const State states[] = {
+        {"normal", true, false, false, windowBackgroundColour()},
+        {"hovered", true, false, true, hoverYellow},
+        {"pressed", true, true, true, pressedButtonColour()},
+        {"disabled", false, false, false, windowBackgroundColour()},
+        {"disabled, hovered", false, false, true, windowBackgroundColour()},
+    };
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *button = buttons[i];
+        for (const State &state : states) {
+            SCOPED_TRACE(testing::Message() << captionName(captions[i]) << ", " << state.name);
+            button->setEnabled(state.enabled);
+            button->setDown(state.down);
+            QTest::mouseMove(&window, QPoint(window.width() - 1, 1));
+            if (state.hovered)
+                QTest::mouseMove(button, QPoint(5, 5));
+            const QImage image = picture(button);
+            EXPECT_EQ(QColor(image.pixel(2, 2)), state.face);
+            for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
+                EXPECT_EQ(QColor(image.pixel(corner)), borderGrey);
+            // A disabled caption is grey.
+            EXPECT_EQ(contains(image.copy(image.rect().adjusted(2, 2, -2, -2)), borderGrey),
+                      !state.enabled);
+        }
+        button->setEnabled(true);
+        button->setDown(false);
     }
 }
 
+// Layouts and message boxes size a button by what it asks for: its caption, the padding on
+// the side of its caption place and the one-pixel border.
+TEST_F(ButtonLook, AButtonAsksForItsCaptionPaddingAndBorder)
+{
+    const QSize padding[] = {QSize(14, 6), QSize(16, 6), QSize(2, 2)};
+    for (int i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(captionName(captions[i]));
+        const QSize caption = buttons[i]->fontMetrics().size(Qt::TextShowMnemonic, "Open");
+        EXPECT_EQ(buttons[i]->sizeHint(), caption + padding[i]);
+    }
+}
+
+TEST_F(ButtonLook, TheLeftCaptionStandsAtTheLeftEdge)
+{
+    // The first column the caption colours, in the middle row.
+    const auto firstInk = [](QPushButton *button) {
+        const QImage image = picture(button);
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (QColor(image.pixel(x, image.height() / 2)) != windowBackgroundColour())
+                return x;
+        }
+        return -1;
+    };
+    const int centred = firstInk(buttons[0]);
+    const int left = firstInk(buttons[1]);
+    EXPECT_GE(left, 9);
+    EXPECT_LT(left, 14);
+    EXPECT_GT(centred, left + 20);
+}
+
+// The look is the application's: a message box nobody gave it has it too.
+TEST(WindowLookStyle, ReachesEveryWindowOfTheApplication)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"),
+                    QMessageBox::Ok);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, generousWaitMs));
+    const QImage image = picture(qobject_cast<QPushButton *>(box.button(QMessageBox::Ok)));
+    EXPECT_EQ(QColor(image.pixel(2, 2)), windowBackgroundColour());
+    EXPECT_EQ(QColor(image.pixel(0, 0)), borderGrey);
+}
+
+// The look stands over the application's own style, not over a copy of it; another style
+// set on the application takes the look again when asked.
+TEST(WindowLookStyle, StandsOverTheApplicationsStyle)
+{
+    const auto base = [] {
+        auto *look = qobject_cast<QProxyStyle *>(QApplication::style());
+        return look ? look->baseStyle() : nullptr;
+    };
+    QStyle *own = base();
+    ASSERT_NE(own, nullptr);
+    useWindowLookStyle();
+    EXPECT_EQ(base(), own);
+    EXPECT_EQ(qobject_cast<QProxyStyle *>(own), nullptr);
+
+    QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"));
+    ASSERT_NE(windows, nullptr);
+    QApplication::setStyle(windows);
+    useWindowLookStyle();
+    EXPECT_EQ(base(), windows);
+    QWidget window;
+    applyWindowLook(&window);
+    QPushButton *button = createButton(&window, QStringLiteral("Btn"), QStringLiteral("Open"));
+    button->setGeometry(10, 10, 90, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
+    EXPECT_EQ(QColor(picture(button).pixel(0, 0)), borderGrey);
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    useWindowLookStyle();
+}
+
+TEST(WindowLookStyle, CompactTabCaptionsTakeLessRoom)
+{
+    QTabBar normal;
+    QTabBar compact;
+    setCompactTabCaptions(&compact);
+    for (QTabBar *bar : {&normal, &compact})
+        bar->addTab(QStringLiteral("Status of the Polls (B0/B1)"));
+    EXPECT_LT(compact.sizeHint().width(), normal.sizeHint().width());
+    EXPECT_EQ(compact.sizeHint().height(), normal.sizeHint().height());
+}
+
 // A window that opens beneath a resting pointer: the button under it lights up once the
-// mouse moves, in both looks.
+// mouse moves, not before.
 TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
 {
-    QImage pictures[2][2]; // [sheet, plain][opened, moved]
-    for (int plain = 0; plain < 2; ++plain) {
-        QWidget before;
-        before.setGeometry(0, 0, 300, 200);
-        before.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&before, generousWaitMs));
-        QTest::mouseMove(&before, QPoint(50, 30));
-        before.hide();
+    QWidget before;
+    before.setGeometry(0, 0, 300, 200);
+    before.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&before, generousWaitMs));
+    QTest::mouseMove(&before, QPoint(50, 30));
+    before.hide();
 
-        QWidget window;
-        if (plain)
-            applyWindowLookWithoutSheet(&window);
-        else
-            applyWindowLook(&window);
-        QPushButton *button =
-            createButton(&window, QStringLiteral("Btn_Open"), QStringLiteral("Open"));
-        if (plain)
-            setButtonLook(button);
-        button->setGeometry(10, 10, 90, 40);
-        window.setGeometry(0, 0, 300, 200);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
-        ASSERT_TRUE(button->underMouse());
-        pictures[plain][0] = button->grab().toImage();
-        QTest::mouseMove(button, QPoint(41, 21));
-        pictures[plain][1] = button->grab().toImage();
-    }
-    EXPECT_TRUE(pictures[1][0] == pictures[0][0]);
-    EXPECT_TRUE(pictures[1][1] == pictures[0][1]);
-    EXPECT_EQ(QColor(pictures[1][0].pixel(5, 5)), windowBackgroundColour());
-    EXPECT_EQ(QColor(pictures[1][1].pixel(5, 5)), QColor(255, 255, 200));
+    QWidget window;
+    applyWindowLook(&window);
+    QPushButton *button = createButton(&window, QStringLiteral("Btn_Open"), QStringLiteral("Open"));
+    button->setGeometry(10, 10, 90, 40);
+    window.setGeometry(0, 0, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
+    ASSERT_TRUE(button->underMouse());
+    EXPECT_EQ(QColor(picture(button).pixel(5, 5)), windowBackgroundColour());
+    QTest::mouseMove(button, QPoint(41, 21));
+    EXPECT_EQ(QColor(picture(button).pixel(5, 5)), hoverYellow);
 }
 
 } // namespace

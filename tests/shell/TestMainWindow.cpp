@@ -16,7 +16,6 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,7 +48,6 @@ protected:
     }
 
     TFTessalineFirmWare *main() const { return mainWindow(); }
-    QPushButton *button(const char *name) const { return main()->button(QLatin1String(name)); }
     QString label(const char *name) const
     {
         return main()->findChild<QLabel *>(QLatin1String(name))->text();
@@ -57,73 +55,6 @@ protected:
 
     std::shared_ptr<FakeLog> m_log;
 };
-
-// What a window shows where the control is, with the other controls there hidden.
-QImage pictureInWindow(QWidget *control)
-{
-    QList<QWidget *> hidden;
-    for (QWidget *other :
-         control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != control && other->isVisible() &&
-            other->geometry().intersects(control->geometry())) {
-            other->hide();
-            hidden.append(other);
-        }
-    }
-    const QImage picture = control->window()->grab(control->geometry()).toImage();
-    for (QWidget *other : hidden)
-        other->show();
-    return picture;
-}
-
-// The main window draws without the window look's style sheet: its buttons and frames
-// come out as the same controls made under the sheet, in every product type.
-TEST_F(MainWindowTest, LooksAsUnderTheWindowStyleSheet)
-{
-    QStringList stepButtons = allStepButtonNames();
-    stepButtons.append("Btn_ScanDecode");
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        start(type);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main(), generousWaitMs));
-
-        QWidget sheetWindow;
-        applyWindowLook(&sheetWindow);
-        std::vector<std::pair<QWidget *, QWidget *>>
-            pairs; // the main window's, made under the sheet
-        for (QPushButton *b : main()->findChildren<QPushButton *>()) {
-            if (!b->isVisible())
-                continue;
-            QPushButton *copy = createButton(&sheetWindow, b->objectName(), b->text());
-            copy->setGeometry(b->geometry());
-            copy->setIconSize(b->iconSize());
-            copy->setIcon(b->icon());
-            copy->setEnabled(b->isEnabled());
-            if (stepButtons.contains(b->objectName()))
-                copy->setStyleSheet("text-align: left; padding-left: 8px;");
-            pairs.emplace_back(b, copy);
-        }
-        const std::pair<const char *, const char *> frames[] = {
-            {"Shape2",
-             "#Shape2 { border: 1px solid rgb(192, 192, 192); background: transparent; }"},
-            {"Shape1", "#Shape1 { background: rgb(192, 192, 192); border: none; }"},
-        };
-        for (const auto &[name, sheet] : frames) {
-            auto *frame = main()->findChild<QFrame *>(name);
-            auto *copy = new QFrame(&sheetWindow);
-            copy->setObjectName(name);
-            copy->setGeometry(frame->geometry());
-            copy->setStyleSheet(sheet);
-            pairs.emplace_back(frame, copy);
-        }
-        sheetWindow.resize(main()->size());
-        sheetWindow.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheetWindow, generousWaitMs));
-        for (const auto &[drawn, underSheet] : pairs)
-            EXPECT_TRUE(pictureInWindow(drawn) == pictureInWindow(underSheet))
-                << drawn->objectName().toStdString();
-    }
-}
 
 // A label is as wide as its text in its own font: none is cut short, whether or not the
 // language gives it a text (the steps beyond the language file's keep their built-in one).
@@ -147,10 +78,10 @@ TEST_F(MainWindowTest, TypeSevenWindow)
     EXPECT_EQ(main()->size(), QSize(694, 484));
     EXPECT_EQ(label("L_SW_Code"), "CFG-PnNmea");
     EXPECT_EQ(label("L_SW_Desc"), "PROFINET / NMEA 2000 - Converter");
-    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "Receive NMEA");
-    EXPECT_EQ(button("Btn_NMEA_Send_Frame")->text(), "Send NMEA");
-    EXPECT_EQ(button("Btn_CreateBin")->text(), "Update Device");
-    EXPECT_EQ(button("Btn_Info")->toolTip(), "Information");
+    EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "Receive NMEA");
+    EXPECT_EQ(main()->Btn_NMEA_Send_Frame->text(), "Send NMEA");
+    EXPECT_EQ(main()->Btn_CreateBin->text(), "Update Device");
+    EXPECT_EQ(main()->Btn_Info->toolTip(), "Information");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
@@ -248,7 +179,7 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
             EXPECT_EQ(dialog->E_New_Proj->text(), QString::fromUtf8(c.name));
             QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
         });
-        click("Btn_New");
+        click(&TFTessalineFirmWare::Btn_New);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.message});
         EXPECT_EQ(Project_Dir, "");
     }
@@ -266,7 +197,7 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
         QTest::keyClicks(dialog->E_New_Proj, "Plant 1");
         QTest::keyClick(dialog->E_New_Proj, Qt::Key_Return);
     });
-    click("Btn_New");
+    click(&TFTessalineFirmWare::Btn_New);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_TRUE(QFileInfo(Projects_Dir + "/Plant 1/bin").isDir());
     EXPECT_EQ(Project_Name, "Plant 1");
@@ -296,7 +227,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         dialog->ListBox1->setCurrentRow(2);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(listed, (QStringList{"Alpha", "beta", "gamma"}));
     EXPECT_EQ(Project_Name, "gamma");
     EXPECT_EQ(Project_Dir, Projects_Dir + "/gamma");
@@ -308,7 +239,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         EXPECT_EQ(dialog->ListBox1->currentItem()->text(), "beta");
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Name, "beta");
 
     // Cancel changes nothing.
@@ -316,7 +247,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         dialog->ListBox1->setCurrentRow(0);
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Name, "beta");
 }
 
@@ -328,7 +259,7 @@ TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
         EXPECT_EQ(dialog->ListBox1->count(), 0);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    click("Btn_Open");
+    click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(Project_Dir, "");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
 }
@@ -382,8 +313,8 @@ TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
     Language_Name = "Deutsch";
     Load_Language();
     main()->Change_Language();
-    EXPECT_EQ(button("Btn_New")->text(), "Neue Konfiguration");
-    EXPECT_EQ(button("Btn_NMEA_Rec_Frame")->text(), "NMEA empfangen");
+    EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
+    EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "NMEA empfangen");
     EXPECT_EQ(label("L_Name_Conf"), "Keine Konfiguration");
     EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
     EXPECT_EQ(main()->parts().FOpenConf.get()->windowTitle(), "Konfiguration oeffnen");
@@ -402,14 +333,14 @@ TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
         };
     });
     ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"NMEA_Send_Frames.xml, row 3: Priority is missing"});
     EXPECT_EQ(m_log->opened, QStringList{"Compile_Project"});
 
     fails = false;
     m_log->opened.clear();
-    click("Btn_CreateBin");
+    click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(m_log->opened, (QStringList{"Compile_Project", "Write_Bank_Files", "FBootTCP"}));
 }
 
@@ -444,8 +375,8 @@ TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
             writeAll(m_dir.filePath("Tessaline.xml"), "<Conf_Settings><lastproj><projectname>Plant<"
                                                       "/projectname></lastproj></Conf_Settings>"));
         start(c.type);
-        EXPECT_EQ(button("Btn_SNMP_Trap")->isEnabled(), c.enabled);
-        EXPECT_EQ(button("Btn_SNMP_MIB")->isEnabled(), c.enabled);
+        EXPECT_EQ(main()->Btn_SNMP_Trap->isEnabled(), c.enabled);
+        EXPECT_EQ(main()->Btn_SNMP_MIB->isEnabled(), c.enabled);
     }
 }
 
@@ -461,7 +392,7 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("ParGen.xml"));
-    EXPECT_TRUE(button("Btn_SNMP_Trap")->isEnabled());
+    EXPECT_TRUE(main()->Btn_SNMP_Trap->isEnabled());
 }
 
 // What a step button opens or runs, by the button table of the main window.
@@ -557,14 +488,14 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
-    click("Btn_ScanDecode");
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"M-Bus network configuration already exists for this configuration. "
                           "Do you want to continue?"});
     EXPECT_TRUE(m_log->opened.isEmpty());
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
-    click("Btn_ScanDecode");
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(m_log->opened, QStringList{"Scan_Decode"});
     EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
 }

@@ -77,7 +77,7 @@ protected:
     {
         TFSoftOptions *dialog = options();
         WhenModalOpens onOpen([dialog, &action](QWidget *) { action(dialog); });
-        QTest::mouseClick(main()->button("Btn_Opz"), Qt::LeftButton);
+        QTest::mouseClick(main()->Btn_Opz, Qt::LeftButton);
         EXPECT_TRUE(onOpen.fired());
         EXPECT_FALSE(dialog->isVisible());
     }
@@ -276,7 +276,7 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
         EXPECT_EQ(MessageBoxes::takeShownTexts(),
                   QStringList{"Do you want to change the Language from English to Deutsch?"});
         EXPECT_EQ(dialog->Language_In_Use, "English");
-        EXPECT_EQ(main()->button("Btn_New")->text(), "New Configuration");
+        EXPECT_EQ(main()->Btn_New->text(), "New Configuration");
         EXPECT_EQ(dialog->windowTitle(), "Software Options");
 
         // Yes, on the flag this time: every window changes its texts at once.
@@ -284,7 +284,7 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
         QTest::mouseClick(dialog->I_L.at(0), Qt::LeftButton);
         EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
         EXPECT_EQ(dialog->Language_In_Use, "Deutsch");
-        EXPECT_EQ(main()->button("Btn_New")->text(), "Neue Konfiguration");
+        EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
         EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
         EXPECT_EQ(dialog->windowTitle(), "Software-Optionen");
         EXPECT_EQ(dialog->L_Sel_Lang->text(), "Gewaehlte Sprache : Deutsch");
@@ -294,7 +294,7 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
     // Cancel keeps the stored language; the texts stay as chosen for this run.
     EXPECT_EQ(Language_Name, "English");
     EXPECT_FALSE(QFileInfo::exists(settingsFile));
-    EXPECT_EQ(main()->button("Btn_New")->text(), "Neue Konfiguration");
+    EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
 
     withOptions([](TFSoftOptions *dialog) {
         // The dialog names the stored language again, in the texts in use.

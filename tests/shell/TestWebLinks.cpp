@@ -158,7 +158,7 @@ TEST_F(WebLinksTest, InformationButtonShowsTheAboutWindow)
         shown = about->isVisible();
         about->LbButton1->click();
     });
-    QTest::mouseClick(main()->button("Btn_Info"), Qt::LeftButton);
+    QTest::mouseClick(main()->Btn_Info, Qt::LeftButton);
     EXPECT_TRUE(shown);
     EXPECT_EQ(about->Label9->text(), "CFG-PnNmea");
 }

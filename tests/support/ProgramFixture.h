@@ -6,6 +6,7 @@
 #include "shell/TFTessalineFirmWare.h"
 
 #include "GlobalsFixture.h"
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -64,9 +65,22 @@ protected:
     TFTessalineFirmWare *mainWindow() const { return m_program->mainWindow(); }
 
     // Clicks a button of the main window; a modal window it opens has closed on return.
-    void click(const char *name)
+    void click(QPushButton *TFTessalineFirmWare::*button)
     {
-        QTest::mouseClick(mainWindow()->button(QLatin1String(name)), Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->*button, Qt::LeftButton);
+    }
+
+    // Clicks a button of the main window and closes the modal window it opens; the object
+    // name of that window, "" when none opened.
+    QString opens(QPushButton *TFTessalineFirmWare::*button)
+    {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(button);
+        return opened;
     }
 
     QTemporaryDir m_dir;

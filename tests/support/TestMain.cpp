@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #ifdef TESSALINE_GUI_TEST
+#include "shared/WindowLook.h"
+
 #include <QApplication>
 #else
 #include <QCoreApplication>
@@ -16,6 +18,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    useWindowLookStyle();
 #else
     QCoreApplication app(argc, argv);
 #endif
