@@ -1,0 +1,174 @@
+// The offsets window on the largest offsets file a configuration can hold (64 slaves that
+// each exchange 1438 bytes both ways, every byte placed and named, about 7 MB). Run by
+// hand, never by CTest, from a Release build:
+//
+//   <build>/tests/tables_can/BenchDefOffsetWindow [--runs N]
+//
+// Each run opens the window in a process of its own and prints the time from show() to
+// the window's first expose with its grids filled, the time close() takes, and the
+// process's peak memory (VmHWM) with the window open. In the same run, the same file goes
+// through libxml2's streaming reader (`xmllint --stream --noout`) as the floor of the
+// shown time. Run it under a session bus with the accessibility bridge on to see the
+// close with a screen reader's bus listening, for instance:
+//
+//   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 dbus-run-session -- <build>/.../BenchDefOffsetWindow
+
+#include "shared/ULanguage.h"
+#include "shared/WindowLook.h"
+#include "shared/Workspace.h"
+#include "tables_can/DeviceNetEditors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int slaves = 64;
+constexpr int bytesEachWay = 1438;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray network()
+{
+    QByteArray xml = "<DNET_Net>";
+    for (int s = 0; s < slaves; ++s)
+        xml += "<row ID=\"" + QByteArray::number(s) +
+               "\" NB_IN=\"1438\" NB_OUT=\"1438\" Reset_DeviceNet=\"N\" Reset_PROFINET=\"N\" "
+               "Mnemonic=\"Slave " +
+               QByteArray::number(s) + "\"/>";
+    return xml + "</DNET_Net>\r\n<!--SW_VERSION = 1.102-->\r\n";
+}
+
+QByteArray offsets()
+{
+    QByteArray xml = "<Define_Offset>";
+    for (int s = 0; s < slaves; ++s) {
+        xml += "<Nodo_DNET>";
+        for (const char *group : {"ByteIN", "ByteOUT"}) {
+            xml += QByteArray("<") + group + ">";
+            for (int b = 0; b < bytesEachWay; ++b)
+                xml += "<row Offset=\"" + QByteArray::number((s * 22 + b) % bytesEachWay) +
+                       "\" Mnemonic=\"Slave " + QByteArray::number(s) + " byte " +
+                       QByteArray::number(b) + "\"/>";
+            xml += QByteArray("</") + group + ">";
+        }
+        xml += "</Nodo_DNET>";
+    }
+    return xml + "</Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
+}
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// One opening of the window in this process: "shown_ms close_ms peak_kb".
+int openOnce(int argc, char **argv, const QString &configuration)
+{
+    QApplication app(argc, argv);
+    useWindowLookStyle();
+    Product_Type = 1;
+    Projects_Dir = QFileInfo(configuration).path();
+    openConfiguration(QFileInfo(configuration).fileName());
+    Load_Default_Texts();
+    TFDefOffset window;
+    QElapsedTimer clock;
+    clock.start();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 600000))
+        return EXIT_FAILURE;
+    const qint64 shown = clock.elapsed();
+    const qint64 peak = peakMemoryKb();
+    clock.restart();
+    window.close();
+    QCoreApplication::processEvents();
+    const qint64 closed = clock.elapsed();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(shown), static_cast<long long>(closed),
+                static_cast<long long>(peak));
+    return EXIT_SUCCESS;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--open")
+        return openOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    int runs = 5;
+    if (argc == 3 && std::string(argv[1]) == "--runs")
+        runs = std::max(1, std::atoi(argv[2]));
+    QCoreApplication app(argc, argv);
+    QTemporaryDir workspace;
+    const QString configuration = workspace.filePath(QStringLiteral("DeviceNet"));
+    if (!workspace.isValid() || !QDir().mkpath(configuration))
+        return EXIT_FAILURE;
+    Product_Type = 1;
+    Projects_Dir = workspace.path();
+    openConfiguration(QStringLiteral("DeviceNet"));
+    if (!writeFile(File_ParGen, "<Par_Gen><PROFINET_NB_IN>1438</PROFINET_NB_IN><PROFINET_NB_OUT>"
+                                "1438</PROFINET_NB_OUT></Par_Gen>\r\n") ||
+        !writeFile(File_DNETM_Net, network()) || !writeFile(File_DNETM_DefOff, offsets()))
+        return EXIT_FAILURE;
+
+    std::vector<double> floor, shown, closed, peak;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (QProcess::execute(
+                QStringLiteral("xmllint"),
+                {QStringLiteral("--stream"), QStringLiteral("--noout"), File_DNETM_DefOff}) != 0) {
+            std::fprintf(stderr, "xmllint is needed (Debian: libxml2-utils)\n");
+            return EXIT_FAILURE;
+        }
+        floor.push_back(double(clock.elapsed()));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open"), configuration});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the window did not open: %s\n",
+                         child.readAllStandardError().constData());
+            return EXIT_FAILURE;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3)
+            return EXIT_FAILURE;
+        shown.push_back(figures[0].toDouble());
+        closed.push_back(figures[1].toDouble());
+        peak.push_back(figures[2].toDouble() / 1024);
+    }
+    std::printf("offsets file %lld bytes, %d runs\n", QFileInfo(File_DNETM_DefOff).size(), runs);
+    std::printf("xmllint --stream   %8.0f ms\n", median(floor));
+    std::printf("window shown       %8.0f ms  (%.2f x xmllint)\n", median(shown),
+                median(shown) / std::max(1.0, median(floor)));
+    std::printf("window closed      %8.0f ms\n", median(closed));
+    std::printf("peak memory        %8.0f MB\n", median(peak));
+    return EXIT_SUCCESS;
+}
