@@ -12,6 +12,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "BenchBankFiles.h"
 #include "StreamPassFloor.h"
 
 #include <QDir>
@@ -95,21 +96,6 @@ void compileOnly(benchmark::State &state)
 }
 BENCHMARK(compileOnly)->Unit(benchmark::kMillisecond);
 
-void writeBankFilesOnly(benchmark::State &state)
-{
-    BankImages images;
-    QString error;
-    if (!Compile_Project(&images, &error)) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    for (auto _ : state) {
-        if (!Write_Bank_Files(images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
-}
 BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
 
 void readMeters(benchmark::State &state)

@@ -18,6 +18,8 @@
 #include "shared/Workspace.h"
 #include "tables_can/DeviceNetEditors.h"
 
+#include "LargestOffsets.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,42 +34,10 @@
 
 namespace {
 
-constexpr int slaves = 64;
-constexpr int bytesEachWay = 1438;
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray network()
-{
-    QByteArray xml = "<DNET_Net>";
-    for (int s = 0; s < slaves; ++s)
-        xml += "<row ID=\"" + QByteArray::number(s) +
-               "\" NB_IN=\"1438\" NB_OUT=\"1438\" Reset_DeviceNet=\"N\" Reset_PROFINET=\"N\" "
-               "Mnemonic=\"Slave " +
-               QByteArray::number(s) + "\"/>";
-    return xml + "</DNET_Net>\r\n<!--SW_VERSION = 1.102-->\r\n";
-}
-
-QByteArray offsets()
-{
-    QByteArray xml = "<Define_Offset>";
-    for (int s = 0; s < slaves; ++s) {
-        xml += "<Nodo_DNET>";
-        for (const char *group : {"ByteIN", "ByteOUT"}) {
-            xml += QByteArray("<") + group + ">";
-            for (int b = 0; b < bytesEachWay; ++b)
-                xml += "<row Offset=\"" + QByteArray::number((s * 22 + b) % bytesEachWay) +
-                       "\" Mnemonic=\"Slave " + QByteArray::number(s) + " byte " +
-                       QByteArray::number(b) + "\"/>";
-            xml += QByteArray("</") + group + ">";
-        }
-        xml += "</Nodo_DNET>";
-    }
-    return xml + "</Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
 }
 
 qint64 peakMemoryKb()
@@ -132,9 +102,9 @@ int main(int argc, char **argv)
     Product_Type = 1;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("DeviceNet"));
-    if (!writeFile(File_ParGen, "<Par_Gen><PROFINET_NB_IN>1438</PROFINET_NB_IN><PROFINET_NB_OUT>"
-                                "1438</PROFINET_NB_OUT></Par_Gen>\r\n") ||
-        !writeFile(File_DNETM_Net, network()) || !writeFile(File_DNETM_DefOff, offsets()))
+    if (!writeFile(File_ParGen, LargestOffsets::parGen()) ||
+        !writeFile(File_DNETM_Net, LargestOffsets::network()) ||
+        !writeFile(File_DNETM_DefOff, LargestOffsets::offsets()))
         return EXIT_FAILURE;
 
     std::vector<double> floor, shown, closed, peak;

@@ -40,7 +40,10 @@ protected:
     {
         typeIntoCell(*editor.sga, row, column, text);
     }
-    void tick(TableEditorDialog &editor, int row, int column) { tickCell(*editor.sga, row, column); }
+    void tick(TableEditorDialog &editor, int row, int column)
+    {
+        tickCell(*editor.sga, row, column);
+    }
 
     QTemporaryDir dir;
 };
