@@ -3,10 +3,6 @@
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
-#ifdef TESSALINE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
 #ifdef TESSALINE_DBUS
 #include <QDBusConnection>
 #endif
@@ -15,11 +11,6 @@
 
 int main(int argc, char *argv[])
 {
-#ifdef TESSALINE_FONTCONFIG
-    // The system's font configuration, which the first text of the main window needs, is
-    // long to read; it is read while the application connects to the display.
-    std::thread fontConfiguration([] { FcInit(); });
-#endif
     setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     TessalineApplication app(argc, argv);
     useWindowLookStyle();
@@ -29,16 +20,16 @@ int main(int argc, char *argv[])
     // first controls. Where there is no bus, Qt finds that out here as it would there.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
 #endif
+    // The pictures on the main window's buttons are decoded meanwhile as well.
+    std::thread buttonPictures(readButtonPictures);
     // Portable: everything the configurator keeps lives beside the executable. The other
     // windows are made once the main window is on the screen.
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,
                            ProgramWindows::Rest::AfterFirstPaint);
-#ifdef TESSALINE_FONTCONFIG
-    fontConfiguration.join();
-#endif
 #ifdef TESSALINE_DBUS
     sessionBus.join();
 #endif
+    buttonPictures.join();
     program.mainWindow()->show();
     return app.exec();
 }

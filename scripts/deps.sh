@@ -8,7 +8,7 @@ tessaline_packages=(
     qt6-base-dev
     libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxcb1-dev libfontconfig-dev
+    libxcb1-dev
     fonts-dejavu-core
     clang libclang-rt-14-dev
     smitools erlang-snmp

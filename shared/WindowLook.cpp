@@ -3,7 +3,10 @@
 #include "ULanguage.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QPainter>
@@ -16,7 +19,42 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <mutex>
+
+static void addButtonPicturesResource()
+{
+    Q_INIT_RESOURCE(ButtonPictures);
+}
+
 namespace {
+
+// The standard icons the program carries pictures of, each a folder of the resources with a
+// file per size (ButtonPictures.qrc).
+struct CarriedPicture
+{
+    QStyle::StandardPixmap icon;
+    const char *folder;
+};
+constexpr CarriedPicture carriedPictures[] = {
+    {QStyle::SP_MessageBoxInformation, "information"},
+    {QStyle::SP_FileDialogContentsView, "contents"},
+    {QStyle::SP_DialogCloseButton, "close"},
+    {QStyle::SP_FileIcon, "file"},
+    {QStyle::SP_DialogOpenButton, "open"},
+    {QStyle::SP_ComputerIcon, "computer"},
+    {QStyle::SP_ArrowUp, "up"},
+    {QStyle::SP_DialogSaveButton, "save"},
+    {QStyle::SP_FileDialogDetailedView, "details"},
+    {QStyle::SP_ArrowLeft, "left"},
+    {QStyle::SP_ArrowRight, "right"},
+};
+
+// Every size of every carried picture, in the order of carriedPictures.
+std::array<QList<QImage>, std::size(carriedPictures)> decodedPictures;
+std::once_flag picturesDecoded;
 
 // Lives as long as the application, so that no picture outlives it.
 class StandardIcons : public QObject
@@ -289,15 +327,42 @@ int titleCodePointSize2004Small()
     return Product_Type == 2004 ? 18 : 24;
 }
 
+void readButtonPictures()
+{
+    std::call_once(picturesDecoded, [] {
+        addButtonPicturesResource();
+        for (size_t i = 0; i < std::size(carriedPictures); ++i) {
+            QDirIterator files(QStringLiteral(":/pictures/") + QLatin1String(carriedPictures[i].folder));
+            while (files.hasNext()) {
+                QImageReader reader(files.next(), "png");
+                QImage image;
+                // In the form a pixmap keeps, so that making one takes no conversion.
+                if (reader.read(&image))
+                    decodedPictures[i].append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
+    });
+}
+
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
-    // Pictures are made on the GUI thread only.
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     StandardIcons *cache = standardIcons();
     auto found = cache->icons.constFind(int(icon));
-    if (found == cache->icons.cend())
-        found = cache->icons.insert(int(icon), QApplication::style()->standardIcon(icon));
-    return *found;
+    if (found != cache->icons.cend())
+        return *found;
+    QIcon made;
+    const auto carried = std::find_if(std::begin(carriedPictures), std::end(carriedPictures),
+                                      [icon](const CarriedPicture &c) { return c.icon == icon; });
+    if (carried != std::end(carriedPictures)) {
+        // Waits for main's reading where that has not finished yet.
+        readButtonPictures();
+        for (const QImage &image : decodedPictures[carried - std::begin(carriedPictures)])
+            made.addPixmap(QPixmap::fromImage(image));
+    } else {
+        made = QApplication::style()->standardIcon(icon);
+    }
+    return *cache->icons.insert(int(icon), made);
 }
 
 void setLabelText(QLabel *label, const QString &text)

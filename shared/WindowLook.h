@@ -55,10 +55,17 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
 // The model code size of the dialogs that use a smaller one for product type 2004.
 int titleCodePointSize2004Small();
 
-// The application style's standard icon, decoded once for the whole program: the style
-// reads its picture files anew at every call, and many buttons show the same few. On the
-// GUI thread only, as every picture.
+// A standard icon, made once for the whole program, on the GUI thread only. The pictures of
+// the configurator's own buttons (the main window's and the Options arrows) come with the
+// program, as the application style draws them without an icon theme, so that every
+// machine shows the same ones and the main window needs neither the theme nor the style's
+// picture files to show them; any other icon is the application style's.
 QIcon standardIcon(QStyle::StandardPixmap icon);
+
+// Decodes the pictures the program carries, once; standardIcon makes its icons from them.
+// It takes no widget, style or pixmap, so it may run on any thread once the application
+// exists: main runs it beside the main window's first controls.
+void readButtonPictures();
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

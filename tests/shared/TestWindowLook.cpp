@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -222,3 +224,37 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
 }
 
 } // namespace
+
+// The pictures the program carries for its buttons are the ones the application's style
+// draws where no icon theme has any: at every size a button may ask for, in every mode.
+TEST(ButtonPictures, AreTheStylesOwnPictures)
+{
+    QTemporaryDir noThemes;
+    ASSERT_TRUE(noThemes.isValid());
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    const auto restore = qScopeGuard([&] { QIcon::setThemeSearchPaths(themePaths); });
+
+    const QStyle::StandardPixmap carried[] = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_FileDialogContentsView,
+        QStyle::SP_DialogCloseButton,     QStyle::SP_FileIcon,
+        QStyle::SP_DialogOpenButton,      QStyle::SP_ComputerIcon,
+        QStyle::SP_ArrowUp,               QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowLeft,
+        QStyle::SP_ArrowRight,
+    };
+    const auto image = [](const QIcon &icon, int size, QIcon::Mode mode) {
+        return icon.pixmap(QSize(size, size), mode).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+    };
+    for (QStyle::StandardPixmap picture : carried) {
+        SCOPED_TRACE(int(picture));
+        const QIcon ours = standardIcon(picture);
+        const QIcon styles = QApplication::style()->standardIcon(picture);
+        EXPECT_EQ(ours.availableSizes(), styles.availableSizes());
+        for (int size : {16, 20, 24, 32, 48, 64, 128})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+                EXPECT_EQ(image(ours, size, mode), image(styles, size, mode))
+                    << size << " px, mode " << int(mode);
+    }
+}
