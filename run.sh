@@ -11,5 +11,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build --target tessaline
 
 mkdir -p workspace
-cp build/program/tessaline workspace/tessaline
+# The network module goes beside the executable, which loads it from there.
+cp build/program/tessaline build/program/tessaline-network.so workspace/
 exec ./workspace/tessaline

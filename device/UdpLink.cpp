@@ -26,13 +26,17 @@ bool UdpLink::bind(const QString &localAddress, quint16 localPort, QString *erro
     close();
     QString reason;
     NetworkBackend *network = networkBackend(&reason);
-    if (network) {
-        m_socket = network->datagramSocket();
-        if (m_delivery == Delivery::Signal)
-            m_socket->onReadyRead([this] { readPending(); });
-        if (m_socket->bind(localAddress, localPort, &reason))
-            return true;
+    if (!network) {
+        // Says what is missing, not which port could not be had.
+        if (error)
+            *error = reason;
+        return false;
     }
+    m_socket = network->datagramSocket();
+    if (m_delivery == Delivery::Signal)
+        m_socket->onReadyRead([this] { readPending(); });
+    if (m_socket->bind(localAddress, localPort, &reason))
+        return true;
     if (error) {
         *error = QStringLiteral("Cannot open UDP port %1 on %2: %3")
                      .arg(localPort)
@@ -178,6 +182,6 @@ std::optional<QString> resolveDeviceAddress(const QString &text, QString *error)
     if (!address.isEmpty())
         return address;
     if (error)
-        *error = network ? reason : QStringLiteral("Cannot resolve \"%1\": %2").arg(name, reason);
+        *error = reason; // the backend's, or why there is none
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 #include "program/ProgramAssembly.h"
-#include "shared/QtNetworkBackend.h"
+#include "shared/NetworkModule.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -11,8 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     TessalineApplication app(argc, argv);
+    setNetworkBackendSource(networkModuleSource(QCoreApplication::applicationDirPath()));
     useWindowLookStyle();
 #ifdef TESSALINE_DBUS
     // The first text the main window sets asks whether assistive technology listens, which

@@ -1,4 +1,5 @@
 #include "TFSoftOptions.h"
+#include "shared/NetworkBackend.h"
 
 #include "shared/Geometry.h"
 #include "shared/LabelActions.h"
@@ -8,6 +9,8 @@
 #include "TFTessalineFirmWare.h"
 #include "shared/ULanguage.h"
 #include "VersionCheck.h"
+
+#include "shared/NetworkBackend.h"
 #include "WebBrowser.h"
 #include "shared/WindowLook.h"
 
@@ -337,6 +340,12 @@ int TFSoftOptions::Conv_Version(const QString &Ver_str)
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
+    QString unavailable;
+    if (!networkBackend(&unavailable)) {
+        // Not "No Update Available": nothing could be asked.
+        MessageBoxes::showError(this, unavailable);
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool newer = Check_Version();
     QGuiApplication::restoreOverrideCursor();

@@ -372,12 +372,13 @@ TEST(UdpLink, SaysWhyWhereTheNetworkFunctionsCannotBeHad)
     QString error;
     UdpLink link(UdpLink::Delivery::Wait, 16);
     EXPECT_FALSE(link.bind(localHostText, 0, &error));
-    EXPECT_EQ(error, QStringLiteral("Cannot open UDP port 0 on 127.0.0.1: the module is missing"));
+    // The reason alone: the port is not what failed.
+    EXPECT_EQ(error, QStringLiteral("the module is missing"));
     EXPECT_FALSE(link.isBound());
     link.setDevice(localHostText, 5000);
     EXPECT_FALSE(link.send("x", &error));
     EXPECT_EQ(resolveDeviceAddress(QStringLiteral("localhost"), &error), std::nullopt);
-    EXPECT_TRUE(error.contains(QStringLiteral("the module is missing"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("the module is missing"));
     // Dotted addresses need no lookup.
     EXPECT_EQ(resolveDeviceAddress(QStringLiteral("10.0.0.1"), &error),
               std::optional<QString>(QStringLiteral("10.0.0.1")));
