@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 const QColor borderGrey(160, 160, 160);
@@ -227,8 +230,21 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
 
 // The pictures the program carries for its buttons are the ones the application's style
 // draws where no icon theme has any: at every size a button may ask for, in every mode.
+// They are read on another thread while the GUI thread asks for them, as main does.
 TEST(ButtonPictures, AreTheStylesOwnPictures)
 {
+    std::thread reading(readButtonPictures);
+    const QIcon first = standardIcon(QStyle::SP_FileIcon);
+    reading.join();
+    const auto sizes = [](const QIcon &icon) {
+        QList<int> widths;
+        for (const QSize &size : icon.availableSizes())
+            widths.append(size.width());
+        std::sort(widths.begin(), widths.end());
+        return widths;
+    };
+    EXPECT_EQ(sizes(first), (QList<int>{16, 32, 128}));
+
     QTemporaryDir noThemes;
     ASSERT_TRUE(noThemes.isValid());
     const QStringList themePaths = QIcon::themeSearchPaths();
@@ -251,7 +267,7 @@ TEST(ButtonPictures, AreTheStylesOwnPictures)
         SCOPED_TRACE(int(picture));
         const QIcon ours = standardIcon(picture);
         const QIcon styles = QApplication::style()->standardIcon(picture);
-        EXPECT_EQ(ours.availableSizes(), styles.availableSizes());
+        EXPECT_EQ(sizes(ours), sizes(styles));
         for (int size : {16, 20, 24, 32, 48, 64, 128})
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
                 EXPECT_EQ(image(ours, size, mode), image(styles, size, mode))
