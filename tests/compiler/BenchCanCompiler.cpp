@@ -8,6 +8,7 @@
 #include "shared/Workspace.h"
 
 #include "BenchBankFiles.h"
+#include "BenchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,17 +85,6 @@ void compileProject(benchmark::State &state)
 }
 BENCHMARK(compileProject)->Unit(benchmark::kMillisecond);
 
-void compileAndWriteBankFiles(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error) || !Write_Bank_Files(images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
-}
 BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
 
@@ -114,10 +104,5 @@ int main(int argc, char **argv)
         !writeFile(File_CAN_Send_Info, byteMap(true)))
         return EXIT_FAILURE;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

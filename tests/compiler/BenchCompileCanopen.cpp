@@ -11,6 +11,7 @@
 #include "shared/Workspace.h"
 
 #include "BenchBankFiles.h"
+#include "BenchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,17 +123,6 @@ QByteArray parGen()
            "</Par_Gen>\r\n<!--SW_VERSION = 1.511-->\r\n";
 }
 
-void compileAndWriteBankFiles(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error) || !Write_Bank_Files(images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
-}
 BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
 
@@ -190,10 +180,5 @@ int main(int argc, char **argv)
         !writeFile(File_NodeGuard, nodeGuard()) || !writeFile(File_ReStart_CANopen, restart()))
         return EXIT_FAILURE;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

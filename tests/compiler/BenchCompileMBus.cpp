@@ -13,6 +13,7 @@
 #include "shared/Workspace.h"
 
 #include "BenchBankFiles.h"
+#include "BenchRun.h"
 #include "StreamPassFloor.h"
 
 #include <QDir>
@@ -70,17 +71,6 @@ QByteArray network()
     return xml + "</M-Bus_Network>\r\n<!--SW_VERSION = 1.310-->\r\n";
 }
 
-void compileAndWriteBankFiles(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error) || !Write_Bank_Files(images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
-}
 BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
 
 void compileOnly(benchmark::State &state)
@@ -109,13 +99,7 @@ BENCHMARK(readMeters)->Unit(benchmark::kMillisecond);
 
 void streamPassOverMeters(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const QString error = streamPassOverAttributes(File_M_Bus);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
+    timeStreamPass(state, File_M_Bus);
 }
 BENCHMARK(streamPassOverMeters)->Unit(benchmark::kMillisecond);
 
@@ -132,10 +116,5 @@ int main(int argc, char **argv)
     if (!writeFile(File_ParGen, parGen()) || !writeFile(File_M_Bus, network()))
         return EXIT_FAILURE;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "shared/Workspace.h"
 
 #include "BenchBankFiles.h"
+#include "BenchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,22 +93,15 @@ bool openType(int type)
                      polls(tcp, tcp ? 480 : 512));
 }
 
-void compileAndWriteBankFiles(benchmark::State &state)
+void compileAndWriteModbusBankFiles(benchmark::State &state)
 {
     if (!openType(int(state.range(0)))) {
         state.SkipWithError("cannot write the configuration");
         return;
     }
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error) || !Write_Bank_Files(images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
+    compileAndWriteBankFiles(state);
 }
-BENCHMARK(compileAndWriteBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(compileAndWriteModbusBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
 
 void writeModbusBankFiles(benchmark::State &state)
 {
@@ -126,10 +120,5 @@ int main(int argc, char **argv)
     if (!workspace()->isValid())
         return EXIT_FAILURE;
     Projects_Dir = workspace()->path();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

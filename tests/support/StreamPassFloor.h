@@ -27,3 +27,15 @@ inline QString streamPassOverAttributes(const QString &path)
     }
     return reader.hasError() ? reader.errorString() : QString();
 }
+
+// Times the stream pass over the file at path: the floor a reader's benchmark stands beside.
+inline void timeStreamPass(benchmark::State &state, const QString &path)
+{
+    for (auto _ : state) {
+        const QString error = streamPassOverAttributes(path);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+}

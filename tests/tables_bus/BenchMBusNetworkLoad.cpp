@@ -7,6 +7,7 @@
 
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "BenchRun.h"
 #include "StreamPassFloor.h"
 
 #include <QFile>
@@ -114,13 +115,7 @@ BENCHMARK(loadNetwork)->Arg(10)->Arg(21)->Unit(benchmark::kMillisecond);
 void streamPass(benchmark::State &state)
 {
     const QString path = networkFile(int(state.range(0)));
-    for (auto _ : state) {
-        const QString error = streamPassOverAttributes(path);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
+    timeStreamPass(state, path);
 }
 BENCHMARK(streamPass)->Arg(10)->Arg(21)->Unit(benchmark::kMillisecond);
 
@@ -132,10 +127,5 @@ int main(int argc, char **argv)
     if (!workspace.isValid())
         return EXIT_FAILURE;
     folder = &workspace;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 #include "tables_can/DeviceNetOffsets.h"
 
+#include "BenchRun.h"
 #include "LargestOffsets.h"
 #include "StreamPassFloor.h"
 
@@ -46,13 +47,7 @@ BENCHMARK(loadOffsets)->Unit(benchmark::kMillisecond);
 // The floor: the same file through QXmlStreamReader, every attribute looked at.
 void streamPass(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const QString error = streamPassOverAttributes(File_DNETM_DefOff);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
+    timeStreamPass(state, File_DNETM_DefOff);
 }
 BENCHMARK(streamPass)->Unit(benchmark::kMillisecond);
 
@@ -85,10 +80,5 @@ int main(int argc, char **argv)
         !writeFile(File_DNETM_DefOff, LargestOffsets::offsets()))
         return EXIT_FAILURE;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }
