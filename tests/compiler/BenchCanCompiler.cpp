@@ -9,6 +9,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr int framesPerTable = 500;
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray parGen()
 {
@@ -98,10 +93,10 @@ int main(int argc, char **argv)
     Product_Type = 0;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("CAN"));
-    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_CAN_Rec_Frames, frames(false)) ||
-        !writeFile(File_CAN_Send_Frames, frames(true)) ||
-        !writeFile(File_CAN_Rec_Info, byteMap(false)) ||
-        !writeFile(File_CAN_Send_Info, byteMap(true)))
+    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_CAN_Rec_Frames, frames(false)) ||
+        !writeAll(File_CAN_Send_Frames, frames(true)) ||
+        !writeAll(File_CAN_Rec_Info, byteMap(false)) ||
+        !writeAll(File_CAN_Send_Info, byteMap(true)))
         return EXIT_FAILURE;
 
     return runBenchmarks(argc, argv);

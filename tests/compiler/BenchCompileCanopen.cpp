@@ -12,6 +12,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray n(int value)
 {
@@ -175,9 +170,9 @@ int main(int argc, char **argv)
     Product_Type = 8;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("CANopen"));
-    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_SDO_Server_CANopen, sdoServer()) ||
-        !writeFile(File_SDO_Client_CANopen, sdoClient()) || !writeFile(File_PDO_CANopen, pdo()) ||
-        !writeFile(File_NodeGuard, nodeGuard()) || !writeFile(File_ReStart_CANopen, restart()))
+    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_SDO_Server_CANopen, sdoServer()) ||
+        !writeAll(File_SDO_Client_CANopen, sdoClient()) || !writeAll(File_PDO_CANopen, pdo()) ||
+        !writeAll(File_NodeGuard, nodeGuard()) || !writeAll(File_ReStart_CANopen, restart()))
         return EXIT_FAILURE;
 
     return runBenchmarks(argc, argv);

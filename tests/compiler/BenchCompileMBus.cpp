@@ -15,6 +15,7 @@
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "StreamPassFloor.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@ namespace {
 
 constexpr int meters = 250;
 constexpr int values = 1439;
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray parGen()
 {
@@ -113,7 +108,7 @@ int main(int argc, char **argv)
     Product_Type = 10;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("Meters"));
-    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_M_Bus, network()))
+    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_M_Bus, network()))
         return EXIT_FAILURE;
 
     return runBenchmarks(argc, argv);

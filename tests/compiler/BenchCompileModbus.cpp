@@ -10,6 +10,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray parGen()
 {
@@ -88,8 +83,8 @@ bool openType(int type)
         return false;
     openConfiguration(name);
     const bool tcp = type == 11;
-    return writeFile(File_ParGen, parGen()) &&
-           writeFile(tcp ? File_ModbusTCPM_SetAccess : File_ModbusM_SetAccess,
+    return writeAll(File_ParGen, parGen()) &&
+           writeAll(tcp ? File_ModbusTCPM_SetAccess : File_ModbusM_SetAccess,
                      polls(tcp, tcp ? 480 : 512));
 }
 

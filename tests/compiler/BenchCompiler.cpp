@@ -9,6 +9,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray parGen()
 {
@@ -98,8 +93,8 @@ int main(int argc, char **argv)
     Product_Type = 7;
     Projects_Dir = workspace.path();
     openConfiguration(QStringLiteral("NMEA"));
-    if (!writeFile(File_ParGen, parGen()) || !writeFile(File_NMEA_Rec_Frames, receiveRows()) ||
-        !writeFile(File_NMEA_Send_Frames, transmitRows()))
+    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_NMEA_Rec_Frames, receiveRows()) ||
+        !writeAll(File_NMEA_Send_Frames, transmitRows()))
         return EXIT_FAILURE;
 
     return runBenchmarks(argc, argv);

@@ -34,12 +34,6 @@
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 qint64 peakMemoryKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -96,15 +90,7 @@ int main(int argc, char **argv)
         runs = std::max(1, std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
     QTemporaryDir workspace;
-    const QString configuration = workspace.filePath(QStringLiteral("DeviceNet"));
-    if (!workspace.isValid() || !QDir().mkpath(configuration))
-        return EXIT_FAILURE;
-    Product_Type = 1;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("DeviceNet"));
-    if (!writeFile(File_ParGen, LargestOffsets::parGen()) ||
-        !writeFile(File_DNETM_Net, LargestOffsets::network()) ||
-        !writeFile(File_DNETM_DefOff, LargestOffsets::offsets()))
+    if (!workspace.isValid() || !LargestOffsets::open(workspace.path()))
         return EXIT_FAILURE;
 
     std::vector<double> floor, shown, closed, peak;
@@ -121,7 +107,7 @@ int main(int argc, char **argv)
 
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open"), configuration});
+                    {QStringLiteral("--open"), workspace.filePath(QStringLiteral("DeviceNet"))});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fprintf(stderr, "the window did not open: %s\n",
                          child.readAllStandardError().constData());

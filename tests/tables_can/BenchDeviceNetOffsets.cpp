@@ -24,12 +24,6 @@
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 void loadOffsets(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -70,14 +64,7 @@ BENCHMARK(compileRefusal)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QTemporaryDir workspace;
-    if (!workspace.isValid() || !QDir(workspace.path()).mkpath("DeviceNet"))
-        return EXIT_FAILURE;
-    Product_Type = 1;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("DeviceNet"));
-    if (!writeFile(File_ParGen, LargestOffsets::parGen()) ||
-        !writeFile(File_DNETM_Net, LargestOffsets::network()) ||
-        !writeFile(File_DNETM_DefOff, LargestOffsets::offsets()))
+    if (!workspace.isValid() || !LargestOffsets::open(workspace.path()))
         return EXIT_FAILURE;
 
     return runBenchmarks(argc, argv);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 // The largest DeviceNet configuration the offsets editor plans for: 64 slaves that each
 // exchange 1438 bytes both ways, every byte placed and named (an offsets file of about
@@ -43,6 +48,23 @@ inline QByteArray offsets()
         xml += "</Nodo_DNET>";
     }
     return xml + "</Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
+}
+
+// Writes that configuration as "DeviceNet" in the folder workspace and opens it as product
+// type 1; false when a file cannot be written.
+inline bool open(const QString &workspace)
+{
+    if (!QDir(workspace).mkpath(QStringLiteral("DeviceNet")))
+        return false;
+    Product_Type = 1;
+    Projects_Dir = workspace;
+    openConfiguration(QStringLiteral("DeviceNet"));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    return write(File_ParGen, parGen()) && write(File_DNETM_Net, network()) &&
+           write(File_DNETM_DefOff, offsets());
 }
 
 } // namespace LargestOffsets
