@@ -1,16 +1,14 @@
 #include "TFSoftOptions.h"
-#include "shared/NetworkBackend.h"
 
 #include "shared/Geometry.h"
 #include "shared/LabelActions.h"
 #include "shared/LanguageList.h"
 #include "shared/MessageBoxes.h"
+#include "shared/NetworkBackend.h"
 #include "SoftOptions.h"
 #include "TFTessalineFirmWare.h"
 #include "shared/ULanguage.h"
 #include "VersionCheck.h"
-
-#include "shared/NetworkBackend.h"
 #include "WebBrowser.h"
 #include "shared/WindowLook.h"
 

@@ -284,10 +284,6 @@ bool fileIsThere(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-} // namespace
-
-namespace {
-
 // The names of the columns, each set once by its column.
 template <typename Column> class ColumnNames
 {
