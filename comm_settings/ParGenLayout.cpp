@@ -586,7 +586,6 @@ int placeUpperBox(Placer &p, const ParGenValues &v, ParGenLayout &layout)
         p.hide("L_PROFINET_Port");
         p.hide("E_PORT");
         stationName(p, 191, 210);
-        layout.privacyPassLimit = 16;
         return p.contentBottom("GB_PROFINET");
     }
 
@@ -709,20 +708,16 @@ int placeUpperBox(Placer &p, const ParGenValues &v, ParGenLayout &layout)
     if (snmpTop && t != 21)
         showSnmpVer3(p, v.snmp, true, *snmpTop);
 
-    // Privacy Hex option and the pass phrase's limit.
-    const bool shortPhrase = shortPrivacyPhrase();
+    // Privacy Hex option.
     if (snmpTop && privacyHexShown(v)) {
         const int labelTop = *snmpTop + 170;
         p.show("CB_PROFI_SNMP_Priv_Pass_Hex");
         p.move("CB_PROFI_SNMP_Priv_Pass_Hex", 64, labelTop - 1);
         p.place("E_PROFI_SNMP_Priv_Pass", 110, labelTop - 3, 164, editHeight);
-        layout.privacyPassLimit =
-            v.snmp.privHex ? (shortPhrase ? 30 : 32) : (shortPhrase ? 15 : 16);
     } else {
         p.hide("CB_PROFI_SNMP_Priv_Pass_Hex");
         QRect &g = p.at("E_PROFI_SNMP_Priv_Pass").geometry;
         g = QRect(82, g.y(), 192, editHeight);
-        layout.privacyPassLimit = shortPhrase ? 15 : 16;
     }
     return p.contentBottom("GB_PROFINET");
 }
@@ -1039,12 +1034,38 @@ int stationNameLimit()
     // The PROFIBUS / SNMP gateway keeps its station name in a 16-byte field as well.
     case 23:
         return 15;
-    // The M-Bus parameter blocks keep it in 16 bytes.
+    // The parameter blocks of the M-Bus and the Ethernet gateways keep it in 16 bytes.
     case 10:
+    case 31:
         return 16;
     default:
         return 31;
     }
+}
+
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
+{
+    int privacy = shortPrivacyPhrase() ? 15 : 16;
+    if (privacyHexShown(values) && values.snmp.privHex)
+        privacy *= 2; // two hexadecimal digits a byte
+    // Every limit within the field that the compile fills with the edit's element: 16
+    // bytes, 20 for the SNMP user and 32 for the station name of most gateways. The SNMP
+    // user, the authentication pass phrase and every SNMP station name stay one character
+    // short of their field.
+    return {
+        {QStringLiteral("E_Profinet_Name_Station"), stationNameLimit(), true},
+        {QStringLiteral("E_SNMP_PROFINET_Contact"), 16},
+        {QStringLiteral("E_SNMP_PROFINET_Location"), 16},
+        {QStringLiteral("E_PROFI_SNMP_User"), 19},
+        {QStringLiteral("E_PROFI_SNMP_Auth_Pass"), 15},
+        {QStringLiteral("E_PROFI_SNMP_Priv_Pass"), privacy},
+        {QStringLiteral("E_SNMP_Name_Of_Station"), 15},
+        {QStringLiteral("E_SNMP_Contact"), 16},
+        {QStringLiteral("E_SNMP_Location"), 16},
+        {QStringLiteral("E_SNMP_User"), 19},
+        {QStringLiteral("E_SNMP_Auth_Pass"), 15},
+        {QStringLiteral("E_SNMP_Priv_Pass"), 16},
+    };
 }
 
 QList<ParGenText> parGenLangTexts()

@@ -81,8 +81,6 @@ struct ParGenLayout
     QList<std::pair<QString, bool>> enabled;
     // Captions that the layout gives (control, UI text number).
     QList<std::pair<QString, int>> texts;
-    // Typing limit of the upper box's privacy pass phrase.
-    int privacyPassLimit = 16;
 
     const ControlPlacement *find(const QString &name) const;
 };
@@ -97,6 +95,19 @@ bool privacyHexShown(const ParGenValues &values);
 
 // Typing limit of the station name.
 int stationNameLimit();
+
+// What the user may type into a free-text edit: at most limit characters, so that the
+// compile takes whatever the edit holds; with lowerCase, typed letters become lower
+// case. The other edits take numbers, which the checks before writing keep in range.
+struct ParGenTypingLimit
+{
+    QString edit;
+    int limit;
+    bool lowerCase = false;
+};
+// Every free-text edit of the form, shown or not, with its limit for Product_Type and the
+// values shown (the privacy pass phrase takes twice as many hexadecimal digits).
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values);
 
 // Set_Lang: captions, and hints where hint is set, from UI_Texts by number for Product_Type.
 struct ParGenText

@@ -8,6 +8,7 @@
 #include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
+#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -321,14 +322,11 @@ void TFParGen::createControls()
                              "E_SNMP_Priv_Pass"})
         qobject_cast<QLineEdit *>(control(QLatin1String(name)))->setEchoMode(QLineEdit::Password);
 
-    auto *station = qobject_cast<QLineEdit *>(control(QStringLiteral("E_Profinet_Name_Station")));
-    m_stationNameLimit = new TypingLimit(station, stationNameLimit(), true);
-    station->setValidator(m_stationNameLimit);
-    auto *privacy = qobject_cast<QLineEdit *>(control(QStringLiteral("E_PROFI_SNMP_Priv_Pass")));
-    m_privacyLimit = new TypingLimit(privacy, 16);
-    privacy->setValidator(m_privacyLimit);
-    auto *agentPrivacy = qobject_cast<QLineEdit *>(control(QStringLiteral("E_SNMP_Priv_Pass")));
-    agentPrivacy->setValidator(new TypingLimit(agentPrivacy, 16));
+    // Move_GroupBoxs keeps the limits up to date with the values shown.
+    for (const ParGenTypingLimit &l : parGenTypingLimits(ParGenValues())) {
+        auto *edit = qobject_cast<QLineEdit *>(control(l.edit));
+        edit->setValidator(new TypingLimit(edit, l.limit, l.lowerCase));
+    }
 
     control(QStringLiteral("CB_Baud_PROFI_Slave"))->setEnabled(false);
     control(QStringLiteral("E_EIP_PORT"))->setEnabled(false);
@@ -398,8 +396,7 @@ void TFParGen::setValues(const ParGenValues &values)
             if (edit->text() == text)
                 continue;
             // A loaded text reaches the checks as the file holds it, however long.
-            if (auto *limit =
-                    qobject_cast<TypingLimit *>(const_cast<QValidator *>(edit->validator())))
+            if (TypingLimit *limit = typingLimit(b.control))
                 limit->setTextAsLoaded(text);
             else
                 edit->setText(text);
@@ -415,6 +412,12 @@ void TFParGen::setValues(const ParGenValues &values)
             qobject_cast<QComboBox *>(w)->setCurrentIndex(*b.index(v));
         }
     }
+}
+
+TypingLimit *TFParGen::typingLimit(const QString &edit) const
+{
+    const QValidator *validator = qobject_cast<QLineEdit *>(control(edit))->validator();
+    return qobject_cast<TypingLimit *>(const_cast<QValidator *>(validator));
 }
 
 void TFParGen::setCaption(const QString &name, const QString &text)
@@ -474,13 +477,13 @@ void TFParGen::FormShow()
     Read_Number_Modbus_Polls();
     Read_Number_CAN_Polls();
     ParGenValues v = values();
-    m_loadError.clear();
-    m_loadBroken = loadParGenFile(File_ParGen, v, &m_loadError) == ParGenLoad::Broken;
+    QString loadError;
+    m_loadBroken = loadParGenFile(File_ParGen, v, &loadError) == ParGenLoad::Broken;
     setValues(v);
     Is_Change = false;
     Move_GroupBoxs();
     if (m_loadBroken)
-        MessageBoxes::showError(this, m_loadError);
+        MessageBoxes::showError(this, loadError);
 }
 
 void TFParGen::changeEvent(QEvent *event)
@@ -535,8 +538,9 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
-    if (m_loadBroken && MessageBoxes::ask(this, m_loadError + QLatin1Char('\n') + uiText(196),
-                                          true) != MessageBoxes::Answer::Yes)
+    // What the file holds beyond the defaults shown would be lost by the save.
+    if (m_loadBroken && MessageBoxes::ask(this, incompleteLoadQuestion(File_ParGen), true) !=
+                            MessageBoxes::Answer::Yes)
         return;
     QString error;
     if (!saveParGenFile(File_ParGen, values(), &error)) {
@@ -565,7 +569,8 @@ bool TFParGen::Controllo_Dati()
 
 void TFParGen::Move_GroupBoxs()
 {
-    const ParGenLayout layout = parGenLayout(values(), m_boxes);
+    const ParGenValues shown = values();
+    const ParGenLayout layout = parGenLayout(shown, m_boxes);
     const BoxArea area = boxArea(layout);
     for (const ControlPlacement &c : layout.controls) {
         QWidget *w = control(c.name);
@@ -584,7 +589,8 @@ void TFParGen::Move_GroupBoxs()
         control(name)->setEnabled(on);
     for (const auto &[name, text] : layout.texts)
         setCaption(name, uiText(text));
-    m_privacyLimit->setLimit(layout.privacyPassLimit);
+    for (const ParGenTypingLimit &l : parGenTypingLimits(shown))
+        typingLimit(l.edit)->setLimit(l.limit);
 
     m_boxScroll->setVerticalScrollBarPolicy(area.scrolls ? Qt::ScrollBarAlwaysOn
                                                          : Qt::ScrollBarAlwaysOff);

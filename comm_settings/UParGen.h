@@ -89,6 +89,8 @@ private:
     void setValues(const ParGenValues &values);
     void setCaption(const QString &control, const QString &text);
     QWidget *control(const QString &name) const { return m_controls.value(name); }
+    // The limit of a free-text edit; null for the other edits.
+    TypingLimit *typingLimit(const QString &edit) const;
 
     QHash<QString, QWidget *> m_controls;
     QScrollArea *m_boxScroll = nullptr;
@@ -96,8 +98,5 @@ private:
     // Client height the screen gives, taken when the dialog opens; none before.
     std::optional<int> m_clientHeightLimit;
     ParGenBoxStates m_boxes;
-    TypingLimit *m_stationNameLimit = nullptr;
-    TypingLimit *m_privacyLimit = nullptr;
     bool m_loadBroken = false; // the file on disk could not be read at the last showing
-    QString m_loadError;
 };

@@ -641,9 +641,9 @@ QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, 
             x += fixed ? 20 : valueSize(v, layout) + v.Scale;
         // Addresses are 16-bit in the meter table: a larger area would point elsewhere.
         if (x > dataAreaLimit)
-            throw CompileError(QStringLiteral("Error in %1: meter %2 (the %3th compiled) ends "
-                                              "at byte %4 of the data area, which holds at "
-                                              "most %5 bytes.")
+            throw CompileError(QStringLiteral("Error in %1: meter %2 (number %3 in the order "
+                                              "compiled) ends at byte %4 of the data area, "
+                                              "which holds at most %5 bytes.")
                                    .arg(File_M_Bus)
                                    .arg(node.ID)
                                    .arg(n + 1)

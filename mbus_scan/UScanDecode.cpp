@@ -932,7 +932,8 @@ void TFScanDecode::Select_SaveXML(int Type_SaveXML)
     int startRegister = 1;
     bool append = false;
     if (QFileInfo::exists(FileName_MBus)) {
-        switch (MessageBoxes::ask(this, uiText(1237), false, true)) {
+        // Yes adds to the file and No replaces it: Enter keeps what it holds.
+        switch (MessageBoxes::ask(this, uiText(1237), false, true, MessageBoxes::Answer::Yes)) {
         case MessageBoxes::Answer::Yes:
             append = true;
             break;

@@ -3,6 +3,9 @@
 #include <QMessageBox>
 #include <QQueue>
 
+#include <optional>
+#include <utility>
+
 namespace MessageBoxes {
 
 namespace {
@@ -10,7 +13,7 @@ namespace {
 struct TestSeam
 {
     bool on = false;
-    QQueue<Answer> answers;
+    QQueue<std::optional<Answer>> answers; // nullopt: Enter
     QStringList shown;
 };
 
@@ -20,29 +23,44 @@ TestSeam &seam()
     return s;
 }
 
+const std::pair<Answer, QMessageBox::StandardButton> answerButtons[] = {
+    {Answer::Ok, QMessageBox::Ok},
+    {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No},
+    {Answer::Cancel, QMessageBox::Cancel},
+};
+
 Answer fromButton(int button)
 {
-    switch (button) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    default:
-        return Answer::Ok;
+    for (const auto &[answer, standard] : answerButtons) {
+        if (standard == button)
+            return answer;
     }
+    return Answer::Ok;
+}
+
+QMessageBox::StandardButton toButton(Answer answer)
+{
+    for (const auto &[known, standard] : answerButtons) {
+        if (known == answer)
+            return standard;
+    }
+    return QMessageBox::NoButton;
 }
 
 Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-           QMessageBox::StandardButtons buttons, Answer testDefault)
+           QMessageBox::StandardButtons buttons, Answer defaultAnswer)
 {
     if (seam().on) {
         seam().shown.append(text);
-        return seam().answers.isEmpty() ? testDefault : seam().answers.dequeue();
+        if (seam().answers.isEmpty())
+            return buttons.testFlag(QMessageBox::No) ? Answer::No : Answer::Ok;
+        return seam().answers.dequeue().value_or(defaultAnswer);
     }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Without one, the first button, Yes, takes Enter.
+    box.setDefaultButton(toButton(defaultAnswer));
     return fromButton(box.exec());
 }
 
@@ -64,14 +82,15 @@ void showInformation(QWidget *parent, const QString &text)
         Answer::Ok);
 }
 
-Answer ask(QWidget *parent, const QString &text, bool warning, bool withCancel)
+Answer ask(QWidget *parent, const QString &text, bool warning, bool withCancel,
+           Answer defaultAnswer)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     return run(parent, warning ? QMessageBox::Warning : QMessageBox::Question,
                warning ? QStringLiteral("Warning") : QStringLiteral("Confirm"), text, buttons,
-               Answer::No);
+               defaultAnswer);
 }
 
 void setTestMode(bool on)
@@ -84,6 +103,11 @@ void setTestMode(bool on)
 void queueAnswer(Answer answer)
 {
     seam().answers.enqueue(answer);
+}
+
+void queueEnter()
+{
+    seam().answers.enqueue(std::nullopt);
 }
 
 QStringList takeShownTexts()

@@ -140,14 +140,12 @@ bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &h
     return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None && rootRead;
 }
 
-QString notValid(const QString &path, const QString &reason)
+// Such a file may well be well-formed: it is refused for its size alone.
+QString tooLarge(const QString &path)
 {
-    return QStringLiteral("%1 is not a valid XML file: %2").arg(path, reason);
-}
-
-QString tooLarge()
-{
-    return QStringLiteral("it is larger than %1 bytes").arg(XmlFileLimits::maxFileBytes);
+    return QStringLiteral("%1 is too large to read (more than %2 MB)")
+        .arg(path)
+        .arg(XmlFileLimits::maxFileBytes / (1024 * 1024));
 }
 
 // Reads the file at path through the guard into handler; on failure *error says why, as
@@ -164,7 +162,7 @@ bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
     // a path that is no regular file.
     if (file.size() > XmlFileLimits::maxFileBytes) {
         if (error)
-            *error = notValid(path, tooLarge());
+            *error = tooLarge(path);
         return false;
     }
     GuardedFile guard(&file);
@@ -176,8 +174,8 @@ bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
                 reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
             switch (guard.refusal()) {
             case GuardedFile::Refusal::TooLarge:
-                message = tooLarge();
-                break;
+                *error = tooLarge(path);
+                return false;
             case GuardedFile::Refusal::TokenTooLong:
                 message = QStringLiteral("a tag, text or declaration is longer than %1 bytes")
                               .arg(XmlFileLimits::maxTokenBytes);

@@ -267,7 +267,8 @@ void TFSoftOptions::LangClick(int slot)
     if (chosen.isEmpty())
         return;
     const QString question = uiText(67) + Language_In_Use + uiText(68) + chosen + uiText(69);
-    if (MessageBoxes::ask(this, question) != MessageBoxes::Answer::Yes)
+    if (MessageBoxes::ask(this, question, false, false, MessageBoxes::Answer::Yes) !=
+        MessageBoxes::Answer::Yes)
         return;
     Language_In_Use = chosen;
 

@@ -147,8 +147,11 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) {
              if (!p.Scan_Decode)
                  return;
-             if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists()
-                 && MessageBoxes::ask(&w, uiText(973), true) != MessageBoxes::Answer::Yes)
+             // Going on only opens the scan window, which asks again before it writes
+             // the network.
+             if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists() &&
+                 MessageBoxes::ask(&w, uiText(973), true, false, MessageBoxes::Answer::Yes) !=
+                     MessageBoxes::Answer::Yes)
                  return;
              p.Scan_Decode(&w);
          },

@@ -4,6 +4,7 @@
 #include "shared/Errors.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
+#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
@@ -553,11 +554,12 @@ TEST_F(ParGenDialog, AFileThatIsNotXmlIsReplacedOnlyAfterAsking)
     EXPECT_TRUE(shown[0].contains(File_ParGen));
     EXPECT_EQ(edit("E_IP1")->text(), "192"); // the defaults without a file
 
-    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    // The table editors' question, which Enter answers No.
+    MessageBoxes::queueEnter();
     m_dialog->Btn_OK->click();
     EXPECT_EQ(readAll(File_ParGen), broken);
     EXPECT_FALSE(m_dialog->isHidden());
-    EXPECT_TRUE(MessageBoxes::takeShownTexts().value(0).endsWith(uiText(196)));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(File_ParGen)});
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     m_dialog->Btn_OK->click();
@@ -602,6 +604,11 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
     EXPECT_FALSE(m_dialog->isHidden());
     EXPECT_TRUE(edit("E_IP1")->text().endsWith("x"));
+    // Enter keeps what was typed as well.
+    MessageBoxes::queueEnter();
+    m_dialog->Btn_Cancel->click();
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
+    EXPECT_FALSE(m_dialog->isHidden());
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);

@@ -445,6 +445,22 @@ TEST_F(CompileMBusTest, WhatStopsTheCompile)
     writeNetwork(nodeWith("", "Type=\"21\" Fun_Field=\"0\" Dim=\"0\" VIF_ASCII=\"" +
                                   QByteArray(256, 'u') + "\""));
     EXPECT_TRUE(compileError().contains("at most 255"));
+
+    // The data of the meters pass the 16-bit addresses of the meter table with the second
+    // compiled one, meter 5 (the first, meter 7, is followed by one left out): 258 values
+    // of 255 bytes.
+    const auto meter = [](int id, int values, const char *enable) {
+        QByteArray node = "<Nodo Descrizione=\"n\" Enable_Node=\"" + QByteArray(enable) +
+                          "\" ID_Primary=\"" + QByteArray::number(id) + "\">";
+        for (int i = 0; i < values; ++i)
+            node += "<Variabile Enable=\"1\" Desc=\"v\" Type=\"0\" Fun_Field=\"0\" Dim=\"7\" "
+                    "Length=\"255\"/>";
+        return node + "</Nodo>";
+    };
+    writeNetwork(meter(7, 200, "1") + meter(6, 1, "0") + meter(5, 58, "1"));
+    EXPECT_EQ(compileError(), "Error in " + projectFile("M_Bus.xml") +
+                                  ": meter 5 (number 2 in the order compiled) ends at byte "
+                                  "65790 of the data area, which holds at most 65536 bytes.");
 }
 
 // Every reader takes the file in one pass and stops using it at the first value it

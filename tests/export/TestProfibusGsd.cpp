@@ -206,7 +206,7 @@ TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
     // An existing file: No keeps it, Yes replaces it.
     ASSERT_TRUE(writeAll(path("old.gsd"), "old"));
     FileDialogs::queueFileName(path("old"));
-    MessageBoxes::queueAnswer(Answer::No);
+    MessageBoxes::queueEnter(); // No
     Create_GSD_File(nullptr);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"File already exists! Do you want to overwrite the file?"});

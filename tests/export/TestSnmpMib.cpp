@@ -192,7 +192,7 @@ TEST_F(SnmpMibTest, RoadsThatWriteNothing)
 
     // An existing file and No.
     ASSERT_TRUE(writeAll(path("GATEWAY.mib"), "old"));
-    MessageBoxes::queueAnswer(Answer::No);
+    MessageBoxes::queueEnter(); // No
     EXPECT_EQ(exportMib(), QStringList{"File already exists. Do you want to overwrite?"});
     EXPECT_EQ(readAll(path("GATEWAY.mib")), QByteArray("old"));
 

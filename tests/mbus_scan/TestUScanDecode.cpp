@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QByteArray volume = hexBytes("0413"
@@ -308,13 +310,17 @@ TEST_F(ScanWindowTest, SaveAsksBeforeTouchingAnExistingFile)
         "<M-Bus_Network><Nodo Enable_Node=\"1\" ID_Primary=\"1\"/></M-Bus_Network>";
     struct Case
     {
-        MessageBoxes::Answer answer;
+        // None: Enter, which adds to the nodes the file holds.
+        std::optional<MessageBoxes::Answer> answer;
         int nodes; // in the file afterwards; 0: unchanged
     };
     for (const Case &c : {Case{MessageBoxes::Answer::Cancel, 0}, Case{MessageBoxes::Answer::No, 2},
-                          Case{MessageBoxes::Answer::Yes, 3}}) {
+                          Case{MessageBoxes::Answer::Yes, 3}, Case{std::nullopt, 3}}) {
         ASSERT_TRUE(writeAll(window->FileName_MBus, old));
-        MessageBoxes::queueAnswer(c.answer);
+        if (c.answer)
+            MessageBoxes::queueAnswer(*c.answer);
+        else
+            MessageBoxes::queueEnter();
         QTest::mouseClick(window->Btn_SaveConf, Qt::LeftButton);
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_GE(shown.size(), 1);

@@ -251,8 +251,7 @@ TEST(XmlFile, FileLargerThanAnyConfigurationIsRefusedUnread)
     file.close();
     QString error;
     EXPECT_FALSE(readFile(path, &error));
-    EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
-    EXPECT_TRUE(error.contains("larger than 16777216 bytes")) << error.toStdString();
+    EXPECT_EQ(error, path + " is too large to read (more than 16 MB)");
 }
 
 TEST(XmlFile, FilesAtTheLimitsLoad)
@@ -275,11 +274,11 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
         EXPECT_TRUE(readFile(path, &error)) << error.toStdString();
     }
 
-    // One byte more and the same file is refused.
+    // One byte more and the same file is refused for its size, not as broken XML.
     ASSERT_TRUE(writeAll(path, documentOfSize(XmlFileLimits::maxFileBytes + 1)));
     QString error;
     EXPECT_FALSE(readFile(path, &error));
-    EXPECT_TRUE(error.contains("larger than")) << error.toStdString();
+    EXPECT_EQ(error, path + " is too large to read (more than 16 MB)");
 }
 
 TEST(XmlFile, LoadsTheLargestRealConfiguration)

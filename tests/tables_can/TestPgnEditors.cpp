@@ -187,7 +187,7 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
 
         open(*editor);
         editor->sga->setCurrentIndex(editor->gridModel().index(2, 1));
-        MessageBoxes::queueAnswer(Answer::No);
+        MessageBoxes::queueEnter(); // No
         click(*editor, "Btn_DelRow");
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
         editor->reject();

@@ -1,0 +1,185 @@
+// What the edits of the communication settings let a user type is what the compile takes:
+// Update Device compiles whatever OK saved.
+
+#include "comm_settings/ParGenLayout.h"
+#include "comm_settings/UParGen.h"
+#include "compiler/USaveBincc.h"
+
+#include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include "GlobalsFixture.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ParGenEditsCompile : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        Load_Default_Texts();
+        ASSERT_TRUE(m_workspace.isValid());
+        Projects_Dir = m_workspace.path();
+    }
+
+    void TearDown() override { m_dialog.reset(); }
+
+    // A new, empty configuration of the product type, with the dialog open on it.
+    TFParGen *openOnNewConfiguration(int type)
+    {
+        m_dialog.reset();
+        Product_Type = type;
+        SW_Code = QLatin1String(productInfo(type)->swCode);
+        const QString name = QStringLiteral("Configuration%1").arg(++m_configurations);
+        EXPECT_TRUE(QDir(m_workspace.path()).mkpath(name));
+        openConfiguration(name);
+        m_dialog = std::make_unique<TFParGen>();
+        m_dialog->show();
+        return m_dialog.get();
+    }
+
+    template <typename T> T *child(const QString &name) { return m_dialog->findChild<T *>(name); }
+
+    // Presses OK; true when the dialog saved and closed.
+    bool pressOk()
+    {
+        QTest::mouseClick(m_dialog->Btn_OK, Qt::LeftButton);
+        return m_dialog->isHidden();
+    }
+
+    // Compiles the configuration as Update Device does; empty when it succeeds.
+    static QString compileError()
+    {
+        BankImages images;
+        QString error;
+        return Compile_Project(&images, &error) ? QString() : error;
+    }
+
+    static QByteArray bankBytes()
+    {
+        BankImages images;
+        QString error;
+        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        QByteArray bytes;
+        for (const BankFile &file : bankFiles(images))
+            bytes += file.bytes;
+        return bytes;
+    }
+
+    QTemporaryDir m_workspace;
+    int m_configurations = 0;
+    std::unique_ptr<TFParGen> m_dialog;
+};
+
+// The lists set so that the SNMP boxes show every row, pass phrases included.
+const std::pair<const char *, int> everyRowShown[] = {
+    {"CB_SNMP_PROFINET_Map_Type", 1}, // "Dynamic Map (Recommended)"
+    {"CB_PROFI_SNMP_Version", 2},     // "3"
+    {"CB_PROFI_SNMP_Secure_Lev", 2},  // "Auth Priv"
+    {"CB_PROFI_SNMP_Priv_Mode", 1},   // "AES", which shows the Hex box
+    {"CB_SNMP_Version", 2},           // the agent box of the PROFINET / SNMP gateway
+    {"CB_SNMP_Secure_Lev", 2},
+};
+
+TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
+{
+    // Longer than any limit; letters and digits, so that the pass phrases typed as
+    // hexadecimal take it as well.
+    const QString longText = QStringLiteral("9a").repeated(24);
+    for (int type : allProductTypes()) {
+        for (bool hex : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("product type %1%2")
+                             .arg(type)
+                             .arg(hex ? ", hex" : "")
+                             .toStdString());
+            openOnNewConfiguration(type);
+            for (const auto &[name, index] : everyRowShown)
+                child<QComboBox>(QLatin1String(name))->setCurrentIndex(index);
+            auto *hexBox = child<QCheckBox>(QStringLiteral("CB_PROFI_SNMP_Priv_Pass_Hex"));
+            if (hex && !hexBox->isVisible())
+                continue;
+            hexBox->setChecked(hex);
+            // Authentication needs a pass phrase of 8 characters at least, and a new
+            // configuration of the PROFINET / SNMP gateway starts with byte counts (1439)
+            // that its checks refuse.
+            for (const char *name : {"E_PROFI_SNMP_Auth_Pass", "E_SNMP_Auth_Pass"})
+                child<QLineEdit>(QLatin1String(name))->setText(QStringLiteral("authpass"));
+            for (const char *name : {"E_NB_IN_PROFINET", "E_NB_OUT_PROFINET"})
+                child<QLineEdit>(QLatin1String(name))->setText(QStringLiteral("100"));
+            // The walk starts from a configuration that OK saves and the compile takes.
+            ASSERT_TRUE(pressOk()) << MessageBoxes::takeShownTexts().join('\n').toStdString();
+            EXPECT_EQ(compileError(), QString());
+            m_dialog->show();
+
+            QHash<QString, int> limits;
+            for (const ParGenTypingLimit &l : parGenTypingLimits(m_dialog->values()))
+                limits.insert(l.edit, l.limit);
+            QSet<QString> saved;
+            for (QLineEdit *edit : m_dialog->findChildren<QLineEdit *>()) {
+                if (!edit->isVisible() || !edit->isEnabled())
+                    continue;
+                const QString name = edit->objectName();
+                const QString before = edit->text();
+                edit->clear();
+                QTest::keyClicks(edit, longText);
+                const QString held = edit->text();
+                if (limits.contains(name)) {
+                    EXPECT_EQ(held.size(), limits.value(name)) << name.toStdString();
+                }
+                if (!pressOk()) {
+                    // The checks refuse it (a number edit): nothing was saved.
+                    MessageBoxes::takeShownTexts();
+                    edit->setText(before);
+                    continue;
+                }
+                saved.insert(name);
+                EXPECT_EQ(compileError(), QString())
+                    << name.toStdString() << " holding " << held.toStdString();
+                // The next opening loads what was saved, the long text included; each
+                // edit is tried on its own.
+                m_dialog->show();
+                ASSERT_EQ(edit->text(), held) << name.toStdString();
+                edit->setText(before);
+            }
+            // Every free-text edit shown took its longest text through OK.
+            for (auto it = limits.cbegin(); it != limits.cend(); ++it) {
+                if (child<QLineEdit>(it.key())->isVisible()) {
+                    EXPECT_TRUE(saved.contains(it.key())) << it.key().toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ParGenEditsCompile, SnmpLocationOfTheModbusSlaveGateway)
+{
+    openOnNewConfiguration(16);
+    QLineEdit *location = child<QLineEdit>(QStringLiteral("E_SNMP_PROFINET_Location"));
+    location->setText(QStringLiteral("Hall 3 / Rack B"));
+    location->selectAll();
+    QTest::keyClicks(location, QStringLiteral("Building 7, hall 3, rack B, slot 12 left"));
+    EXPECT_EQ(location->text(), QStringLiteral("Building 7, hall"));
+    ASSERT_TRUE(pressOk()) << MessageBoxes::takeShownTexts().join('\n').toStdString();
+    EXPECT_TRUE(readAll(File_ParGen).contains("<SNMP_Location>Building 7, hall</SNMP_Location>"));
+    const QByteArray bytes = bankBytes();
+    EXPECT_TRUE(bytes.contains("Building 7, hall"));
+}
+
+} // namespace

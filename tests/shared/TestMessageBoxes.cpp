@@ -1,0 +1,78 @@
+#include "shared/MessageBoxes.h"
+
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using MessageBoxes::Answer;
+
+struct EnterCase
+{
+    const char *name;
+    std::function<Answer()> show;
+    Answer expected;
+};
+
+const EnterCase enterCases[] = {
+    {"a question answers No",
+     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Save anyway?"), true); }, Answer::No},
+    {"with Cancel as well",
+     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Replace?"), false, true); },
+     Answer::No},
+    {"unless it says Yes",
+     [] {
+         return MessageBoxes::ask(nullptr, QStringLiteral("Change the language?"), false, false,
+                                  Answer::Yes);
+     },
+     Answer::Yes},
+    {"or Cancel",
+     [] {
+         return MessageBoxes::ask(nullptr, QStringLiteral("Add to the file?"), false, true,
+                                  Answer::Cancel);
+     },
+     Answer::Cancel},
+};
+
+TEST(MessageBoxes, EnterPressesTheDefaultButton)
+{
+    for (const EnterCase &c : enterCases) {
+        SCOPED_TRACE(c.name);
+        // Enter as a user presses it: into the box that has just opened, wherever its
+        // focus is.
+        bool closedByEnter = false;
+        WhenModalOpens pressEnter([&closedByEnter](QWidget *box) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box, generousWaitMs));
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+            closedByEnter = !box->isVisible();
+            // A box that Enter left open would hold the test up.
+            if (!closedByEnter)
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(c.show(), c.expected);
+        EXPECT_TRUE(closedByEnter);
+    }
+}
+
+TEST(MessageBoxes, QueuedEnterTakesTheDefaultButton)
+{
+    MessageBoxes::setTestMode(true);
+    MessageBoxes::queueEnter();
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Insert anyway?"), true), Answer::No);
+    MessageBoxes::queueEnter();
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Change?"), false, false, Answer::Yes),
+              Answer::Yes);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              (QStringList{QStringLiteral("Insert anyway?"), QStringLiteral("Change?")}));
+    MessageBoxes::setTestMode(false);
+}
+
+} // namespace
