@@ -49,6 +49,8 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         QStyleOptionHeader option = sectionOption(logicalIndex, rect & viewport()->rect());
+        if (option.rect.isEmpty())
+            return;
         option.text =
             option.fontMetrics.elidedText(option.text, Qt::ElideRight, captionRoom(option));
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
