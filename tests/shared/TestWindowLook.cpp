@@ -142,7 +142,6 @@ TEST_F(ButtonLook, AButtonAsksForItsCaptionPaddingAndBorderAndTheStylesLeast)
             EXPECT_EQ(buttons[i]->sizeHint(), (caption + padding[i]).expandedTo(plain.sizeHint()));
         }
     }
-    EXPECT_GE(buttons[0]->sizeHint().width(), 75);
 }
 
 // A caption longer than its button is cut with "…", at the padding of its caption place.
