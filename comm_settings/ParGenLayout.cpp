@@ -188,11 +188,11 @@ QList<Design> buildDesign()
     d.edit(up, "E_Profinet_Name_Station", 16, 242, 258);
     d.check(up, "CB_SendBack_CAN_Mess", 16, 225, 258);
     d.check(up, "CB_Reply_Tunnel_Port", 16, 259, 258);
-    d.box(up, "GB_Working_Mode_MBus", QRect(8, 272, 280, 90));
-    d.add("GB_Working_Mode_MBus", "RB_WM_Normal_Mbus", Kind::Radio, QRect(9, 24, 262, checkHeight));
+    d.box(up, "GB_Working_Mode_MBus", QRect(16, 272, 258, 90));
+    d.add("GB_Working_Mode_MBus", "RB_WM_Normal_Mbus", Kind::Radio, QRect(9, 24, 240, checkHeight));
     d.add("GB_Working_Mode_MBus", "RB_WM_Single_Slave_Mbus", Kind::Radio,
-          QRect(9, 58, 262, checkHeight));
-    d.check(up, "CB_Auto_Calc_Bytes", 8, 370, 266);
+          QRect(9, 58, 240, checkHeight));
+    d.check(up, "CB_Auto_Calc_Bytes", 16, 370, 258);
     d.label(up, "L_PROFINET_Byte_IN", 16, 279);
     d.edit(up, "E_NB_IN_PROFINET", 147, 276, 127);
     d.label(up, "L_PROFINET_Byte_OUT", 16, 313);
@@ -606,14 +606,15 @@ int placeUpperBox(Placer &p, const ParGenValues &v, ParGenLayout &layout)
     std::optional<int> snmpTop;
     switch (t) {
     case 10:
+        // In line with the rows above them.
         p.show("GB_Working_Mode_MBus");
-        p.move("GB_Working_Mode_MBus", 8, 272);
+        p.move("GB_Working_Mode_MBus", 16, 272);
         p.show("CB_Auto_Calc_Bytes");
-        p.move("CB_Auto_Calc_Bytes", 8, 370);
+        p.move("CB_Auto_Calc_Bytes", 16, 370);
         p.move("L_PROFINET_Byte_IN", 16, 404);
         p.move("E_NB_IN_PROFINET", 147, 401);
-        p.move("L_PROFINET_Byte_OUT", 8, 404);
-        p.move("E_NB_OUT_PROFINET", 145, 401);
+        p.move("L_PROFINET_Byte_OUT", 16, 404);
+        p.move("E_NB_OUT_PROFINET", 147, 401);
         p.show("L_PROFINET_Byte_OUT");
         p.show("E_NB_OUT_PROFINET");
         break;

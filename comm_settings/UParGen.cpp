@@ -596,7 +596,7 @@ void TFParGen::Move_GroupBoxs()
                                                          : Qt::ScrollBarAlwaysOff);
     m_boxScroll->setGeometry(area.scroll);
     m_boxPage->resize(area.page);
-    setFixedClientSize(this, layout.clientSize.width(), area.clientHeight);
+    setFixedClientSize(this, area.client.width(), area.client.height());
     // A box expanded while the window is open may not push OK off the screen.
     if (isVisible())
         keepOnScreen();
@@ -614,13 +614,12 @@ TFParGen::BoxArea TFParGen::boxArea(const ParGenLayout &layout) const
         if (c.visible && control(c.name)->parentWidget() == m_boxPage)
             boxes |= c.geometry;
     }
-    const int width = layout.clientSize.width();
     BoxArea a;
     a.buttonsTop = layout.find(QStringLiteral("Btn_OK"))->geometry.top();
-    a.clientHeight = layout.clientSize.height();
-    if (!m_clientHeightLimit || a.clientHeight <= *m_clientHeightLimit) {
+    a.client = layout.clientSize;
+    if (!m_clientHeightLimit || a.client.height() <= *m_clientHeightLimit) {
         // The page lies on the form's own origin: every box exactly where it is laid out.
-        a.scroll = QRect(0, 0, width, boxes.bottom() + 1 + margin);
+        a.scroll = QRect(0, 0, a.client.width(), boxes.bottom() + 1 + margin);
         a.page = a.scroll.size();
         return a;
     }
@@ -628,15 +627,18 @@ TFParGen::BoxArea TFParGen::boxArea(const ParGenLayout &layout) const
     a.scrolls = true;
     const int top = boxes.top() - margin;
     const int belowBoxes = a.buttonsTop - (boxes.bottom() + 1) - margin;
-    const int belowButtons = a.clientHeight - a.buttonsTop;
-    a.clientHeight = std::max(*m_clientHeightLimit, top + leastShown + belowBoxes + belowButtons);
-    a.buttonsTop = a.clientHeight - belowButtons;
-    a.scroll = QRect(0, top, width, a.buttonsTop - belowBoxes - top);
-    // The form keeps its width: the boxes move left as far as the scroll bar needs.
-    const int viewWidth = width - m_boxScroll->verticalScrollBar()->sizeHint().width();
-    const int shift = std::clamp(viewWidth - 2 - (boxes.right() + 1), -boxes.left(), 0);
-    a.offset = QPoint(shift, -top);
-    a.page = QSize(viewWidth, boxes.bottom() + 1 + margin - top);
+    const int belowButtons = a.client.height() - a.buttonsTop;
+    a.client.setHeight(
+        std::max(*m_clientHeightLimit, top + leastShown + belowBoxes + belowButtons));
+    a.buttonsTop = a.client.height() - belowButtons;
+    // The scroll bar comes beside the boxes, which keep their margins and their places
+    // across the form.
+    a.scroll =
+        QRect(0, top, a.client.width() + m_boxScroll->verticalScrollBar()->sizeHint().width(),
+              a.buttonsTop - belowBoxes - top);
+    a.client.setWidth(a.scroll.width());
+    a.offset = QPoint(0, -top);
+    a.page = QSize(layout.clientSize.width(), boxes.bottom() + 1 + margin - top);
     return a;
 }
 

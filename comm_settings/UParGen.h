@@ -77,7 +77,7 @@ private:
         QSize page;     // all boxes, with a margin above and below
         QPoint offset;  // from the layout's place of a box to its place on the page
         int buttonsTop; // top of OK and Cancel
-        int clientHeight;
+        QSize client;
     };
     BoxArea boxArea(const ParGenLayout &layout) const;
     void createBoxArea();

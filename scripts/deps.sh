@@ -1,23 +1,30 @@
-# Installs the Debian packages the configurator needs to build, run and test, when
-# missing. Sourced by run.sh and test.sh. clang and its runtime libraries (libFuzzer,
-# the sanitizers) build the fuzz targets of fuzz/. smilint (smitools) checks the exported
-# MIB modules, with the SNMPv2 base modules that erlang-snmp ships as MIB sources.
+# Installs the Debian packages the configurator needs, when missing. Sourced by run.sh,
+# which needs only what building and running take, and by test.sh, which needs the tests'
+# tools as well: GoogleTest and Google Benchmark; clang and its runtime libraries
+# (libFuzzer, the sanitizers) for the fuzz targets of fuzz/; smilint (smitools), which
+# checks the exported MIB modules, with the SNMPv2 base modules that erlang-snmp ships as
+# MIB sources; the xcb headers for the start-up benchmark.
 
-tessaline_packages=(
+run_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libssl-dev
+    fonts-dejavu-core
+)
+
+test_packages=(
+    "${run_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev
-    fonts-dejavu-core
     clang libclang-rt-14-dev
     smitools erlang-snmp
 )
 
+# install_missing_packages PACKAGE...
 install_missing_packages() {
     local missing=()
     local pkg
-    for pkg in "${tessaline_packages[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

@@ -3,7 +3,10 @@
 # program as it was at a commit, by default the last one before the XML readers were
 # rewritten: the test of this checkout is built against that commit's code in a
 # temporary folder and run over this checkout's fixtures. Run it after adding a
-# fixture or an editor to the round trip.
+# fixture or an editor to the round trip, then keep the expectations of what the program
+# changed on purpose since that commit, which it writes back as they were:
+#   tests/program/data/round_trip/snmp_trap/*snmp_trap_missing_attributes*
+#   (a row without Enable loads unticked, as the compile leaves it out)
 #
 #   scripts/round-trip-expectations.sh [commit]
 set -euo pipefail

@@ -266,7 +266,11 @@ void GridModel::setCell(int row, int column, const QString &text)
 
 bool GridModel::isChecked(int row, int column) const
 {
-    return cell(row, column) == checkedText;
+    const QString text = cell(row, column);
+    // The box shows what the row numbers count.
+    if (countsEnabledRows() && column == m_columns.first().enableColumn)
+        return isEnabledText(text);
+    return text == checkedText;
 }
 
 QStringList GridModel::rowCells(int row) const

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -20,6 +22,83 @@ namespace {
 constexpr int borderGrip = 4;
 
 } // namespace
+
+// ---- GridHeader ----------------------------------------------------------------------
+
+// The column header of the grid. A caption is centred in the part of its column that is in
+// view: a column wider than the grid would otherwise show it off the edge or not at all. A
+// caption that does not fit is cut with "…" and shown whole as the tooltip, before the
+// column's hint.
+class GridHeader : public QHeaderView
+{
+public:
+    explicit GridHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+    // How many pixels a column lacks to show its caption whole.
+    int missingWidth(int column) const
+    {
+        const QStyleOptionHeader option =
+            sectionOption(column, QRect(0, 0, sectionSize(column), height()));
+        return option.fontMetrics.horizontalAdvance(option.text) - captionRoom(option);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option = sectionOption(logicalIndex, rect & viewport()->rect());
+        if (option.rect.isEmpty())
+            return;
+        option.text =
+            option.fontMetrics.elidedText(option.text, Qt::ElideRight, captionRoom(option));
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const int column = logicalIndexAt(help->pos());
+            if (column >= 0 && isCaptionCut(column)) {
+                QString tip = model()->headerData(column, Qt::Horizontal).toString();
+                const QString hint =
+                    model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (!hint.isEmpty())
+                    tip += QLatin1Char('\n') + hint;
+                QToolTip::showText(help->globalPos(), tip, this);
+                return true;
+            }
+        }
+        return QHeaderView::viewportEvent(event);
+    }
+
+private:
+    QStyleOptionHeader sectionOption(int column, const QRect &rect) const
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, column);
+        option.rect = rect;
+        return option;
+    }
+
+    int captionRoom(const QStyleOptionHeader &option) const
+    {
+        return style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    }
+
+    // As paintSection draws it.
+    bool isCaptionCut(int column) const
+    {
+        const QRect inView =
+            QRect(sectionViewportPosition(column), 0, sectionSize(column), height()) &
+            viewport()->rect();
+        const QStyleOptionHeader option = sectionOption(column, inView);
+        return option.fontMetrics.horizontalAdvance(option.text) > captionRoom(option);
+    }
+};
 
 // ---- TypingLimitValidator ------------------------------------------------------------
 
@@ -246,7 +325,9 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new GridDelegate(this))
+    , m_header(new GridHeader(this))
 {
+    setHorizontalHeader(m_header);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -273,6 +354,24 @@ void GridView::setGridModel(GridModel *model)
         return;
     for (int column = 0; column < model->columnCount(); ++column)
         setColumnWidth(column, model->column(column).width);
+}
+
+void GridView::widenCutColumns()
+{
+    // Until it is shown, the grid's room is not known.
+    if (!m_model || !isVisible())
+        return;
+    int room = viewport()->width() - m_header->length();
+    for (int column = 0; column < m_model->columnCount() && room > 0; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const int missing = m_header->missingWidth(column);
+        if (missing <= 0)
+            continue;
+        const int added = qMin(missing, room);
+        setColumnWidth(column, columnWidth(column) + added);
+        room -= added;
+    }
 }
 
 int GridView::currentRow() const
@@ -330,6 +429,27 @@ void GridView::discardEditing()
 QRect GridView::cellRect(int row, int column) const
 {
     return m_model ? visualRect(m_model->index(row, column)) : QRect();
+}
+
+void GridView::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    widenCutColumns();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    widenCutColumns();
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The header moves what it has drawn; a caption centred in the part of its column in
+    // view must be drawn again where that part now is.
+    if (dx != 0)
+        m_header->viewport()->update();
 }
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QValidator>
 
+class GridHeader;
 class GridModel;
 class QLineEdit;
 
@@ -66,6 +67,11 @@ public:
 
     // Shows model with the widths of its column table.
     void setGridModel(GridModel *model);
+
+    // Widens the shown columns whose caption does not fit, as far as the room right of the
+    // last column goes; the grid does so whenever it is shown or resized. A window that
+    // shows or hides columns while the grid is shown calls it afterwards.
+    void widenCutColumns();
     GridModel *gridModel() const { return m_model; }
 
     // The current model row, or -1.
@@ -88,6 +94,9 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -95,6 +104,7 @@ private:
 
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate;
+    GridHeader *m_header;
     QPersistentModelIndex m_editIndex; // the cell of the last editor opened
 };
 

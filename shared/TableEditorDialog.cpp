@@ -205,6 +205,7 @@ void TableEditorDialog::applyShownParts()
             if (grid.column(column).shownWhen)
                 m_views[g]->setColumnHidden(column, !grid.column(column).shownWhen());
         }
+        m_views[g]->widenCutColumns();
     }
     if (PageControl1) {
         for (int p = 0; p < PageControl1->count(); ++p) {

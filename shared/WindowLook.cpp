@@ -2,14 +2,17 @@
 
 #include "ULanguage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QHash>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
@@ -17,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QThread>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -76,13 +80,16 @@ StandardIcons *standardIcons()
 constexpr int buttonPaddingY = 2;
 constexpr int buttonPaddingX = 6;
 constexpr int leftTextPaddingLeft = 8;
-// Between a button's icon and its caption, as QPushButton counts it in its size.
+// Between an icon and its caption, as QPushButton counts it in its size and the base
+// styles draw it in check boxes and list boxes.
 constexpr int iconTextSpacing = 4;
 constexpr int buttonBorder = 1;
 
 // Where a push button's caption stands, and whether a tab bar's captions are compact.
 const char *const captionProperty = "tessalineButtonCaption";
 const char *const compactTabsProperty = "tessalineCompactTabs";
+// Set while the style draws a widget's caption cut short: its tooltip then shows it whole.
+const char *const cutCaptionProperty = "tessalineCutCaption";
 
 QColor buttonBorderColour()
 {
@@ -104,6 +111,37 @@ ButtonCaption captionOf(const QWidget *widget)
     return widget ? ButtonCaption(widget->property(captionProperty).toInt()) : ButtonCaption::Centred;
 }
 
+// The caption as it fits into width pixels: whole, or cut with "…". Notes on the widget
+// whether it was cut, for its tooltip.
+QString fittedCaption(const QString &text, const QFontMetrics &metrics, int width,
+                      const QWidget *widget)
+{
+    const QString fitted =
+        metrics.elidedText(text, Qt::ElideRight, qMax(width, 0), Qt::TextShowMnemonic);
+    const bool cut = fitted != text;
+    if (widget && widget->property(cutCaptionProperty).toBool() != cut)
+        const_cast<QWidget *>(widget)->setProperty(cutCaptionProperty, cut);
+    return fitted;
+}
+
+// What a widget's caption says in full: the text of a button without its mnemonic marks,
+// the chosen item of a list box.
+QString wholeCaption(const QWidget *widget)
+{
+    if (const auto *box = qobject_cast<const QComboBox *>(widget))
+        return box->currentText();
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button)
+        return QString();
+    QString text = button->text();
+    // "&&" stands for an ampersand; a single "&" marks the next letter.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&')
+            text.remove(i, 1);
+    }
+    return text;
+}
+
 // The application's style with the window look's push buttons: a flat face in the
 // window's colour (light yellow under the mouse while enabled, orange while pressed) in a
 // grey one-pixel border, the caption within the padding; and compact tab captions where a
@@ -118,6 +156,19 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        const auto *list = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        if (element == CE_ComboBoxLabel && list && !list->editable) {
+            // The base styles draw the chosen item 1 pixel in from each side of the field.
+            const QRect field =
+                proxy()->subControlRect(CC_ComboBox, list, SC_ComboBoxEditField, widget);
+            int room = field.width() - 2;
+            if (!list->currentIcon.isNull())
+                room -= list->iconSize.width() + iconTextSpacing;
+            QStyleOptionComboBox fitted(*list);
+            fitted.currentText = fittedCaption(list->currentText, list->fontMetrics, room, widget);
+            QProxyStyle::drawControl(element, &fitted, painter, widget);
+            return;
+        }
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
         if (!button) {
             QProxyStyle::drawControl(element, option, painter, widget);
@@ -144,20 +195,31 @@ public:
         case CE_PushButtonLabel:
             drawLabel(*button, caption, painter, widget);
             break;
+        case CE_CheckBoxLabel:
+        case CE_RadioButtonLabel: {
+            QStyleOptionButton fitted(*button);
+            fitted.text = fittedCaption(button->text, button->fontMetrics,
+                                        button->rect.width() - iconRoom(*button), widget);
+            QProxyStyle::drawControl(element, &fitted, painter, widget);
+            break;
+        }
         default:
             QProxyStyle::drawControl(element, option, painter, widget);
         }
     }
 
-    // The caption, its icon and the padding and border around them.
+    // The caption, its icon and the padding and border around them, and no less than the
+    // base style asks for: message boxes and file dialogs lay their buttons out by this
+    // size, and their "OK" is then as wide as anywhere else on the desktop.
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
                            const QWidget *widget) const override
     {
+        const QSize base = QProxyStyle::sizeFromContents(type, option, contents, widget);
         if (type != CT_PushButton || !qstyleoption_cast<const QStyleOptionButton *>(option))
-            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+            return base;
         const QRect box(QPoint(0, 0), QSize(1000, 1000));
         const QRect inner = contentsRect(box, captionOf(widget));
-        return contents + box.size() - inner.size();
+        return (contents + box.size() - inner.size()).expandedTo(base);
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
@@ -178,9 +240,32 @@ public:
             widget->setAttribute(Qt::WA_Hover, true);
             widget->setMouseTracking(true);
         }
+        // Their captions may be cut; their tooltips then show them whole.
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget))
+            widget->installEventFilter(this);
     }
-    // The overloads of polish that this one hides.
+    void unpolish(QWidget *widget) override
+    {
+        widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+    // The overloads that these hide.
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    // A caption drawn cut short is shown whole as the tooltip, before the widget's own hint.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::ToolTip || !widget ||
+            !widget->property(cutCaptionProperty).toBool())
+            return QProxyStyle::eventFilter(watched, event);
+        QString tip = wholeCaption(widget);
+        if (!widget->toolTip().isEmpty())
+            tip += QLatin1Char('\n') + widget->toolTip();
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget);
+        return true;
+    }
 
 private:
     static QRect contentsRect(const QRect &face, ButtonCaption caption)
@@ -192,6 +277,13 @@ private:
                              -(buttonBorder + buttonPaddingX), -(buttonBorder + buttonPaddingY));
     }
 
+    static int iconRoom(const QStyleOptionButton &button)
+    {
+        return button.icon.isNull() ? 0 : button.iconSize.width() + iconTextSpacing;
+    }
+
+    // The default button, which Enter presses, is framed twice as thick in the palette's
+    // highlight colour, with which the base styles mark it.
     static void drawFace(const QStyleOptionButton &button, QPainter *painter)
     {
         QColor face = windowBackgroundColour();
@@ -201,11 +293,15 @@ private:
             face = hoveredButtonColour();
         const QRect r = button.rect;
         painter->fillRect(r, face);
-        const QColor border = buttonBorderColour();
-        painter->fillRect(QRect(r.left(), r.top(), r.width(), buttonBorder), border);
-        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), buttonBorder), border);
-        painter->fillRect(QRect(r.left(), r.top(), buttonBorder, r.height()), border);
-        painter->fillRect(QRect(r.right(), r.top(), buttonBorder, r.height()), border);
+        const bool isDefault =
+            (button.features & QStyleOptionButton::DefaultButton) && (button.state & State_Enabled);
+        const QColor border =
+            isDefault ? button.palette.color(QPalette::Highlight) : buttonBorderColour();
+        const int width = isDefault ? 2 * buttonBorder : buttonBorder;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), width), border);
+        painter->fillRect(QRect(r.left(), r.bottom() + 1 - width, r.width(), width), border);
+        painter->fillRect(QRect(r.left(), r.top(), width, r.height()), border);
+        painter->fillRect(QRect(r.right() + 1 - width, r.top(), width, r.height()), border);
     }
 
     void drawLabel(QStyleOptionButton label, ButtonCaption caption, QPainter *painter,
@@ -213,6 +309,8 @@ private:
     {
         label.palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledButtonTextColour());
         if (caption != ButtonCaption::Left) {
+            label.text = fittedCaption(label.text, label.fontMetrics,
+                                       label.rect.width() - iconRoom(label), widget);
             QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
             return;
         }
@@ -233,6 +331,7 @@ private:
             painter->drawPixmap(iconRect, pixmap);
             textRect.setLeft(iconRect.right() + 1 + iconTextSpacing);
         }
+        label.text = fittedCaption(label.text, label.fontMetrics, textRect.width(), widget);
         proxy()->drawItemText(painter, textRect, int(flags), label.palette, label.state & State_Enabled,
                               label.text, QPalette::ButtonText);
     }

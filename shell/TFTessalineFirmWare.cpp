@@ -385,10 +385,14 @@ void TFTessalineFirmWare::Set_Lang()
     for (const ButtonRow &row : buttonRows()) {
         if (row.text < 0)
             continue;
-        if (row.kind == ButtonKind::Picture)
-            (this->*row.button)->setToolTip(uiText(row.text));
-        else
-            (this->*row.button)->setText(uiText(row.text));
+        QPushButton *button = this->*row.button;
+        if (row.kind == ButtonKind::Picture) {
+            button->setToolTip(uiText(row.text));
+            // A screen reader names a button by its caption; a picture has none.
+            button->setAccessibleName(uiText(row.text));
+        } else {
+            button->setText(uiText(row.text));
+        }
     }
     showConfigurationLabels();
 }

@@ -111,7 +111,8 @@ QList<GridColumn> readColumnsOf(const std::shared_ptr<int> &mapType)
     const auto layout = [mapType] { return snmpTableLayout(Product_Type, *mapType); };
     return {
         enabledRowNumberColumn(1016, SnmpReadColumn::Enable),
-        withHint(startingWith(withDefault(checkColumn(1017, "Enable", 50), yes), yes), 1039),
+        // A row without Enable loads unticked: the compile leaves it out.
+        withHint(startingWith(checkColumn(1017, "Enable", 50), yes), 1039),
         withHint(
             typingLimit(editableDropDownColumn(1018, "Community_Name", 112, communitySuggestions),
                         snmpTextChars),
@@ -142,7 +143,7 @@ QList<GridColumn> writeColumnsOf(const std::shared_ptr<int> &mapType)
     const auto layout = [mapType] { return snmpTableLayout(Product_Type, *mapType); };
     return {
         enabledRowNumberColumn(1030, SnmpWriteColumn::Enable),
-        withHint(startingWith(withDefault(checkColumn(1031, "Enable", 50), yes), yes), 1052),
+        withHint(startingWith(checkColumn(1031, "Enable", 50), yes), 1052),
         withHint(
             typingLimit(editableDropDownColumn(1032, "Community_Name", 112, communitySuggestions),
                         snmpTextChars),

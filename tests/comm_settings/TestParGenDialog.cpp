@@ -272,13 +272,20 @@ TEST_F(ParGenDialog, OnASmallScreenTheBoxesScrollBetweenTitleAndButtons)
     ASSERT_EQ(m_dialog->screen(), laptop);
     const QRect area = laptop->availableGeometry();
     EXPECT_TRUE(area.contains(m_dialog->frameGeometry()));
-    EXPECT_EQ(m_dialog->width(), 312);
 
-    // Title and buttons stay in view; the boxes scroll between them.
+    // Title and buttons stay in view; the boxes scroll between them. The scroll bar comes
+    // beside the boxes, which keep their margins and places.
     auto *scroll = m_dialog->findChild<QScrollArea *>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
-    EXPECT_EQ(scroll->width(), 312);
+    const int bar = scroll->verticalScrollBar()->width();
+    EXPECT_EQ(m_dialog->width(), 312 + bar);
+    EXPECT_EQ(scroll->width(), 312 + bar);
+    EXPECT_EQ(scroll->viewport()->width(), 312);
+    for (const char *box : {"GB_PROFINET", "GB_CANopen"}) {
+        EXPECT_EQ(inForm(child<QGroupBox>(box)).left(), 8) << box;
+        EXPECT_EQ(inForm(child<QGroupBox>(box)).width(), 296) << box;
+    }
     EXPECT_GT(scroll->y(), inForm(child<QLabel>("L_SW_Desc")).bottom());
     for (QPushButton *button : {m_dialog->Btn_OK, m_dialog->Btn_Cancel}) {
         SCOPED_TRACE(button->objectName().toStdString());

@@ -107,10 +107,11 @@ const QStringList contactAt245 = {
     "L_SNMP_PROFINET_Location 16 279", "E_SNMP_PROFINET_Location 82 276"};
 
 const QList<RowCase> rowCases = {
+    // In line with the rows above: labels and boxes at 16, edits at 147.
     {{10},
-     QStringList{"GB_Working_Mode_MBus 8 272", "RB_WM_Normal_Mbus 9 24",
-                 "RB_WM_Single_Slave_Mbus 9 58", "CB_Auto_Calc_Bytes 8 370",
-                 "L_PROFINET_Byte_OUT 8 404", "E_NB_OUT_PROFINET 145 401", "-L_PROFINET_Byte_IN",
+     QStringList{"GB_Working_Mode_MBus 16 272", "RB_WM_Normal_Mbus 9 24",
+                 "RB_WM_Single_Slave_Mbus 9 58", "CB_Auto_Calc_Bytes 16 370",
+                 "L_PROFINET_Byte_OUT 16 404", "E_NB_OUT_PROFINET 147 401", "-L_PROFINET_Byte_IN",
                  "-E_NB_IN_PROFINET", "-CB_PROFINET_En_Diagnostic"} +
          stationAt223},
     {{0},

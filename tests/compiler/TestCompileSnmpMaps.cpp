@@ -5,8 +5,12 @@
 #include "compiler/CompileSnmpMaps.h"
 #include "compiler/ConfigReaders.h"
 #include "compiler/ParameterBlocks.h"
+#include "shared/TableEditorCore.h"
+#include "tables_bus/SnmpTrapTables.h"
 
 #include "CompilerTestSupport.h"
+
+#include <memory>
 
 namespace {
 
@@ -207,6 +211,47 @@ TEST_F(SnmpMapsTest, MBusGatewayKeepsCountsAndAddressesInBlockB)
     putU32(expected, 772, 0x80000);
     EXPECT_EQ(sectionBytes(blockB).toHex(' '), expected.toHex(' '));
     EXPECT_EQ(sectionBytes(state->snmpMaps.SNMP_Write_Table), QByteArray(12288, '\0'));
+}
+
+// The editor ticks and numbers exactly the rows that the compile takes, however their
+// Enable is written.
+TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
+{
+    openProject(21);
+    const QList<QByteArray> enables = {
+        R"(Enable="Y")", R"(Enable="y")",  R"(Enable="N")",   R"(Enable="n")",
+        R"(Enable="")",  R"(Enable=" Y")", R"(Enable="YES")", "",
+    };
+    QList<QByteArray> rows;
+    for (qsizetype i = 0; i < enables.size(); ++i)
+        rows.append(enables[i] + " Community_Name=\"row" + QByteArray::number(i) +
+                    "\" Type=\"Int\"");
+    writeProjectFile("SNMP_Trap.xml", trapFile(rows, {}));
+
+    BankImages images;
+    std::unique_ptr<CompileState> state;
+    ByteRecord blockB("MBus_Block_B", 2048);
+    readMaps(images, state, &blockB);
+    const QByteArray records = sectionBytes(state->snmpMaps.SNMP_Read_Table);
+    QStringList compiled;
+    for (int record = 0; record < state->snmpMaps.readCount; ++record)
+        compiled.append(QString::fromLatin1(records.mid(record * 48 + 12, 16).constData()));
+    EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
+
+    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
+    editor.load(File_SNMP_Trap);
+    const GridModel &grid = editor.grid(0);
+    QStringList ticked;
+    QStringList numbers;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString name = grid.cell(row, SnmpReadColumn::Community_Name);
+        if (grid.data(grid.index(row, SnmpReadColumn::Enable), Qt::CheckStateRole) == Qt::Checked)
+            ticked.append(name);
+        if (!grid.cell(row, 0).isEmpty())
+            numbers.append(name + "=" + grid.cell(row, 0));
+    }
+    EXPECT_EQ(ticked, compiled);
+    EXPECT_EQ(numbers, QStringList({"row0=1", "row1=2"}));
 }
 
 TEST_F(SnmpMapsTest, MissingFileOrSectionGivesNoObjectsAndBrokenFileStops)

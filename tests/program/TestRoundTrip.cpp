@@ -2,10 +2,12 @@
 // seeds that hold one file) loaded and saved through every editor that reads its form,
 // under every product type whose main window opens that editor: the bytes each save
 // writes, and what the load and the save say, stay what the program wrote before its XML
-// readers were rewritten. The expectations in data/round_trip were written by that
-// program: with TESSALINE_WRITE_ROUND_TRIP_GOLDEN=<folder> the test writes what it
-// captures into the folder instead of comparing, and scripts/round-trip-expectations.sh
-// builds it against the program of that time to do so.
+// readers were rewritten, but for what was changed on purpose since (a row of
+// "SNMP_Trap.xml" without Enable loads unticked, as the compile leaves it out). The
+// expectations in data/round_trip were written by that program: with
+// TESSALINE_WRITE_ROUND_TRIP_GOLDEN=<folder> the test writes what it captures into the
+// folder instead of comparing, and scripts/round-trip-expectations.sh builds it against
+// the program of that time to do so.
 
 #include "comm_settings/ParGenFile.h"
 #include "mbus_scan/MBusScanWriters.h"

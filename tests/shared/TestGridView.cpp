@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,93 @@ TEST_F(GridViewTest, ReadOnlyCellsOpenNoEditor)
     EXPECT_NE(qobject_cast<QComboBox *>(view->indexWidget(view->currentIndex())), nullptr);
     view->discardEditing();
     view->setGridModel(model.get());
+}
+
+} // namespace
+
+namespace {
+
+// N° | a long caption in a narrow column, with a hint | a caption that fits | a column far
+// wider than any grid.
+class GridHeaderTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        QList<GridColumn> columns(4);
+        columns[0].kind = CellKind::RowNumber;
+        const int widths[] = {30, 40, 80, 2000};
+        for (int column = 0; column < 4; ++column) {
+            columns[column].width = widths[column];
+            columns[column].attribute = "a";
+        }
+        model = std::make_unique<GridModel>(columns, 3, 1);
+        model->setHeaderTexts({"N°", "Mnemonic of the frame", "Priority", "Description"});
+        model->setHeaderHints({"", "Free text", "", ""});
+        view = std::make_unique<GridView>();
+        view->setGridModel(model.get());
+        view->setColumnHidden(3, true);
+    }
+
+    // Shows the grid with its first three columns and this much room right of them.
+    void showWithRoom(int room)
+    {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->ensurePolished();
+        view->resize(30 + 40 + 80 + room + 2 * view->frameWidth(), 150);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), generousWaitMs));
+        ASSERT_EQ(view->viewport()->width(), 30 + 40 + 80 + room);
+    }
+
+    // The tooltip over the caption of a column.
+    QString tipOver(int column)
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, generousWaitMs));
+        QHeaderView *header = view->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    std::unique_ptr<GridModel> model;
+    std::unique_ptr<GridView> view;
+};
+
+TEST_F(GridHeaderTest, ACutCaptionTakesTheRoomThereIsAndShowsWholeAsTheTooltip)
+{
+    showWithRoom(0);
+    EXPECT_EQ(view->columnWidth(1), 40);
+    EXPECT_EQ(tipOver(1), "Mnemonic of the frame\nFree text");
+    EXPECT_EQ(tipOver(2), "");
+
+    // With some room the column takes it all, and the caption is still cut.
+    view->resize(view->width() + 30, view->height());
+    EXPECT_EQ(view->columnWidth(1), 70);
+    EXPECT_EQ(view->columnWidth(2), 80);
+    EXPECT_EQ(tipOver(1), "Mnemonic of the frame\nFree text");
+
+    // With room enough it shows whole; the room left stays right of the last column.
+    view->resize(view->width() + 300, view->height());
+    EXPECT_GT(view->columnWidth(1), 70);
+    EXPECT_LT(view->columnWidth(1), 370);
+    EXPECT_EQ(view->columnWidth(2), 80);
+    EXPECT_EQ(tipOver(1), "Free text");
+}
+
+// The caption of a column wider than the grid stands in the part of it that is in view.
+TEST_F(GridHeaderTest, ACaptionStandsInThePartOfItsColumnInView)
+{
+    view->setColumnHidden(3, false);
+    showWithRoom(100);
+    QHeaderView *header = view->horizontalHeader();
+    ASSERT_EQ(header->sectionViewportPosition(3), 150);
+    const QImage captioned = header->grab().toImage();
+    model->setHeaderTexts({"N°", "Mnemonic of the frame", "Priority", ""});
+    EXPECT_NE(header->grab().toImage(), captioned);
 }
 
 } // namespace

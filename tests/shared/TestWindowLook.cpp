@@ -3,20 +3,26 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMessageBox>
 #include <QProxyStyle>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -119,14 +125,44 @@ TEST_F(ButtonLook, FaceAndBorderFollowTheButtonsState)
 }
 
 // Layouts and message boxes size a button by what it asks for: its caption, the padding on
-// the side of its caption place and the one-pixel border.
-TEST_F(ButtonLook, AButtonAsksForItsCaptionPaddingAndBorder)
+// the side of its caption place and the one-pixel border, and never less than the
+// application's own style asks for a button of that caption.
+TEST_F(ButtonLook, AButtonAsksForItsCaptionPaddingAndBorderAndTheStylesLeast)
 {
+    QStyle *own = qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle();
     const QSize padding[] = {QSize(14, 6), QSize(16, 6), QSize(2, 2)};
+    for (const char *text : {"OK", "Open the configuration of the gateway"}) {
+        QPushButton plain(QString::fromLatin1(text));
+        plain.setFont(buttons[0]->font());
+        plain.setStyle(own);
+        for (int i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << captionName(captions[i]) << ", " << text);
+            buttons[i]->setText(QString::fromLatin1(text));
+            const QSize caption = buttons[i]->fontMetrics().size(Qt::TextShowMnemonic, text);
+            EXPECT_EQ(buttons[i]->sizeHint(), (caption + padding[i]).expandedTo(plain.sizeHint()));
+        }
+    }
+}
+
+// A caption longer than its button is cut with "…", at the padding of its caption place.
+TEST_F(ButtonLook, ACaptionTooLongIsCutWithAnEllipsis)
+{
+    const QString caption = QStringLiteral("Kommunikation einstellen");
+    const int padding[] = {14, 16, 2};
     for (int i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(captionName(captions[i]));
-        const QSize caption = buttons[i]->fontMetrics().size(Qt::TextShowMnemonic, "Open");
-        EXPECT_EQ(buttons[i]->sizeHint(), caption + padding[i]);
+        QPushButton *cut = buttons[i];
+        cut->setText(caption);
+        const int room = cut->width() - padding[i];
+        ASSERT_GT(cut->fontMetrics().horizontalAdvance(caption), room);
+        QPushButton *twin =
+            createButton(&window, QStringLiteral("Twin"),
+                         cut->fontMetrics().elidedText(caption, Qt::ElideRight, room));
+        setButtonCaption(twin, captions[i]);
+        twin->setGeometry(cut->geometry().translated(140, 0));
+        twin->show();
+        EXPECT_EQ(picture(cut), picture(twin));
+        delete twin;
     }
 }
 
@@ -148,16 +184,103 @@ TEST_F(ButtonLook, TheLeftCaptionStandsAtTheLeftEdge)
     EXPECT_GT(centred, left + 20);
 }
 
-// The look is the application's: a message box nobody gave it has it too.
-TEST(WindowLookStyle, ReachesEveryWindowOfTheApplication)
+// The look is the application's: a message box nobody gave it has it too. Its buttons are
+// as wide as the application's style makes them, and the one Enter presses is marked.
+TEST(WindowLookStyle, ReachesMessageBoxesWithTheirSizesAndTheirDefault)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"),
-                    QMessageBox::Ok);
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, generousWaitMs));
-    const QImage image = picture(qobject_cast<QPushButton *>(box.button(QMessageBox::Ok)));
-    EXPECT_EQ(QColor(image.pixel(2, 2)), windowBackgroundColour());
-    EXPECT_EQ(QColor(image.pixel(0, 0)), borderGrey);
+    struct Case
+    {
+        const char *name;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton byDefault;
+        QMessageBox::StandardButton other;
+    };
+    const Case cases[] = {
+        {"OK", QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoButton},
+        {"Yes and No", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Title"), QStringLiteral("Text"),
+                        c.buttons);
+        box.setDefaultButton(c.byDefault);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, generousWaitMs));
+        auto *pressedByEnter = qobject_cast<QPushButton *>(box.button(c.byDefault));
+        EXPECT_GE(pressedByEnter->width(), 75);
+        const QImage marked = picture(pressedByEnter);
+        for (const QPoint inBorder : {QPoint(0, 0), QPoint(1, 1)})
+            EXPECT_EQ(QColor(marked.pixel(inBorder)),
+                      pressedByEnter->palette().color(QPalette::Highlight));
+        if (c.other == QMessageBox::NoButton)
+            continue;
+        auto *other = qobject_cast<QPushButton *>(box.button(c.other));
+        EXPECT_EQ(other->size(), pressedByEnter->size());
+        const QImage plain = picture(other);
+        EXPECT_EQ(QColor(plain.pixel(0, 0)), borderGrey);
+        EXPECT_EQ(QColor(plain.pixel(1, 1)), windowBackgroundColour());
+    }
+}
+
+// Where a caption does not fit its widget, the widget's tooltip shows it whole, before the
+// widget's own hint; where it fits, only the hint shows.
+TEST(CutCaptions, AreShownWholeAsTheTooltip)
+{
+    const QString caption = QStringLiteral("Dynamic Map (Recommended)");
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *parent, const QString &caption)> make;
+    };
+    const Case cases[] = {
+        {"push button",
+         [](QWidget *parent, const QString &text) { return createButton(parent, "Btn", text); }},
+        {"push button with its caption at the left",
+         [](QWidget *parent, const QString &text) {
+             QPushButton *button = createButton(parent, "Btn", text);
+             setButtonCaption(button, ButtonCaption::Left);
+             button->setIcon(standardIcon(QStyle::SP_FileIcon));
+             return button;
+         }},
+        {"check box",
+         [](QWidget *parent, const QString &text) { return new QCheckBox(text, parent); }},
+        {"radio button",
+         [](QWidget *parent, const QString &text) { return new QRadioButton(text, parent); }},
+        {"list box",
+         [](QWidget *parent, const QString &text) {
+             auto *box = new QComboBox(parent);
+             box->addItems({QStringLiteral("Fixed Map"), text});
+             box->setCurrentIndex(1);
+             return box;
+         }},
+    };
+    const auto tipOver = [](QWidget *widget) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, generousWaitMs));
+        // Painted first: the caption is cut where it is drawn.
+        widget->grab();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const Case &c : cases) {
+        for (const QString &hint : {QString(), QStringLiteral("Choose the map")}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", hint \"" << hint.toStdString() << "\"");
+            QWidget window;
+            applyWindowLook(&window);
+            window.setGeometry(0, 0, 300, 100);
+            QWidget *narrow = c.make(&window, caption);
+            narrow->setGeometry(10, 10, 110, 24);
+            narrow->setToolTip(hint);
+            QWidget *wide = c.make(&window, caption);
+            wide->setGeometry(10, 50, 280, 24);
+            wide->setToolTip(hint);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
+            EXPECT_EQ(tipOver(narrow), hint.isEmpty() ? caption : caption + "\n" + hint);
+            EXPECT_EQ(tipOver(wide), hint);
+        }
+    }
 }
 
 // The look stands over the application's own style, not over a copy of it; another style

@@ -15,6 +15,7 @@
 #include "ShellFakes.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,10 @@ protected:
     }
 
     TFTessalineFirmWare *main() const { return mainWindow(); }
+    static QString accessibleName(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
     QString label(const char *name) const
     {
         return main()->findChild<QLabel *>(QLatin1String(name))->text();
@@ -82,6 +87,11 @@ TEST_F(MainWindowTest, TypeSevenWindow)
     EXPECT_EQ(main()->Btn_NMEA_Send_Frame->text(), "Send NMEA");
     EXPECT_EQ(main()->Btn_CreateBin->text(), "Update Device");
     EXPECT_EQ(main()->Btn_Info->toolTip(), "Information");
+    // A screen reader names the picture buttons by their tips.
+    for (QPushButton *button : {main()->Btn_Info, main()->Btn_Opz, main()->Btn_Close}) {
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        EXPECT_EQ(accessibleName(button), button->toolTip()) << button->objectName().toStdString();
+    }
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"})
@@ -309,13 +319,14 @@ TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
     ASSERT_TRUE(writeAll(Language_Dir + "/Deutsch.lng",
                          "STR17 = Neue Konfiguration\r\nSTR31 = NMEA empfangen\r\n"
                          "STR38 = Neue Konfiguration anlegen\r\nSTR46 = Konfiguration oeffnen\r\n"
-                         "STR9 = Keine Konfiguration\r\n"));
+                         "STR9 = Keine Konfiguration\r\nSTR12 = Informationen\r\n"));
     Language_Name = "Deutsch";
     Load_Language();
     main()->Change_Language();
     EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
     EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "NMEA empfangen");
     EXPECT_EQ(label("L_Name_Conf"), "Keine Konfiguration");
+    EXPECT_EQ(accessibleName(main()->Btn_Info), "Informationen");
     EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
     EXPECT_EQ(main()->parts().FOpenConf.get()->windowTitle(), "Konfiguration oeffnen");
     // Captions without a UI text keep theirs.

@@ -312,8 +312,9 @@ TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionI
     EXPECT_EQ(core.grid(0).rowCells(0),
               QStringList({"Y", "public", "Int", "N", "N", "N", "", "10", "0", "16", "temp1",
                            "192.168.1.10", "None", "old file"}));
+    // Without Enable the compile leaves the row out: it loads unticked.
     EXPECT_EQ(core.grid(0).rowCells(1),
-              QStringList({"Y", "private", "", "N", "N", "N", "", "", "", "", "", "", "None", ""}));
+              QStringList({"N", "private", "", "N", "N", "N", "", "", "", "", "", "", "None", ""}));
     // The write section is missing: the load says so, and OK will ask before saving.
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(loaded.message.contains("SNMP_Trap_Write")) << loaded.message.toStdString();
