@@ -11,6 +11,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build --target tessaline
 
 mkdir -p workspace
-# The network module goes beside the executable, which loads it from there.
-cp build/program/tessaline build/program/tessaline-network.so workspace/
+cp build/program/tessaline workspace/tessaline
 exec ./workspace/tessaline

@@ -1,5 +1,4 @@
 #include "program/ProgramAssembly.h"
-#include "shared/NetworkModule.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -12,7 +11,6 @@
 int main(int argc, char *argv[])
 {
     TessalineApplication app(argc, argv);
-    setNetworkBackendSource(networkModuleSource(QCoreApplication::applicationDirPath()));
     useWindowLookStyle();
 #ifdef TESSALINE_DBUS
     // The first text the main window sets asks whether assistive technology listens, which
