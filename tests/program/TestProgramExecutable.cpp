@@ -1,6 +1,6 @@
 // The configurator is one file: copied alone into an empty folder it finds every library
-// it needs on the system, Qt Network among them, and starts there, making the folders it
-// keeps beside itself.
+// it needs on the system, Qt Network and libcrypto among them, and starts there, making
+// the folders it keeps beside itself.
 
 #include "TestSupport.h"
 
@@ -26,6 +26,7 @@ TEST(ProgramExecutable, StartsCopiedAloneIntoAnEmptyFolder)
     ASSERT_TRUE(ldd.waitForFinished(generousWaitMs));
     const QByteArray libraries = ldd.readAllStandardOutput();
     EXPECT_TRUE(libraries.contains("libQt6Network.so")) << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains("libcrypto.so")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("not found")) << libraries.toStdString();
 
     // Offscreen, as every test here runs.
