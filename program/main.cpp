@@ -18,8 +18,6 @@ int main(int argc, char *argv[])
     // first controls. Where there is no bus, Qt finds that out here as it would there.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
 #endif
-    // The pictures on the main window's buttons are decoded meanwhile as well.
-    std::thread buttonPictures(readButtonPictures);
     // Portable: everything the configurator keeps lives beside the executable. The other
     // windows are made once the main window is on the screen.
     ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,
@@ -27,7 +25,6 @@ int main(int argc, char *argv[])
 #ifdef TESSALINE_DBUS
     sessionBus.join();
 #endif
-    buttonPictures.join();
     program.mainWindow()->show();
     return app.exec();
 }

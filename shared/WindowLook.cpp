@@ -4,9 +4,8 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QPainter>
@@ -20,9 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
-#include <mutex>
 
 static void addButtonPicturesResource()
 {
@@ -32,7 +29,7 @@ static void addButtonPicturesResource()
 namespace {
 
 // The standard icons the program carries pictures of, each a folder of the resources with a
-// file per size (ButtonPictures.qrc).
+// file per size, named for its size in pixels (ButtonPictures.qrc).
 struct CarriedPicture
 {
     QStyle::StandardPixmap icon;
@@ -52,10 +49,6 @@ constexpr CarriedPicture carriedPictures[] = {
     {QStyle::SP_ArrowRight, "right"},
 };
 
-// Every size of every carried picture, in the order of carriedPictures.
-std::array<QList<QImage>, std::size(carriedPictures)> decodedPictures;
-std::once_flag picturesDecoded;
-
 // Lives as long as the application, so that no picture outlives it.
 class StandardIcons : public QObject
 {
@@ -67,8 +60,10 @@ public:
 StandardIcons *standardIcons()
 {
     static QPointer<StandardIcons> cache;
-    if (!cache)
+    if (!cache) {
+        addButtonPicturesResource();
         cache = new StandardIcons(qApp);
+    }
     return cache;
 }
 
@@ -327,23 +322,6 @@ int titleCodePointSize2004Small()
     return Product_Type == 2004 ? 18 : 24;
 }
 
-void readButtonPictures()
-{
-    std::call_once(picturesDecoded, [] {
-        addButtonPicturesResource();
-        for (size_t i = 0; i < std::size(carriedPictures); ++i) {
-            QDirIterator files(QStringLiteral(":/pictures/") + QLatin1String(carriedPictures[i].folder));
-            while (files.hasNext()) {
-                QImageReader reader(files.next(), "png");
-                QImage image;
-                // In the form a pixmap keeps, so that making one takes no conversion.
-                if (reader.read(&image))
-                    decodedPictures[i].append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-            }
-        }
-    });
-}
-
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
@@ -355,10 +333,12 @@ QIcon standardIcon(QStyle::StandardPixmap icon)
     const auto carried = std::find_if(std::begin(carriedPictures), std::end(carriedPictures),
                                       [icon](const CarriedPicture &c) { return c.icon == icon; });
     if (carried != std::end(carriedPictures)) {
-        // Waits for main's reading where that has not finished yet.
-        readButtonPictures();
-        for (const QImage &image : decodedPictures[carried - std::begin(carriedPictures)])
-            made.addPixmap(QPixmap::fromImage(image));
+        QDirIterator files(QStringLiteral(":/pictures/") + QLatin1String(carried->folder));
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const int side = QFileInfo(file).baseName().toInt();
+            made.addFile(file, QSize(side, side));
+        }
     } else {
         made = QApplication::style()->standardIcon(icon);
     }

@@ -62,10 +62,5 @@ int titleCodePointSize2004Small();
 // picture files to show them; any other icon is the application style's.
 QIcon standardIcon(QStyle::StandardPixmap icon);
 
-// Decodes the pictures the program carries, once; standardIcon makes its icons from them.
-// It takes no widget, style or pixmap, so it may run on any thread once the application
-// exists: main runs it beside the main window's first controls.
-void readButtonPictures();
-
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -230,12 +229,8 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
 
 // The pictures the program carries for its buttons are the ones the application's style
 // draws where no icon theme has any: at every size a button may ask for, in every mode.
-// They are read on another thread while the GUI thread asks for them, as main does.
 TEST(ButtonPictures, AreTheStylesOwnPictures)
 {
-    std::thread reading(readButtonPictures);
-    const QIcon first = standardIcon(QStyle::SP_FileIcon);
-    reading.join();
     const auto sizes = [](const QIcon &icon) {
         QList<int> widths;
         for (const QSize &size : icon.availableSizes())
@@ -243,7 +238,7 @@ TEST(ButtonPictures, AreTheStylesOwnPictures)
         std::sort(widths.begin(), widths.end());
         return widths;
     };
-    EXPECT_EQ(sizes(first), (QList<int>{16, 32, 128}));
+    EXPECT_EQ(sizes(standardIcon(QStyle::SP_FileIcon)), (QList<int>{16, 32, 128}));
 
     QTemporaryDir noThemes;
     ASSERT_TRUE(noThemes.isValid());
