@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPalette>
 #include <QPainter>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 static void addButtonPicturesResource()
 {
@@ -47,6 +49,70 @@ constexpr CarriedPicture carriedPictures[] = {
     {QStyle::SP_FileDialogDetailedView, "details"},
     {QStyle::SP_ArrowLeft, "left"},
     {QStyle::SP_ArrowRight, "right"},
+};
+
+// A picture the program carries, one file per size. QIcon::addFile (Qt 6.4) decodes a file
+// the moment it is added, so an icon made of all of them would decode every size of every
+// button's picture while the main window is made, a tenth of its start. This one adds the
+// file of a size when that size is first drawn, once the window is on the screen, and for
+// each size takes the file QIcon would take: the smallest that covers it, else the largest.
+class CarriedPictureEngine final : public QIconEngine
+{
+public:
+    explicit CarriedPictureEngine(const QString &folder)
+    {
+        QDirIterator files(folder);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            m_sizes.push_back({QFileInfo(file).baseName().toInt(), file, QIcon()});
+        }
+        std::sort(m_sizes.begin(), m_sizes.end(),
+                  [](const OneSize &a, const OneSize &b) { return a.side < b.side; });
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return iconFor(size).pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return iconFor(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const OneSize &one : m_sizes)
+            sizes.append(QSize(one.side, one.side));
+        return sizes;
+    }
+    QIconEngine *clone() const override { return new CarriedPictureEngine(*this); }
+
+private:
+    struct OneSize
+    {
+        int side; // in pixels
+        QString file;
+        QIcon icon; // of this file alone, once read
+    };
+
+    QIcon &iconFor(const QSize &size)
+    {
+        const int area = size.width() * size.height();
+        auto one = std::find_if(m_sizes.begin(), m_sizes.end(),
+                                [area](const OneSize &o) { return o.side * o.side >= area; });
+        if (one == m_sizes.end())
+            one = std::prev(m_sizes.end());
+        if (one->icon.isNull())
+            one->icon.addFile(one->file, QSize(one->side, one->side));
+        return one->icon;
+    }
+
+    std::vector<OneSize> m_sizes; // by side, smallest first
 };
 
 // Lives as long as the application, so that no picture outlives it.
@@ -333,12 +399,8 @@ QIcon standardIcon(QStyle::StandardPixmap icon)
     const auto carried = std::find_if(std::begin(carriedPictures), std::end(carriedPictures),
                                       [icon](const CarriedPicture &c) { return c.icon == icon; });
     if (carried != std::end(carriedPictures)) {
-        QDirIterator files(QStringLiteral(":/pictures/") + QLatin1String(carried->folder));
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const int side = QFileInfo(file).baseName().toInt();
-            made.addFile(file, QSize(side, side));
-        }
+        made = QIcon(new CarriedPictureEngine(QStringLiteral(":/pictures/") +
+                                              QLatin1String(carried->folder)));
     } else {
         made = QApplication::style()->standardIcon(icon);
     }

@@ -59,7 +59,8 @@ int titleCodePointSize2004Small();
 // the configurator's own buttons (the main window's and the Options arrows) come with the
 // program, as the application style draws them without an icon theme, so that every
 // machine shows the same ones and the main window needs neither the theme nor the style's
-// picture files to show them; any other icon is the application style's.
+// picture files to show them; each size of them is decoded when it is first drawn. Any
+// other icon is the application style's.
 QIcon standardIcon(QStyle::StandardPixmap icon);
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
