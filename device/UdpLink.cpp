@@ -24,17 +24,10 @@ UdpLink::~UdpLink()
 bool UdpLink::bind(const QString &localAddress, quint16 localPort, QString *error)
 {
     close();
-    QString reason;
-    NetworkBackend *network = networkBackend(&reason);
-    if (!network) {
-        // Says what is missing, not which port could not be had.
-        if (error)
-            *error = reason;
-        return false;
-    }
-    m_socket = network->datagramSocket();
+    m_socket = networkBackend().datagramSocket();
     if (m_delivery == Delivery::Signal)
         m_socket->onReadyRead([this] { readPending(); });
+    QString reason;
     if (m_socket->bind(localAddress, localPort, &reason))
         return true;
     if (error) {
@@ -70,8 +63,7 @@ quint16 UdpLink::localPort() const
 
 void UdpLink::setDevice(const QString &address, quint16 port, PeerPort peerPort)
 {
-    NetworkBackend *network = networkBackend(nullptr);
-    m_device = network ? network->canonicalAddress(address) : QString();
+    m_device = networkBackend().canonicalAddress(address);
     m_devicePort = port;
     m_peerPort = peerPort;
 }
@@ -176,12 +168,8 @@ std::optional<QString> resolveDeviceAddress(const QString &text, QString *error)
             *error = QStringLiteral("No device address is given");
         return std::nullopt;
     }
-    QString reason;
-    NetworkBackend *network = networkBackend(&reason);
-    const QString address = network ? network->lookUpIPv4(name, &reason) : QString();
+    const QString address = networkBackend().lookUpIPv4(name, error);
     if (!address.isEmpty())
         return address;
-    if (error)
-        *error = reason; // the backend's, or why there is none
     return std::nullopt;
 }

@@ -7,11 +7,11 @@
 
 #include "mbus_scan/ScanDecodeChoices.h"
 
+#include "FailingNetworkBackend.h"
 #include "FuzzSupport.h"
 
 #include "device/DeviceAddress.h"
 #include "device/UdpLink.h"
-#include "shared/NetworkBackend.h"
 #include "shared/XmlFile.h"
 
 #include <QByteArray>
@@ -19,10 +19,9 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Boxes that hold no address are looked up as a host name: not here.
-    setNetworkBackendSource([](QString *error) -> NetworkBackend * {
-        *error = QStringLiteral("no host name is looked up while fuzzing");
-        return nullptr;
-    });
+    static FailingNetworkBackend noNetwork(
+        QStringLiteral("no host name is looked up while fuzzing"));
+    setNetworkBackend(&noNetwork);
     return 0;
 }
 

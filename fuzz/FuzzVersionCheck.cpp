@@ -2,7 +2,6 @@
 // Content-Length, chunked bodies) from a server on 127.0.0.1 that answers with the
 // input, and the version read from its body.
 
-#include "shared/QtNetworkBackend.h"
 #include "shell/HttpGet.h"
 #include "shell/VersionCheck.h"
 
@@ -26,7 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "FuzzVersionCheck";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
     server = new QTcpServer(&app);
     if (!server->listen(QHostAddress::LocalHost))
         std::abort();

@@ -4,10 +4,11 @@
 
 #include "mbus_scan/LibCrypto.h"
 
+#include <openssl/evp.h>
+
 void AesDetail::ContextFree::operator()(evp_cipher_ctx_st *context) const
 {
-    // Made through the library, which is therefore loaded; freeing wipes the expanded key.
-    libCrypto()->cipherContextFree(context);
+    EVP_CIPHER_CTX_free(context); // wipes the expanded key
 }
 
 namespace {
@@ -18,14 +19,11 @@ constexpr int blockSize = 16;
 // gives exactly that block through the cipher, with nothing carried to the next one.
 AesDetail::Context keyedContext(const AesKey &key, bool encrypt)
 {
-    const LibCrypto *crypto = libCrypto();
-    if (!crypto)
-        throw EAESError(QStringLiteral("AES-128 is not available"));
-    AesDetail::Context context(crypto->cipherContextNew());
+    AesDetail::Context context(EVP_CIPHER_CTX_new());
     if (!context ||
-        crypto->cipherInit(context.get(), crypto->aes128Ecb(), nullptr, key.data(), nullptr,
-                           encrypt ? 1 : 0) != 1 ||
-        crypto->setPadding(context.get(), 0) != 1)
+        EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
+                          encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
         throw EAESError(QStringLiteral("AES-128 is not available"));
     return context;
 }
@@ -34,8 +32,7 @@ AesBlock cipherBlock(evp_cipher_ctx_st *context, const AesBlock &input)
 {
     AesBlock output{};
     int written = 0;
-    if (libCrypto()->cipherUpdate(context, output.data(), &written, input.data(), blockSize) !=
-            1 ||
+    if (EVP_CipherUpdate(context, output.data(), &written, input.data(), blockSize) != 1 ||
         written != blockSize)
         throw EAESError(QStringLiteral("AES-128 block operation failed"));
     return output;

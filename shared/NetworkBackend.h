@@ -8,9 +8,8 @@
 
 // The sockets behind the UDP links and the HTTP requests, and the host name lookup.
 //
-// The program, the tests and the tools use the one on QtNetwork (shared/QtNetworkBackend.h);
-// a test puts one in its place that fails or fakes. Addresses are texts as Qt writes
-// them: "192.168.0.10", "::1".
+// The one in use is on QtNetwork (shared/QtNetworkBackend.cpp); a test puts one in its place
+// that fails or fakes. Addresses are texts as Qt writes them: "192.168.0.10", "::1".
 
 // One UDP socket. Belongs to the thread that made it; call it from there only.
 class DatagramSocket
@@ -80,11 +79,9 @@ public:
                                           const std::function<bool(const QByteArray &)> &whole) = 0;
 };
 
-// Where the backend comes from: made once, on first use, on any thread. Null and a
-// message when it cannot be had.
-using NetworkBackendSource = std::function<NetworkBackend *(QString *error)>;
+// The backend in use: the one on QtNetwork unless a test has put another in its place.
+NetworkBackend &networkBackend();
 
-void setNetworkBackendSource(NetworkBackendSource source);
-
-// The backend; null and why when there is none.
-NetworkBackend *networkBackend(QString *error);
+// Puts backend in the place of the one on QtNetwork; null puts that one back. For tests,
+// while no other thread talks to the network.
+void setNetworkBackend(NetworkBackend *backend);

@@ -1,4 +1,4 @@
-#include "QtNetworkBackend.h"
+#include "NetworkBackend.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <atomic>
 
 namespace {
 
@@ -158,10 +160,18 @@ public:
     }
 };
 
+std::atomic<NetworkBackend *> replacement{nullptr};
+
 } // namespace
 
-NetworkBackend *builtInNetworkBackend()
+NetworkBackend &networkBackend()
 {
-    static QtNetworkBackend backend;
-    return &backend;
+    static QtNetworkBackend qtNetwork;
+    NetworkBackend *backend = replacement.load();
+    return backend ? *backend : qtNetwork;
+}
+
+void setNetworkBackend(NetworkBackend *backend)
+{
+    replacement.store(backend);
 }

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
 #include <QHelpEvent>
-#include <QImage>
-#include <QImageReader>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -24,9 +24,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
-#include <mutex>
+#include <vector>
 
 static void addButtonPicturesResource()
 {
@@ -36,7 +35,7 @@ static void addButtonPicturesResource()
 namespace {
 
 // The standard icons the program carries pictures of, each a folder of the resources with a
-// file per size (ButtonPictures.qrc).
+// file per size, named for its size in pixels (ButtonPictures.qrc).
 struct CarriedPicture
 {
     QStyle::StandardPixmap icon;
@@ -56,9 +55,69 @@ constexpr CarriedPicture carriedPictures[] = {
     {QStyle::SP_ArrowRight, "right"},
 };
 
-// Every size of every carried picture, in the order of carriedPictures.
-std::array<QList<QImage>, std::size(carriedPictures)> decodedPictures;
-std::once_flag picturesDecoded;
+// A picture the program carries, one file per size. QIcon::addFile (Qt 6.4) decodes a file
+// the moment it is added, so an icon made of all of them would decode every size of every
+// button's picture while the main window is made, a tenth of its start. This one adds the
+// file of a size when that size is first drawn, once the window is on the screen, and for
+// each size takes the file QIcon would take: the smallest that covers it, else the largest.
+class CarriedPictureEngine final : public QIconEngine
+{
+public:
+    explicit CarriedPictureEngine(const QString &folder)
+    {
+        QDirIterator files(folder);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            m_sizes.push_back({QFileInfo(file).baseName().toInt(), file, QIcon()});
+        }
+        std::sort(m_sizes.begin(), m_sizes.end(),
+                  [](const OneSize &a, const OneSize &b) { return a.side < b.side; });
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return iconFor(size).pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return iconFor(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const OneSize &one : m_sizes)
+            sizes.append(QSize(one.side, one.side));
+        return sizes;
+    }
+    QIconEngine *clone() const override { return new CarriedPictureEngine(*this); }
+
+private:
+    struct OneSize
+    {
+        int side; // in pixels
+        QString file;
+        QIcon icon; // of this file alone, once read
+    };
+
+    QIcon &iconFor(const QSize &size)
+    {
+        const int area = size.width() * size.height();
+        auto one = std::find_if(m_sizes.begin(), m_sizes.end(),
+                                [area](const OneSize &o) { return o.side * o.side >= area; });
+        if (one == m_sizes.end())
+            one = std::prev(m_sizes.end());
+        if (one->icon.isNull())
+            one->icon.addFile(one->file, QSize(one->side, one->side));
+        return one->icon;
+    }
+
+    std::vector<OneSize> m_sizes; // by side, smallest first
+};
 
 // Lives as long as the application, so that no picture outlives it.
 class StandardIcons : public QObject
@@ -71,8 +130,10 @@ public:
 StandardIcons *standardIcons()
 {
     static QPointer<StandardIcons> cache;
-    if (!cache)
+    if (!cache) {
+        addButtonPicturesResource();
         cache = new StandardIcons(qApp);
+    }
     return cache;
 }
 
@@ -426,23 +487,6 @@ int titleCodePointSize2004Small()
     return Product_Type == 2004 ? 18 : 24;
 }
 
-void readButtonPictures()
-{
-    std::call_once(picturesDecoded, [] {
-        addButtonPicturesResource();
-        for (size_t i = 0; i < std::size(carriedPictures); ++i) {
-            QDirIterator files(QStringLiteral(":/pictures/") + QLatin1String(carriedPictures[i].folder));
-            while (files.hasNext()) {
-                QImageReader reader(files.next(), "png");
-                QImage image;
-                // In the form a pixmap keeps, so that making one takes no conversion.
-                if (reader.read(&image))
-                    decodedPictures[i].append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-            }
-        }
-    });
-}
-
 QIcon standardIcon(QStyle::StandardPixmap icon)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
@@ -454,10 +498,8 @@ QIcon standardIcon(QStyle::StandardPixmap icon)
     const auto carried = std::find_if(std::begin(carriedPictures), std::end(carriedPictures),
                                       [icon](const CarriedPicture &c) { return c.icon == icon; });
     if (carried != std::end(carriedPictures)) {
-        // Waits for main's reading where that has not finished yet.
-        readButtonPictures();
-        for (const QImage &image : decodedPictures[carried - std::begin(carriedPictures)])
-            made.addPixmap(QPixmap::fromImage(image));
+        made = QIcon(new CarriedPictureEngine(QStringLiteral(":/pictures/") +
+                                              QLatin1String(carried->folder)));
     } else {
         made = QApplication::style()->standardIcon(icon);
     }

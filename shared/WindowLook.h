@@ -59,13 +59,9 @@ int titleCodePointSize2004Small();
 // the configurator's own buttons (the main window's and the Options arrows) come with the
 // program, as the application style draws them without an icon theme, so that every
 // machine shows the same ones and the main window needs neither the theme nor the style's
-// picture files to show them; any other icon is the application style's.
+// picture files to show them; each size of them is decoded when it is first drawn. Any
+// other icon is the application style's.
 QIcon standardIcon(QStyle::StandardPixmap icon);
-
-// Decodes the pictures the program carries, once; standardIcon makes its icons from them.
-// It takes no widget, style or pixmap, so it may run on any thread once the application
-// exists: main runs it beside the main window's first controls.
-void readButtonPictures();
 
 // Sets a label's text and fits its size to it (labels place themselves by their top left).
 void setLabelText(QLabel *label, const QString &text);

@@ -128,12 +128,8 @@ HttpGetResult httpGet(const QString &address, const QList<HttpHeader> &headers, 
                && received.size() - head->bodyStart >= *head->contentLength;
     };
     // A reply longer than maxReplyBytes, like a time-out, comes back as an error.
-    QString unavailable;
-    NetworkBackend *network = networkBackend(&unavailable);
-    const TcpExchangeResult exchange =
-        network ? network->tcpExchange(url.host(), quint16(url.port(80)), request, timeoutMs,
-                                       maxReplyBytes, whole)
-                : TcpExchangeResult{QByteArray(), unavailable};
+    const TcpExchangeResult exchange = networkBackend().tcpExchange(
+        url.host(), quint16(url.port(80)), request, timeoutMs, maxReplyBytes, whole);
     if (!exchange.error.isEmpty()) {
         failWith(&result, exchange.error);
         return result;

@@ -4,7 +4,6 @@
 #include "shared/LabelActions.h"
 #include "shared/LanguageList.h"
 #include "shared/MessageBoxes.h"
-#include "shared/NetworkBackend.h"
 #include "SoftOptions.h"
 #include "TFTessalineFirmWare.h"
 #include "shared/ULanguage.h"
@@ -339,12 +338,6 @@ int TFSoftOptions::Conv_Version(const QString &Ver_str)
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    QString unavailable;
-    if (!networkBackend(&unavailable)) {
-        // Not "No Update Available": nothing could be asked.
-        MessageBoxes::showError(this, unavailable);
-        return;
-    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool newer = Check_Version();
     QGuiApplication::restoreOverrideCursor();

@@ -1,10 +1,11 @@
 #include "device/UdpLink.h"
-#include "shared/QtNetworkBackend.h"
 
+#include "FailingNetworkBackend.h"
 #include "FakeGateway.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -363,26 +364,24 @@ TEST(UdpLink, ResolvesTheDeviceAddressText)
     }
 }
 
-TEST(UdpLink, SaysWhyWhereTheNetworkFunctionsCannotBeHad)
+// What the network says when it fails reaches the caller, with the port it was asked for.
+TEST(UdpLink, PassesOnWhyTheNetworkFails)
 {
-    setNetworkBackendSource([](QString *error) -> NetworkBackend * {
-        *error = QStringLiteral("the module is missing");
-        return nullptr;
-    });
+    FailingNetworkBackend failing(QStringLiteral("the network is down"));
+    setNetworkBackend(&failing);
+    const auto restore = qScopeGuard([] { setNetworkBackend(nullptr); });
     QString error;
     UdpLink link(UdpLink::Delivery::Wait, 16);
     EXPECT_FALSE(link.bind(localHostText, 0, &error));
-    // The reason alone: the port is not what failed.
-    EXPECT_EQ(error, QStringLiteral("the module is missing"));
+    EXPECT_EQ(error, QStringLiteral("Cannot open UDP port 0 on 127.0.0.1: the network is down"));
     EXPECT_FALSE(link.isBound());
     link.setDevice(localHostText, 5000);
     EXPECT_FALSE(link.send("x", &error));
     EXPECT_EQ(resolveDeviceAddress(QStringLiteral("localhost"), &error), std::nullopt);
-    EXPECT_EQ(error, QStringLiteral("the module is missing"));
+    EXPECT_EQ(error, QStringLiteral("the network is down"));
     // Dotted addresses need no lookup.
     EXPECT_EQ(resolveDeviceAddress(QStringLiteral("10.0.0.1"), &error),
               std::optional<QString>(QStringLiteral("10.0.0.1")));
-    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
 }
 
 } // namespace

@@ -226,14 +226,10 @@ public:
     FreshFolder &operator=(const FreshFolder &) = delete;
 
     const fs::path &path() const { return m_path; }
-    // Copies the executable, with the network module where one lies beside it.
     std::string copy(const fs::path &executable) const
     {
         const fs::path target = m_path / executable.filename();
         fs::copy_file(executable, target);
-        const fs::path module = executable.parent_path() / "tessaline-network.so";
-        if (fs::exists(module))
-            fs::copy_file(module, m_path / module.filename());
         return target.string();
     }
 

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -353,12 +352,8 @@ TEST(ButtonLookUnderPointer, LightsUpOnceTheMouseMoves)
 
 // The pictures the program carries for its buttons are the ones the application's style
 // draws where no icon theme has any: at every size a button may ask for, in every mode.
-// They are read on another thread while the GUI thread asks for them, as main does.
 TEST(ButtonPictures, AreTheStylesOwnPictures)
 {
-    std::thread reading(readButtonPictures);
-    const QIcon first = standardIcon(QStyle::SP_FileIcon);
-    reading.join();
     const auto sizes = [](const QIcon &icon) {
         QList<int> widths;
         for (const QSize &size : icon.availableSizes())
@@ -366,7 +361,7 @@ TEST(ButtonPictures, AreTheStylesOwnPictures)
         std::sort(widths.begin(), widths.end());
         return widths;
     };
-    EXPECT_EQ(sizes(first), (QList<int>{16, 32, 128}));
+    EXPECT_EQ(sizes(standardIcon(QStyle::SP_FileIcon)), (QList<int>{16, 32, 128}));
 
     QTemporaryDir noThemes;
     ASSERT_TRUE(noThemes.isValid());

@@ -1,6 +1,5 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
-#include "shared/QtNetworkBackend.h"
 #include "shared/ULanguage.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFSoftOptions.h"
@@ -469,20 +468,6 @@ TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
     UI_Texts[65] = "<b>Neu</b>";
     QTest::mouseClick(dialog->Btn_Check_Update, Qt::LeftButton);
     EXPECT_TRUE(dialog->LL_Check_Update->text().contains("&lt;b&gt;Neu&lt;/b&gt;"));
-
-    // Without the network functions nothing is asked: the check says why, not that there
-    // is no update.
-    dialog->LL_Check_Update->hide();
-    const qsizetype asked = m_server.requests.size();
-    setNetworkBackendSource([](QString *error) -> NetworkBackend * {
-        *error = QStringLiteral("no network module");
-        return nullptr;
-    });
-    QTest::mouseClick(dialog->Btn_Check_Update, Qt::LeftButton);
-    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{QStringLiteral("no network module")});
-    EXPECT_EQ(m_server.requests.size(), asked);
-    EXPECT_FALSE(dialog->LL_Check_Update->isVisible());
 
     // Each opening hides the last result.
     dialog->hide();

@@ -1,5 +1,3 @@
-#include "shared/QtNetworkBackend.h"
-
 #include <gtest/gtest.h>
 
 #ifdef TESSALINE_GUI_TEST
@@ -12,7 +10,6 @@
 
 int main(int argc, char **argv)
 {
-    setNetworkBackendSource([](QString *) { return builtInNetworkBackend(); });
 #ifdef TESSALINE_GUI_TEST
     // Widgets are driven without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
