@@ -530,6 +530,17 @@ QString XmlRow::value(QAnyStringView name) const
     return found ? *found : QString();
 }
 
+QString missingAttribute(const QString &place, const QString &attribute)
+{
+    return QStringLiteral("%1: the attribute %2 is missing.").arg(place, attribute);
+}
+
+QString notAnIntegerAttribute(const QString &place, const QString &attribute, QStringView text)
+{
+    return QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid integer value.")
+        .arg(place, attribute, text);
+}
+
 class XmlTableReader : public XmlFileHandler
 {
 public:

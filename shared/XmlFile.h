@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Errors.h"
+#include "IntText.h"
+
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QHash>
@@ -132,6 +135,25 @@ struct XmlRow
     // The value of the attribute name; empty when the row has none.
     QString value(QAnyStringView name) const;
 };
+
+// What a reader says when an attribute it needs is missing, or holds text that is no
+// number; place says where ("Error in <file>, row 3").
+QString missingAttribute(const QString &place, const QString &attribute);
+QString notAnIntegerAttribute(const QString &place, const QString &attribute, QStringView text);
+
+// The number in an attribute a reader needs (parseIntText); text is nullopt when the
+// element lacks the attribute. Raises TessalineError with the message above when it is
+// missing or no number; place() gives the place and is called only then.
+template <typename Place>
+qint32 requiredIntAttribute(const std::optional<QStringView> &text, const QString &attribute,
+                            const Place &place)
+{
+    if (!text)
+        throw TessalineError(missingAttribute(place(), attribute));
+    if (const std::optional<qint32> value = parseIntText(*text))
+        return *value;
+    throw TessalineError(notAnIntegerAttribute(place(), attribute, *text));
+}
 
 // The rows of a table file, read in one pass: the elements one level under the root (the
 // root's rows) and those one level under each child of the root (the rows of a section; a
