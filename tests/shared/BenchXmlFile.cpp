@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -78,16 +77,21 @@ const Shape shapes[] = {
     {"mostNodes", mostNodes},
 };
 
-QTemporaryDir *folder = nullptr;
-
-QString shapeFile(int shape)
+// The file of a shape, written on its first use into a folder of the run; empty when it
+// cannot be written.
+QString shapeFile(qint64 shape)
 {
-    return folder->filePath(QStringLiteral("%1.xml").arg(QLatin1String(shapes[shape].name)));
+    static const QTemporaryDir folder;
+    const QString path =
+        folder.filePath(QStringLiteral("%1.xml").arg(QLatin1String(shapes[shape].name)));
+    if (!QFile::exists(path) && !writeAll(path, shapes[shape].bytes()))
+        return QString();
+    return path;
 }
 
 void readTable(benchmark::State &state)
 {
-    const QString path = shapeFile(int(state.range(0)));
+    const QString path = shapeFile(state.range(0));
     for (auto _ : state) {
         XmlTable table;
         QString error;
@@ -104,7 +108,7 @@ void readTable(benchmark::State &state)
 // The floor: the same file through QXmlStreamReader, every attribute looked at.
 void streamPass(benchmark::State &state)
 {
-    timeStreamPass(state, shapeFile(int(state.range(0))));
+    timeStreamPass(state, shapeFile(state.range(0)));
     state.SetLabel(shapes[state.range(0)].name);
 }
 
@@ -121,13 +125,5 @@ BENCHMARK(streamPass)->Apply(eachShape);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir workspace;
-    if (!workspace.isValid())
-        return EXIT_FAILURE;
-    folder = &workspace;
-    for (int shape = 0; shape < int(std::size(shapes)); ++shape) {
-        if (!writeAll(shapeFile(shape), shapes[shape].bytes()))
-            return EXIT_FAILURE;
-    }
     return runBenchmarks(argc, argv);
 }
