@@ -31,8 +31,8 @@ public:
 
     bool isSequential() const override { return true; }
     Refusal refusal() const { return m_refusal; }
-    // Why the file was ended early; empty when it was not.
-    QString refusalReason() const;
+    // The element whose attributes were refused.
+    QString elementName() const;
 
     // Whether the encoding a declaration names reads the file as the guard does: one
     // character for each code unit, the same character for each unit below 0x80 and none
@@ -264,6 +264,14 @@ bool GuardedFile::follows(QStringView encoding)
     return true;
 }
 
+QString GuardedFile::elementName() const
+{
+    QStringDecoder decoder = m_declaredEncoding.isEmpty()
+                                 ? QStringDecoder(m_encoding)
+                                 : QStringDecoder(m_declaredEncoding.toUtf8().constData());
+    return decoder.decode(m_name);
+}
+
 // Walks the reader's tokens within the limits of XmlFileLimits and hands each element and
 // text to handler; false, with the error raised, once a limit is passed or the file is
 // not well formed. Comments and processing instructions count towards the limits only.
@@ -333,30 +341,6 @@ QString tooLarge()
     return QStringLiteral("it is larger than %1 bytes").arg(XmlFileLimits::maxFileBytes);
 }
 
-QString GuardedFile::refusalReason() const
-{
-    switch (m_refusal) {
-    case Refusal::None:
-        break;
-    case Refusal::TooLarge:
-        return tooLarge();
-    case Refusal::TokenTooLong:
-        return QStringLiteral("a tag, text or declaration is longer than %1 bytes")
-            .arg(XmlFileLimits::maxTokenBytes);
-    case Refusal::TooManyAttributes: {
-        QStringDecoder decoder = m_declaredEncoding.isEmpty()
-                                     ? QStringDecoder(m_encoding)
-                                     : QStringDecoder(m_declaredEncoding.toUtf8().constData());
-        return QStringLiteral("the element \"%1\" has more than %2 attributes")
-            .arg(decoder.decode(m_name))
-            .arg(XmlFileLimits::maxAttributes);
-    }
-    case Refusal::DocumentType:
-        return QStringLiteral("a document type declaration is not accepted");
-    }
-    return QString();
-}
-
 } // namespace
 
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
@@ -379,14 +363,31 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
     reader.setNamespaceProcessing(false);
     if (!walkGuarded(reader, guard, handler)) {
         if (error) {
+            QString message =
+                reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
             // The reader stops at the first fault before the end the guard made; at that
             // end it finds the file cut short, and the guard says why it ended there.
             const bool cut = !reader.hasError() ||
                              reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-            QString message =
-                reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
-            if (cut && guard.refusal() != GuardedFile::Refusal::None)
-                message = guard.refusalReason();
+            switch (cut ? guard.refusal() : GuardedFile::Refusal::None) {
+            case GuardedFile::Refusal::TooLarge:
+                message = tooLarge();
+                break;
+            case GuardedFile::Refusal::TokenTooLong:
+                message = QStringLiteral("a tag, text or declaration is longer than %1 bytes")
+                              .arg(XmlFileLimits::maxTokenBytes);
+                break;
+            case GuardedFile::Refusal::TooManyAttributes:
+                message = QStringLiteral("the element \"%1\" has more than %2 attributes")
+                              .arg(guard.elementName())
+                              .arg(XmlFileLimits::maxAttributes);
+                break;
+            case GuardedFile::Refusal::DocumentType:
+                message = QStringLiteral("a document type declaration is not accepted");
+                break;
+            case GuardedFile::Refusal::None:
+                break;
+            }
             *error = QStringLiteral("%1 is not a valid XML file (line %2, column %3): %4")
                          .arg(path)
                          .arg(reader.lineNumber())
