@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <utility>
-
 namespace {
 
 const QString canFrameTable = QStringLiteral("CAN frame table");

@@ -228,6 +228,10 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
          "<Table>\r\n" + withAttributes(1024) + "\r\n" + withAttributes(1024) + "\r\n" +
              withAttributes(1025, 0, 5, "Nodo") + "\r\n" + withAttributes(1024) + "</Table>",
          "(line 4, column 12300): the element \"Nodo\" has more than 1024 attributes"},
+        // The pass names the first fault of the file.
+        {"broken before an element with too many attributes",
+         "<Table><row></Nodo>" + withAttributes(1025) + "</Table>",
+         "(line 1, column 19): Opening and ending tag mismatch."},
         {"one attribute too many in UTF-16",
          utf16(QString::fromLatin1("<Table>" + withAttributes(1025, 0, 5, "r\xE9") + "</Table>")),
          "the element \"r\u00E9\" has more than 1024 attributes"},
@@ -296,7 +300,8 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
     } cases[] = {
         {"deepest nesting", nested(XmlFileLimits::maxDepth)},
         {"most attributes", withAttributes(XmlFileLimits::maxAttributes)},
-        {"most attributes in every row", tableOfAttributes(4, XmlFileLimits::maxAttributes, false)},
+        {"most attributes in every row",
+         "<Table>" + withAttributes(XmlFileLimits::maxAttributes, 0, 1).repeated(4) + "</Table>"},
         {"largest file", documentOfSize(XmlFileLimits::maxFileBytes)},
         // Only an element's attributes count, however many "=" its texts hold.
         {"\"=\" in texts, comments and values", equalSigns()},
