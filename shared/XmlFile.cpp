@@ -5,6 +5,8 @@
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace {
 
 // Hands the file to the stream reader and ends it early, as if the file ended there, just
@@ -64,7 +66,9 @@ private:
     // chooses its encoding, by a byte order mark or by how "<" is stored, else UTF-8.
     void chooseUnits(QByteArrayView start);
     // Follows one code unit; false, with m_refusal set, when the reader must not get it.
-    bool follow(char32_t unit, const char *bytes);
+    bool follow(char32_t unit);
+    // Appends unit to bytes as the file stores it.
+    void appendUnit(QByteArray &bytes, char32_t unit) const;
     bool refuse(Refusal refusal)
     {
         m_refusal = refusal;
@@ -78,10 +82,9 @@ private:
     QString m_declaredEncoding;
     int m_unitBytes = 0; // 0 until chosen
     bool m_bigEndian = false;
-    // The unit being put together from its bytes, as a value and as the file stores it.
+    // The unit being put together from its bytes.
     char32_t m_unit = 0;
     int m_unitBytesRead = 0;
-    char m_unitStored[4] = {};
 
     State m_state = State::Text;
     qint64 m_tokenBytes = 0;
@@ -136,21 +139,31 @@ qint64 GuardedFile::readData(char *data, qint64 maxSize)
     m_totalBytes += read;
     for (qint64 i = 0; i < read; ++i) {
         const auto byte = char32_t(uchar(data[i]));
-        m_unitStored[m_unitBytesRead] = data[i];
-        m_unit = m_bigEndian ? (m_unit << 8) | byte : m_unit | (byte << (8 * m_unitBytesRead));
-        if (++m_unitBytesRead < m_unitBytes)
-            continue;
-        const char32_t unit = m_unit;
-        m_unit = 0;
-        m_unitBytesRead = 0;
+        char32_t unit = byte;
+        if (m_unitBytes > 1) {
+            // A unit may reach over two reads.
+            m_unit = m_bigEndian ? (m_unit << 8) | byte : m_unit | (byte << (8 * m_unitBytesRead));
+            if (++m_unitBytesRead < m_unitBytes)
+                continue;
+            unit = std::exchange(m_unit, 0);
+            m_unitBytesRead = 0;
+        }
         // The reader gets what went before the unit.
-        if (!follow(unit, m_unitStored))
+        if (!follow(unit))
             return qMax<qint64>(0, i + 1 - m_unitBytes);
     }
     return read;
 }
 
-bool GuardedFile::follow(char32_t c, const char *bytes)
+void GuardedFile::appendUnit(QByteArray &bytes, char32_t unit) const
+{
+    for (int b = 0; b < m_unitBytes; ++b) {
+        const int shift = 8 * (m_bigEndian ? m_unitBytes - 1 - b : b);
+        bytes.append(char((unit >> shift) & 0xFF));
+    }
+}
+
+bool GuardedFile::follow(char32_t c)
 {
     // A "<" after a text starts the next token.
     const bool opens = m_state == State::Text && c == '<';
@@ -174,7 +187,7 @@ bool GuardedFile::follow(char32_t c, const char *bytes)
             m_state = State::Name;
             m_attributes = 0;
             m_name.resize(0);
-            m_name.append(bytes, m_unitBytes);
+            appendUnit(m_name, c);
         }
         return true;
     case State::Bang:
@@ -214,7 +227,7 @@ bool GuardedFile::follow(char32_t c, const char *bytes)
         break;
     case State::Name:
         if (!isXmlSpace(c) && c != '/' && c != '>') {
-            m_name.append(bytes, m_unitBytes);
+            appendUnit(m_name, c);
             return true;
         }
         m_state = c == '>' ? State::Text : State::Tag;
@@ -246,12 +259,8 @@ bool GuardedFile::follows(QStringView encoding)
     if (!decoder.isValid())
         return false;
     QByteArray units;
-    for (char32_t unit = 0; unit < 256; ++unit) {
-        for (int b = 0; b < m_unitBytes; ++b) {
-            const int shift = 8 * (m_bigEndian ? m_unitBytes - 1 - b : b);
-            units.append(char((unit >> shift) & 0xFF));
-        }
-    }
+    for (char32_t unit = 0; unit < 256; ++unit)
+        appendUnit(units, unit);
     const QString read = decoder.decode(units);
     if (read.size() != 256)
         return false;
