@@ -7,13 +7,13 @@
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
+#include "tables_can/DeviceNetOffsetsFile.h"
+
 #include "shared/IntText.h"
 #include "shared/ULanguage.h"
 
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <utility>
 
 namespace {
 
@@ -128,39 +128,23 @@ struct SlaveOffsets
     QList<qint32> out;
 };
 
-class OffsetsReader : public XmlFileHandler
+class OffsetsReader : public DnetOffsetsReader
 {
 public:
-    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
-    {
-        if (depth == 1) {
-            slaves.append(SlaveOffsets());
-            m_inSeen = m_outSeen = false;
-        } else if (depth == 2) {
-            m_group = nullptr;
-            if (name == u"ByteIN" && !std::exchange(m_inSeen, true))
-                m_group = &slaves.last().in;
-            else if (name == u"ByteOUT" && !std::exchange(m_outSeen, true))
-                m_group = &slaves.last().out;
-        } else if (depth == 3 && m_group) {
-            const QStringView offset = attributes.value(QLatin1StringView("Offset"));
-            m_group->append(attributes.hasAttribute(QLatin1StringView("Offset"))
-                                ? intTextOr(offset.toString(), -1)
-                                : -1);
-        }
-    }
-    void endElement(int depth) override
-    {
-        if (depth == 2)
-            m_group = nullptr;
-    }
-
     QList<SlaveOffsets> slaves;
 
 private:
-    QList<qint32> *m_group = nullptr;
-    bool m_inSeen = false;
-    bool m_outSeen = false;
+    void byteRow(int slave, DnetDirection direction, int,
+                 const QXmlStreamAttributes &attributes) override
+    {
+        if (slave >= slaves.size())
+            slaves.resize(slave + 1);
+        QList<qint32> &group =
+            direction == DnetDirection::In ? slaves[slave].in : slaves[slave].out;
+        const QStringView offset = attributes.value(QLatin1StringView("Offset"));
+        group.append(attributes.hasAttribute(QLatin1StringView("Offset")) ? intTextOr(offset, -1)
+                                                                          : -1);
+    }
 };
 
 // The map entries of one slave's byte group ("ByteIN" or "ByteOUT"): row k is byte k
@@ -364,14 +348,15 @@ void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables)
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             OffsetsReader offsets;
             QString error;
-            if (!readXmlFile(path, offsets, &error))
+            if (!offsets.read(path, &error))
                 throw CompileError(error);
             for (int j = 0; j < offsets.slaves.size() && j < nodes; ++j) {
                 const DnetNodeRecord &node = tables.DNET_Node_Table[size_t(j)];
-                addMapEntries(path, offsets.slaves.at(j).in, "ByteIN", j, node,
-                              node.Node_Input_Size, dnetInputMap, tables.DNET_In_Map, inputs);
-                addMapEntries(path, offsets.slaves.at(j).out, "ByteOUT", j, node,
-                              node.Node_Output_Size, dnetOutputMap, tables.DNET_Out_Map, outputs);
+                addMapEntries(path, offsets.slaves.at(j).in, dnetGroupName(DnetDirection::In), j,
+                              node, node.Node_Input_Size, dnetInputMap, tables.DNET_In_Map, inputs);
+                addMapEntries(path, offsets.slaves.at(j).out, dnetGroupName(DnetDirection::Out), j,
+                              node, node.Node_Output_Size, dnetOutputMap, tables.DNET_Out_Map,
+                              outputs);
             }
         }
     }

@@ -20,7 +20,6 @@ namespace {
 // The compile's own records, not the editor's model of the same names.
 using MBusCompile::Layout;
 using MBusCompile::Option;
-using MBusCompile::SnmpObjectSettings;
 using MBusCompile::TAdd_Nodo;
 using MBusCompile::TNodo;
 using MBusCompile::TVariabile;
@@ -109,59 +108,12 @@ bool fileIsThere(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-QString nodePlace(const QString &path, int node)
-{
-    return QStringLiteral("Error in %1, node %2").arg(path).arg(node + 1);
-}
-
 using MBusXml::NodeColumn;
 using MBusXml::VariableColumn;
 
 std::optional<qint64> number64(const std::optional<QStringView> &text)
 {
     return text ? parseInt64Text(*text) : std::nullopt;
-}
-
-// Where a variable stands, put into words only for a message.
-struct VariablePlace
-{
-    const QString &path;
-    int node;
-    int variable;
-
-    QString text() const
-    {
-        return nodePlace(path, node) + QStringLiteral(", variable %1").arg(variable + 1);
-    }
-};
-
-qint32 requiredNumber(const MBusVariableValues &values, VariableColumn column,
-                      const VariablePlace &place)
-{
-    const std::optional<QStringView> text = values.text(column);
-    if (!text)
-        throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
-                               .arg(place.text(), values.name(column)));
-    const std::optional<qint32> value = parseIntText(*text);
-    if (!value)
-        throw CompileError(QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
-                                          "integer value.")
-                               .arg(place.text(), values.name(column), *text));
-    return *value;
-}
-
-// Community (0), on timer (2), timer (3), description (4), IP address (5).
-template <typename Column>
-SnmpObjectSettings readSnmpSettings(const MBusElementValues<Column> &values, Column first)
-{
-    using MBusXml::snmpColumn;
-    SnmpObjectSettings s;
-    s.community = values.textOr(snmpColumn(first, 0));
-    s.onTimer = values.isOne(snmpColumn(first, 2));
-    s.timer = quint32(values.number(snmpColumn(first, 3), 0));
-    s.description = values.textOr(snmpColumn(first, 4));
-    s.ipAddress = values.textOr(snmpColumn(first, 5));
-    return s;
 }
 
 TNodo readNode(const MBusNodeValues &e, const Layout &layout)
@@ -184,22 +136,21 @@ TNodo readNode(const MBusNodeValues &e, const Layout &layout)
     const std::optional<qint32> cutValue = cut ? parseIntText(*cut) : std::nullopt;
     node.Cut_After = cutValue ? quint8(*cutValue + 1) : quint8(250);
     if (layout.fixedSnmp()) {
-        node.nodeState = readSnmpSettings(e, C::NS);
-        node.identNum = readSnmpSettings(e, C::IN);
+        node.nodeState = readMBusSnmpSettings(e, C::NS, MBusSnmpFlags::OnlyOne);
+        node.identNum = readMBusSnmpSettings(e, C::IN, MBusSnmpFlags::OnlyOne);
     }
     return node;
 }
 
-TVariabile readVariable(const MBusVariableValues &e, const Layout &layout,
-                        const VariablePlace &place)
+TVariabile readVariable(const MBusVariableValues &e, const Layout &layout, const MBusPlace &place)
 {
     using C = VariableColumn;
     TVariabile v;
-    v.Type_Of_Data = quint8(requiredNumber(e, C::Type, place));
-    const quint8 functionField = quint8(requiredNumber(e, C::Fun_Field, place));
+    v.Type_Of_Data = quint8(e.requiredNumber(C::Type, place));
+    const quint8 functionField = quint8(e.requiredNumber(C::Fun_Field, place));
     // The gateway numbers minimum and maximum the other way round.
     v.Function_Field = functionField == 1 ? 2 : (functionField == 2 ? 1 : functionField);
-    v.Dimension = quint8(requiredNumber(e, C::Dim, place));
+    v.Dimension = quint8(e.requiredNumber(C::Dim, place));
     // The SNMP gateway has no scale byte in its data.
     v.Scale = layout.productType != 21 && e.isOne(C::Scale) ? 1 : 0;
     v.Unita = quint8(e.number(C::Unit, 0));
@@ -232,14 +183,8 @@ TVariabile readVariable(const MBusVariableValues &e, const Layout &layout,
     v.Length = v.Dimension == mbusVariableLengthDimension ? quint8(e.number(C::Length, 0)) : 0;
     v.Position = quint8(e.number(C::Position, 1));
     v.Post_Ope = quint8(e.number(C::Post_Operation, 0));
-    if (layout.fixedSnmp()) {
-        const SnmpObjectSettings s = readSnmpSettings(e, C::Var);
-        v.snmpCommunity = s.community;
-        v.snmpDescription = s.description;
-        v.snmpIpAddress = s.ipAddress;
-        v.snmpOnTimer = s.onTimer;
-        v.snmpTimer = s.timer;
-    }
+    if (layout.fixedSnmp())
+        v.snmp = readMBusSnmpSettings(e, C::Var, MBusSnmpFlags::OnlyOne);
     return v;
 }
 
@@ -272,7 +217,7 @@ private:
             return;
         if (!m_hasVariable && m_nodes.size() == maxMeters)
             throw CompileError(QStringLiteral("%1: the meter table holds at most %2 meters.")
-                                   .arg(nodePlace(m_path, n))
+                                   .arg(MBusPlace{m_path, n}.text())
                                    .arg(maxMeters));
         m_hasVariable = true;
         m_node.Vars.append(readVariable(values, m_layout, {m_path, n, v}));
@@ -324,7 +269,7 @@ private:
     qsizetype Build_MBus_Node_Table(qsizetype start);
     void writeParameterTail(const ParameterFile &file, QByteArray &table);
     void Read_MBus_SNMP_Objects();
-    void appendSnmpObject(quint32 position, quint16 numBits, const SnmpObjectSettings &s);
+    void appendSnmpObject(quint32 position, quint16 numBits, const MBusSnmpSettings &s);
 
     CompileState &m_state;
     Layout m_layout;
@@ -547,7 +492,7 @@ void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &tab
     }
 }
 
-void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const SnmpObjectSettings &s)
+void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const MBusSnmpSettings &s)
 {
     const quint32 count = MBus_Block_B.u32(BlockB::SNMP_Read_Count);
     if (count >= quint32(snmpObjectRecords))
@@ -558,11 +503,11 @@ void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const Snm
     SnmpObjectRecord record;
     record.Position = quint16(position);
     record.NumBits = numBits;
-    record.flags = s.onTimer ? SnmpObjectFlag::OnTimer : 0;
-    record.Time = s.timer;
-    record.communityName = s.community;
-    record.description = s.description;
-    record.ipAddress = snmpObjectIpAddress(s.ipAddress);
+    record.flags = s.OnTimer ? SnmpObjectFlag::OnTimer : 0;
+    record.Time = quint32(s.Timer);
+    record.communityName = s.CommName;
+    record.description = s.Desc;
+    record.ipAddress = snmpObjectIpAddress(s.IP_Add);
     MBus_SNMP_Object_Table.replace(qsizetype(count) * snmpObjectRecordSize, snmpObjectRecordSize,
                                    snmpObjectRecordBytes(record));
     MBus_Block_B.setU32(BlockB::SNMP_Read_Count, count + 1);
@@ -587,9 +532,7 @@ void MBusCompiler::Read_MBus_SNMP_Objects()
             x += 8;
         }
         for (const TVariabile &v : node.Vars) {
-            appendSnmpObject(
-                x, 160,
-                {v.snmpCommunity, v.snmpDescription, v.snmpIpAddress, v.snmpOnTimer, v.snmpTimer});
+            appendSnmpObject(x, 160, v.snmp);
             x += 20;
         }
     }

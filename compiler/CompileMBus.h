@@ -3,6 +3,8 @@
 #include "ByteRecord.h"
 #include "CompileState.h"
 
+#include "tables_bus/MBusNetwork.h"
+
 #include <QList>
 #include <QString>
 
@@ -39,9 +41,7 @@ struct TVariabile
     quint8 Position = 1;
     quint8 Post_Ope = 0;
     // The trap settings of its SNMP object (type 21, objects not mapped by table).
-    QString snmpCommunity, snmpDescription, snmpIpAddress;
-    bool snmpOnTimer = false;
-    quint32 snmpTimer = 0;
+    MBusSnmpSettings snmp;
 };
 
 enum Option : quint8 {
@@ -50,14 +50,6 @@ enum Option : quint8 {
     TP_Mod_Regs = 4,
     ForceInteger32 = 8,
     Conv_Float = 16,
-};
-
-// The trap settings of a node's state or identification-number object.
-struct SnmpObjectSettings
-{
-    QString community, description, ipAddress;
-    bool onTimer = false;
-    quint32 timer = 0;
 };
 
 struct TNodo
@@ -74,7 +66,8 @@ struct TNodo
     quint8 Var_Type = 0;
     quint8 Cut_After = 0;
     QList<TVariabile> Vars;
-    SnmpObjectSettings nodeState, identNum;
+    // The trap settings of its node-state and identification-number objects.
+    MBusSnmpSettings nodeState, identNum;
 };
 
 struct TAdd_Nodo

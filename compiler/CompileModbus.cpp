@@ -116,8 +116,7 @@ QString requiredText(const QString &path, const TableRow &row, const char *name)
 {
     const std::optional<QString> text = row.attribute(name);
     if (!text)
-        throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
-                               .arg(rowPlace(path, row), QLatin1String(name)));
+        throw CompileError(missingAttribute(rowPlace(path, row), QLatin1String(name)));
     return *text;
 }
 

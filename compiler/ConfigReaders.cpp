@@ -178,16 +178,9 @@ qint32 TableRow::intOr(const char *name, qint32 fallback) const
 
 qint32 TableRow::requiredInt(const char *name) const
 {
-    const std::optional<QString> value = attribute(name);
-    if (!value)
-        throw CompileError(QStringLiteral("%1: the attribute %2 is missing.")
-                               .arg(rowPlace(*m_path, m_index), QLatin1String(name)));
-    const std::optional<qint32> number = parseIntText(*value);
-    if (!number)
-        throw CompileError(QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid "
-                                          "integer value.")
-                               .arg(rowPlace(*m_path, m_index), QLatin1String(name), *value));
-    return *number;
+    const QString *value = m_row->attribute(QLatin1StringView(name));
+    return requiredIntAttribute(value ? std::optional<QStringView>(*value) : std::nullopt,
+                                QLatin1String(name), [this] { return rowPlace(*m_path, m_index); });
 }
 
 TableFile::TableFile(const QString &path, XmlTable table)

@@ -24,6 +24,21 @@ export TMPDIR="$work/tmp"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 mkdir -p "$TMPDIR" "$build/artifacts"
 
+# The targets that read XML (those whose seeds hold an element) get a dictionary: XML's
+# own tokens, and the element and attribute names of the program's files, taken from the
+# seeds and the tests' files so that it follows the formats as they grow.
+dict="$work/xml.dict"
+{
+    printf '%s\n' '"<?xml version=\"1.0\"?>"' '" encoding=\"UTF-8\""' '" encoding=\"UTF-16\""' \
+        '" encoding=\"windows-1252\""' '" standalone=\"yes\""' '"<!--"' '"-->"' '"<![CDATA["' \
+        '"]]>"' '"<!DOCTYPE"' '"<!ENTITY"' '"<!ATTLIST"' '"<?"' '"?>"' '"</"' '"/>"' '"=\""' \
+        '"&amp;"' '"&lt;"' '"&gt;"' '"&quot;"' '"&apos;"' '"&#"' '"&#x"' '"\x0D\x0A"' \
+        '"\xEF\xBB\xBF"' '"\xFF\xFE"' '"\xFE\xFF"' '"SW_VERSION = "'
+    find "$root/fuzz/corpus" "$root"/tests/*/data -type f \( -name '*.xml' -o -name '*.txt' \) \
+        -exec cat {} + | grep -aoE '<[A-Za-z_][A-Za-z0-9_.:-]*|[A-Za-z_][A-Za-z0-9_.:-]*="' |
+        sed -E 's/^<//; s/="$//' | sort -u | sed 's/.*/"&"/'
+} >"$dict"
+
 if [ $# -gt 0 ]; then
     targets=("$@")
 else
@@ -40,7 +55,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     cp "$root/fuzz/corpus/$target"/* "$corpus"/
     log="$work/$target.log"
-    if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$maxLen" -timeout=10 \
+    dictOption=()
+    if grep -qaE '<[A-Za-z_]' "$corpus"/*; then
+        dictOption=(-dict="$dict")
+    fi
+    if "$build/fuzz/$target" "${dictOption[@]}" -max_total_time="$seconds" -max_len="$maxLen" -timeout=10 \
         -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
         "$corpus" >"$log" 2>&1; then
         passed=$((passed + 1))

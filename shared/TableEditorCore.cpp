@@ -17,8 +17,6 @@ QString fileNameOf(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The element whose children are the rows of a grid, or a null element when the file
-// has no such section (a grid without rows then).
 // The rows of a grid: those under the root, or under its first element named section;
 // nullptr when there is no such section.
 const QList<XmlRow> *rowParent(const XmlTable &table, const QString &section)

@@ -2,24 +2,28 @@
 
 #include <QFile>
 #include <QList>
+#include <QStringConverter>
 #include <QXmlStreamReader>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
-// Hands the file to the stream reader in small blocks and ends it early, as if the file
-// ended there, once it passes its size limit or once what was read since the reader's
-// last token is longer than any token may be or holds more "=" than an element may have
-// attributes. The reader parses a token whole within one call, in time that can grow
-// with the square of its length (it compares an element's attributes with each other
-// once the start tag is complete), so the guard has to stop it while it reads. Every
-// attribute needs its "=", a byte 0x3D in UTF-8 and UTF-16 alike; an "=" in a text only
-// makes the count higher.
+// Hands the file to the stream reader and ends it early, as if the file ended there, just
+// before the first character that the reader must not be handed: one past the size limit,
+// one that makes a token (a tag, a text, a comment, a declaration) longer than any token
+// may be, the "=" of an element's attribute beyond the limit, or what follows "<!" when it
+// opens a document type declaration. The reader parses a token whole within one call, in
+// time that can grow with the square of its length (it compares an element's attributes
+// with each other once the start tag is complete), so the guard has to stop it before it
+// reads such a token: it follows the tokens itself, as the characters that delimit them
+// lie. Those are all below 0x80, and in every encoding the guard follows a character below
+// 0x80 is a code unit of its own: a byte in UTF-8 and in the single-byte encodings that
+// keep ASCII, a 16-bit unit in UTF-16 and a 32-bit one in UTF-32.
 class GuardedFile : public QIODevice
 {
 public:
-    enum class Refusal { None, TooLarge, TokenTooLong, TooManyAttributes };
+    enum class Refusal { None, TooLarge, TokenTooLong, TooManyAttributes, DocumentType };
 
     explicit GuardedFile(QFile *file)
         : m_file(file)
@@ -28,51 +32,253 @@ public:
     }
 
     bool isSequential() const override { return true; }
-    // The reader has completed a token: what it reads next belongs to the next one.
-    void tokenRead()
-    {
-        m_bytesSinceToken = 0;
-        m_equalsSinceToken = 0;
-    }
     Refusal refusal() const { return m_refusal; }
+    // The element whose attributes were refused.
+    QString elementName() const;
+
+    // Whether the encoding a declaration names reads the file as the guard does: one
+    // character for each code unit, the same character for each unit below 0x80 and none
+    // below 0x80 for any other. The reader reads the rest of the file in that encoding;
+    // one that hides the delimiters from the guard (UTF-7, EBCDIC, Shift_JIS) is refused.
+    bool follows(QStringView encoding);
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_refusal != Refusal::None)
-            return 0;
-        // Small blocks keep what the reader holds ahead of its last token, and so what
-        // the counts can miss of the next one, small.
-        const qint64 read = m_file->read(data, qMin(maxSize, blockBytes));
-        if (read <= 0)
-            return read;
-        m_totalBytes += read;
-        m_bytesSinceToken += read;
-        m_equalsSinceToken += std::count(data, data + read, '=');
-        if (m_totalBytes > XmlFileLimits::maxFileBytes)
-            m_refusal = Refusal::TooLarge;
-        else if (m_bytesSinceToken > XmlFileLimits::maxTokenBytes)
-            m_refusal = Refusal::TokenTooLong;
-        else if (m_equalsSinceToken > XmlFileLimits::maxAttributes)
-            m_refusal = Refusal::TooManyAttributes;
-        return m_refusal == Refusal::None ? read : 0;
-    }
+    qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    static constexpr qint64 blockBytes = 1024;
+    // Where the guard stands among the tokens.
+    enum class State {
+        Text,
+        Open,     // after "<"
+        Bang,     // after "<!"
+        BangDash, // after "<!-"
+        Comment,
+        CData,       // after "<![": the reader takes only "<![CDATA[" there
+        Instruction, // "<?...?>", the XML declaration included
+        EndTag,
+        Name,  // an element's name
+        Tag,   // the rest of a start tag
+        Value, // an attribute's value
+    };
+
+    // The file's code units: their size in bytes and byte order, chosen as the reader
+    // chooses its encoding, by a byte order mark or by how "<" is stored, else UTF-8.
+    void chooseUnits(QByteArrayView start);
+    // Follows one code unit; false, with m_refusal set, when the reader must not get it.
+    bool follow(char32_t unit);
+    // Appends unit to bytes as the file stores it.
+    void appendUnit(QByteArray &bytes, char32_t unit) const;
+    bool refuse(Refusal refusal)
+    {
+        m_refusal = refusal;
+        return false;
+    }
 
     QFile *m_file;
-    qint64 m_totalBytes = 0;
-    qint64 m_bytesSinceToken = 0;
-    qint64 m_equalsSinceToken = 0;
     Refusal m_refusal = Refusal::None;
+    qint64 m_totalBytes = 0;
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    QString m_declaredEncoding;
+    int m_unitBytes = 0; // 0 until chosen
+    bool m_bigEndian = false;
+    // The unit being put together from its bytes.
+    char32_t m_unit = 0;
+    int m_unitBytesRead = 0;
+
+    State m_state = State::Text;
+    qint64 m_tokenBytes = 0;
+    // In a comment or CDATA section: how many "-" or "]" came last.
+    int m_repeats = 0;
+    // In an instruction the unit before; in a value the quote that ends it.
+    char32_t m_last = 0;
+    int m_attributes = 0;
+    // The element's name as the file stores it, for the message.
+    QByteArray m_name;
 };
 
-QString tooManyAttributes()
+bool isXmlSpace(char32_t c)
 {
-    return QStringLiteral("an element has more than %1 attributes")
-        .arg(XmlFileLimits::maxAttributes);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+void GuardedFile::chooseUnits(QByteArrayView start)
+{
+    // The reader's own choice, on the same first bytes.
+    m_encoding = QStringConverter::encodingForData(start, u'<').value_or(QStringConverter::Utf8);
+    switch (m_encoding) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        m_unitBytes = 2;
+        break;
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        m_unitBytes = 4;
+        break;
+    default:
+        m_unitBytes = 1;
+        break;
+    }
+    m_bigEndian =
+        m_encoding == QStringConverter::Utf16BE || m_encoding == QStringConverter::Utf32BE;
+}
+
+qint64 GuardedFile::readData(char *data, qint64 maxSize)
+{
+    if (m_refusal != Refusal::None)
+        return 0;
+    qint64 read = m_file->read(data, maxSize);
+    if (read <= 0)
+        return read;
+    if (m_unitBytes == 0)
+        chooseUnits(QByteArrayView(data, read));
+    if (m_totalBytes + read > XmlFileLimits::maxFileBytes) {
+        read = XmlFileLimits::maxFileBytes - m_totalBytes;
+        m_refusal = Refusal::TooLarge;
+    }
+    m_totalBytes += read;
+    for (qint64 i = 0; i < read; ++i) {
+        const auto byte = char32_t(uchar(data[i]));
+        char32_t unit = byte;
+        if (m_unitBytes > 1) {
+            // A unit may reach over two reads.
+            m_unit = m_bigEndian ? (m_unit << 8) | byte : m_unit | (byte << (8 * m_unitBytesRead));
+            if (++m_unitBytesRead < m_unitBytes)
+                continue;
+            unit = std::exchange(m_unit, 0);
+            m_unitBytesRead = 0;
+        }
+        // The reader gets what went before the unit.
+        if (!follow(unit))
+            return qMax<qint64>(0, i + 1 - m_unitBytes);
+    }
+    return read;
+}
+
+void GuardedFile::appendUnit(QByteArray &bytes, char32_t unit) const
+{
+    for (int b = 0; b < m_unitBytes; ++b) {
+        const int shift = 8 * (m_bigEndian ? m_unitBytes - 1 - b : b);
+        bytes.append(char((unit >> shift) & 0xFF));
+    }
+}
+
+bool GuardedFile::follow(char32_t c)
+{
+    // A "<" after a text starts the next token.
+    const bool opens = m_state == State::Text && c == '<';
+    m_tokenBytes = opens ? m_unitBytes : m_tokenBytes + m_unitBytes;
+    if (m_tokenBytes > XmlFileLimits::maxTokenBytes)
+        return refuse(Refusal::TokenTooLong);
+    switch (m_state) {
+    case State::Text:
+        if (opens)
+            m_state = State::Open;
+        return true;
+    case State::Open:
+        if (c == '/') {
+            m_state = State::EndTag;
+        } else if (c == '?') {
+            m_state = State::Instruction;
+            m_last = 0;
+        } else if (c == '!') {
+            m_state = State::Bang;
+        } else {
+            m_state = State::Name;
+            m_attributes = 0;
+            m_name.resize(0);
+            appendUnit(m_name, c);
+        }
+        return true;
+    case State::Bang:
+        if (c == '-') {
+            m_state = State::BangDash;
+            return true;
+        }
+        if (c == '[') {
+            m_state = State::CData;
+            m_repeats = 0;
+            return true;
+        }
+        // No file of ours declares a document type; one could hand every element default
+        // attributes that its tags do not show.
+        return refuse(Refusal::DocumentType);
+    case State::BangDash:
+        // After "<!-" the reader takes only "-".
+        m_state = State::Comment;
+        m_repeats = 0;
+        return true;
+    case State::Comment:
+    case State::CData: {
+        const char32_t closer = m_state == State::Comment ? '-' : ']';
+        if (c == '>' && m_repeats >= 2)
+            m_state = State::Text;
+        m_repeats = c == closer ? m_repeats + 1 : 0;
+        break;
+    }
+    case State::Instruction:
+        if (c == '>' && m_last == '?')
+            m_state = State::Text;
+        m_last = c;
+        break;
+    case State::EndTag:
+        if (c == '>')
+            m_state = State::Text;
+        break;
+    case State::Name:
+        if (!isXmlSpace(c) && c != '/' && c != '>') {
+            appendUnit(m_name, c);
+            return true;
+        }
+        m_state = c == '>' ? State::Text : State::Tag;
+        break;
+    case State::Tag:
+        if (c == '>') {
+            m_state = State::Text;
+        } else if (c == '"' || c == '\'') {
+            m_state = State::Value;
+            m_last = c;
+        } else if (c == '=' && ++m_attributes > XmlFileLimits::maxAttributes) {
+            return refuse(Refusal::TooManyAttributes);
+        }
+        break;
+    case State::Value:
+        if (c == m_last)
+            m_state = State::Tag;
+        break;
+    }
+    // What follows a token's end is the next token.
+    if (m_state == State::Text)
+        m_tokenBytes = 0;
+    return true;
+}
+
+bool GuardedFile::follows(QStringView encoding)
+{
+    QStringDecoder decoder(encoding.toUtf8().constData());
+    if (!decoder.isValid())
+        return false;
+    QByteArray units;
+    for (char32_t unit = 0; unit < 256; ++unit)
+        appendUnit(units, unit);
+    const QString read = decoder.decode(units);
+    if (read.size() != 256)
+        return false;
+    for (int unit = 0; unit < 256; ++unit) {
+        const char16_t c = read.at(unit).unicode();
+        if (unit < 0x80 ? c != unit : c < 0x80)
+            return false;
+    }
+    m_declaredEncoding = encoding.toString();
+    return true;
+}
+
+QString GuardedFile::elementName() const
+{
+    QStringDecoder decoder = m_declaredEncoding.isEmpty()
+                                 ? QStringDecoder(m_encoding)
+                                 : QStringDecoder(m_declaredEncoding.toUtf8().constData());
+    return decoder.decode(m_name);
 }
 
 // Walks the reader's tokens within the limits of XmlFileLimits and hands each element and
@@ -94,10 +300,13 @@ bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &h
         return false;
     };
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token != QXmlStreamReader::Invalid)
-            guard.tokenRead();
-        switch (token) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            // The reader reads on in the encoding the declaration names.
+            if (!reader.documentEncoding().isEmpty() && !guard.follows(reader.documentEncoding()))
+                reader.raiseError(QStringLiteral("the encoding %1 is not supported")
+                                      .arg(reader.documentEncoding()));
+            break;
         case QXmlStreamReader::StartElement: {
             if (depth >= XmlFileLimits::maxDepth) {
                 reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
@@ -105,10 +314,6 @@ bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &h
                 break;
             }
             const QXmlStreamAttributes attributes = reader.attributes();
-            if (attributes.size() > XmlFileLimits::maxAttributes) {
-                reader.raiseError(tooManyAttributes());
-                break;
-            }
             if (!count(1 + attributes.size()))
                 break;
             rootRead = true;
@@ -122,11 +327,6 @@ bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &h
             // Line ends between top-level nodes are no content.
             if (depth > 0 && count(1))
                 handler.text(depth - 1, reader.text());
-            break;
-        case QXmlStreamReader::DTD:
-            // No file of ours declares a document type; one could hand every element
-            // default attributes that its tags do not show.
-            reader.raiseError(QStringLiteral("a document type declaration is not accepted"));
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
@@ -148,9 +348,9 @@ QString tooLarge(const QString &path)
         .arg(XmlFileLimits::maxFileBytes / (1024 * 1024));
 }
 
-// Reads the file at path through the guard into handler; on failure *error says why, as
-// every reader of the program says it.
-bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
+} // namespace
+
+bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -172,7 +372,11 @@ bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
         if (error) {
             QString message =
                 reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
-            switch (guard.refusal()) {
+            // The reader stops at the first fault before the end the guard made; at that
+            // end it finds the file cut short, and the guard says why it ended there.
+            const bool cut = !reader.hasError() ||
+                             reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+            switch (cut ? guard.refusal() : GuardedFile::Refusal::None) {
             case GuardedFile::Refusal::TooLarge:
                 *error = tooLarge(path);
                 return false;
@@ -181,7 +385,12 @@ bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
                               .arg(XmlFileLimits::maxTokenBytes);
                 break;
             case GuardedFile::Refusal::TooManyAttributes:
-                message = tooManyAttributes();
+                message = QStringLiteral("the element \"%1\" has more than %2 attributes")
+                              .arg(guard.elementName())
+                              .arg(XmlFileLimits::maxAttributes);
+                break;
+            case GuardedFile::Refusal::DocumentType:
+                message = QStringLiteral("a document type declaration is not accepted");
                 break;
             case GuardedFile::Refusal::None:
                 break;
@@ -197,8 +406,6 @@ bool readGuarded(const QString &path, XmlFileHandler &handler, QString *error)
     return true;
 }
 
-} // namespace
-
 void XmlFileHandler::text(int, QStringView)
 {
 }
@@ -207,36 +414,43 @@ void XmlFileHandler::endElement(int)
 {
 }
 
-bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
+XmlNames::XmlNames(const QList<QString> &names)
 {
-    return readGuarded(path, handler, error);
+    for (const QString &name : names)
+        intern(name);
+}
+
+qsizetype XmlNames::indexOf(QStringView name) const
+{
+    // A key that only points at the text: a lookup copies nothing.
+    return m_indexes.value(QString::fromRawData(name.data(), name.size()), -1);
+}
+
+const QString &XmlNames::intern(QStringView name)
+{
+    qsizetype index = indexOf(name);
+    if (index < 0) {
+        index = m_names.size();
+        m_names.append(name.toString());
+        m_indexes.insert(m_names.last(), index);
+    }
+    return m_names.at(index);
 }
 
 namespace {
 
-// Names repeat from element to element: each is held once, so that a row's copy of it
-// costs no allocation. Files are written in column order, so the next name is most often
-// the one after the last.
-class NameCache
+// Reads the file at path into content with a Reader of it; content is left empty when the
+// file cannot be read whole.
+template <typename Reader, typename Content>
+bool readWhole(const QString &path, Content &content, QString *error)
 {
-public:
-    const QString &name(QStringView text)
-    {
-        for (qsizetype tried = 0; tried < m_names.size(); ++tried) {
-            m_next = m_next < m_names.size() ? m_next : 0;
-            const QString &candidate = m_names.at(m_next++);
-            if (candidate == text)
-                return candidate;
-        }
-        m_names.append(text.toString());
-        m_next = m_names.size();
-        return m_names.last();
-    }
-
-private:
-    QList<QString> m_names;
-    qsizetype m_next = 0;
-};
+    content = Content();
+    Reader reader(content);
+    if (readXmlFile(path, reader, error))
+        return true;
+    content = Content();
+    return false;
+}
 
 } // namespace
 
@@ -281,12 +495,7 @@ private:
 
 bool XmlElementTexts::read(const QString &path, QString *error)
 {
-    *this = XmlElementTexts();
-    XmlElementTextsReader reader(*this);
-    if (readXmlFile(path, reader, error))
-        return true;
-    *this = XmlElementTexts();
-    return false;
+    return readWhole<XmlElementTextsReader>(path, *this, error);
 }
 
 const XmlElementTexts::Entry *XmlElementTexts::entry(QAnyStringView name) const
@@ -329,6 +538,17 @@ QString XmlRow::value(QAnyStringView name) const
     return found ? *found : QString();
 }
 
+QString missingAttribute(const QString &place, const QString &attribute)
+{
+    return QStringLiteral("%1: the attribute %2 is missing.").arg(place, attribute);
+}
+
+QString notAnIntegerAttribute(const QString &place, const QString &attribute, QStringView text)
+{
+    return QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid integer value.")
+        .arg(place, attribute, text);
+}
+
 class XmlTableReader : public XmlFileHandler
 {
 public:
@@ -346,11 +566,11 @@ public:
         if (depth > 2)
             return;
         XmlRow row;
-        row.element = m_names.name(name);
+        row.element = m_names.intern(name);
         row.attributes.reserve(attributes.size());
         for (const QXmlStreamAttribute &attribute : attributes)
             row.attributes.append(
-                {m_names.name(attribute.qualifiedName()), attribute.value().toString()});
+                {m_names.intern(attribute.qualifiedName()), attribute.value().toString()});
         if (depth == 1) {
             m_table.m_rows.append(std::move(row));
             m_table.m_sections.append(QList<XmlRow>());
@@ -361,17 +581,12 @@ public:
 
 private:
     XmlTable &m_table;
-    NameCache m_names;
+    XmlNames m_names;
 };
 
 bool XmlTable::read(const QString &path, QString *error)
 {
-    *this = XmlTable();
-    XmlTableReader reader(*this);
-    if (readXmlFile(path, reader, error))
-        return true;
-    *this = XmlTable();
-    return false;
+    return readWhole<XmlTableReader>(path, *this, error);
 }
 
 const QList<XmlRow> *XmlTable::sectionRows(QAnyStringView name) const

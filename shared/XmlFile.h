@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Errors.h"
+#include "IntText.h"
+
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QHash>
@@ -25,10 +28,11 @@ struct XmlFileLimits
     // three. Eight times the deepest leaves room for any hand-edited variant.
     static constexpr int maxDepth = 32;
     // The widest element, an M-Bus node or variable with its SNMP settings, carries 27
-    // attributes, and other writers may add a few of their own: forty times that.
+    // attributes, and other writers may add a few of their own: forty times that, for each
+    // element whatever the elements around it hold.
     static constexpr int maxAttributes = 1024;
-    // The longest single piece of a real file, a start tag of an M-Bus variable with all
-    // its texts, stays within a few KB; no text or comment comes near it.
+    // The longest single token of a real file (a tag, a text, a comment or a declaration),
+    // a start tag of an M-Bus variable with all its texts, stays within a few KB.
     static constexpr qint64 maxTokenBytes = 64 * 1024;
     // Elements, attributes, texts and comments together. A full table pair, an M-Bus
     // network of 250 meters with a dozen values each or 64 DeviceNet slaves of a few
@@ -58,11 +62,14 @@ public:
 
 // Reads the XML file at path in one streaming pass, within XmlFileLimits, handing what it
 // meets to handler. The root is the document element: a declaration or a comment in front
-// of it changes nothing. On failure (the file cannot be read, is not well-formed, has no
-// root element or passes a limit) returns false with a message that names the file, the
-// reason and, where the text tells it, the line and column; the handler has then seen the
-// file up to the fault, and a caller that must not act on part of a file keeps what it
-// read aside until the pass has succeeded.
+// of it changes nothing. The file is UTF-8, UTF-16 or UTF-32 (told by a byte order mark or
+// by how its first "<" is stored), or in an encoding its declaration names that stores
+// ASCII as ASCII (ISO 8859, Windows code pages). On failure (the file cannot be read, is
+// not well-formed, has no root element, is in another encoding, declares a document type
+// or passes a limit) returns false with a message that names the file, the reason and
+// the line and column where the reading stopped; the handler has then seen the file up to
+// the fault, and a caller that must not act on part of a file keeps what it read aside
+// until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
 // The texts of the root's child elements, as files of parameters hold them
@@ -98,6 +105,25 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
+// Names that repeat from element to element, each held once and numbered from 0 in the
+// order it was added: a reader keeps a name without copying its text, and finds one in a
+// time that does not grow with how many are held, however many distinct names a file has.
+class XmlNames
+{
+public:
+    XmlNames() = default;
+    explicit XmlNames(const QList<QString> &names);
+
+    // The number of name; -1 when it is not held.
+    qsizetype indexOf(QStringView name) const;
+    // The held name equal to name, added when it is not held yet.
+    const QString &intern(QStringView name);
+
+private:
+    QList<QString> m_names;
+    QHash<QString, qsizetype> m_indexes;
+};
+
 // A row of a table file: an element and its attributes in document order.
 struct XmlRow
 {
@@ -109,6 +135,25 @@ struct XmlRow
     // The value of the attribute name; empty when the row has none.
     QString value(QAnyStringView name) const;
 };
+
+// What a reader says when an attribute it needs is missing, or holds text that is no
+// number; place says where ("Error in <file>, row 3").
+QString missingAttribute(const QString &place, const QString &attribute);
+QString notAnIntegerAttribute(const QString &place, const QString &attribute, QStringView text);
+
+// The number in an attribute a reader needs (parseIntText); text is nullopt when the
+// element lacks the attribute. Raises TessalineError with the message above when it is
+// missing or no number; place() gives the place and is called only then.
+template <typename Place>
+qint32 requiredIntAttribute(const std::optional<QStringView> &text, const QString &attribute,
+                            const Place &place)
+{
+    if (!text)
+        throw TessalineError(missingAttribute(place(), attribute));
+    if (const std::optional<qint32> value = parseIntText(*text))
+        return *value;
+    throw TessalineError(notAnIntegerAttribute(place(), attribute, *text));
+}
 
 // The rows of a table file, read in one pass: the elements one level under the root (the
 // root's rows) and those one level under each child of the root (the rows of a section; a

@@ -35,83 +35,13 @@ void addSnmpAttributes(MBusElement &element, const char *prefix, const MBusSnmpS
         element.attributes.append({snmpName(prefix, field), values[field]});
 }
 
-// Why a reader stopped: the file, the node (and variable) and the attribute.
-class Place
-{
-public:
-    Place(const QString &path, int node, int variable = -1)
-        : m_path(path)
-        , m_node(node)
-        , m_variable(variable)
-    {
-    }
-
-    QString where() const
-    {
-        QString text = QStringLiteral("Error in %1, node %2").arg(m_path).arg(m_node + 1);
-        if (m_variable >= 0)
-            text += QStringLiteral(", variable %1").arg(m_variable + 1);
-        return text;
-    }
-    QString missing(const QString &attribute) const
-    {
-        return QStringLiteral("%1: the attribute %2 is missing.").arg(where(), attribute);
-    }
-    QString notNumber(const QString &attribute, QStringView text) const
-    {
-        return QStringLiteral("%1: the attribute %2 holds '%3', which is not a valid integer "
-                              "value.")
-            .arg(where(), attribute, text);
-    }
-
-private:
-    const QString &m_path;
-    int m_node;
-    int m_variable;
-};
-
-// A required number; nullopt with *message set when it is missing or no number.
-std::optional<qint32> requiredNumber(const MBusVariableValues &a, VariableColumn column,
-                                     const Place &place, QString *message)
-{
-    const std::optional<QStringView> t = a.text(column);
-    if (!t) {
-        *message = place.missing(a.name(column));
-        return std::nullopt;
-    }
-    const std::optional<qint32> value = parseIntText(*t);
-    if (!value)
-        *message = place.notNumber(a.name(column), *t);
-    return value;
-}
-
-template <typename Column>
-MBusSnmpSettings readSnmpSettings(const MBusElementValues<Column> &a, Column first)
-{
-    MBusSnmpSettings s;
-    s.CommName = a.textOr(snmpColumn(first, 0));
-    s.OnChange = a.notZero(snmpColumn(first, 1), false);
-    s.OnTimer = a.notZero(snmpColumn(first, 2), false);
-    s.Timer = a.number(snmpColumn(first, 3), 0);
-    s.Desc = a.textOr(snmpColumn(first, 4));
-    s.IP_Add = a.textOr(snmpColumn(first, 5));
-    s.Mnemonic = a.textOr(snmpColumn(first, 6));
-    return s;
-}
-
-// The editor's reading of a node's own attributes. False with *message when Descrizione
-// is missing.
-bool readEditorNode(const MBusNodeValues &a, int productType, const Place &place, TNodo &node,
-                    QString *message)
+// The editor's reading of a node's own attributes; Descrizione is required.
+TNodo readEditorNode(const MBusNodeValues &a, int productType, const MBusPlace &place)
 {
     using C = NodeColumn;
+    TNodo node;
     node.Enable = a.notZero(C::Enable_Node, true);
-    const std::optional<QStringView> description = a.text(C::Descrizione);
-    if (!description) {
-        *message = place.missing(a.name(C::Descrizione));
-        return false;
-    }
-    node.Description = description->toString();
+    node.Description = a.requiredText(C::Descrizione, place).toString();
     node.Node_ID_Type = quint8(a.number(C::Node_ID_Type, 0));
     const std::optional<QStringView> idText = a.text(C::ID);
     const std::optional<qint32> id = idText ? parseIntText(*idText) : std::nullopt;
@@ -132,35 +62,22 @@ bool readEditorNode(const MBusNodeValues &a, int productType, const Place &place
     node.Var_List_Type = quint8(a.number(C::Var_List_Type, 0));
     node.Cut_After = quint8(a.number(C::Cut_After, 0));
     if (productType == 21) {
-        node.NS = readSnmpSettings(a, C::NS);
-        node.IN = readSnmpSettings(a, C::IN);
+        node.NS = readMBusSnmpSettings(a, C::NS, MBusSnmpFlags::OnUnlessZero);
+        node.IN = readMBusSnmpSettings(a, C::IN, MBusSnmpFlags::OnUnlessZero);
     }
-    return true;
+    return node;
 }
 
-bool readEditorVariable(const MBusVariableValues &a, int productType, const Place &place,
-                        TVariabile &variable, QString *message)
+// Desc, Type, Fun_Field and Dim are required.
+TVariabile readEditorVariable(const MBusVariableValues &a, int productType, const MBusPlace &place)
 {
     using C = VariableColumn;
+    TVariabile variable;
     variable.Enable = a.isOne(C::Enable);
-    const std::optional<QStringView> description = a.text(C::Desc);
-    if (!description) {
-        *message = place.missing(a.name(C::Desc));
-        return false;
-    }
-    variable.Description = description->toString();
-    const std::optional<qint32> type = requiredNumber(a, C::Type, place, message);
-    if (!type)
-        return false;
-    const std::optional<qint32> functionField = requiredNumber(a, C::Fun_Field, place, message);
-    if (!functionField)
-        return false;
-    const std::optional<qint32> dimension = requiredNumber(a, C::Dim, place, message);
-    if (!dimension)
-        return false;
-    variable.Type_Of_Data = *type;
-    variable.Function_Field = *functionField;
-    variable.Dimension = *dimension;
+    variable.Description = a.requiredText(C::Desc, place).toString();
+    variable.Type_Of_Data = a.requiredNumber(C::Type, place);
+    variable.Function_Field = a.requiredNumber(C::Fun_Field, place);
+    variable.Dimension = a.requiredNumber(C::Dim, place);
     variable.Unita = a.number(C::Unit, 0);
     variable.Scale = a.isOne(C::Scale);
     const std::optional<QStringView> storage = a.text(C::StoNumber);
@@ -177,9 +94,9 @@ bool readEditorVariable(const MBusVariableValues &a, int productType, const Plac
     variable.Post_Operation = quint8(a.number(C::Post_Operation, 0));
     if (productType == 21) {
         variable.Conv_Float = a.isOne(C::Conv_Float);
-        variable.Var = readSnmpSettings(a, C::Var);
+        variable.Var = readMBusSnmpSettings(a, C::Var, MBusSnmpFlags::OnUnlessZero);
     }
-    return true;
+    return variable;
 }
 
 // The editor's reading policy, into load as the file goes.
@@ -196,23 +113,12 @@ public:
 private:
     void node(int n, const MBusNodeValues &values) override
     {
-        TNodo node;
-        if (!readEditorNode(values, m_productType, Place(m_path, n), node, &m_load.message))
-            return end();
-        m_load.nodes.append(std::move(node));
+        m_load.nodes.append(readEditorNode(values, m_productType, {m_path, n}));
     }
     void variable(int n, int v, const MBusVariableValues &values) override
     {
-        TVariabile variable;
-        if (!readEditorVariable(values, m_productType, Place(m_path, n, v), variable,
-                                &m_load.message))
-            return end();
-        m_load.nodes.last().Var_List.append(std::move(variable));
-    }
-    void end()
-    {
-        m_load.complete = false;
-        stop();
+        m_load.nodes.last().Var_List.append(
+            readEditorVariable(values, m_productType, {m_path, n, v}));
     }
 
     const QString &m_path;
@@ -251,20 +157,12 @@ private:
         using C = VariableColumn;
         if (!m_counted || !a.isOne(C::Enable))
             return;
-        const Place place(m_path, n, v);
-        QString message;
+        const MBusPlace place{m_path, n, v};
         TVariabile variable;
-        const std::optional<qint32> dimension = requiredNumber(a, C::Dim, place, &message);
-        if (!dimension)
-            throw TessalineError(message);
-        variable.Dimension = *dimension;
+        variable.Dimension = a.requiredNumber(C::Dim, place);
         // Only a node listed by type looks at the type of data.
-        if (m_listType == 0) {
-            const std::optional<qint32> type = requiredNumber(a, C::Type, place, &message);
-            if (!type)
-                throw TessalineError(message);
-            variable.Type_Of_Data = *type;
-        }
+        if (m_listType == 0)
+            variable.Type_Of_Data = a.requiredNumber(C::Type, place);
         variable.Length = a.number(C::Length, 0);
         variable.TP_Mod_Regs = a.isOne(C::TP_Mod_Regs);
         variable.ForceInteger32 = a.isOne(C::ForceInteger32);
@@ -372,24 +270,16 @@ template <typename Column> const QString &MBusElementValues<Column>::name(Column
 template <typename Column>
 void MBusElementValues<Column>::read(const QXmlStreamAttributes &attributes)
 {
-    const std::array<QString, columnCount> &names = columnNames<Column>();
+    // The names are numbered by their columns.
+    static const XmlNames columns(
+        QList<QString>(columnNames<Column>().begin(), columnNames<Column>().end()));
     m_present.reset();
-    // Writers put the attributes in column order, so the column after the last one found
-    // is tried first.
-    int next = 0;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringView name = attribute.qualifiedName();
-        for (int tried = 0; tried < columnCount; ++tried) {
-            const int column = next;
-            next = next + 1 == columnCount ? 0 : next + 1;
-            if (names[column] != name)
-                continue;
-            // The first attribute of a name counts, as a lookup by name finds it.
-            if (!m_present[column]) {
-                m_present.set(column);
-                m_values[column] = attribute.value();
-            }
-            break;
+        const qsizetype column = columns.indexOf(attribute.qualifiedName());
+        // The first attribute of a name counts, as a lookup by name finds it.
+        if (column >= 0 && !m_present[column]) {
+            m_present.set(column);
+            m_values[column] = attribute.value();
         }
     }
 }
@@ -407,6 +297,21 @@ qint32 MBusElementValues<Column>::number(Column column, qint32 fallback) const
     return m_present[c] ? intTextOr(m_values[c], fallback) : fallback;
 }
 
+template <typename Column>
+QStringView MBusElementValues<Column>::requiredText(Column column, const MBusPlace &place) const
+{
+    const std::optional<QStringView> t = text(column);
+    if (!t)
+        throw TessalineError(missingAttribute(place.text(), name(column)));
+    return *t;
+}
+
+template <typename Column>
+qint32 MBusElementValues<Column>::requiredNumber(Column column, const MBusPlace &place) const
+{
+    return requiredIntAttribute(text(column), name(column), [&place] { return place.text(); });
+}
+
 template <typename Column> bool MBusElementValues<Column>::isOne(Column column) const
 {
     const int c = int(column);
@@ -422,6 +327,38 @@ bool MBusElementValues<Column>::notZero(Column column, bool missingValue) const
 
 template class MBusElementValues<NodeColumn>;
 template class MBusElementValues<VariableColumn>;
+
+template <typename Column>
+MBusSnmpSettings readMBusSnmpSettings(const MBusElementValues<Column> &values, Column first,
+                                      MBusSnmpFlags flags)
+{
+    const auto flag = [&](int field) {
+        const Column column = snmpColumn(first, field);
+        return flags == MBusSnmpFlags::OnlyOne ? values.isOne(column)
+                                               : values.notZero(column, false);
+    };
+    MBusSnmpSettings s;
+    s.CommName = values.textOr(snmpColumn(first, 0));
+    s.OnChange = flag(1);
+    s.OnTimer = flag(2);
+    s.Timer = values.number(snmpColumn(first, 3), 0);
+    s.Desc = values.textOr(snmpColumn(first, 4));
+    s.IP_Add = values.textOr(snmpColumn(first, 5));
+    s.Mnemonic = values.textOr(snmpColumn(first, 6));
+    return s;
+}
+
+template MBusSnmpSettings readMBusSnmpSettings(const MBusNodeValues &, NodeColumn, MBusSnmpFlags);
+template MBusSnmpSettings readMBusSnmpSettings(const MBusVariableValues &, VariableColumn,
+                                               MBusSnmpFlags);
+
+QString MBusPlace::text() const
+{
+    QString text = QStringLiteral("Error in %1, node %2").arg(path).arg(node + 1);
+    if (variable >= 0)
+        text += QStringLiteral(", variable %1").arg(variable + 1);
+    return text;
+}
 
 bool MBusNetworkReader::read(const QString &path, QString *error)
 {
@@ -574,11 +511,17 @@ MBusNetworkLoad loadMBusNetwork(const QString &path, int productType)
         return load;
     EditorReader reader(path, productType, load);
     QString error;
-    if (!reader.read(path, &error)) {
-        // Nothing of a file that is not well formed is shown.
+    try {
+        if (!reader.read(path, &error)) {
+            // Nothing of a file that is not well formed is shown.
+            load.complete = false;
+            load.message = error;
+            load.nodes.clear();
+        }
+    } catch (const TessalineError &e) {
+        // A required value missing ends the load there; what came before is shown.
         load.complete = false;
-        load.message = error;
-        load.nodes.clear();
+        load.message = e.message();
     }
     return load;
 }

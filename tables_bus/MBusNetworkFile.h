@@ -130,6 +130,18 @@ template <typename Column> constexpr Column snmpColumn(Column first, int field)
 
 } // namespace MBusXml
 
+// Where a reader of the file stands: node n and, unless it is -1, its variable v (both
+// counted from 0), put into words ("Error in <path>, node 2, variable 1") only for a
+// message.
+struct MBusPlace
+{
+    const QString &path;
+    int node;
+    int variable = -1;
+
+    QString text() const;
+};
+
 // The values of one element's attributes that have a column, found in one walk over the
 // attributes wherever the file puts them, so that a reader takes each by its column rather
 // than searching for its name. They are views into the stream reader: valid while it
@@ -152,8 +164,14 @@ public:
     }
     // The text, empty when the attribute is missing.
     QString textOr(Column column) const;
+    // The text of an attribute the reader needs; raises TessalineError naming place and
+    // the attribute when the element does not have it.
+    QStringView requiredText(Column column, const MBusPlace &place) const;
     // The number (parseIntText); fallback when missing or no number.
     qint32 number(Column column, qint32 fallback) const;
+    // The number of an attribute the reader needs; raises TessalineError naming place and
+    // the attribute when it is missing or no number.
+    qint32 requiredNumber(Column column, const MBusPlace &place) const;
     // Set exactly when the text is "1".
     bool isOne(Column column) const;
     // Off exactly when the text is "0"; missing gives missingValue.
@@ -166,6 +184,16 @@ private:
 
 using MBusNodeValues = MBusElementValues<MBusXml::NodeColumn>;
 using MBusVariableValues = MBusElementValues<MBusXml::VariableColumn>;
+
+// How a reader takes an SNMP object's flags (OnChange, OnTimer): the editor has them on
+// unless their text is "0", the compile only when it is "1".
+enum class MBusSnmpFlags { OnUnlessZero, OnlyOne };
+
+// The SNMP settings of the object whose fields start at column first (product type 21):
+// a missing text is empty, a missing flag off, a timer that is missing or no number 0.
+template <typename Column>
+MBusSnmpSettings readMBusSnmpSettings(const MBusElementValues<Column> &values, Column first,
+                                      MBusSnmpFlags flags);
 
 // One streaming pass over the file for a reader with a policy of its own: every child
 // element of the root is a node and every child element of a node a variable, whatever

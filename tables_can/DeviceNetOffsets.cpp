@@ -17,11 +17,6 @@ namespace {
 
 const QString none = QStringLiteral("None");
 
-const char *groupName(DnetDirection direction)
-{
-    return direction == DnetDirection::In ? "ByteIN" : "ByteOUT";
-}
-
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -62,16 +57,16 @@ struct MissingOffsetAttribute
     const char *attribute = nullptr;
 };
 
-// The offsets file, read into the slaves' bytes as it streams by: the k-th slave element
-// belongs to the k-th slave, and in it the first "ByteIN" and the first "ByteOUT" element
-// hold its bytes, row j byte j, up to its byte count. Each group is read up to its first
-// row without an attribute. The bytes wait in slaves of their own until the whole file
-// has been read, and go to the load's slaves in the order the load takes them.
-class OffsetsReader : public XmlFileHandler
+// The offsets file, read into the slaves' bytes as it streams by: each group is read up
+// to its first row without an attribute, and up to the slave's byte count. The bytes wait
+// in slaves of their own until the whole file has been read, and go to the load's slaves
+// in the order the load takes them.
+class OffsetsReader : public DnetOffsetsReader
 {
 public:
-    explicit OffsetsReader(const QList<TSlave_DN> &slaves)
-        : m_slaves(slaves)
+    explicit OffsetsReader(const QList<TSlave_DN> &network)
+        : slaves(network.size())
+        , m_network(network)
     {
     }
 
@@ -80,44 +75,18 @@ public:
         TSlave_DN bytes;
         MissingOffsetAttribute missing[2]; // In, Out
     };
-    QList<Slave> read;
-
-    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
-    {
-        if (depth == 1) {
-            m_slave = read.size() < m_slaves.size() ? &read.emplace_back() : nullptr;
-            if (m_slave) {
-                m_slave->bytes.ByteIN = m_slaves.at(read.size() - 1).ByteIN;
-                m_slave->bytes.ByteOUT = m_slaves.at(read.size() - 1).ByteOUT;
-            }
-            m_seen[0] = m_seen[1] = false;
-        } else if (depth == 2 && m_slave) {
-            m_group = -1;
-            for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
-                const int d = int(direction);
-                if (name == QLatin1StringView(groupName(direction)) && !m_seen[d]) {
-                    m_seen[d] = true;
-                    m_group = d;
-                    m_row = 0;
-                }
-            }
-        } else if (depth == 3 && m_slave && m_group >= 0) {
-            readRow(attributes);
-        }
-    }
-    void endElement(int depth) override
-    {
-        if (depth == 2)
-            m_group = -1;
-    }
+    // One for each slave of the network table.
+    QList<Slave> slaves;
 
 private:
-    void readRow(const QXmlStreamAttributes &attributes)
+    void byteRow(int slave, DnetDirection direction, int row,
+                 const QXmlStreamAttributes &attributes) override
     {
-        const auto direction = DnetDirection(m_group);
-        MissingOffsetAttribute &missing = m_slave->missing[m_group];
-        const int row = m_row++;
-        if (missing.row >= 0 || row >= m_slave->bytes.byteCount(direction))
+        if (slave >= slaves.size())
+            return;
+        Slave &into = slaves[slave];
+        MissingOffsetAttribute &missing = into.missing[int(direction)];
+        if (missing.row >= 0 || row >= m_network.at(slave).byteCount(direction))
             return;
         const QStringView offset = attributes.value(QLatin1StringView("Offset"));
         const QStringView mnemonic = attributes.value(QLatin1StringView("Mnemonic"));
@@ -130,14 +99,10 @@ private:
         // Mnemonics repeat from byte to byte: equal neighbours share one text.
         if (mnemonic != m_lastMnemonic)
             m_lastMnemonic = mnemonic.toString();
-        m_slave->bytes.setByte(direction, row, offset.toString(), m_lastMnemonic);
+        into.bytes.setByte(direction, row, offset.toString(), m_lastMnemonic);
     }
 
-    const QList<TSlave_DN> &m_slaves;
-    Slave *m_slave = nullptr;
-    bool m_seen[2] = {false, false};
-    int m_group = -1;
-    int m_row = 0;
+    const QList<TSlave_DN> &m_network;
     QString m_lastMnemonic;
 };
 
@@ -307,10 +272,10 @@ TableLoadResult DeviceNetOffsets::load()
     if (offsetsPath.isEmpty() || !QFileInfo::exists(offsetsPath))
         return finish();
     OffsetsReader offsets(m_slaves);
-    if (!readXmlFile(offsetsPath, offsets, &error))
+    if (!offsets.read(offsetsPath, &error))
         return stop(error);
-    for (int k = 0; k < offsets.read.size(); ++k) {
-        OffsetsReader::Slave &read = offsets.read[k];
+    for (int k = 0; k < offsets.slaves.size(); ++k) {
+        OffsetsReader::Slave &read = offsets.slaves[k];
         for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
             // A slave element without its byte group leaves those bytes at "None".
             m_slaves[k].takeBytes(direction, read.bytes);
@@ -320,7 +285,7 @@ TableLoadResult DeviceNetOffsets::load()
                                            "\"%5\"; the offsets were loaded only up to "
                                            "there.")
                                 .arg(k + 1)
-                                .arg(QLatin1String(groupName(direction)))
+                                .arg(QLatin1String(dnetGroupName(direction)))
                                 .arg(missing.row + 1)
                                 .arg(nativePath(offsetsPath), QLatin1String(missing.attribute)));
         }
@@ -385,7 +350,7 @@ std::optional<DnetOffsetFailure> DeviceNetOffsets::Check_Data() const
                     QStringLiteral("Error in %1! The offset %2 of byte %3 of the slave with ID "
                                    "%4 lies outside the PROFINET array, whose offsets go from 0 "
                                    "to %5, or None.")
-                        .arg(QLatin1String(groupName(direction)), text)
+                        .arg(QLatin1String(dnetGroupName(direction)), text)
                         .arg(i)
                         .arg(slave.ID)
                         .arg(positions - 1)};
@@ -450,7 +415,7 @@ QByteArray DeviceNetOffsets::fileBytes(const QString &version, QString *error) c
                 if (error)
                     *error = QStringLiteral("%1 byte %2 of the slave with ID %3: the text "
                                             "holds a character that cannot be saved (%4).")
-                                 .arg(QLatin1String(groupName(direction)))
+                                 .arg(QLatin1String(dnetGroupName(direction)))
                                  .arg(i)
                                  .arg(slave.ID)
                                  .arg(bad);
@@ -465,7 +430,7 @@ QByteArray DeviceNetOffsets::fileBytes(const QString &version, QString *error) c
     for (const TSlave_DN &slave : m_slaves) {
         xml.writeStartElement(QStringLiteral("Nodo_DNET"));
         for (const DnetDirection direction : {DnetDirection::In, DnetDirection::Out}) {
-            xml.writeStartElement(QLatin1String(groupName(direction)));
+            xml.writeStartElement(QLatin1String(dnetGroupName(direction)));
             for (int i = 0; i < slave.byteCount(direction); ++i) {
                 xml.writeStartElement(QStringLiteral("row"));
                 xml.writeAttribute(QStringLiteral("Offset"), slave.offset(direction, i));

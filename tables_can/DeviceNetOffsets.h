@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables_can/DeviceNetOffsetsFile.h"
+
 #include "shared/GridModel.h"
 #include "shared/TableEditorCore.h"
 
@@ -16,8 +18,6 @@
 // network table ("DNETM_Net.xml"), its position in the PROFINET byte array or "None"
 // when it is not passed on, and a mnemonic. The offsets of a slave belong to its place
 // in the network table, not to its ID; they are kept in "DNETM_DefOff.xml".
-
-enum class DnetDirection { In, Out };
 
 // The most positions either array offers: a byte count read from "ParGen.xml" is cut
 // to it before it sizes a list or a table.

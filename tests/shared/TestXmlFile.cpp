@@ -2,6 +2,7 @@
 #include "shared/XmlFile.h"
 
 #include "TestSupport.h"
+#include "XmlShapes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -171,21 +172,6 @@ TEST(XmlFile, BrokenFileNamesFileAndLine)
     EXPECT_TRUE(error.contains("missing.xml"));
 }
 
-// Elements nested depth deep, the innermost empty.
-QByteArray nested(int depth)
-{
-    return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
-}
-
-// One element with count distinct attributes.
-QByteArray withAttributes(int count)
-{
-    QByteArray bytes = "<row";
-    for (int i = 0; i < count; ++i)
-        bytes += " a" + QByteArray::number(i) + "=\"x\"";
-    return bytes + "/>";
-}
-
 // A settings-like document of exactly size bytes, its bulk in texts that each stay a
 // realistic token.
 QByteArray documentOfSize(qint64 size)
@@ -206,6 +192,23 @@ QByteArray documentOfSize(qint64 size)
     return bytes + tail;
 }
 
+// text as an editor writes it in UTF-16: little-endian after a byte order mark.
+QByteArray utf16(const QString &text)
+{
+    return QByteArray("\xFF\xFE", 2) +
+           QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+// A document whose texts, comment and attribute values hold many "=" and, in its Cyrillic
+// text, many U+043D, whose low byte in UTF-16 is that of "=".
+QByteArray equalSigns()
+{
+    const QByteArray equals(3000, '=');
+    return "<Par_Gen><!--" + equals + "--><A>" + equals + "</A><B>" +
+           QString(3000, QChar(0x043D)).toUtf8() + "</B><C v=\"" + equals + "\" w='" + equals +
+           "'/><![CDATA[" + equals + "]]></Par_Gen>";
+}
+
 TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
 {
     const struct
@@ -219,15 +222,31 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
         {"one level too deep", nested(XmlFileLimits::maxDepth + 1), "nested more than 32 deep"},
         {"forty thousand attributes", withAttributes(40000), "more than 1024 attributes"},
         {"one attribute too many", withAttributes(XmlFileLimits::maxAttributes + 1),
-         "more than 1024 attributes"},
+         "(line 1, column 12299): the element \"row\" has more than 1024 attributes"},
+        // The limit holds for each element: the message names the one that passes it.
+        {"one attribute too many among full rows",
+         "<Table>\r\n" + withAttributes(1024) + "\r\n" + withAttributes(1024) + "\r\n" +
+             withAttributes(1025, 0, 5, "Nodo") + "\r\n" + withAttributes(1024) + "</Table>",
+         "(line 4, column 12300): the element \"Nodo\" has more than 1024 attributes"},
+        // The pass names the first fault of the file.
+        {"broken before an element with too many attributes",
+         "<Table><row></Nodo>" + withAttributes(1025) + "</Table>",
+         "(line 1, column 19): Opening and ending tag mismatch."},
+        {"one attribute too many in UTF-16",
+         utf16(QString::fromLatin1("<Table>" + withAttributes(1025, 0, 5, "r\xE9") + "</Table>")),
+         "the element \"r\u00E9\" has more than 1024 attributes"},
         // Default attributes would reach every element without standing in its tag.
         {"document type", "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
-         "document type declaration"},
+         "(line 1, column 0): a document type declaration is not accepted"},
         {"declaration longer than any tag",
-         "<!DOCTYPE r [<!ATTLIST row" + QByteArray(" a CDATA \"x\"").repeated(8000) + ">]><r/>",
+         "<?xml version=\"1.0\"" + QByteArray(70000, ' ') + "?><r/>", "longer than 65536 bytes"},
+        {"comment longer than any tag", "<r><!--" + QByteArray(70000, '=') + "--></r>",
          "longer than 65536 bytes"},
         {"text longer than any tag", "<r>" + QByteArray(70000, 'x') + "</r>",
-         "longer than 65536 bytes"},
+         "(line 1, column 65539): a tag, text or declaration is longer than 65536 bytes"},
+        // The reader would read on in it; the guard could not follow its tags.
+        {"encoding that hides tags", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r a+AD0-\"1\"/>",
+         "the encoding UTF-7 is not supported"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
@@ -239,6 +258,23 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
         EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
         EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
     }
+}
+
+TEST(XmlTable, KeepsEveryNameOfATableOfDistinctNames)
+{
+    // As a damaged or hand-edited file may hold them: 65,500 names, none twice.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SNMP_Trap.xml");
+    ASSERT_TRUE(writeAll(path, tableOfAttributes(131, 500, true)));
+    XmlTable table;
+    QString error;
+    ASSERT_TRUE(table.read(path, &error)) << error.toStdString();
+    ASSERT_EQ(table.rows().size(), 131);
+    EXPECT_EQ(table.rows().first().attributes.first(),
+              std::make_pair(QString("a00000"), QString("10")));
+    EXPECT_EQ(table.rows().last().attributes.size(), 500);
+    EXPECT_EQ(table.rows().last().value("a65499"), "10");
+    EXPECT_EQ(table.rows().last().attribute("a00000"), nullptr);
 }
 
 TEST(XmlFile, FileLargerThanAnyConfigurationIsRefusedUnread)
@@ -263,7 +299,14 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
     } cases[] = {
         {"deepest nesting", nested(XmlFileLimits::maxDepth)},
         {"most attributes", withAttributes(XmlFileLimits::maxAttributes)},
+        {"most attributes in every row",
+         "<Table>" + withAttributes(XmlFileLimits::maxAttributes, 0, 1).repeated(4) + "</Table>"},
         {"largest file", documentOfSize(XmlFileLimits::maxFileBytes)},
+        // Only an element's attributes count, however many "=" its texts hold.
+        {"\"=\" in texts, comments and values", equalSigns()},
+        {"\"=\" in texts, comments and values in UTF-16", utf16(QString::fromUtf8(equalSigns()))},
+        {"declared single-byte encoding",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r\xE9 a=\"\xE9\"/>"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
@@ -336,9 +379,7 @@ TEST(XmlFile, ReadsUtf16WithByteOrderMark)
     const QString path = dir.filePath("Tessaline.xml");
     const QString text = QString::fromUtf16(
         u"<Conf_Settings><lastlang><language>Fran\u00E7ais</language></lastlang></Conf_Settings>");
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(writeAll(path, bytes));
+    ASSERT_TRUE(writeAll(path, utf16(text)));
     XmlElementTexts texts;
     QString error;
     ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
