@@ -215,8 +215,6 @@ protected:
     virtual void variable(int n, int v, const MBusVariableValues &values) = 0;
     // The end of node n, after its variables.
     virtual void nodeEnd(int n);
-    // Hands nothing more of the file over; the pass still checks the rest of it.
-    void stop() { m_stopped = true; }
 
 private:
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override;
@@ -228,7 +226,7 @@ private:
     MBusVariableValues m_variableValues;
     int m_node = -1;
     int m_variable = -1;
-    bool m_stopped = false;
+    bool m_stopped = false; // once a handler has raised: nothing more is handed over
     std::exception_ptr m_failure;
 };
 
