@@ -8,7 +8,6 @@
 #include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
-#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -539,8 +538,8 @@ void TFParGen::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     // What the file holds beyond the defaults shown would be lost by the save.
-    if (m_loadBroken && MessageBoxes::ask(this, incompleteLoadQuestion(File_ParGen), true) !=
-                            MessageBoxes::Answer::Yes)
+    if (m_loadBroken &&
+        !MessageBoxes::askSaveAfterIncompleteLoad(this, File_ParGen, LoadedContent::Settings))
         return;
     QString error;
     if (!saveParGenFile(File_ParGen, values(), &error)) {

@@ -933,7 +933,8 @@ void TFScanDecode::Select_SaveXML(int Type_SaveXML)
     bool append = false;
     if (QFileInfo::exists(FileName_MBus)) {
         // Yes adds to the file and No replaces it: Enter keeps what it holds.
-        switch (MessageBoxes::ask(this, uiText(1237), false, true, MessageBoxes::Answer::Yes)) {
+        switch (MessageBoxes::ask(this, uiText(1237),
+                                  {.withCancel = true, .onEnter = MessageBoxes::Answer::Yes})) {
         case MessageBoxes::Answer::Yes:
             append = true;
             break;

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QQueue>
 
-#include <optional>
 #include <utility>
 
 namespace MessageBoxes {
@@ -13,7 +12,7 @@ namespace {
 struct TestSeam
 {
     bool on = false;
-    QQueue<std::optional<Answer>> answers; // nullopt: Enter
+    QQueue<Answer> answers;
     QStringList shown;
 };
 
@@ -53,9 +52,7 @@ Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
 {
     if (seam().on) {
         seam().shown.append(text);
-        if (seam().answers.isEmpty())
-            return buttons.testFlag(QMessageBox::No) ? Answer::No : Answer::Ok;
-        return seam().answers.dequeue().value_or(defaultAnswer);
+        return seam().answers.isEmpty() ? defaultAnswer : seam().answers.dequeue();
     }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
@@ -82,15 +79,19 @@ void showInformation(QWidget *parent, const QString &text)
         Answer::Ok);
 }
 
-Answer ask(QWidget *parent, const QString &text, bool warning, bool withCancel,
-           Answer defaultAnswer)
+Answer ask(QWidget *parent, const QString &text, AskOptions options)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (withCancel)
+    if (options.withCancel)
         buttons |= QMessageBox::Cancel;
-    return run(parent, warning ? QMessageBox::Warning : QMessageBox::Question,
-               warning ? QStringLiteral("Warning") : QStringLiteral("Confirm"), text, buttons,
-               defaultAnswer);
+    return run(parent, options.warning ? QMessageBox::Warning : QMessageBox::Question,
+               options.warning ? QStringLiteral("Warning") : QStringLiteral("Confirm"), text,
+               buttons, options.onEnter);
+}
+
+bool askSaveAfterIncompleteLoad(QWidget *parent, const QString &path, LoadedContent shown)
+{
+    return ask(parent, incompleteLoadQuestion(path, shown), {.warning = true}) == Answer::Yes;
 }
 
 void setTestMode(bool on)
@@ -103,11 +104,6 @@ void setTestMode(bool on)
 void queueAnswer(Answer answer)
 {
     seam().answers.enqueue(answer);
-}
-
-void queueEnter()
-{
-    seam().answers.enqueue(std::nullopt);
 }
 
 QStringList takeShownTexts()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IncompleteLoad.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,19 +17,29 @@ void showError(QWidget *parent, const QString &text);
 void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
 
-// A question with Yes and No (withCancel: and Cancel). warning: the warning icon
-// instead of the question mark. defaultAnswer is the button that Enter presses: No
-// unless the caller says otherwise, so that a Yes that drops or replaces data is never
-// one keystroke away.
-Answer ask(QWidget *parent, const QString &text, bool warning = false, bool withCancel = false,
-           Answer defaultAnswer = Answer::No);
+// How a question looks and which button Enter presses. Named at every call, so that
+// the safe answer stands beside the question: `{.withCancel = true, .onEnter = Answer::Yes}`.
+struct AskOptions
+{
+    bool warning = false;    // the warning icon instead of the question mark
+    bool withCancel = false; // Cancel beside Yes and No
+    // No unless the caller says otherwise, so that a Yes that drops or replaces data is
+    // never one keystroke away; a call that makes Yes the default says why.
+    Answer onEnter = Answer::No;
+};
+
+// A question with Yes and No, and Cancel where options say so.
+Answer ask(QWidget *parent, const QString &text, AskOptions options = {});
+
+// Asked before a save replaces path, which was not loaded whole, with what the window
+// shows; true: save. Enter leaves the file alone.
+bool askSaveAfterIncompleteLoad(QWidget *parent, const QString &path, LoadedContent shown);
 
 // Test seam. While test mode is on, no box is shown: each one records its text and
-// takes the next queued answer (Ok for a plain message, No for a question when none
-// is queued). queueEnter queues the answer that Enter gives: the box's default button.
+// takes the next queued answer or, when none is queued, the answer Enter gives (Ok for
+// a plain message, onEnter for a question).
 void setTestMode(bool on);
 void queueAnswer(Answer answer);
-void queueEnter();
 QStringList takeShownTexts();
 
 } // namespace MessageBoxes

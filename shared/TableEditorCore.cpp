@@ -235,13 +235,6 @@ bool isGridStored(const TableGridSpec &grid)
     return grid.storedFor.isEmpty() || grid.storedFor.contains(Product_Type);
 }
 
-QString incompleteLoadQuestion(const QString &path)
-{
-    return QStringLiteral("%1 was not loaded completely. Saving replaces it with the rows shown "
-                          "here, and what was not loaded is lost. Save anyway?")
-        .arg(fileNameOf(path));
-}
-
 QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page)
 {
     const QString text =

@@ -191,9 +191,6 @@ private:
 bool isColumnStored(const GridColumn &column);
 bool isGridStored(const TableGridSpec &grid);
 
-// The question asked before a save replaces a file that was not loaded whole.
-QString incompleteLoadQuestion(const QString &path);
-
 // The question asked before a save leaves out rows that hold data: the table ends at
 // row (a model row) because its key cell, headed keyHeader, is empty. page names the
 // page of the grid in editors with pages; empty otherwise.

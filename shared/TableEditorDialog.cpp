@@ -264,7 +264,7 @@ bool TableEditorDialog::confirmRowsLeftOut()
         const QString page = PageControl1 ? PageControl1->tabText(g) : QString();
         if (MessageBoxes::ask(this,
                               rowsLeftOutQuestion(row, grid.headerText(grid.keyColumn()), page),
-                              true) == MessageBoxes::Answer::Yes)
+                              {.warning = true}) == MessageBoxes::Answer::Yes)
             continue;
         // Back to the row that ends the table, where the key is to be typed.
         if (PageControl1)
@@ -292,7 +292,7 @@ void TableEditorDialog::Btn_OKClick()
     const QString path = m_spec.filePath();
     // Rows that never reached the grid would be lost by the save.
     if (m_core.loadIncomplete() &&
-        MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
+        !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
     if (!m_core.save(path, m_spec.version(), &error)) {
@@ -323,7 +323,8 @@ void TableEditorDialog::Btn_InsRowClick()
     const GridModel &grid = *view->gridModel();
     const int last = grid.rowCount() - 1;
     if (rowHoldsData(grid, last) &&
-        MessageBoxes::ask(this, lastRowPushedOutQuestion(last), true) != MessageBoxes::Answer::Yes)
+        MessageBoxes::ask(this, lastRowPushedOutQuestion(last), {.warning = true}) !=
+            MessageBoxes::Answer::Yes)
         return;
     Insert_Row(row);
 }

@@ -266,7 +266,8 @@ void TFSoftOptions::LangClick(int slot)
     if (chosen.isEmpty())
         return;
     const QString question = uiText(67) + Language_In_Use + uiText(68) + chosen + uiText(69);
-    if (MessageBoxes::ask(this, question, false, false, MessageBoxes::Answer::Yes) !=
+    // Yes loses nothing: another click changes the texts back, and only OK stores the choice.
+    if (MessageBoxes::ask(this, question, {.onEnter = MessageBoxes::Answer::Yes}) !=
         MessageBoxes::Answer::Yes)
         return;
     Language_In_Use = chosen;

@@ -147,10 +147,10 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) {
              if (!p.Scan_Decode)
                  return;
-             // Going on only opens the scan window, which asks again before it writes
-             // the network.
+             // Yes only opens the scan window, which asks again before it writes the network.
              if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists() &&
-                 MessageBoxes::ask(&w, uiText(973), true, false, MessageBoxes::Answer::Yes) !=
+                 MessageBoxes::ask(&w, uiText(973),
+                                   {.warning = true, .onEnter = MessageBoxes::Answer::Yes}) !=
                      MessageBoxes::Answer::Yes)
                  return;
              p.Scan_Decode(&w);

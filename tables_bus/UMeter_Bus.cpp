@@ -9,7 +9,6 @@
 #include "shared/AtomicFile.h"
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
-#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -840,8 +839,8 @@ void TFMeter_Bus::LbButton2Click()
     if (budget.verdict == MBusBudgetVerdict::Warned)
         MessageBoxes::showWarning(this, budget.message);
     // What the load did not reach would be lost by the save.
-    if (m_loadIncomplete && MessageBoxes::ask(this, incompleteLoadQuestion(File_M_Bus), true) !=
-                                MessageBoxes::Answer::Yes)
+    if (m_loadIncomplete &&
+        !MessageBoxes::askSaveAfterIncompleteLoad(this, File_M_Bus, LoadedContent::Rows))
         return;
     QString error;
     if (!saveMBusNetwork(m_editor.nodes(), Product_Type, m_settings, count, File_M_Bus, File_ParGen,

@@ -3,7 +3,6 @@
 #include "CanFrameTables.h"
 
 #include "shared/MessageBoxes.h"
-#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -270,7 +269,7 @@ void CanByteMapDialog::bitbtn1Click()
     const QString path = m_side == CanMapSide::Receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
     // Frames or positions that never reached the dialog would be lost by the save.
     if (m_map.loadIncomplete() &&
-        MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
+        !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
     if (!m_map.save(path, canTableVersion(Product_Type), &error)) {

@@ -233,7 +233,7 @@ void TFDefOffset::bitbtn1Click()
     const QString path = File_DNETM_DefOff;
     // Slaves or offsets that never reached the dialog would be lost by the save.
     if (m_offsets.loadIncomplete() &&
-        MessageBoxes::ask(this, incompleteLoadQuestion(path), true) != MessageBoxes::Answer::Yes)
+        !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
     if (!m_offsets.save(path, deviceNetVersion(), &error)) {

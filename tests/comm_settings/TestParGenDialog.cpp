@@ -4,7 +4,6 @@
 #include "shared/Errors.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
-#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
@@ -561,12 +560,14 @@ TEST_F(ParGenDialog, AFileThatIsNotXmlIsReplacedOnlyAfterAsking)
     EXPECT_TRUE(shown[0].contains(File_ParGen));
     EXPECT_EQ(edit("E_IP1")->text(), "192"); // the defaults without a file
 
-    // The table editors' question, which Enter answers No.
-    MessageBoxes::queueEnter();
+    // A question about the settings shown, which Enter answers No.
     m_dialog->Btn_OK->click();
     EXPECT_EQ(readAll(File_ParGen), broken);
     EXPECT_FALSE(m_dialog->isHidden());
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(File_ParGen)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{File_ParGen + " was not loaded completely. Saving replaces it with the "
+                                        "settings shown here, and what was not loaded is lost. "
+                                        "Save anyway?"});
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     m_dialog->Btn_OK->click();
@@ -612,7 +613,6 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
     EXPECT_FALSE(m_dialog->isHidden());
     EXPECT_TRUE(edit("E_IP1")->text().endsWith("x"));
     // Enter keeps what was typed as well.
-    MessageBoxes::queueEnter();
     m_dialog->Btn_Cancel->click();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
     EXPECT_FALSE(m_dialog->isHidden());

@@ -37,7 +37,6 @@ TEST_F(EdsExportTest, ReplacingAFileIsAskedFirst)
     EXPECT_TRUE(readAll(path).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
 
     ASSERT_TRUE(writeAll(path, "made by hand"));
-    MessageBoxes::queueEnter(); // No
     Write_EDS_File(nullptr, path);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList({"File already exists! Do you want to overwrite the file?"}));

@@ -203,10 +203,9 @@ TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.gsd"}, QDir::Files), QStringList());
 
-    // An existing file: No keeps it, Yes replaces it.
+    // An existing file: Enter keeps it, Yes replaces it.
     ASSERT_TRUE(writeAll(path("old.gsd"), "old"));
     FileDialogs::queueFileName(path("old"));
-    MessageBoxes::queueEnter(); // No
     Create_GSD_File(nullptr);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"File already exists! Do you want to overwrite the file?"});

@@ -193,7 +193,6 @@ TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
     ASSERT_TRUE(writeAll(path(exportName), old));
 
     FileDialogs::queueFileName(path(exportName));
-    MessageBoxes::queueEnter(); // No
     Create_PROFINET_XML(nullptr, exportName);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList({"File already exists! Do you want to overwrite the file?"}));

@@ -190,9 +190,8 @@ TEST_F(SnmpMibTest, RoadsThatWriteNothing)
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.mib"}, QDir::Files), QStringList());
 
-    // An existing file and No.
+    // An existing file and Enter, which keeps it.
     ASSERT_TRUE(writeAll(path("GATEWAY.mib"), "old"));
-    MessageBoxes::queueEnter(); // No
     EXPECT_EQ(exportMib(), QStringList{"File already exists. Do you want to overwrite?"});
     EXPECT_EQ(readAll(path("GATEWAY.mib")), QByteArray("old"));
 

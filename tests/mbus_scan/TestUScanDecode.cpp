@@ -319,8 +319,6 @@ TEST_F(ScanWindowTest, SaveAsksBeforeTouchingAnExistingFile)
         ASSERT_TRUE(writeAll(window->FileName_MBus, old));
         if (c.answer)
             MessageBoxes::queueAnswer(*c.answer);
-        else
-            MessageBoxes::queueEnter();
         QTest::mouseClick(window->Btn_SaveConf, Qt::LeftButton);
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_GE(shown.size(), 1);

@@ -23,20 +23,21 @@ struct EnterCase
 
 const EnterCase enterCases[] = {
     {"a question answers No",
-     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Save anyway?"), true); }, Answer::No},
+     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Save anyway?"), {.warning = true}); },
+     Answer::No},
     {"with Cancel as well",
-     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Replace?"), false, true); },
+     [] { return MessageBoxes::ask(nullptr, QStringLiteral("Replace?"), {.withCancel = true}); },
      Answer::No},
     {"unless it says Yes",
      [] {
-         return MessageBoxes::ask(nullptr, QStringLiteral("Change the language?"), false, false,
-                                  Answer::Yes);
+         return MessageBoxes::ask(nullptr, QStringLiteral("Change the language?"),
+                                  {.onEnter = Answer::Yes});
      },
      Answer::Yes},
     {"or Cancel",
      [] {
-         return MessageBoxes::ask(nullptr, QStringLiteral("Add to the file?"), false, true,
-                                  Answer::Cancel);
+         return MessageBoxes::ask(nullptr, QStringLiteral("Add to the file?"),
+                                  {.withCancel = true, .onEnter = Answer::Cancel});
      },
      Answer::Cancel},
 };
@@ -62,16 +63,25 @@ TEST(MessageBoxes, EnterPressesTheDefaultButton)
     }
 }
 
-TEST(MessageBoxes, QueuedEnterTakesTheDefaultButton)
+// In test mode a box that no answer was queued for takes the one Enter gives, as the
+// boxes above do on the screen; a queued answer takes its place.
+TEST(MessageBoxes, WithoutAQueuedAnswerTheTestSeamPressesEnter)
 {
     MessageBoxes::setTestMode(true);
-    MessageBoxes::queueEnter();
-    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Insert anyway?"), true), Answer::No);
-    MessageBoxes::queueEnter();
-    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Change?"), false, false, Answer::Yes),
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Insert anyway?"), {.warning = true}),
+              Answer::No);
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Change?"), {.onEnter = Answer::Yes}),
+              Answer::Yes);
+    MessageBoxes::queueAnswer(Answer::No);
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Add?"),
+                                {.withCancel = true, .onEnter = Answer::Yes}),
+              Answer::No);
+    EXPECT_EQ(MessageBoxes::ask(nullptr, QStringLiteral("Add again?"),
+                                {.withCancel = true, .onEnter = Answer::Yes}),
               Answer::Yes);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              (QStringList{QStringLiteral("Insert anyway?"), QStringLiteral("Change?")}));
+              (QStringList{QStringLiteral("Insert anyway?"), QStringLiteral("Change?"),
+                           QStringLiteral("Add?"), QStringLiteral("Add again?")}));
     MessageBoxes::setTestMode(false);
 }
 

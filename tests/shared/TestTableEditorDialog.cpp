@@ -219,7 +219,6 @@ TEST_F(TableEditorDialogTest, DeleteAsksInsertDoesNot)
 
     // Enter answers No: the row stays.
     select(editor, 1);
-    MessageBoxes::queueEnter();
     click(editor, "Btn_DelRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Are you sure to delete the Row number 2"});
@@ -263,7 +262,6 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
     EXPECT_EQ(editor.gridModel().rowCells(2), QStringList({"1", "B", "Y", "hidden", "note"}));
 
     select(editor, 1);
-    MessageBoxes::queueEnter(); // No
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Row Already used. Do you want to overwrite the values?"});
@@ -370,9 +368,9 @@ TEST_F(TableEditorDialogTest, IncompleteLoadAsksBeforeReplacingTheFile)
     EXPECT_EQ(editor.gridModel().cell(0, 1), "1");
     EXPECT_EQ(editor.gridModel().cell(1, 1), "2");
 
-    MessageBoxes::queueEnter(); // No
     click(editor, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(tablePath)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{incompleteLoadQuestion(tablePath, LoadedContent::Rows)});
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(readAll(tablePath), file);
 
@@ -416,7 +414,6 @@ TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
 
     // OK would end the table at the new empty row and drop the four below it.
     editor.sga->setCurrentIndex(editor.gridModel().index(3, 5));
-    MessageBoxes::queueEnter(); // No
     click(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion(0, "PGN", "")});
     EXPECT_TRUE(editor.isVisible());
@@ -451,7 +448,6 @@ TEST_F(TableEditorDialogTest, InsertRowAsksBeforePushingOutAFilledLastRow)
     for (int row = 0; row < 5; ++row)
         editor.gridModel().setRowCells(row, {QString::number(row + 1), "A", "", "", ""});
     select(editor, 1);
-    MessageBoxes::queueEnter(); // No
     click(editor, "Btn_InsRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion(4)});
     QStringList keys;
@@ -635,7 +631,8 @@ TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
     EXPECT_EQ(editor.gridModel().cell(0, 1), "");
     MessageBoxes::queueAnswer(Answer::No);
     click(editor, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(tablePath)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{incompleteLoadQuestion(tablePath, LoadedContent::Rows)});
     EXPECT_EQ(readAll(tablePath), before);
 }
 

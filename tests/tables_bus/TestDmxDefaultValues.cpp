@@ -177,7 +177,6 @@ TEST_F(DmxDefaultValuesTest, UnreadableParGenIsShownAndTheFileKept)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("ParGen.xml")) << shown.first().toStdString();
     // OK asks before a table that was not read replaces the file.
-    MessageBoxes::queueEnter(); // No
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_EQ(readAll(File_DMX_Default_Values), rows(30));

@@ -10,7 +10,6 @@
 #include "shared/GridModel.h"
 #include "shared/GridView.h"
 #include "shared/MessageBoxes.h"
-#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
 #include "EditorDriving.h"
@@ -400,7 +399,6 @@ TEST_F(MeterBusTest, Delete)
 {
     TFMeter_Bus &w = open(10, twoNodes);
     select(item(0, 0));
-    MessageBoxes::queueEnter(); // No
     w.DeleteItems1->trigger();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(792)});
     EXPECT_EQ(item(0)->childCount(), 1);
@@ -435,7 +433,6 @@ TEST_F(MeterBusTest, CancelAsksOnlyAfterChanges)
     select(item(0));
     type(w.E_New_Node_Desc, "edited");
     clickButton(w, "btn_Add_Node");
-    MessageBoxes::queueEnter(); // No
     clickButton(w, "Btn_Cancel");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
     EXPECT_TRUE(w.isVisible());
@@ -475,9 +472,9 @@ TEST_F(MeterBusTest, IncompleteLoadIsNotSavedUnasked)
         MessageBoxes::takeShownTexts(),
         QStringList{"Error in " + File_M_Bus + ", node 2: the attribute Descrizione is missing."});
     EXPECT_EQ(captions(item()), QStringList{"ID 1 - A"});
-    MessageBoxes::queueEnter(); // No
     clickButton(w, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{incompleteLoadQuestion(File_M_Bus)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{incompleteLoadQuestion(File_M_Bus, LoadedContent::Rows)});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(readAll(File_M_Bus), broken);
 }
@@ -496,7 +493,6 @@ TEST_F(MeterBusTest, ImportReplacesTheNetworkOnlyWithAValidOne)
     EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
 
     FileDialogs::queueFileName(fixture("network_type10.xml"));
-    MessageBoxes::queueEnter(); // No
     clickButton(w, "Btn_ImportNet");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(799)});
     EXPECT_EQ(readAll(File_M_Bus), twoNodes);
@@ -592,7 +588,6 @@ TEST_F(MeterBusTest, SnmpObjectsEditedInTheNetwork)
     EXPECT_EQ(w.editor().nodes().at(0).Var_List.at(0).Var.Desc, "tank1");
     EXPECT_EQ(w.editor().nodes().at(0).IN.Desc, "tank2");
     // The edit counts as a change.
-    MessageBoxes::queueEnter(); // No
     clickButton(w, "Btn_Cancel");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
 

@@ -183,7 +183,6 @@ TEST_F(CanEditorsTest, FramesTypedCheckedAndSaved)
     typeIntoCell(*editor.sga, 1, Cob_Id, "2047");
     // The delete question names whatever row is current.
     editor.sga->setCurrentIndex(editor.gridModel().index(2, Cob_Id));
-    MessageBoxes::queueEnter(); // No
     clickButton(editor, "Btn_DelRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Are you sure to delete the Row number 3"});
@@ -376,7 +375,6 @@ TEST_F(CanEditorsTest, ByteMapLoadThatStoppedAsksBeforeReplacingTheMap)
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("\"B2\"")) << shown.first().toStdString();
-    MessageBoxes::queueEnter(); // No
     clickButton(dialog, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_TRUE(dialog.isVisible());

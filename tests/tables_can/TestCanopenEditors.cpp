@@ -202,7 +202,6 @@ TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
         if (editor->PageControl1)
             clickTab(*editor->PageControl1, 1);
         last.setCurrentIndex(last.model()->index(2, 1));
-        MessageBoxes::queueEnter(); // No
         clickButton(*editor, "Btn_DelRow");
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
         editor->reject();

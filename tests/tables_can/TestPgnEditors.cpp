@@ -187,7 +187,6 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
 
         open(*editor);
         editor->sga->setCurrentIndex(editor->gridModel().index(2, 1));
-        MessageBoxes::queueEnter(); // No
         click(*editor, "Btn_DelRow");
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
         editor->reject();
