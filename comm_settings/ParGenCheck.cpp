@@ -1,5 +1,6 @@
 #include "ParGenCheck.h"
 
+#include "comm_settings/ParGenFieldWidths.h"
 #include "comm_settings/ParGenLayout.h"
 
 #include "shared/IntText.h"
@@ -129,11 +130,11 @@ bool Checker::snmpVersion3()
     return true;
 }
 
-// The M-Bus parameter blocks keep the station name in 16 bytes; a longer one, loaded from
-// a file, would pass here and stop the compile.
+// The M-Bus parameter blocks keep the station name short; a longer one, loaded from a
+// file, would pass here and stop the compile.
 bool Checker::mbusStationName()
 {
-    constexpr int stationNameBytes = 16;
+    constexpr int stationNameBytes = ParGenFieldWidth::shortStationName;
     if (v.stationName.size() <= stationNameBytes)
         return true;
     const QString label = uiText(isSnmpType(Product_Type) ? 864 : 93);

@@ -1,5 +1,7 @@
 #include "ParGenLayout.h"
 
+#include "ParGenFieldWidths.h"
+
 #include "shared/ULanguage.h"
 
 #include <QHash>
@@ -1017,55 +1019,46 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
     return layout;
 }
 
+// Every typing limit lies within the field that the compile fills with the edit's element
+// (ParGenFieldWidth). The station names, the SNMP user, the authentication pass phrase and
+// the privacy pass phrase of the gateways that keep it shorter stay one character (a
+// hexadecimal phrase one byte) short of their field; the station name of the M-Bus and the
+// Ethernet gateways fills its field.
+
 int stationNameLimit()
 {
+    // Every SNMP agent keeps its station name short.
+    if (isSnmpType(Product_Type))
+        return ParGenFieldWidth::shortStationName - 1;
     switch (Product_Type) {
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 21:
-    case 30:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 1018:
-    // The PROFIBUS / SNMP gateway keeps its station name in a 16-byte field as well.
-    case 23:
-        return 15;
-    // The parameter blocks of the M-Bus and the Ethernet gateways keep it in 16 bytes.
+    // So do the parameter blocks of the M-Bus and the Ethernet gateways.
     case 10:
     case 31:
-        return 16;
+        return ParGenFieldWidth::shortStationName;
     default:
-        return 31;
+        return ParGenFieldWidth::stationName - 1;
     }
 }
 
 QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
 {
-    int privacy = shortPrivacyPhrase() ? 15 : 16;
+    using namespace ParGenFieldWidth;
+    int privacy = shortPrivacyPhrase() ? snmpPrivKey - 1 : snmpPrivKey;
     if (privacyHexShown(values) && values.snmp.privHex)
         privacy *= 2; // two hexadecimal digits a byte
-    // Every limit within the field that the compile fills with the edit's element: 16
-    // bytes, 20 for the SNMP user and 32 for the station name of most gateways. The SNMP
-    // user, the authentication pass phrase and every SNMP station name stay one character
-    // short of their field.
     return {
         {QStringLiteral("E_Profinet_Name_Station"), stationNameLimit(), true},
-        {QStringLiteral("E_SNMP_PROFINET_Contact"), 16},
-        {QStringLiteral("E_SNMP_PROFINET_Location"), 16},
-        {QStringLiteral("E_PROFI_SNMP_User"), 19},
-        {QStringLiteral("E_PROFI_SNMP_Auth_Pass"), 15},
+        {QStringLiteral("E_SNMP_PROFINET_Contact"), snmpContact},
+        {QStringLiteral("E_SNMP_PROFINET_Location"), snmpLocation},
+        {QStringLiteral("E_PROFI_SNMP_User"), snmpUser - 1},
+        {QStringLiteral("E_PROFI_SNMP_Auth_Pass"), snmpAuthKey - 1},
         {QStringLiteral("E_PROFI_SNMP_Priv_Pass"), privacy},
-        {QStringLiteral("E_SNMP_Name_Of_Station"), 15},
-        {QStringLiteral("E_SNMP_Contact"), 16},
-        {QStringLiteral("E_SNMP_Location"), 16},
-        {QStringLiteral("E_SNMP_User"), 19},
-        {QStringLiteral("E_SNMP_Auth_Pass"), 15},
-        {QStringLiteral("E_SNMP_Priv_Pass"), 16},
+        {QStringLiteral("E_SNMP_Name_Of_Station"), shortStationName - 1},
+        {QStringLiteral("E_SNMP_Contact"), snmpContact},
+        {QStringLiteral("E_SNMP_Location"), snmpLocation},
+        {QStringLiteral("E_SNMP_User"), snmpUser - 1},
+        {QStringLiteral("E_SNMP_Auth_Pass"), snmpAuthKey - 1},
+        {QStringLiteral("E_SNMP_Priv_Pass"), snmpPrivKey},
     };
 }
 

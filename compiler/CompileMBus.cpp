@@ -7,6 +7,8 @@
 
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "comm_settings/ParGenFieldWidths.h"
+
 #include "shared/IntText.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
@@ -61,7 +63,7 @@ constexpr RecordField Port_A{"port", 54, 2};
 constexpr RecordField Port_B{"port", 56, 2};
 constexpr RecordField Baud_Rate_2{"M-Bus baud rate", 60, 4};
 constexpr RecordField Parity_2{"parity code", 66, 2};
-constexpr RecordField Station_Name{"station name", 80, 16};
+constexpr RecordField Station_Name{"station name", 80, ParGenFieldWidth::shortStationName};
 constexpr RecordField Output_Flag{"output flag", 116, 4};
 constexpr RecordField Output_Size{"PROFINET output size", 120, 4};
 constexpr RecordField Aux_Int_Size{"SNMP auxiliary integer size", 324, 4};
@@ -73,7 +75,7 @@ constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
 constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
 constexpr RecordField Port_A{"port", 54, 2};
 constexpr RecordField Port_B{"port", 56, 2};
-constexpr RecordField Station_Name{"station name", 344, 16};
+constexpr RecordField Station_Name{"station name", 344, ParGenFieldWidth::shortStationName};
 constexpr RecordField Output_Flag{"output flag", 360, 4};
 constexpr RecordField Output_Size{"PROFINET output size", 364, 4};
 constexpr RecordField Baud_Rate{"M-Bus baud rate", 508, 4};

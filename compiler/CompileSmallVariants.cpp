@@ -6,6 +6,8 @@
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
+#include "comm_settings/ParGenFieldWidths.h"
+
 #include "shared/ULanguage.h"
 
 namespace {
@@ -170,7 +172,7 @@ constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
 constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
 constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
 constexpr RecordField TCP_Port{"TCP port", 54, 2};
-constexpr RecordField Station_Name{"Station_Name", 80, 16};
+constexpr RecordField Station_Name{"Station_Name", 80, ParGenFieldWidth::shortStationName};
 constexpr RecordField UDP_Port{"UDP port", 104, 2};
 constexpr RecordField PROFINET_Input_Size{"PROFINET_Input_Size", 116, 4};
 constexpr RecordField PROFINET_Output_Size{"PROFINET_Output_Size", 120, 4};

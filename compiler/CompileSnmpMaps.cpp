@@ -6,6 +6,8 @@
 #include "ParameterBlocks.h"
 #include "SnmpAgents.h"
 
+#include "comm_settings/ParGenFieldWidths.h"
+
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
@@ -196,8 +198,12 @@ const SnmpAgentFields extendedSnmpAgentFields = {
 };
 
 const SnmpAgentFields mbusBlockBSnmpAgentFields = {
-    {"SNMP_Flags", 776, 4},        {"SNMP_V3_User", 780, 20}, {"SNMP_V3_Auth_Key", 800, 16},
-    {"SNMP_V3_Priv_Key", 816, 16}, {"SNMP_Contact", 832, 16}, {"SNMP_Location", 848, 16},
+    {"SNMP_Flags", 776, 4},
+    {"SNMP_V3_User", 780, ParGenFieldWidth::snmpUser},
+    {"SNMP_V3_Auth_Key", 800, ParGenFieldWidth::snmpAuthKey},
+    {"SNMP_V3_Priv_Key", 816, ParGenFieldWidth::snmpPrivKey},
+    {"SNMP_Contact", 832, ParGenFieldWidth::snmpContact},
+    {"SNMP_Location", 848, ParGenFieldWidth::snmpLocation},
 };
 
 QByteArray snmpObjectRecordBytes(const SnmpObjectRecord &record)

@@ -3,6 +3,8 @@
 #include "BankImage.h"
 #include "ByteRecord.h"
 
+#include "comm_settings/ParGenFieldWidths.h"
+
 #include <QByteArrayView>
 
 // The two 2048-byte parameter blocks that most gateway variants load: the general block
@@ -42,7 +44,8 @@ constexpr RecordField Serial_Parity_2{"Serial_Parity_2", 66, 2};
 constexpr RecordField Serial_Stop_Bits_2{"Serial_Stop_Bits_2", 68, 4};
 constexpr RecordField Modbus_Poll_Count{"Modbus_Poll_Count", 72, 4};
 constexpr RecordField Modbus_TCP_Table_Address{"Modbus_TCP_Table_Address", 76, 4};
-constexpr RecordField Short_Station_Name{"Short_Station_Name", 80, 16};
+constexpr RecordField Short_Station_Name{"Short_Station_Name", 80,
+                                         ParGenFieldWidth::shortStationName};
 constexpr RecordField Mode_0{"Mode_0", 96, 1};
 constexpr RecordField Mode_1{"Mode_1", 97, 1};
 constexpr RecordField Mode_2{"Mode_2", 98, 1};
@@ -84,12 +87,13 @@ constexpr RecordField SNMP_Read_Table_Address{"SNMP_Read_Table_Address", 424, 4}
 constexpr RecordField SNMP_Write_Table_Address{"SNMP_Write_Table_Address", 428, 4};
 constexpr RecordField SNMP_Flags{"SNMP_Flags", 432, 4};
 constexpr RecordField Command_Address{"Command_Address", 436, 4};
-constexpr RecordField SNMP_Station_Name{"SNMP_Station_Name", 440, 16};
-constexpr RecordField SNMP_Contact{"SNMP_Contact", 456, 16};
-constexpr RecordField SNMP_Location{"SNMP_Location", 472, 16};
-constexpr RecordField SNMP_V3_User{"SNMP_V3_User", 488, 20};
-constexpr RecordField SNMP_V3_Auth_Key{"SNMP_V3_Auth_Key", 508, 16};
-constexpr RecordField SNMP_V3_Priv_Key{"SNMP_V3_Priv_Key", 524, 16};
+constexpr RecordField SNMP_Station_Name{"SNMP_Station_Name", 440,
+                                        ParGenFieldWidth::shortStationName};
+constexpr RecordField SNMP_Contact{"SNMP_Contact", 456, ParGenFieldWidth::snmpContact};
+constexpr RecordField SNMP_Location{"SNMP_Location", 472, ParGenFieldWidth::snmpLocation};
+constexpr RecordField SNMP_V3_User{"SNMP_V3_User", 488, ParGenFieldWidth::snmpUser};
+constexpr RecordField SNMP_V3_Auth_Key{"SNMP_V3_Auth_Key", 508, ParGenFieldWidth::snmpAuthKey};
+constexpr RecordField SNMP_V3_Priv_Key{"SNMP_V3_Priv_Key", 524, ParGenFieldWidth::snmpPrivKey};
 constexpr RecordField Restart_Node_Mask{"Restart_Node_Mask", 540, 16}; // 16 x uint8
 constexpr RecordField Node_Guard_Count{"Node_Guard_Count", 556, 4};
 constexpr RecordField Node_Guard_Table_Address{"Node_Guard_Table_Address", 560, 4};
@@ -98,7 +102,7 @@ constexpr RecordField Triggered_SDO_Out_Address{"Triggered_SDO_Out_Address", 584
 constexpr RecordField CANopen_Heartbeat_Time{"CANopen_Heartbeat_Time", 668, 2};
 constexpr RecordField Polls_Address{"Polls_Address", 672, 4};
 constexpr RecordField CANopen_Id_Baud{"CANopen_Id_Baud", 676, 4};
-constexpr RecordField Station_Name{"Station_Name", 680, 32};
+constexpr RecordField Station_Name{"Station_Name", 680, ParGenFieldWidth::stationName};
 } // namespace General
 
 // Extended_Parameters: the whole 2048-byte extended block, Block_Sum included. Bytes no
@@ -121,7 +125,8 @@ constexpr RecordField Port_A{"Port_A", 54, 2};
 constexpr RecordField Port_B{"Port_B", 56, 2};
 constexpr RecordField Modbus_Poll_Count{"Modbus_Poll_Count", 72, 4};
 constexpr RecordField Modbus_TCP_Table_Address{"Modbus_TCP_Table_Address", 76, 4};
-constexpr RecordField Short_Station_Name{"Short_Station_Name", 80, 16};
+constexpr RecordField Short_Station_Name{"Short_Station_Name", 80,
+                                         ParGenFieldWidth::shortStationName};
 constexpr RecordField Mode_0{"Mode_0", 96, 1};
 constexpr RecordField Mode_1{"Mode_1", 97, 1};
 constexpr RecordField Mode_2{"Mode_2", 98, 1};
@@ -148,16 +153,17 @@ constexpr RecordField Second_IP{"Second_IP", 388, 4};
 constexpr RecordField Second_Subnet_Mask{"Second_Subnet_Mask", 392, 4};
 constexpr RecordField Second_Gateway{"Second_Gateway", 396, 4};
 constexpr RecordField Serial_Data_Bits_Area{"serial data bits", 436, 8}; // 8 x uint8
-constexpr RecordField Station_Name{"Station_Name", 1012, 32};
-constexpr RecordField SNMP_Station_Name{"SNMP_Station_Name", 1396, 16};
+constexpr RecordField Station_Name{"Station_Name", 1012, ParGenFieldWidth::stationName};
+constexpr RecordField SNMP_Station_Name{"SNMP_Station_Name", 1396,
+                                        ParGenFieldWidth::shortStationName};
 constexpr RecordField SNMP_Read_Count{"SNMP_Read_Count", 1436, 4};
 constexpr RecordField SNMP_Write_Count{"SNMP_Write_Count", 1440, 4};
 constexpr RecordField SNMP_Read_Table_Address{"SNMP_Read_Table_Address", 1444, 4};
 constexpr RecordField SNMP_Write_Table_Address{"SNMP_Write_Table_Address", 1448, 4};
 constexpr RecordField SNMP_Flags{"SNMP_Flags", 1452, 4};
-constexpr RecordField SNMP_V3_User{"SNMP_V3_User", 1456, 20};
-constexpr RecordField SNMP_V3_Auth_Key{"SNMP_V3_Auth_Key", 1476, 16};
-constexpr RecordField SNMP_V3_Priv_Key{"SNMP_V3_Priv_Key", 1492, 16};
+constexpr RecordField SNMP_V3_User{"SNMP_V3_User", 1456, ParGenFieldWidth::snmpUser};
+constexpr RecordField SNMP_V3_Auth_Key{"SNMP_V3_Auth_Key", 1476, ParGenFieldWidth::snmpAuthKey};
+constexpr RecordField SNMP_V3_Priv_Key{"SNMP_V3_Priv_Key", 1492, ParGenFieldWidth::snmpPrivKey};
 constexpr RecordField Extended_Flags{"Extended_Flags", 1520, 4};
 constexpr RecordField Command_Address{"Command_Address", 1696, 4};
 constexpr RecordField CANopen_Sync_Time{"CANopen_Sync_Time", 1708, 4};
@@ -170,8 +176,8 @@ constexpr RecordField Polls_Address{"Polls_Address", 1748, 4};
 constexpr RecordField CANopen_Id_Baud{"CANopen_Id_Baud", 1752, 4};
 constexpr RecordField Cancel_Data_Value{"Cancel_Data_Value", 1789, 1};
 constexpr RecordField CANopen_Heartbeat_Time{"CANopen_Heartbeat_Time", 1790, 2};
-constexpr RecordField SNMP_Contact{"SNMP_Contact", 1856, 16};
-constexpr RecordField SNMP_Location{"SNMP_Location", 1872, 16};
+constexpr RecordField SNMP_Contact{"SNMP_Contact", 1856, ParGenFieldWidth::snmpContact};
+constexpr RecordField SNMP_Location{"SNMP_Location", 1872, ParGenFieldWidth::snmpLocation};
 constexpr RecordField Block_Sum{"Block_Sum", blockSumOffset, 4};
 } // namespace Extended
 

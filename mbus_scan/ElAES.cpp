@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 
-#include "mbus_scan/LibCrypto.h"
+#include "mbus_scan/WipeSecret.h"
 
 #include <openssl/evp.h>
 

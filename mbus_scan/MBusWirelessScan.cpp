@@ -1,7 +1,7 @@
 #include "mbus_scan/MBusWirelessScan.h"
 
-#include "mbus_scan/LibCrypto.h"
 #include "mbus_scan/MBusGatewayFrames.h"
+#include "mbus_scan/WipeSecret.h"
 #include "mbus_scan/WirelessSlaves.h"
 
 #include <QDateTime>

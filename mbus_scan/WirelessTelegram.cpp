@@ -1,6 +1,6 @@
 #include "mbus_scan/WirelessTelegram.h"
 
-#include "mbus_scan/LibCrypto.h"
+#include "mbus_scan/WipeSecret.h"
 
 #include <QBuffer>
 

@@ -5,6 +5,7 @@
 #include "GridModel.h"
 #include "GridRows.h"
 #include "ULanguage.h"
+#include "WindowLook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
+#include <QStyleOptionHeaderV2>
 
 namespace {
 
@@ -27,8 +28,8 @@ constexpr int borderGrip = 4;
 
 // The column header of the grid. A caption is centred in the part of its column that is in
 // view: a column wider than the grid would otherwise show it off the edge or not at all. A
-// caption that does not fit is cut with "…" and shown whole as the tooltip, before the
-// column's hint.
+// caption that does not fit is cut with "…" by the style and shown whole as the tooltip,
+// before the column's hint.
 class GridHeader : public QHeaderView
 {
 public:
@@ -40,7 +41,7 @@ public:
     // How many pixels a column lacks to show its caption whole.
     int missingWidth(int column) const
     {
-        const QStyleOptionHeader option =
+        const QStyleOptionHeaderV2 option =
             sectionOption(column, QRect(0, 0, sectionSize(column), height()));
         return option.fontMetrics.horizontalAdvance(option.text) - captionRoom(option);
     }
@@ -48,12 +49,15 @@ public:
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        QStyleOptionHeader option = sectionOption(logicalIndex, rect & viewport()->rect());
+        const QStyleOptionHeaderV2 option = sectionOption(logicalIndex, rect & viewport()->rect());
         if (option.rect.isEmpty())
             return;
-        option.text =
-            option.fontMetrics.elidedText(option.text, Qt::ElideRight, captionRoom(option));
-        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        // The section, then its label, as CE_Header draws them: Qt 6.4's CE_Header hands the
+        // label an option without the elide mode, and the caption would run past its column.
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        QStyleOptionHeaderV2 label = option;
+        label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
     }
 
     bool viewportEvent(QEvent *event) override
@@ -62,12 +66,9 @@ protected:
             const auto *help = static_cast<QHelpEvent *>(event);
             const int column = logicalIndexAt(help->pos());
             if (column >= 0 && isCaptionCut(column)) {
-                QString tip = model()->headerData(column, Qt::Horizontal).toString();
-                const QString hint =
-                    model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
-                if (!hint.isEmpty())
-                    tip += QLatin1Char('\n') + hint;
-                QToolTip::showText(help->globalPos(), tip, this);
+                showWholeCaption(
+                    *help, model()->headerData(column, Qt::Horizontal).toString(),
+                    model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), this);
                 return true;
             }
         }
@@ -75,12 +76,13 @@ protected:
     }
 
 private:
-    QStyleOptionHeader sectionOption(int column, const QRect &rect) const
+    QStyleOptionHeaderV2 sectionOption(int column, const QRect &rect) const
     {
-        QStyleOptionHeader option;
+        QStyleOptionHeaderV2 option;
         initStyleOption(&option);
         initStyleOptionForIndex(&option, column);
         option.rect = rect;
+        option.textElideMode = Qt::ElideRight;
         return option;
     }
 
@@ -95,7 +97,7 @@ private:
         const QRect inView =
             QRect(sectionViewportPosition(column), 0, sectionSize(column), height()) &
             viewport()->rect();
-        const QStyleOptionHeader option = sectionOption(column, inView);
+        const QStyleOptionHeaderV2 option = sectionOption(column, inView);
         return option.fontMetrics.horizontalAdvance(option.text) > captionRoom(option);
     }
 };

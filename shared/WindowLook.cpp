@@ -321,10 +321,8 @@ public:
         if (event->type() != QEvent::ToolTip || !widget ||
             !widget->property(cutCaptionProperty).toBool())
             return QProxyStyle::eventFilter(watched, event);
-        QString tip = wholeCaption(widget);
-        if (!widget->toolTip().isEmpty())
-            tip += QLatin1Char('\n') + widget->toolTip();
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, widget);
+        showWholeCaption(*static_cast<QHelpEvent *>(event), wholeCaption(widget), widget->toolTip(),
+                         widget);
         return true;
     }
 
@@ -429,6 +427,15 @@ void applyWindowLook(QWidget *window)
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
     window->setFont(font);
+}
+
+void showWholeCaption(const QHelpEvent &event, const QString &caption, const QString &hint,
+                      QWidget *widget)
+{
+    QString tip = caption;
+    if (!hint.isEmpty())
+        tip += QLatin1Char('\n') + hint;
+    QToolTip::showText(event.globalPos(), tip, widget);
 }
 
 void setButtonCaption(QPushButton *button, ButtonCaption caption)

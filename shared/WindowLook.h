@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStyle>
 
+class QHelpEvent;
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -36,6 +37,11 @@ void setButtonCaption(QPushButton *button, ButtonCaption caption);
 
 // Leaves as little room beside each tab's caption as the push buttons leave beside theirs.
 void setCompactTabCaptions(QTabBar *tabBar);
+
+// The tooltip of a caption drawn cut short, for the tooltip event of widget: the whole
+// caption, then the hint on a line of its own where there is one.
+void showWholeCaption(const QHelpEvent &event, const QString &caption, const QString &hint,
+                      QWidget *widget);
 
 // A label that shows its text as plain text, never as rich text.
 QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &text = QString());

@@ -17,22 +17,37 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString snmpName(const char *prefix, int field)
+QString snmpName(const char *prefix, SnmpField field)
 {
-    return QLatin1String(prefix) + QLatin1String(snmpSuffixes[field]);
+    return QLatin1String(prefix) + QLatin1String(snmpSuffix(field));
+}
+
+// The editor's text of field of s.
+QString snmpText(const MBusSnmpSettings &s, SnmpField field)
+{
+    switch (field) {
+    case SnmpField::Community_Name:
+        return s.CommName;
+    case SnmpField::OnChange:
+        return flagText(s.OnChange);
+    case SnmpField::OnTimer:
+        return flagText(s.OnTimer);
+    case SnmpField::Timer:
+        return QString::number(s.Timer);
+    case SnmpField::Desc:
+        return s.Desc;
+    case SnmpField::IP_Add:
+        return s.IP_Add;
+    case SnmpField::Mnemonic:
+        return s.Mnemonic;
+    }
+    return QString();
 }
 
 void addSnmpAttributes(MBusElement &element, const char *prefix, const MBusSnmpSettings &s)
 {
-    const QString values[] = {s.CommName,
-                              flagText(s.OnChange),
-                              flagText(s.OnTimer),
-                              QString::number(s.Timer),
-                              s.Desc,
-                              s.IP_Add,
-                              s.Mnemonic};
-    for (int field = 0; field < 7; ++field)
-        element.attributes.append({snmpName(prefix, field), values[field]});
+    for (const SnmpField field : snmpFields)
+        element.attributes.append({snmpName(prefix, field), snmpText(s, field)});
 }
 
 // The editor's reading of a node's own attributes; Descrizione is required.
@@ -193,7 +208,7 @@ public:
     }
     void setSnmp(Column first, const char *prefix)
     {
-        for (int field = 0; field < snmpFieldCount; ++field)
+        for (const SnmpField field : snmpFields)
             set(snmpColumn(first, field), snmpName(prefix, field));
     }
     const std::array<QString, int(Column::Count)> &names() const { return m_names; }
@@ -332,19 +347,21 @@ template <typename Column>
 MBusSnmpSettings readMBusSnmpSettings(const MBusElementValues<Column> &values, Column first,
                                       MBusSnmpFlags flags)
 {
-    const auto flag = [&](int field) {
+    using F = SnmpField;
+    const auto text = [&](F field) { return values.textOr(snmpColumn(first, field)); };
+    const auto flag = [&](F field) {
         const Column column = snmpColumn(first, field);
         return flags == MBusSnmpFlags::OnlyOne ? values.isOne(column)
                                                : values.notZero(column, false);
     };
     MBusSnmpSettings s;
-    s.CommName = values.textOr(snmpColumn(first, 0));
-    s.OnChange = flag(1);
-    s.OnTimer = flag(2);
-    s.Timer = values.number(snmpColumn(first, 3), 0);
-    s.Desc = values.textOr(snmpColumn(first, 4));
-    s.IP_Add = values.textOr(snmpColumn(first, 5));
-    s.Mnemonic = values.textOr(snmpColumn(first, 6));
+    s.CommName = text(F::Community_Name);
+    s.OnChange = flag(F::OnChange);
+    s.OnTimer = flag(F::OnTimer);
+    s.Timer = values.number(snmpColumn(first, F::Timer), 0);
+    s.Desc = text(F::Desc);
+    s.IP_Add = text(F::IP_Add);
+    s.Mnemonic = text(F::Mnemonic);
     return s;
 }
 
@@ -364,7 +381,6 @@ bool MBusNetworkReader::read(const QString &path, QString *error)
 {
     m_node = -1;
     m_variable = -1;
-    m_stopped = false;
     m_failure = nullptr;
     if (!readXmlFile(path, *this, error))
         return false;
@@ -379,14 +395,13 @@ void MBusNetworkReader::nodeEnd(int)
 
 template <typename Handle> void MBusNetworkReader::guarded(Handle handle)
 {
-    if (m_stopped)
+    if (m_failure)
         return;
     try {
         handle();
     } catch (...) {
         // A file that is not well formed further on is the first thing to report.
         m_failure = std::current_exception();
-        m_stopped = true;
     }
 }
 

@@ -65,18 +65,44 @@ inline constexpr char Post_Operation[] = "Post_Operation";
 inline constexpr char Conv_Float[] = "Conv_Float";
 
 // The SNMP settings of an object (product type 21): the prefix "NS_" (node state), "IN_"
-// (identification number) or "Var_" followed by one of these, in this order.
-inline constexpr const char *snmpSuffixes[] = {"Community_Name", "OnChange", "OnTimer", "Timer",
-                                               "Desc",           "IP_Add",   "Mnemonic"};
+// (identification number) or "Var_" followed by the name of one of its fields, which the
+// editor writes in this order.
+enum class SnmpField { Community_Name, OnChange, OnTimer, Timer, Desc, IP_Add, Mnemonic };
+inline constexpr SnmpField snmpFields[] = {
+    SnmpField::Community_Name, SnmpField::OnChange, SnmpField::OnTimer,  SnmpField::Timer,
+    SnmpField::Desc,           SnmpField::IP_Add,   SnmpField::Mnemonic,
+};
+inline constexpr int snmpFieldCount = int(std::size(snmpFields));
 inline constexpr char nodeStatePrefix[] = "NS_";
 inline constexpr char identNumPrefix[] = "IN_";
 inline constexpr char variablePrefix[] = "Var_";
-inline constexpr int snmpFieldCount = int(std::size(snmpSuffixes));
+
+// The name of field after the prefix.
+constexpr const char *snmpSuffix(SnmpField field)
+{
+    switch (field) {
+    case SnmpField::Community_Name:
+        return "Community_Name";
+    case SnmpField::OnChange:
+        return "OnChange";
+    case SnmpField::OnTimer:
+        return "OnTimer";
+    case SnmpField::Timer:
+        return "Timer";
+    case SnmpField::Desc:
+        return "Desc";
+    case SnmpField::IP_Add:
+        return "IP_Add";
+    case SnmpField::Mnemonic:
+        return "Mnemonic";
+    }
+    return "";
+}
 
 // Where a reader finds each attribute it knows among an element's values (MBusNodeValues,
 // MBusVariableValues): the attributes in the editor's writing order, an SNMP object's
-// settings as the fields of snmpSuffixes from its first column on, then what only older
-// writers give.
+// settings as its fields in the order of snmpFields from its first column on, then what
+// only older writers give.
 enum class NodeColumn {
     Enable_Node,
     ID_Primary,
@@ -121,11 +147,10 @@ enum class VariableColumn {
     Count = Var + snmpFieldCount
 };
 
-// The column of field (an index of snmpSuffixes) of the SNMP object whose settings start
-// at first.
-template <typename Column> constexpr Column snmpColumn(Column first, int field)
+// The column of field of the SNMP object whose settings start at first.
+template <typename Column> constexpr Column snmpColumn(Column first, SnmpField field)
 {
-    return Column(int(first) + field);
+    return Column(int(first) + int(field));
 }
 
 } // namespace MBusXml
@@ -226,7 +251,7 @@ private:
     MBusVariableValues m_variableValues;
     int m_node = -1;
     int m_variable = -1;
-    bool m_stopped = false; // once a handler has raised: nothing more is handed over
+    // What a handler raised; once it is set nothing more is handed over.
     std::exception_ptr m_failure;
 };
 

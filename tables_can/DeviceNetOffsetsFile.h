@@ -2,6 +2,8 @@
 
 #include "shared/XmlFile.h"
 
+#include <optional>
+
 // "DNETM_DefOff.xml": under the root one element per slave of the network table
 // ("DNETM_Net.xml"), the k-th for the k-th slave whatever its name; in it the first
 // "ByteIN" and the first "ByteOUT" element hold the slave's input and output bytes, one
@@ -32,8 +34,10 @@ private:
     void endElement(int depth) override;
 
     int m_slave = -1;
-    // The direction whose rows the open group holds; -1 in any other element.
-    int m_group = -1;
+    // The direction whose rows the open group holds; none in any other element.
+    std::optional<DnetDirection> m_group;
     int m_row = 0;
-    bool m_seen[2] = {false, false};
+    // Whether the open slave has begun its ByteIN and its ByteOUT group.
+    bool m_inSeen = false;
+    bool m_outSeen = false;
 };

@@ -1,7 +1,6 @@
 // What the edits of the communication settings let a user type is what the compile takes:
 // Update Device compiles whatever OK saved.
 
-#include "comm_settings/ParGenLayout.h"
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 
@@ -16,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -72,6 +70,20 @@ protected:
         return Compile_Project(&images, &error) ? QString() : error;
     }
 
+    // Whether OK saves edit holding text and the compile then takes it. The dialog is open
+    // again afterwards.
+    bool okAndCompileTake(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        if (!pressOk()) {
+            MessageBoxes::takeShownTexts();
+            return false;
+        }
+        const bool compiles = compileError().isEmpty();
+        m_dialog->show();
+        return compiles;
+    }
+
     static QByteArray bankBytes()
     {
         BankImages images;
@@ -97,6 +109,39 @@ const std::pair<const char *, int> everyRowShown[] = {
     {"CB_SNMP_Version", 2},           // the agent box of the PROFINET / SNMP gateway
     {"CB_SNMP_Secure_Lev", 2},
 };
+
+// The free-text edits of the form; the others take numbers.
+const QSet<QString> freeTextEdits = {
+    "E_Profinet_Name_Station",  "E_SNMP_PROFINET_Contact",
+    "E_SNMP_PROFINET_Location", "E_PROFI_SNMP_User",
+    "E_PROFI_SNMP_Auth_Pass",   "E_PROFI_SNMP_Priv_Pass",
+    "E_SNMP_Name_Of_Station",   "E_SNMP_Contact",
+    "E_SNMP_Location",          "E_SNMP_User",
+    "E_SNMP_Auth_Pass",         "E_SNMP_Priv_Pass",
+};
+
+// How many characters (bytes of a pass phrase typed as hexadecimal) short of what the
+// compile keeps the form stops typing into edit: one for the station names but the M-Bus
+// and the Ethernet gateways', the SNMP user, the authentication pass phrase and the privacy
+// pass phrase of the gateways that keep it shorter; none for the others.
+int typingMargin(const QString &edit, int type)
+{
+    if (edit == u"E_Profinet_Name_Station")
+        return type == 10 || type == 31 ? 0 : 1;
+    if (edit == u"E_PROFI_SNMP_Priv_Pass")
+        return type == 15 || type == 21 || type == 34 ? 1 : 0;
+    static const QSet<QString> oneShort = {"E_PROFI_SNMP_User", "E_PROFI_SNMP_Auth_Pass",
+                                           "E_SNMP_Name_Of_Station", "E_SNMP_User",
+                                           "E_SNMP_Auth_Pass"};
+    return oneShort.contains(edit) ? 1 : 0;
+}
+
+// Whether the compile of the product type reads the element of edit: the CANopen / SNMP
+// gateway's compile reads none of the SNMP agent's elements.
+bool compilesElement(const QString &edit, int type)
+{
+    return type != 33 || edit == u"E_Profinet_Name_Station";
+}
 
 TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
 {
@@ -128,21 +173,16 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
             EXPECT_EQ(compileError(), QString());
             m_dialog->show();
 
-            QHash<QString, int> limits;
-            for (const ParGenTypingLimit &l : parGenTypingLimits(m_dialog->values()))
-                limits.insert(l.edit, l.limit);
             QSet<QString> saved;
             for (QLineEdit *edit : m_dialog->findChildren<QLineEdit *>()) {
                 if (!edit->isVisible() || !edit->isEnabled())
                     continue;
                 const QString name = edit->objectName();
+                SCOPED_TRACE(name.toStdString());
                 const QString before = edit->text();
                 edit->clear();
                 QTest::keyClicks(edit, longText);
                 const QString held = edit->text();
-                if (limits.contains(name)) {
-                    EXPECT_EQ(held.size(), limits.value(name)) << name.toStdString();
-                }
                 if (!pressOk()) {
                     // The checks refuse it (a number edit): nothing was saved.
                     MessageBoxes::takeShownTexts();
@@ -150,18 +190,41 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
                     continue;
                 }
                 saved.insert(name);
-                EXPECT_EQ(compileError(), QString())
-                    << name.toStdString() << " holding " << held.toStdString();
+                BankImages images;
+                QString error;
+                const bool compiled = Compile_Project(&images, &error);
+                EXPECT_TRUE(compiled) << error.toStdString() << " holding " << held.toStdString();
                 // The next opening loads what was saved, the long text included; each
                 // edit is tried on its own.
                 m_dialog->show();
-                ASSERT_EQ(edit->text(), held) << name.toStdString();
+                ASSERT_EQ(edit->text(), held);
+                if (compiled && freeTextEdits.contains(name) && compilesElement(name, type)) {
+                    // The bank files keep every character the edit took, and the compile
+                    // takes no more than the form's margin beyond them.
+                    const bool hexPhrase = name == u"E_PROFI_SNMP_Priv_Pass" &&
+                                           hexBox->isVisible() && hexBox->isChecked();
+                    QByteArray bytes;
+                    for (const BankFile &file : bankFiles(images))
+                        bytes += file.bytes;
+                    EXPECT_TRUE(bytes.contains(hexPhrase ? QByteArray::fromHex(held.toLatin1())
+                                                         : held.toLatin1()))
+                        << held.toStdString();
+                    const int step = hexPhrase ? 2 : 1;
+                    const int margin = typingMargin(name, type);
+                    ASSERT_LT(held.size() + (margin + 1) * step, longText.size());
+                    if (margin > 0) {
+                        EXPECT_TRUE(
+                            okAndCompileTake(edit, longText.left(held.size() + margin * step)));
+                    }
+                    EXPECT_FALSE(
+                        okAndCompileTake(edit, longText.left(held.size() + (margin + 1) * step)));
+                }
                 edit->setText(before);
             }
             // Every free-text edit shown took its longest text through OK.
-            for (auto it = limits.cbegin(); it != limits.cend(); ++it) {
-                if (child<QLineEdit>(it.key())->isVisible()) {
-                    EXPECT_TRUE(saved.contains(it.key())) << it.key().toStdString();
+            for (const QString &name : freeTextEdits) {
+                if (child<QLineEdit>(name)->isVisible()) {
+                    EXPECT_TRUE(saved.contains(name)) << name.toStdString();
                 }
             }
         }

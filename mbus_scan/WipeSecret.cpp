@@ -1,4 +1,4 @@
-#include "mbus_scan/LibCrypto.h"
+#include "mbus_scan/WipeSecret.h"
 
 #include <openssl/crypto.h>
 
