@@ -117,11 +117,12 @@ TableLoadResult TableEditorCore::load(const QString &path)
             if (element.element != m_spec.rowElement)
                 continue;
             if (row >= grid.rowCount()) {
-                if (gridSpec.rowsBeyondGridDropped)
-                    break;
                 // The grid cannot show them; the user must not lose them unasked.
                 result.complete = false;
-                if (result.message.isEmpty())
+                if (result.message.isEmpty() && gridSpec.rowsBeyondGridMessage)
+                    result.message =
+                        gridSpec.rowsBeyondGridMessage(fileNameOf(path), grid.rowCount());
+                else if (result.message.isEmpty())
                     result.message = QStringLiteral("%1 holds more than %2 rows; only the first "
                                                     "%2 were loaded.")
                                          .arg(fileNameOf(path))

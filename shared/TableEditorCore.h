@@ -44,11 +44,11 @@ struct TableGridSpec
     // Product types whose file keeps the rows of this grid; empty: every type. For the
     // others the section is neither read nor required, and is written without rows.
     QList<int> storedFor;
-    // Rows of the file beyond the grid's rows are left out without a word, and the load
-    // counts as complete: for grids whose size is what the configuration has now (one
-    // row per channel), where rows beyond it no longer belong to the table. Otherwise
-    // they make the load incomplete, and OK asks before they are lost.
-    bool rowsBeyondGridDropped = false;
+    // Rows of the file beyond the grid's rows make the load incomplete, and OK asks
+    // before they are lost. What the load says of them, from the file's path as messages
+    // show it and the grid's row count: for grids whose size the configuration sets, and
+    // so can say why. Empty: that the file holds more rows than the grid.
+    std::function<QString(const QString &path, int gridRows)> rowsBeyondGridMessage;
 };
 
 struct TableFileSpec
