@@ -99,7 +99,7 @@ using RowRule = std::function<std::optional<RowRuleFailure>(int row)>;
 
 // The check loop: rule for each row from the first, stopping valid at the first row
 // whose key cell is empty (every row in a grid without a key), and at the first
-// failure otherwise.
+// failure otherwise. A failure with the row prefix names the row by GridModel::rowName.
 TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
                                 const RowRule &rule);
 
@@ -195,9 +195,10 @@ bool isGridStored(const TableGridSpec &grid);
 QString incompleteLoadQuestion(const QString &path);
 
 // The question asked before a save leaves out rows that hold data: the table ends at
-// row (a model row) because its key cell, headed keyHeader, is empty. page names the
-// page of the grid in editors with pages; empty otherwise.
-QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page);
+// the row named rowName (GridModel::rowName) because its key cell, headed keyHeader, is
+// empty. page names the page of the grid in editors with pages; empty otherwise.
+QString rowsLeftOutQuestion(const QString &rowName, const QString &keyHeader, const QString &page);
 
-// The question asked before Insert Row pushes the last row, which holds data, out.
-QString lastRowPushedOutQuestion(int lastRow);
+// The question asked before Insert Row pushes the last row, named rowName, out: it
+// holds data.
+QString lastRowPushedOutQuestion(const QString &rowName);

@@ -418,7 +418,7 @@ TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
     editor.sga->setCurrentIndex(editor.gridModel().index(3, 5));
     MessageBoxes::queueEnter(); // No
     click(editor, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion(0, "PGN", "")});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion("1", "PGN", "")});
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(readAll(tablePath), file);
     EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "A", "Y", "", "one"}));
@@ -453,7 +453,7 @@ TEST_F(TableEditorDialogTest, InsertRowAsksBeforePushingOutAFilledLastRow)
     select(editor, 1);
     MessageBoxes::queueEnter(); // No
     click(editor, "Btn_InsRow");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion(4)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion("5")});
     QStringList keys;
     for (int row = 0; row < 5; ++row)
         keys.append(editor.gridModel().cell(row, 1));
