@@ -72,8 +72,7 @@ TableEditorSpec dmxEditorSpec()
     grid.rowsBeyondGridMessage = [](const QString &path, int channels) {
         return QStringLiteral("%1 holds more rows than the %2 DMX channels set in Set "
                               "Communication; only the first %2 are shown.")
-            .arg(path)
-            .arg(channels);
+            .arg(path, QString::number(channels));
     };
     spec.file.grids = {grid};
     spec.file.beforeLoad = [](TableEditorCore &core) {
