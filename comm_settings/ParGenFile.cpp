@@ -334,7 +334,9 @@ void etherNetIpGroup(ParGenVisitor &v, ParGenValues &p)
 
 void snmpAgentGroup(ParGenVisitor &v, ParGenValues &p)
 {
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
+    // The largest count this type's check accepts (1 to 1023), so that a new
+    // configuration passes its first OK.
+    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1023");
     addressGroup(v, QStringLiteral("SNMP"), p.snmpAgent, {"192", "168", "0", "11"}, nullptr);
     text(v, "SNMP_Name_of_Station", p.snmpAgentStationName, "snmpname1");
     text(v, "SNMP_Contact", p.snmpAgentContact, "");

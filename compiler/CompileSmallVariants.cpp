@@ -6,6 +6,7 @@
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
 
+#include "comm_settings/DmxChannels.h"
 #include "comm_settings/ParGenFieldWidths.h"
 
 #include "shared/ULanguage.h"
@@ -120,17 +121,20 @@ void Read_ParGen_DMX(CompileState &state)
                     Extended::PROFINET_Subnet_Mask, Extended::PROFINET_Gateway);
     e.setU16(Extended::Tunnel_Port, 0);
     setStationName(e, Extended::Station_Name, *file);
-    // 0 "IN": the gateway takes DMX in and hands it to PROFINET; anything else "OUT".
-    if (file->number("DMX_TYPE", 1) == 0) {
-        const quint32 channels = quint32(file->number("PROFINET_NB_OUT", 1));
+    const DmxChannels dmx =
+        readDmxChannels([&file](const char *element) { return file->text(element); });
+    const quint32 channels = quint32(dmx.count);
+    switch (dmx.direction) {
+    case DmxDirection::In:
         e.setU32(Extended::PROFINET_Output_Size, channels);
         e.setU16(Dmx::In_Channels, quint16(channels));
         e.setU32(Extended::PROFINET_Input_Size, 1);
-    } else {
-        const quint32 channels = quint32(file->number("PROFINET_NB_IN", 512));
+        break;
+    case DmxDirection::Out:
         e.setU32(Extended::PROFINET_Input_Size, channels);
         e.setU16(Dmx::Out_Channels, quint16(channels));
         e.setU32(Extended::PROFINET_Output_Size, 1);
+        break;
     }
 }
 

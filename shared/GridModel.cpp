@@ -239,6 +239,15 @@ QString GridModel::rowNumber(int row) const
     return QString();
 }
 
+QString GridModel::rowName(int row) const
+{
+    if (countsEnabledRows() && row >= 0 && row < m_rows.size()) {
+        if (const QString number = rowNumber(row); !number.isEmpty())
+            return number;
+    }
+    return QString::number(row + 1);
+}
+
 QString GridModel::cell(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())

@@ -118,6 +118,11 @@ public:
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     bool isChecked(int row, int column) const;
+    // How messages name a row (model row from 0). A grid that numbers its enabled rows
+    // names one by that number, the one the user reads beside it and the index the
+    // gateway and the MIB module give its object; a row without a number, and every row
+    // of other grids, by its grid line from 1.
+    QString rowName(int row) const;
 
     // The data cells of a row (columns 1 to columnCount() - 1) in column order.
     QStringList rowCells(int row) const;

@@ -39,7 +39,7 @@ TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
             result.ok = false;
             if (failure->rowPrefix) {
                 result.row = row;
-                result.message = rowPrefix + QString::number(row + 1) + failure->text;
+                result.message = rowPrefix + grid.rowName(row) + failure->text;
             } else {
                 result.message = failure->text;
             }
@@ -117,11 +117,12 @@ TableLoadResult TableEditorCore::load(const QString &path)
             if (element.element != m_spec.rowElement)
                 continue;
             if (row >= grid.rowCount()) {
-                if (gridSpec.rowsBeyondGridDropped)
-                    break;
                 // The grid cannot show them; the user must not lose them unasked.
                 result.complete = false;
-                if (result.message.isEmpty())
+                if (result.message.isEmpty() && gridSpec.rowsBeyondGridMessage)
+                    result.message =
+                        gridSpec.rowsBeyondGridMessage(fileNameOf(path), grid.rowCount());
+                else if (result.message.isEmpty())
                     result.message = QStringLiteral("%1 holds more than %2 rows; only the first "
                                                     "%2 were loaded.")
                                          .arg(fileNameOf(path))
@@ -204,10 +205,10 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
                 if (bad.isEmpty())
                     continue;
                 if (error)
-                    *error = QStringLiteral("Row %1, column %2: the text holds a character that "
-                                            "cannot be saved (%3).")
-                                 .arg(row + 1)
-                                 .arg(uiText(grid->column(column).headerText), bad);
+                    *error =
+                        QStringLiteral("Row %1, column %2: the text holds a character that "
+                                       "cannot be saved (%3).")
+                            .arg(grid->rowName(row), uiText(grid->column(column).headerText), bad);
                 return false;
             }
         }
@@ -235,20 +236,19 @@ bool isGridStored(const TableGridSpec &grid)
     return grid.storedFor.isEmpty() || grid.storedFor.contains(Product_Type);
 }
 
-QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page)
+QString rowsLeftOutQuestion(const QString &rowName, const QString &keyHeader, const QString &page)
 {
     const QString text =
         QStringLiteral(
             "The table ends at row %1, whose \"%2\" cell is empty: that row and the rows "
             "below it are not saved, although some of them hold data. Save anyway?")
-            .arg(row + 1)
-            .arg(keyHeader);
+            .arg(rowName, keyHeader);
     return page.isEmpty() ? text : QStringLiteral("%1: %2").arg(page, text);
 }
 
-QString lastRowPushedOutQuestion(int lastRow)
+QString lastRowPushedOutQuestion(const QString &rowName)
 {
     return QStringLiteral("Row %1, the last row of the table, holds data: inserting a row "
                           "pushes it out of the table and it is lost. Insert anyway?")
-        .arg(lastRow + 1);
+        .arg(rowName);
 }

@@ -44,11 +44,11 @@ struct TableGridSpec
     // Product types whose file keeps the rows of this grid; empty: every type. For the
     // others the section is neither read nor required, and is written without rows.
     QList<int> storedFor;
-    // Rows of the file beyond the grid's rows are left out without a word, and the load
-    // counts as complete: for grids whose size is what the configuration has now (one
-    // row per channel), where rows beyond it no longer belong to the table. Otherwise
-    // they make the load incomplete, and OK asks before they are lost.
-    bool rowsBeyondGridDropped = false;
+    // Rows of the file beyond the grid's rows make the load incomplete, and OK asks
+    // before they are lost. What the load says of them, from the file's path as messages
+    // show it and the grid's row count: for grids whose size the configuration sets, and
+    // so can say why. Empty: that the file holds more rows than the grid.
+    std::function<QString(const QString &path, int gridRows)> rowsBeyondGridMessage;
 };
 
 struct TableFileSpec
@@ -99,7 +99,7 @@ using RowRule = std::function<std::optional<RowRuleFailure>(int row)>;
 
 // The check loop: rule for each row from the first, stopping valid at the first row
 // whose key cell is empty (every row in a grid without a key), and at the first
-// failure otherwise.
+// failure otherwise. A failure with the row prefix names the row by GridModel::rowName.
 TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
                                 const RowRule &rule);
 
@@ -192,9 +192,10 @@ bool isColumnStored(const GridColumn &column);
 bool isGridStored(const TableGridSpec &grid);
 
 // The question asked before a save leaves out rows that hold data: the table ends at
-// row (a model row) because its key cell, headed keyHeader, is empty. page names the
-// page of the grid in editors with pages; empty otherwise.
-QString rowsLeftOutQuestion(int row, const QString &keyHeader, const QString &page);
+// the row named rowName (GridModel::rowName) because its key cell, headed keyHeader, is
+// empty. page names the page of the grid in editors with pages; empty otherwise.
+QString rowsLeftOutQuestion(const QString &rowName, const QString &keyHeader, const QString &page);
 
-// The question asked before Insert Row pushes the last row, which holds data, out.
-QString lastRowPushedOutQuestion(int lastRow);
+// The question asked before Insert Row pushes the last row, named rowName, out: it
+// holds data.
+QString lastRowPushedOutQuestion(const QString &rowName);

@@ -262,9 +262,10 @@ bool TableEditorDialog::confirmRowsLeftOut()
         if (row < 0)
             continue;
         const QString page = PageControl1 ? PageControl1->tabText(g) : QString();
-        if (MessageBoxes::ask(this,
-                              rowsLeftOutQuestion(row, grid.headerText(grid.keyColumn()), page),
-                              {.warning = true}) == MessageBoxes::Answer::Yes)
+        if (MessageBoxes::ask(
+                this,
+                rowsLeftOutQuestion(grid.rowName(row), grid.headerText(grid.keyColumn()), page),
+                {.warning = true}) == MessageBoxes::Answer::Yes)
             continue;
         // Back to the row that ends the table, where the key is to be typed.
         if (PageControl1)
@@ -305,11 +306,12 @@ void TableEditorDialog::Btn_OKClick()
 void TableEditorDialog::Btn_DelRowClick()
 {
     commitAllEditing();
-    const int row = activeGrid()->currentRow();
-    if (row < 0)
+    GridView *view = activeGrid();
+    const int row = view->currentRow();
+    if (row < 0 || !view->gridModel())
         return;
-    if (MessageBoxes::ask(this, uiText(m_spec.deleteQuestionText) + QString::number(row + 1)) ==
-        MessageBoxes::Answer::Yes)
+    if (MessageBoxes::ask(this, uiText(m_spec.deleteQuestionText) +
+                                    view->gridModel()->rowName(row)) == MessageBoxes::Answer::Yes)
         Delete_Row(row);
 }
 
@@ -323,7 +325,7 @@ void TableEditorDialog::Btn_InsRowClick()
     const GridModel &grid = *view->gridModel();
     const int last = grid.rowCount() - 1;
     if (rowHoldsData(grid, last) &&
-        MessageBoxes::ask(this, lastRowPushedOutQuestion(last), {.warning = true}) !=
+        MessageBoxes::ask(this, lastRowPushedOutQuestion(grid.rowName(last)), {.warning = true}) !=
             MessageBoxes::Answer::Yes)
         return;
     Insert_Row(row);

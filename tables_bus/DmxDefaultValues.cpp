@@ -1,17 +1,32 @@
 #include "DmxDefaultValues.h"
 
+#include "comm_settings/DmxChannels.h"
 #include "shared/GridColumns.h"
 #include "shared/IntText.h"
-#include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
 int dmxChannelCount(QString *error)
 {
-    const qint32 count = readParGenLimit(QStringLiteral("PROFINET_NB_IN"), dmxMaxChannels, error);
-    return std::clamp(count, 0, dmxMaxChannels);
+    // Without a file every element reads as missing: "OUT" with 512 channels, as Set
+    // Communication starts a new configuration.
+    XmlElementTexts parGen;
+    if (!File_ParGen.isEmpty() && QFileInfo::exists(File_ParGen)) {
+        QString readError;
+        if (!parGen.read(File_ParGen, &readError)) {
+            if (error)
+                *error = readError;
+            return dmxMaxChannels;
+        }
+    }
+    const DmxChannels channels = readDmxChannels(
+        [&parGen](const char *element) { return parGen.text(QLatin1StringView(element)); });
+    return std::clamp(channels.count, 0, dmxMaxChannels);
 }
 
 QString dmxDefaultValuesVersion(int productType)
@@ -51,9 +66,14 @@ TableEditorSpec dmxEditorSpec()
         textColumn(947, "Mnemonic", 250),
     };
     TableGridSpec grid{QString(), columns, dmxMaxChannels, noKeyColumn};
-    // The grid has one row per channel the configuration has now: rows of a file saved
-    // for more channels are left out, and the next save drops them.
-    grid.rowsBeyondGridDropped = true;
+    // The grid has one row per channel the configuration has now. The rows of a file
+    // saved for more channels still reach the gateway's table at the compile, so the
+    // save that drops them asks first.
+    grid.rowsBeyondGridMessage = [](const QString &path, int channels) {
+        return QStringLiteral("%1 holds more rows than the %2 DMX channels set in Set "
+                              "Communication; only the first %2 are shown.")
+            .arg(path, QString::number(channels));
+    };
     spec.file.grids = {grid};
     spec.file.beforeLoad = [](TableEditorCore &core) {
         QString error;

@@ -5,8 +5,8 @@
 #include <QString>
 
 // The default values of the DMX channels, "DMX_Default_Values.xml": one row per channel,
-// as many as the configuration's PROFINET_NB_IN says, each a value 0 to 255 and a
-// mnemonic. Every row is checked and saved.
+// as many as the direction chosen in Set Communication carries (DmxChannels.h), each a
+// value 0 to 255 and a mnemonic. Every row is checked and saved.
 
 namespace DmxColumn {
 enum : int { Default_Value = 1, Mnemonic };
@@ -15,9 +15,9 @@ enum : int { Default_Value = 1, Mnemonic };
 // The channels the gateway's DMX table holds.
 constexpr int dmxMaxChannels = 512;
 
-// The channel count of the open configuration: PROFINET_NB_IN of "ParGen.xml", 512
-// without file or element, bounded to 0 to 512. A file that cannot be read gives 512
-// and its error in *error.
+// The channel count of the open configuration as the compile reads it from "ParGen.xml"
+// (readDmxChannels: PROFINET_NB_IN for "OUT", PROFINET_NB_OUT for "IN"), bounded to 0 to
+// 512; 512 without a file. A file that cannot be read gives 512 and its error in *error.
 int dmxChannelCount(QString *error);
 
 // The version named in the file's comment for a product type.

@@ -1,8 +1,10 @@
 #include "comm_settings/ParGenCheck.h"
 #include "comm_settings/ParGenCounts.h"
+#include "comm_settings/ParGenFile.h"
 
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
+#include "shared/XmlFile.h"
 
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
@@ -152,16 +154,21 @@ TEST(ParGenCounts, OutputSizeIsSetAloneInTheFile)
     EXPECT_FALSE(parGenWithOutputSize(dir.filePath("none.xml"), 1, &bytes, &error));
 }
 
-TEST(ParGenCheck, DefaultsPassExceptTheSnmpAgentsByteCounts)
+TEST(ParGenCheck, DefaultsPass)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(type);
         ScopedGlobals scope(type);
-        ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
-        QString message;
-        // The PROFINET / SNMP agent gateway proposes 1439 bytes but takes at most 1023.
-        EXPECT_EQ(Controllo_Dati(values, {}, &message), type != 20) << message.toStdString();
+        for (const bool withFile : {false, true}) {
+            SCOPED_TRACE(withFile ? "elements missing" : "no file");
+            ParGenValues values;
+            if (withFile)
+                readParGen(XmlElementTexts(), values);
+            else
+                applyParGenDefaultsWithoutFile(values);
+            QString message;
+            EXPECT_TRUE(Controllo_Dati(values, {}, &message)) << message.toStdString();
+        }
     }
 }
 

@@ -533,6 +533,60 @@ TEST_F(ParGenDialog, EveryProductTypeKeepsWhatItLoaded)
     }
 }
 
+TEST_F(ParGenDialog, ANewConfigurationPassesItsFirstOk)
+{
+    for (int t : allProductTypes()) {
+        SCOPED_TRACE(trace(t).toStdString());
+        ScopedGlobals scope(t);
+        QFile::remove(File_ParGen);
+        open(t);
+        m_dialog->Btn_OK->click();
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+        EXPECT_TRUE(m_dialog->isHidden());
+        EXPECT_TRUE(QFile::exists(File_ParGen));
+    }
+}
+
+TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
+{
+    ScopedGlobals scope(20);
+    ParGenValues stored;
+    applyParGenDefaultsWithoutFile(stored);
+    stored.nbIn = stored.nbOut = QStringLiteral("1439");
+    struct Case
+    {
+        const char *name;
+        QByteArray file; // empty: none
+        const char *shown;
+        int refusedWith; // 0: OK saves
+    };
+    const Case cases[] = {
+        {"no file", {}, "1023", 0},
+        {"elements missing", "<Par_Gen/>", "1023", 0},
+        {"a stored value is kept", parGenFileBytes(stored), "1439", 922},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(File_ParGen);
+        if (!c.file.isEmpty())
+            ASSERT_TRUE(writeAll(File_ParGen, c.file));
+        open(20);
+        EXPECT_EQ(edit("E_NB_IN_PROFINET")->text(), c.shown);
+        EXPECT_EQ(edit("E_NB_OUT_PROFINET")->text(), c.shown);
+        m_dialog->Btn_OK->click();
+        if (c.refusedWith == 0) {
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+            const QByteArray counts = "<PROFINET_NB_IN>1023</PROFINET_NB_IN>"
+                                      "<PROFINET_NB_OUT>1023</PROFINET_NB_OUT>";
+            EXPECT_TRUE(readAll(File_ParGen).contains(counts));
+        } else {
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(c.refusedWith)});
+            EXPECT_FALSE(m_dialog->isHidden());
+            EXPECT_EQ(readAll(File_ParGen), c.file);
+        }
+    }
+}
+
 TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
 {
     open(7);
@@ -915,8 +969,6 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
         ScopedGlobals scope(c.type);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values);
-        if (c.type == 20)
-            values.nbIn = values.nbOut = QStringLiteral("1000");
         const QByteArray before = parGenFileBytes(values);
         ASSERT_TRUE(writeAll(File_ParGen, before));
         QFile::remove(File_ModbusM_SetAccess);

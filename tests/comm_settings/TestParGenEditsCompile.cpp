@@ -161,13 +161,9 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
             if (hex && !hexBox->isVisible())
                 continue;
             hexBox->setChecked(hex);
-            // Authentication needs a pass phrase of 8 characters at least, and a new
-            // configuration of the PROFINET / SNMP gateway starts with byte counts (1439)
-            // that its checks refuse.
+            // Authentication needs a pass phrase of 8 characters at least.
             for (const char *name : {"E_PROFI_SNMP_Auth_Pass", "E_SNMP_Auth_Pass"})
                 child<QLineEdit>(QLatin1String(name))->setText(QStringLiteral("authpass"));
-            for (const char *name : {"E_NB_IN_PROFINET", "E_NB_OUT_PROFINET"})
-                child<QLineEdit>(QLatin1String(name))->setText(QStringLiteral("100"));
             // The walk starts from a configuration that OK saves and the compile takes.
             ASSERT_TRUE(pressOk()) << MessageBoxes::takeShownTexts().join('\n').toStdString();
             EXPECT_EQ(compileError(), QString());

@@ -472,7 +472,7 @@ QList<ValueCase> valueCases()
          contact + eip + "|EtherNetIP_Num_Byte_In=500|EtherNetIP_Num_Byte_Out=496",
          "EtherNetIP_IP4=5"},
         {{20},
-         nb1439 + addressDefaults("SNMP", "11") +
+         "PROFINET_NB_IN=1023|PROFINET_NB_OUT=1023|" + addressDefaults("SNMP", "11") +
              "|SNMP_Name_of_Station=snmpname1|SNMP_Contact=|SNMP_Location=|" + v3,
          ""},
         {{22, 29}, "PROFINET_NB_IN=512|PROFINET_NB_OUT=1|DMX_TYPE=1", ""},

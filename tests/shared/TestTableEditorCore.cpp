@@ -184,15 +184,18 @@ TEST(TableEditorCore, LoadFailuresKeepTheFileSafe)
     }
 }
 
-TEST(TableEditorCore, GridThatDropsRowsBeyondItLoadsTheFirstOnesWhole)
+TEST(TableEditorCore, GridSizedByTheConfigurationSaysWhyRowsAreLeftOut)
 {
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
-    spec.grids[0].rowsBeyondGridDropped = true;
+    spec.grids[0].rowsBeyondGridMessage = [](const QString &path, int rows) {
+        return QStringLiteral("%1: %2 channels").arg(QFileInfo(path).fileName()).arg(rows);
+    };
     TableEditorCore core(spec);
     const TableLoadResult loaded = core.load(fixture("too_many_rows.xml"));
-    EXPECT_TRUE(loaded.complete);
-    EXPECT_EQ(loaded.message, "");
-    EXPECT_FALSE(core.loadIncomplete());
+    EXPECT_EQ(loaded.message, "too_many_rows.xml: 4 channels");
+    // Still a load that OK must ask about before the rows are lost.
+    EXPECT_FALSE(loaded.complete);
+    EXPECT_TRUE(core.loadIncomplete());
     EXPECT_EQ(column1(core.grid(0)), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(column1(core.grid(1)), QStringList({"9", "", ""}));
 }

@@ -415,7 +415,7 @@ TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
     // OK would end the table at the new empty row and drop the four below it.
     editor.sga->setCurrentIndex(editor.gridModel().index(3, 5));
     click(editor, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion(0, "PGN", "")});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{rowsLeftOutQuestion("1", "PGN", "")});
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(readAll(tablePath), file);
     EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "A", "Y", "", "one"}));
@@ -449,7 +449,7 @@ TEST_F(TableEditorDialogTest, InsertRowAsksBeforePushingOutAFilledLastRow)
         editor.gridModel().setRowCells(row, {QString::number(row + 1), "A", "", "", ""});
     select(editor, 1);
     click(editor, "Btn_InsRow");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion(4)});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{lastRowPushedOutQuestion("5")});
     QStringList keys;
     for (int row = 0; row < 5; ++row)
         keys.append(editor.gridModel().cell(row, 1));

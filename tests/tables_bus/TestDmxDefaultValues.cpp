@@ -1,4 +1,5 @@
 #include "EditorDriving.h"
+#include "comm_settings/ParGenFile.h"
 #include "tables_bus/DmxDefaultValues.h"
 #include "tables_bus/UDMXDefVal.h"
 
@@ -9,6 +10,7 @@
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -18,18 +20,43 @@ namespace {
 
 using MessageBoxes::Answer;
 
-QByteArray rows(int count)
+// The file as the editor writes it for the type (the version in its comment).
+QByteArray rows(int count, int productType = 22)
 {
     QByteArray xml = "<DMX_Default_Values>";
     for (int i = 0; i < count; ++i)
         xml += "<Row Default_Value=\"" + QByteArray::number(i % 256) + "\" Mnemonic=\"ch" +
                QByteArray::number(i + 1) + "\"/>";
-    return xml + "</DMX_Default_Values>\r\n<!--SW_VERSION = 1.002-->\r\n";
+    return xml + "</DMX_Default_Values>\r\n<!--SW_VERSION = " +
+           dmxDefaultValuesVersion(productType).toLatin1() + "-->\r\n";
 }
 
 QByteArray parGenWithChannels(const char *count)
 {
     return QByteArray("<Par_Gen><PROFINET_NB_IN>") + count + "</PROFINET_NB_IN></Par_Gen>";
+}
+
+QByteArray parGenOf(const char *direction, const char *nbIn, const char *nbOut)
+{
+    return QByteArray("<Par_Gen><PROFINET_NB_IN>") + nbIn + "</PROFINET_NB_IN><PROFINET_NB_OUT>" +
+           nbOut + "</PROFINET_NB_OUT><DMX_TYPE>" + direction + "</DMX_TYPE></Par_Gen>";
+}
+
+enum class Direction { In, Out };
+
+const char *nameOf(Direction direction)
+{
+    return direction == Direction::In ? "IN" : "OUT";
+}
+
+// "ParGen.xml" as Set Communication writes it for the channels of one direction.
+void writeSetCommunication(Direction direction, int channels)
+{
+    ParGenValues values;
+    values.dmxDirection = direction == Direction::In ? 0 : 1;
+    values.dmxChannels = QString::number(channels);
+    QString error;
+    ASSERT_TRUE(saveParGenFile(File_ParGen, values, &error)) << error.toStdString();
 }
 
 class DmxDefaultValuesTest : public WindowTest
@@ -47,7 +74,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelCount)
+TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelsOfTheDirection)
 {
     struct Case
     {
@@ -63,38 +90,85 @@ TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelCount)
         {"more than the gateway has", parGenWithChannels("600"), 512},
         {"none", parGenWithChannels("0"), 0},
         {"negative", parGenWithChannels("-3"), 0},
+        {"OUT: the count of the input", parGenOf("1", "24", "1"), 24},
+        {"IN: the count of the output", parGenOf("0", "1", "100"), 100},
+        {"IN read as a number", parGenOf("$0", "1", "100"), 100},
+        {"IN more than the gateway has", parGenOf("0", "1", "600"), 512},
+        {"IN without its count", "<Par_Gen><DMX_TYPE>0</DMX_TYPE></Par_Gen>", 1},
+        {"direction no number is OUT", parGenOf("in", "48", "100"), 48},
     };
-    TFDMXDefVal editor;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
-        if (!c.parGen.isEmpty())
-            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
-        showEditor(editor);
-        const GridModel &grid = editor.gridModel();
-        EXPECT_EQ(grid.rowCount(), c.rows);
-        if (c.rows > 0) {
-            EXPECT_EQ(grid.cell(c.rows - 1, 0), QString::number(c.rows));
-            EXPECT_EQ(grid.rowCells(c.rows - 1), QStringList({"0", ""}));
+    for (const int type : {22, 29}) {
+        Product_Type = type;
+        TFDMXDefVal editor;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", " << c.name);
+            QFile::remove(File_ParGen);
+            if (!c.parGen.isEmpty())
+                ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+            showEditor(editor);
+            const GridModel &grid = editor.gridModel();
+            EXPECT_EQ(grid.rowCount(), c.rows);
+            if (c.rows > 0) {
+                EXPECT_EQ(grid.cell(c.rows - 1, 0), QString::number(c.rows));
+                EXPECT_EQ(grid.rowCells(c.rows - 1), QStringList({"0", ""}));
+            }
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+            editor.reject();
         }
-        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
-        editor.reject();
     }
 }
 
-TEST_F(DmxDefaultValuesTest, FileOfMoreChannelsShowsAndSavesTheFirstOnes)
+TEST_F(DmxDefaultValuesTest, OkWithoutAnEditKeepsTheFileOfEitherDirection)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("24")));
-    ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(512)));
-    TFDMXDefVal editor;
-    showEditor(editor);
-    EXPECT_EQ(editor.gridModel().rowCount(), 24);
-    EXPECT_EQ(editor.gridModel().rowCells(23), QStringList({"23", "ch24"}));
-    clickButton(editor, "Btn_OK");
-    // Rows beyond the channels no longer belong to the table: no question.
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
-    EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(readAll(File_DMX_Default_Values), rows(24));
+    for (const int type : {22, 29}) {
+        for (const Direction direction : {Direction::In, Direction::Out}) {
+            for (const int channels : {512, 100}) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << ", " << nameOf(direction) << ", " << channels);
+                Product_Type = type;
+                writeSetCommunication(direction, channels);
+                ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(channels, type)));
+                TFDMXDefVal editor;
+                showEditor(editor);
+                EXPECT_EQ(editor.gridModel().rowCount(), channels);
+                clickButton(editor, "Btn_OK");
+                EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+                EXPECT_FALSE(editor.isVisible());
+                EXPECT_EQ(readAll(File_DMX_Default_Values), rows(channels, type));
+            }
+        }
+    }
+}
+
+TEST_F(DmxDefaultValuesTest, RowsBeyondTheChannelsAreDroppedOnlyWhenTheUserSaysSo)
+{
+    for (const Direction direction : {Direction::In, Direction::Out}) {
+        SCOPED_TRACE(nameOf(direction));
+        writeSetCommunication(direction, 24);
+        ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(512)));
+        TFDMXDefVal editor;
+        showEditor(editor);
+        EXPECT_EQ(editor.gridModel().rowCount(), 24);
+        EXPECT_EQ(editor.gridModel().rowCells(23), QStringList({"23", "ch24"}));
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{QDir::toNativeSeparators(File_DMX_Default_Values) +
+                              " holds more rows than the 24 DMX channels set in Set "
+                              "Communication; only the first 24 are shown."});
+
+        // No keeps the file and the editor open.
+        MessageBoxes::queueAnswer(Answer::No);
+        clickButton(editor, "Btn_OK");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{incompleteLoadQuestion(File_DMX_Default_Values, LoadedContent::Rows)});
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(readAll(File_DMX_Default_Values), rows(512));
+
+        MessageBoxes::queueAnswer(Answer::Yes);
+        clickButton(editor, "Btn_OK");
+        EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(readAll(File_DMX_Default_Values), rows(24));
+    }
 }
 
 TEST_F(DmxDefaultValuesTest, FewerRowsArePaddedAndMissingValuesAreZero)

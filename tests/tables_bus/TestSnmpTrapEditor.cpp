@@ -4,6 +4,7 @@
 
 #include "shared/GridView.h"
 #include "shared/MessageBoxes.h"
+#include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -201,6 +204,95 @@ TEST_F(SnmpTrapEditorTest, RowButtonsActOnTheGridOfThePageInFront)
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_EQ(read.cell(3, SnmpReadColumn::Community_Name), "");
     editor.reject();
+}
+
+// The N column numbers the enabled rows only: a message names a row by that number, and
+// a row without one (a disabled row) by its grid line.
+TEST_F(SnmpTrapEditorTest, MessagesNameARowAsTheNColumnShowsIt)
+{
+    using Fill = std::function<void(GridModel &, GridModel &)>;
+    const auto disable = [](GridModel &grid, int row) {
+        grid.setCell(row, SnmpReadColumn::Enable, "N");
+        grid.setCell(row, SnmpReadColumn::Community_Name, "off");
+    };
+    const auto validRead = [](GridModel &grid, int row) {
+        grid.setRowCells(row, {"Y", "public", "Int", "N", "N", "N", "", "2", "0", "16", "level",
+                               "192.168.1.9", "None", ""});
+    };
+    struct Case
+    {
+        const char *name;
+        Fill fill;
+        const char *button;
+        int page;
+        int currentRow;
+        QString expected;
+    };
+    const QString communityName = "Community Name";
+    const Case cases[] = {
+        {"check of the read table",
+         [&](GridModel &read, GridModel &) {
+             disable(read, 0);
+             read.setCell(1, SnmpReadColumn::Community_Name, "public");
+         },
+         "Btn_OK", 0, 0, "Error row 1!! [SNMP Read] Type must be selected"},
+        {"check of the write table",
+         [&](GridModel &read, GridModel &write) {
+             read.setCell(0, SnmpReadColumn::Community_Name, "");
+             disable(write, 0);
+             disable(write, 1);
+             write.setCell(2, SnmpWriteColumn::Community_Name, "private");
+         },
+         "Btn_OK", 0, 0, "Error row 1!! [SNMP Write] Type must be selected"},
+        {"table ending at an enabled row",
+         [&](GridModel &read, GridModel &) {
+             disable(read, 0);
+             read.setCell(2, SnmpReadColumn::Community_Name, "public");
+         },
+         "Btn_OK", 0, 0, rowsLeftOutQuestion("1", communityName, "SNMP Read")},
+        {"table ending at a disabled row: its grid line",
+         [&](GridModel &read, GridModel &) {
+             validRead(read, 0);
+             read.setCell(1, SnmpReadColumn::Enable, "N");
+             read.setCell(2, SnmpReadColumn::Community_Name, "public");
+         },
+         "Btn_OK", 0, 0, rowsLeftOutQuestion("2", communityName, "SNMP Read")},
+        {"text that cannot be saved",
+         [&](GridModel &read, GridModel &) {
+             disable(read, 0);
+             validRead(read, 1);
+             read.setCell(1, SnmpReadColumn::Mnemonic, QString("tank") + QChar(0x01));
+         },
+         "Btn_OK", 0, 0,
+         "Row 1, column Mnemonic: the text holds a character that cannot be "
+         "saved (U+0001)."},
+        {"delete", [&](GridModel &read, GridModel &) { disable(read, 0); }, "Btn_DelRow", 0, 1,
+         "Are you sure to delete the Row number 1"},
+        {"insert pushing the last row out",
+         [&](GridModel &read, GridModel &) {
+             disable(read, 0);
+             read.setCell(255, SnmpReadColumn::Community_Name, "last");
+         },
+         "Btn_InsRow", 0, 0, lastRowPushedOutQuestion("255")},
+    };
+    for (const int type : {20, 33}) {
+        Product_Type = type;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", " << c.name);
+            TFSNMP_Trap_Access editor;
+            showEditor(editor);
+            c.fill(editor.core().grid(0), editor.core().grid(1));
+            clickTab(*editor.PageControl1, c.page);
+            GridView &view = *editor.gridView(c.page);
+            view.setCurrentIndex(view.model()->index(c.currentRow, 2));
+            // Every question is answered No: nothing changes.
+            clickButton(editor, c.button);
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.expected});
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_FALSE(QFile::exists(File_SNMP_Trap));
+            editor.reject();
+        }
+    }
 }
 
 TEST_F(SnmpTrapEditorTest, LooksAsLaidOut)
