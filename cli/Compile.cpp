@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
@@ -49,7 +50,7 @@ ExitStatus Compile::execute(const QStringList &arguments)
     if (!setUpWorkspace(*parser, &error) ||
         !openCommandConfiguration(parser->positionalArguments().constFirst(), &error))
         return failed(error);
-    const QString folder = parser->isSet(outputName) ? parser->value(outputName)
+    const QString folder = parser->isSet(outputName) ? QDir::cleanPath(parser->value(outputName))
                                                      : Project_Dir + QStringLiteral("/bin");
     QStringList written;
     if (!compileIntoFolder(folder, &written, &error))
