@@ -165,8 +165,8 @@ Export::Export()
             "The file is written exactly at PATH, with no extension added. For gsdml, when "
             "PATH is an existing folder, the file in it is named as the export window "
             "names it: the gateway's fixed prefix, \"_\" and TEXT when given, and today's "
-            "date (\"-YYYYMMDD.xml\"). An existing file is replaced only with --force; a "
-            "failed export leaves no file."),
+            "date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file is replaced "
+            "only with --force; a failed export leaves no file."),
     };
     examples = {
         QStringLiteral("%1 export gsdml Plant1 --output out/ --name line2")
