@@ -133,6 +133,13 @@ QList<BankFile> bankFiles(const BankImages &in)
 
 bool Write_Bank_Files(const BankImages &in, QString *error)
 {
+    const QString binDir = Project_Dir.isEmpty() ? QString() : Project_Dir + QStringLiteral("/bin");
+    return writeBankFiles(in, binDir, nullptr, error);
+}
+
+bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *written,
+                    QString *error)
+{
     // A failed compile leaves half-filled images: never let them reach the gateway.
     if (!in.isCompiled()) {
         if (error)
@@ -142,19 +149,24 @@ bool Write_Bank_Files(const BankImages &in, QString *error)
     const QList<BankFile> files = bankFiles(in);
     if (files.isEmpty())
         return true;
-    if (Project_Dir.isEmpty()) {
+    if (folder.isEmpty()) {
         if (error)
             *error = QStringLiteral("No configuration is open.");
         return false;
     }
-    const QString binDir = Project_Dir + QStringLiteral("/bin");
-    if (!QFileInfo(binDir).isDir() && !QDir().mkpath(binDir)) {
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1.").arg(binDir);
+            *error = QStringLiteral("Cannot create the folder %1.").arg(folder);
         return false;
     }
     QList<std::pair<QString, QByteArray>> targets;
     for (const BankFile &file : files)
-        targets.append({binDir + QLatin1Char('/') + file.fileName, file.bytes});
-    return writeFilesWhole(targets, error);
+        targets.append({folder + QLatin1Char('/') + file.fileName, file.bytes});
+    if (!writeFilesWhole(targets, error))
+        return false;
+    if (written) {
+        for (const auto &target : targets)
+            written->append(target.first);
+    }
+    return true;
 }

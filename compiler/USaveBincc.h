@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The configuration compiler: "Update Device" runs Compile_Project, then Write_Bank_Files,
 // then the update dialog; a step that fails shows its error and the road stops there.
@@ -23,6 +24,12 @@ bool Compile_Project(BankImages *out, QString *error);
 // cannot be written, none is replaced, and the message names the file (or the folder).
 // Images of a compile that failed are refused.
 bool Write_Bank_Files(const BankImages &in, QString *error);
+
+// Write_Bank_Files into folder instead of the configuration's "bin" folder, with the same
+// checks, creation of the folder and all-or-nothing writing; an empty folder stands for
+// no open configuration. *written (when given) receives the paths of the files written.
+bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *written,
+                    QString *error);
 
 // Where a bank file comes from: the first fixedSize bytes of an image, or, with
 // fixedSize 0, as many bytes as the image's length counter says.

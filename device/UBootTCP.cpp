@@ -279,14 +279,7 @@ void TFBootTCP::LbButton4Click()
         MessageBoxes::showError(this, uiText(85));
         return;
     }
-    UpdateRequest request;
-    request.productType = Product_Type;
-    request.address = m_checkedAddress;
-    request.choices = choices();
-    request.exeDir = Exe_Dir;
-    request.masterDir = Master_Dir;
-    request.projectDir = Project_Dir;
-    request.parGenPath = File_ParGen;
+    const UpdateRequest request = openConfigurationUpdate(m_checkedAddress, choices());
     UpdaterStart start;
     QString error;
     if (!prepareUpdate(request, &start, &error)) {

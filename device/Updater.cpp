@@ -4,6 +4,7 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
+#include "shared/ULanguage.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -118,6 +119,19 @@ QStringList updaterArguments(const UpdaterInfo &updater, const QString &address,
         return QStringList();
     }
     return arguments;
+}
+
+UpdateRequest openConfigurationUpdate(const QString &address, const UpdateChoices &choices)
+{
+    UpdateRequest request;
+    request.productType = Product_Type;
+    request.address = address;
+    request.choices = choices;
+    request.exeDir = Exe_Dir;
+    request.masterDir = Master_Dir;
+    request.projectDir = Project_Dir;
+    request.parGenPath = File_ParGen;
+    return request;
 }
 
 bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *error)

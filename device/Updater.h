@@ -45,6 +45,9 @@ struct UpdateRequest
     QString parGenPath; // "ParGen.xml" of the configuration, for the SNMP map type
 };
 
+// The request for the open configuration, from the workspace and configuration globals.
+UpdateRequest openConfigurationUpdate(const QString &address, const UpdateChoices &choices);
+
 struct UpdaterStart
 {
     QString program;

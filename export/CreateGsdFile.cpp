@@ -1,6 +1,5 @@
 #include "CreateGsdFile.h"
 
-#include "export/ExportParGen.h"
 #include "export/UProfibus_GSD.h"
 
 #include "shared/FileDialogs.h"
@@ -11,15 +10,11 @@
 
 void Create_GSD_File(QWidget *owner)
 {
-    // The lengths of the modules come from the communication settings: without them
-    // the file would describe a station without data.
-    if (!exportFileExists(File_ParGen)) {
-        MessageBoxes::showError(owner, uiText(336));
-        return;
-    }
+    // The lengths of the modules come from the communication settings, read before the
+    // user is asked for a file.
     GsdLengths lengths;
     QString error;
-    if (!Read_GSD_Lengths(Product_Type, &lengths, &error)) {
+    if (!readGsdExportLengths(Product_Type, &lengths, &error)) {
         MessageBoxes::showError(owner, error);
         return;
     }

@@ -27,6 +27,12 @@ bool isValidGsdmlUserPart(const QString &userPart)
     return trimBlanks(userPart).isEmpty() || isValidNameComponent(userPart);
 }
 
+QString profinetUserPartError()
+{
+    return QStringLiteral("Error! The User Part cannot be \".\" or \"..\" and cannot hold \"/\", "
+                          "\"\\\" or control characters");
+}
+
 QString gsdmlExportPath(const QString &chosenPath, const QString &name)
 {
     QString folder = QFileInfo(chosenPath).path();

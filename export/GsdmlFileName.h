@@ -17,6 +17,9 @@ QString composeGsdmlFileName(const QString &prefix, const QString &userPart, con
 // file name: no "/" or "\", not "." or "..", no control characters.
 bool isValidGsdmlUserPart(const QString &userPart);
 
+// Shown when the user part cannot be part of a file name.
+QString profinetUserPartError();
+
 // The file the export writes: the folder of the path chosen in the save dialog and the
 // composed name. A name typed in the save dialog only chooses the folder.
 QString gsdmlExportPath(const QString &chosenPath, const QString &name);

@@ -366,6 +366,16 @@ bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error)
     return true;
 }
 
+bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error)
+{
+    if (!exportFileExists(File_ParGen)) {
+        if (error)
+            *error = uiText(336);
+        return false;
+    }
+    return Read_GSD_Lengths(productType, lengths, error);
+}
+
 QStringList gsdFileLines(int productType, const GsdLengths &lengths)
 {
     const GsdModel &model = gsdModel(productType);

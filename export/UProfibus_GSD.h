@@ -21,6 +21,11 @@ struct GsdLengths
 // reason when the file exists but cannot be read; a missing file reads as all 0.
 bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error);
 
+// The lengths the export writes: without "ParGen.xml" the file would describe a station
+// without data, so its absence is an error here (UI text 336); otherwise as
+// Read_GSD_Lengths.
+bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error);
+
 // The lines of the file, without line ends.
 QStringList gsdFileLines(int productType, const GsdLengths &lengths);
 

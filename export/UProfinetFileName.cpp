@@ -64,12 +64,6 @@ ProfinetFileNameLayout profinetFileNameLayout(int productType)
             }};
 }
 
-QString profinetUserPartError()
-{
-    return QStringLiteral("Error! The User Part cannot be \".\" or \"..\" and cannot hold \"/\", "
-                          "\"\\\" or control characters");
-}
-
 TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     : QDialog(parent)
     , m_today(today)

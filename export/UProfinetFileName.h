@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/GsdmlFileName.h"
+
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
@@ -63,6 +65,3 @@ struct ProfinetFileNameLayout
     QList<WidgetGeometry> geometry;
 };
 ProfinetFileNameLayout profinetFileNameLayout(int productType);
-
-// Shown when the user part cannot be part of a file name.
-QString profinetUserPartError();

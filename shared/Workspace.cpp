@@ -151,12 +151,17 @@ bool isValidNameComponent(const QString &name)
 
 void initWorkspace(const QString &exeDir)
 {
+    setWorkspacePaths(exeDir);
+    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir})
+        QDir().mkpath(dir);
+}
+
+void setWorkspacePaths(const QString &exeDir)
+{
     Exe_Dir = exeDir;
     Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
     Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
     Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
-    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir})
-        QDir().mkpath(dir);
 }
 
 QString settingsFilePath()

@@ -15,6 +15,10 @@ bool isValidNameComponent(const QString &name);
 // creating each one that is missing (a folder that cannot be created is ignored).
 void initWorkspace(const QString &exeDir);
 
+// Sets the same paths as initWorkspace and creates nothing: a command run from a script
+// reads the workspace but leaves no folders behind in it.
+void setWorkspacePaths(const QString &exeDir);
+
 QString settingsFilePath();
 
 // Reads the settings file into the globals. Every value that is missing or unreadable

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cli/Command.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The command line of the configurator. Without arguments the program starts its windows;
+// with any, it runs one command without a window (main decides, before any application
+// object exists).
+
+// Every command, in the order the help lists them; the one table that serves both the
+// dispatch and the help.
+std::vector<std::unique_ptr<Command>> allCommands();
+
+// Runs the command line; arguments as QCoreApplication::arguments() gives them, the
+// program first. Needs a QCoreApplication.
+ExitStatus runCommandLine(const QStringList &arguments);
+
+// "tessaline --help": the usage, the commands with their examples, the exit statuses.
+QString commandLineHelp();
+
+// "tessaline --version": the model code and the version of the product type.
+QString versionText();

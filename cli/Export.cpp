@@ -1,0 +1,236 @@
+#include "Export.h"
+
+#include "CommandSetup.h"
+#include "Output.h"
+
+#include "export/GsdmlFileName.h"
+#include "export/GsdmlTemplates.h"
+#include "export/UEds.h"
+#include "export/UProfibus_GSD.h"
+#include "export/UProfinetXML.h"
+#include "export/USNMP_MIB.h"
+
+#include "shared/Errors.h"
+#include "shared/ProductTable.h"
+#include "shared/SnmpButtonState.h"
+#include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+enum class ExportKind { Gsdml, Gsd, Eds, Mib };
+
+// Each export with the main window's button that offers it: a product type has the
+// exports whose buttons its main window shows.
+struct ExportKindRow
+{
+    ExportKind kind;
+    const char *name;
+    const char *button;
+    const char *title; // as messages name the file
+};
+
+const ExportKindRow exportKinds[] = {
+    {ExportKind::Gsdml, "gsdml", "Btn_PROFINET_XML", "PROFINET GSDML"},
+    {ExportKind::Gsd, "gsd", "Btn_PROFIBUS_GSD", "PROFIBUS GSD"},
+    {ExportKind::Eds, "eds", "Btn_CANopen_EDS", "CANopen EDS"},
+    {ExportKind::Mib, "mib", "Btn_SNMP_MIB", "SNMP MIB"},
+};
+
+const ExportKindRow *exportKindRow(const QString &name)
+{
+    for (const ExportKindRow &row : exportKinds) {
+        if (name == QLatin1String(row.name))
+            return &row;
+    }
+    return nullptr;
+}
+
+const QString outputName = QStringLiteral("output");
+const QString nameName = QStringLiteral("name");
+const QString forceName = QStringLiteral("force");
+
+QString gatewayName(int productType)
+{
+    const ProductInfo *product = productInfo(productType);
+    const QString code = product ? QString::fromLatin1(product->swCode) : QStringLiteral("?");
+    return QStringLiteral("%1 (product type %2)").arg(code).arg(productType);
+}
+
+// The main window leaves its SNMP MIB button disabled while the configuration's SNMP map
+// is the gateway's fixed one: there are no objects of the user's to describe then.
+bool mibIsOffered(QString *error)
+{
+    try {
+        std::optional<bool> enabled;
+        switch (snmpButtonsSource(Product_Type)) {
+        case SnmpButtonsSource::MapType:
+            enabled = Select_Type_Check().enabled;
+            break;
+        case SnmpButtonsSource::Map:
+            enabled = Select_Map_SNMP_Check().enabled;
+            break;
+        case SnmpButtonsSource::None:
+            break;
+        }
+        if (enabled == false) {
+            *error =
+                QStringLiteral("The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
+                               "which the main window offers no SNMP MIB file.");
+            return false;
+        }
+    } catch (const TessalineError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+// The window asks before it replaces a file; a script cannot answer, so --force says it.
+bool mayWrite(const QString &path, bool force, QString *error)
+{
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        *error = QStringLiteral("%1 is a folder; --output names the file to write.").arg(path);
+        return false;
+    }
+    if (target.exists() && !force) {
+        *error = QStringLiteral("%1 exists already; --force replaces it.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// As the window: the lengths are read before the file is chosen.
+bool exportGsd(const QString &path, bool force, QString *error)
+{
+    GsdLengths lengths;
+    return readGsdExportLengths(Product_Type, &lengths, error) && mayWrite(path, force, error) &&
+           Write_GSD_File(path, Product_Type, lengths, error);
+}
+
+bool exportMib(const QString &path, bool force, QString *error)
+{
+    MibObjectLists lists;
+    return mibIsOffered(error) && mayWrite(path, force, error) &&
+           Read_SNMP_Trap_Lists(Product_Type, &lists, error) && Write_MIB_File(path, lists, error);
+}
+
+} // namespace
+
+bool productHasExport(int productType, const QString &kind)
+{
+    const ExportKindRow *row = exportKindRow(kind);
+    if (!row)
+        return false;
+    for (const QStringList &step : stepButtons(productType)) {
+        if (step.contains(QLatin1String(row->button)))
+            return true;
+    }
+    return false;
+}
+
+Export::Export()
+{
+    name = QStringLiteral("export");
+    description = QStringLiteral("Writes a device description file of a configuration, the same "
+                                 "file as the main window's export writes.");
+    positionalArguments = {
+        {QStringLiteral("KIND"),
+         QStringLiteral("gsdml (PROFINET), gsd (PROFIBUS), eds (CANopen) or mib (SNMP); a gateway "
+                        "has the exports its main window offers."),
+         QStringLiteral("gsdml|gsd|eds|mib")},
+        {QStringLiteral("CONFIG"), configArgumentDescription(), QString()},
+    };
+    options = {
+        QCommandLineOption(
+            {QStringLiteral("o"), outputName},
+            QStringLiteral("The file to write. For gsdml an existing folder too: the "
+                           "file then takes the name the export window composes."),
+            QStringLiteral("PATH")),
+        QCommandLineOption(
+            nameName,
+            QStringLiteral("gsdml only: the part of the file name that the export "
+                           "window asks for, between the fixed prefix and the date."),
+            QStringLiteral("TEXT")),
+        QCommandLineOption(forceName, QStringLiteral("Replaces a file that exists already.")),
+        workspaceOption(),
+    };
+    notes = {
+        QStringLiteral(
+            "The file is written exactly at PATH, with no extension added. For gsdml, when "
+            "PATH is an existing folder, the file in it is named as the export window "
+            "names it: the gateway's fixed prefix, \"_\" and TEXT when given, and today's "
+            "date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file is replaced "
+            "only with --force; a failed export leaves no file."),
+    };
+    examples = {
+        QStringLiteral("%1 export gsdml Plant1 --output out/ --name line2")
+            .arg(QLatin1String(programName)),
+        QStringLiteral("%1 export eds PROJECTS/Plant1 --output out/Plant1.eds --force")
+            .arg(QLatin1String(programName)),
+    };
+}
+
+ExitStatus Export::execute(const QStringList &arguments)
+{
+    ExitStatus status = ExitStatus::Done;
+    const auto parser = parse(arguments, &status);
+    if (!parser)
+        return status;
+    const QString kindName = parser->positionalArguments().at(0);
+    const ExportKindRow *kind = exportKindRow(kindName);
+    if (!kind)
+        return badUse(
+            QStringLiteral("There is no export \"%1\": gsdml, gsd, eds or mib.").arg(kindName));
+    if (!parser->isSet(outputName))
+        return badUse(QStringLiteral("Missing option --output."));
+    const QString output = parser->value(outputName);
+    if (output.isEmpty())
+        return badUse(QStringLiteral("--output names no file."));
+    if (parser->isSet(nameName) && kind->kind != ExportKind::Gsdml)
+        return badUse(QStringLiteral("--name belongs to gsdml only."));
+    if (!productHasExport(Product_Type, kindName))
+        return badUse(QStringLiteral("The gateway %1 has no %2 export.")
+                          .arg(gatewayName(Product_Type), QLatin1String(kind->title)));
+    const QString userPart = parser->value(nameName);
+    // The name goes into a file name below the folder given: it may not climb out of it.
+    if (!isValidGsdmlUserPart(userPart))
+        return badUse(profinetUserPartError());
+
+    QString error;
+    if (!setUpWorkspace(*parser, &error) ||
+        !openCommandConfiguration(parser->positionalArguments().at(1), &error))
+        return failed(error);
+
+    QString path = output;
+    if (kind->kind == ExportKind::Gsdml && QFileInfo(output).isDir()) {
+        const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
+                                                          userPart, gsdmlDateSuffix(today)));
+    }
+    const bool force = parser->isSet(forceName);
+    bool written = false;
+    switch (kind->kind) {
+    case ExportKind::Gsdml:
+        written = mayWrite(path, force, &error) && Write_GSDML(Product_Type, path, &error);
+        break;
+    case ExportKind::Gsd:
+        written = exportGsd(path, force, &error);
+        break;
+    case ExportKind::Eds:
+        written = mayWrite(path, force, &error) && Write_EDS_File(Product_Type, path, &error);
+        break;
+    case ExportKind::Mib:
+        written = exportMib(path, force, &error);
+        break;
+    }
+    if (!written)
+        return failed(error);
+    Output::printResult(path);
+    return ExitStatus::Done;
+}

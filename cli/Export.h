@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/Command.h"
+
+#include <QDate>
+
+// tessaline export gsdml|gsd|eds|mib CONFIG --output PATH [--name TEXT] [--force]: the
+// device description files, the same files as the export windows write.
+class Export : public Command
+{
+public:
+    Export();
+    ExitStatus execute(const QStringList &arguments) override;
+
+    // Test seam: the date a GSDML file name carries; today's unless set.
+    void setToday(const QDate &today) { m_today = today; }
+
+private:
+    QDate m_today;
+};
+
+// Whether the product type has the export of that kind ("gsdml", "gsd", "eds", "mib"):
+// whether its main window shows the export's button.
+bool productHasExport(int productType, const QString &kind);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Where a command writes: results (the paths written) on stdout, messages on stderr, one
+// line each. Tests catch both in strings instead.
+namespace Output {
+
+void printResult(const QString &line);
+void printError(const QString &line);
+// Text that is one or more whole lines already (help, usage), to stdout or stderr.
+void printText(const QString &text);
+void printErrorText(const QString &text);
+
+// Test seam: while set, results and messages are appended to *out and *err instead.
+// Both nullptr: stdout and stderr again.
+void captureForTests(QString *out, QString *err);
+
+} // namespace Output

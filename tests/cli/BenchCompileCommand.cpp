@@ -1,0 +1,163 @@
+// "tessaline compile" from the start of the process to its end, on the largest Modbus
+// master configuration of product type 4 (512 read and 512 write polls, as many as the
+// editor takes), beside a QCoreApplication that starts and ends at once. Both are started
+// the same way in the same run; printed: both medians and their ratio. Not a test: run it
+// by hand from a Release build of product type 4 (-DPRODUCT_TYPE=4).
+
+#include "shared/ULanguage.h"
+
+#include "BenchRun.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+QByteArray parGen()
+{
+    return "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
+           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>5</PROFINET_IP4>"
+           "<PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+           "<MODBUS_MASTER_BAUDRATE>7</MODBUS_MASTER_BAUDRATE>"
+           "<MODBUS_MASTER_NB_IN>1024</MODBUS_MASTER_NB_IN>"
+           "<MODBUS_MASTER_NB_OUT>1024</MODBUS_MASTER_NB_OUT></Par_Gen>\r\n"
+           "<!--SW_VERSION = 1.815-->\r\n";
+}
+
+// 512 read and 512 write polls, alternately of bits and registers.
+QByteArray polls()
+{
+    QByteArray xml = "<EtherNetIP_to_Modbus><Modbus_Read>";
+    const auto row = [](int i, bool write) {
+        const bool bits = i % 2 == 0;
+        QByteArray r = "<row Enable=\"Y\" Slave_ID=\"" + QByteArray::number(i % 247 + 1) +
+                       "\" Type=\"" + (bits ? "Coil Status" : "Holding Register") +
+                       "\" Address=\"" + QByteArray::number(i * 4) + "\" NPoint=\"" +
+                       (bits ? "8" : "1") + "\" PollTime=\"1000\" ";
+        if (write)
+            r += "OnChange=\"Y\" ";
+        r += "MaxError=\"3\" Position=\"" + QByteArray::number(i % 1000) + "\" Bit=\"" +
+             (bits ? "0" : "") + "\" Swap=\"N\" Swap_Word=\"N\" ";
+        if (write)
+            r += "Force_F16=\"N\" ";
+        return r + "Mnemonic=\"Poll " + QByteArray::number(i) + "\"/>";
+    };
+    for (int i = 0; i < 512; ++i)
+        xml += row(i, false);
+    xml += "</Modbus_Read><Modbus_Write>";
+    for (int i = 0; i < 512; ++i)
+        xml += row(i, true);
+    return xml + "</Modbus_Write></EtherNetIP_to_Modbus>\r\n<!--SW_VERSION = 1.815-->\r\n";
+}
+
+QTemporaryDir *workspace()
+{
+    static QTemporaryDir dir;
+    return &dir;
+}
+
+std::vector<double> commandTimes;
+std::vector<double> bareTimes;
+
+// Starts the program with its output discarded and waits for its end; milliseconds, or a
+// negative value when it failed.
+double timedRun(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void measure(benchmark::State &state, const std::vector<std::string> &arguments,
+             std::vector<double> *times)
+{
+    for (auto _ : state) {
+        const double ms = timedRun(arguments);
+        if (ms < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        times->push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+void compileCommand(benchmark::State &state)
+{
+    const std::string config =
+        (workspace()->path() + QStringLiteral("/PROJECTS/Largest")).toStdString();
+    measure(state,
+            {TESSALINE_EXE, "compile", config, "--workspace", workspace()->path().toStdString()},
+            &commandTimes);
+}
+BENCHMARK(compileCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void bareCoreApplication(benchmark::State &state)
+{
+    measure(state, {BARE_CORE_EXE}, &bareTimes);
+}
+BENCHMARK(bareCoreApplication)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!workspace()->isValid())
+        return EXIT_FAILURE;
+    if (Product_Type != 4)
+        std::fprintf(stderr,
+                     "This build is of product type %d; the figures that count come from a "
+                     "build of type 4 (-DPRODUCT_TYPE=4).\n",
+                     Product_Type);
+    const QString config = workspace()->path() + QStringLiteral("/PROJECTS/Largest");
+    if (!QDir().mkpath(config) || !writeAll(config + QStringLiteral("/ParGen.xml"), parGen()) ||
+        !writeAll(config + QStringLiteral("/ModbusM_SetAccess.xml"), polls()))
+        return EXIT_FAILURE;
+    const int status = runBenchmarks(argc, argv);
+    const double command = median(commandTimes);
+    const double bare = median(bareTimes);
+    std::printf("tessaline compile  median %7.2f ms over %zu runs\n", command, commandTimes.size());
+    std::printf("QCoreApplication   median %7.2f ms over %zu runs\n", bare, bareTimes.size());
+    if (bare > 0)
+        std::printf("ratio              %.2f\n", command / bare);
+    return status;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/Output.h"
+
+#include "shared/ULanguage.h"
+
+#include "GlobalsFixture.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(ExitStatus status, std::ostream *os)
+{
+    *os << "exit " << static_cast<int>(status);
+}
+
+// What a command did: its exit status and everything it printed.
+struct CommandRun
+{
+    ExitStatus status = ExitStatus::Done;
+    QString out;
+    QString err;
+};
+
+// Runs the command line in process as main runs it: "tessaline" and the arguments.
+inline CommandRun runLine(const QStringList &arguments)
+{
+    CommandRun run;
+    Output::captureForTests(&run.out, &run.err);
+    run.status = runCommandLine(QStringList{QStringLiteral("tessaline")} + arguments);
+    Output::captureForTests(nullptr, nullptr);
+    return run;
+}
+
+// Runs one command object in process, its seams set by the test.
+inline CommandRun runCommand(Command &command, const QStringList &arguments)
+{
+    CommandRun run;
+    Output::captureForTests(&run.out, &run.err);
+    run.status = command.execute(arguments);
+    Output::captureForTests(nullptr, nullptr);
+    return run;
+}
+
+// Every file below a folder, by its path relative to the folder, with its bytes.
+inline QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+// A workspace of its own for each test: PROJECTS, MASTER and LANGUAGE in a temporary folder,
+// given to every command with --workspace.
+class CommandTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        // The English texts, as the program has them before it reads a language file.
+        Load_Default_Texts();
+        ASSERT_TRUE(m_dir.isValid());
+        workspace = m_dir.path();
+        for (const char *folder : {"PROJECTS", "MASTER", "LANGUAGE"})
+            ASSERT_TRUE(QDir(workspace).mkpath(QLatin1String(folder)));
+        Projects_Dir = workspace + QStringLiteral("/PROJECTS");
+    }
+
+    // A configuration folder in PROJECTS holding the files of a fixture folder of
+    // tests/<subsystem>/data (none for an empty fixture name); its path.
+    QString makeConfiguration(const QString &name, const QString &fixture = QString(),
+                              const char *subsystem = "compiler")
+    {
+        const QString folder = Projects_Dir + QLatin1Char('/') + name;
+        EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/bin")));
+        if (!fixture.isEmpty()) {
+            const QDir source(testDataDir(subsystem) + QLatin1Char('/') + fixture);
+            const QStringList names = source.entryList(QDir::Files);
+            EXPECT_FALSE(names.isEmpty()) << fixture.toStdString();
+            for (const QString &file : names)
+                EXPECT_TRUE(
+                    writeAll(folder + QLatin1Char('/') + file, readAll(source.filePath(file))));
+        }
+        return folder;
+    }
+
+    // The workspace option that every command of a test takes.
+    QStringList inWorkspace() const { return {QStringLiteral("--workspace"), workspace}; }
+
+    QTemporaryDir m_dir;
+    QString workspace;
+};

@@ -1,0 +1,307 @@
+// The command line as a script meets it: the dispatch, the help, the exit statuses and
+// messages of bad use and of failed work, the workspace and the language of the messages.
+
+#include "compiler/USaveBincc.h"
+
+#include "shared/ProductTable.h"
+#include "shared/Workspace.h"
+
+#include "CommandTestSupport.h"
+
+#include <functional>
+
+namespace {
+
+class CommandLineTest : public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        Product_Type = 7;
+        config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_default"));
+    }
+
+    QString config;
+};
+
+struct BadUseCase
+{
+    const char *name;
+    QStringList arguments; // "WS" stands for the workspace, "CONFIG" for the configuration
+    const char *message;   // the first line on stderr
+    const char *usage;     // the usage line that follows
+};
+
+TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
+{
+    const BadUseCase cases[] = {
+        {"no command argument",
+         {"--workspace", "WS"},
+         "Unknown option \"--workspace\".",
+         "Usage: tessaline COMMAND [options] ARGUMENTS; \"tessaline --help\" lists the commands."},
+        {"unknown command",
+         {"build", "CONFIG"},
+         "Unknown command \"build\".",
+         "Usage: tessaline COMMAND [options] ARGUMENTS; \"tessaline --help\" lists the commands."},
+        {"command without CONFIG",
+         {"compile", "--workspace", "WS"},
+         "Missing argument CONFIG.",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"unknown option",
+         {"compile", "CONFIG", "--fast"},
+         "Unknown option 'fast'.",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"option without its value",
+         {"compile", "CONFIG", "--output"},
+         "Missing value after '--output'.",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"one argument too many",
+         {"compile", "CONFIG", "CONFIG"},
+         nullptr,
+         "Usage: tessaline compile [options] CONFIG"},
+        {"export without --output",
+         {"export", "gsdml", "CONFIG"},
+         "Missing option --output.",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"unknown export",
+         {"export", "pdf", "CONFIG", "--output", "WS/x"},
+         "There is no export \"pdf\": gsdml, gsd, eds or mib.",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"export the type lacks",
+         {"export", "gsd", "CONFIG", "--output", "WS/x.gsd"},
+         "The gateway CFG-PnNmea (product type 7) has no PROFIBUS GSD export.",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"--name beside another export",
+         {"export", "eds", "CONFIG", "--output", "WS/x", "--name", "a"},
+         "--name belongs to gsdml only.",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"user part the window refuses",
+         {"export", "gsdml", "CONFIG", "--output", "WS", "--name", "../up"},
+         "Error! The User Part cannot be \".\" or \"..\" and cannot hold \"/\", \"\\\" or control "
+         "characters",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"update without --address",
+         {"update", "CONFIG", "--workspace", "WS"},
+         "Missing option --address.",
+         "Usage: tessaline update [options] CONFIG"},
+        {"address that is none",
+         {"update", "CONFIG", "--address", "192.168.2.256", "--workspace", "WS"},
+         "Error!!! Check the Ip Address",
+         "Usage: tessaline update [options] CONFIG"},
+    };
+    for (const BadUseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QStringLiteral("WS"), workspace);
+        arguments.replaceInStrings(QStringLiteral("CONFIG"), config);
+        const QMap<QString, QByteArray> before = filesBelow(workspace);
+        const CommandRun run = runLine(arguments);
+        EXPECT_EQ(run.status, ExitStatus::BadUse);
+        EXPECT_EQ(run.out, QString());
+        const QStringList lines = run.err.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2) << run.err.toStdString();
+        if (c.message) {
+            EXPECT_EQ(lines.at(0), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(lines.at(1), QString::fromUtf8(c.usage));
+        EXPECT_EQ(filesBelow(workspace), before);
+    }
+}
+
+struct FailureCase
+{
+    const char *name;
+    std::function<QStringList(const QString &workspace, const QString &config)> prepare;
+    const char *messageHolds;
+};
+
+TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
+{
+    const QByteArray oldBank = "bank of an earlier compile";
+    ASSERT_TRUE(writeAll(config + QStringLiteral("/bin/bank1.bin"), oldBank));
+    const FailureCase cases[] = {
+        {"a file as CONFIG",
+         [](const QString &ws, const QString &) {
+             writeAll(ws + "/notes.txt", "not a configuration");
+             return QStringList{"compile", ws + "/notes.txt"};
+         },
+         "notes.txt is a file, not a configuration folder."},
+        {"a folder that does not exist",
+         [](const QString &ws, const QString &) {
+             return QStringList{"compile", ws + "/PROJECTS/Plant 9"};
+         },
+         "There is no configuration folder "},
+        {"a name not in PROJECTS",
+         [](const QString &, const QString &) {
+             return QStringList{"compile", "Plant 9"};
+         },
+         "There is no configuration Plant 9 in "},
+        {"a name that is no folder name",
+         [](const QString &, const QString &) {
+             return QStringList{"compile", ".."};
+         },
+         "Error! Name project is not valid"},
+        {"a workspace that does not exist",
+         [](const QString &ws, const QString &config) {
+             return QStringList{"compile", config, "--workspace", ws + "/nowhere"};
+         },
+         "nowhere does not exist."},
+        {"an output folder that cannot be made",
+         [](const QString &ws, const QString &config) {
+             writeAll(ws + "/out", "a file where the folder should be");
+             return QStringList{"compile", config, "--output", ws + "/out/Plant 1"};
+         },
+         "Cannot create the folder "},
+        {"an existing export file without --force",
+         [](const QString &ws, const QString &config) {
+             writeAll(ws + "/Plant1.xml", "kept");
+             return QStringList{"export", "gsdml", config, "--output", ws + "/Plant1.xml"};
+         },
+         "Plant1.xml exists already; --force replaces it."},
+        {"an export into a folder that cannot be made",
+         [](const QString &ws, const QString &config) {
+             writeAll(ws + "/out", "a file where the folder should be");
+             return QStringList{"export", "gsdml", config, "--output", ws + "/out/Plant1.xml"};
+         },
+         "out/Plant1.xml"},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = c.prepare(workspace, config);
+        if (!arguments.contains(QStringLiteral("--workspace")))
+            arguments += inWorkspace();
+        const QMap<QString, QByteArray> before = filesBelow(workspace);
+        const CommandRun run = runLine(arguments);
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.messageHolds))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
+        EXPECT_FALSE(run.err.contains(QLatin1String("Usage:"))) << run.err.toStdString();
+        EXPECT_EQ(filesBelow(workspace), before);
+        QFile::remove(workspace + QStringLiteral("/out"));
+    }
+    EXPECT_EQ(readAll(config + QStringLiteral("/bin/bank1.bin")), oldBank);
+}
+
+TEST_F(CommandLineTest, DamagedFileGivesTheReadersMessageAndKeepsTheBankFiles)
+{
+    const QByteArray oldBank = "bank of an earlier compile";
+    ASSERT_TRUE(writeAll(config + QStringLiteral("/bin/bank1.bin"), oldBank));
+    ASSERT_TRUE(
+        writeAll(config + QStringLiteral("/NMEA_Rec_Frames.xml"), "<Receive_NMEA_2000><row"));
+    openConfiguration(QStringLiteral("Plant 1"));
+    BankImages images;
+    QString error;
+    ASSERT_FALSE(Compile_Project(&images, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("NMEA_Rec_Frames.xml"))) << error.toStdString();
+
+    const CommandRun run =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1")} + inWorkspace());
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_EQ(run.err, error + QLatin1Char('\n'));
+    const QMap<QString, QByteArray> untouched{{QStringLiteral("bank1.bin"), oldBank}};
+    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), untouched);
+}
+
+TEST_F(CommandLineTest, ForceReplacesAnExistingExport)
+{
+    const QString target = workspace + QStringLiteral("/Plant1.xml");
+    ASSERT_TRUE(writeAll(target, "old"));
+    const CommandRun run =
+        runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
+                            QStringLiteral("--output"), target, QStringLiteral("--force")} +
+                inWorkspace());
+    EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+    EXPECT_EQ(run.out, target + QLatin1Char('\n'));
+    EXPECT_TRUE(readAll(target).startsWith("\xEF\xBB\xBF<?xml"))
+        << readAll(target).left(40).toStdString();
+}
+
+TEST_F(CommandLineTest, ConfigurationByNameOrByPathIsTheSame)
+{
+    const CommandRun byName =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1")} + inWorkspace());
+    ASSERT_EQ(byName.status, ExitStatus::Done) << byName.err.toStdString();
+    const QMap<QString, QByteArray> fromName = filesBelow(config + QStringLiteral("/bin"));
+    QDir(config + QStringLiteral("/bin")).removeRecursively();
+    // A relative path: anything with a "/".
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workspace));
+    const CommandRun byPath =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral("PROJECTS/Plant 1/")} +
+                inWorkspace());
+    QDir::setCurrent(cwd);
+    ASSERT_EQ(byPath.status, ExitStatus::Done) << byPath.err.toStdString();
+    EXPECT_EQ(byPath.out, byName.out);
+    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), fromName);
+    EXPECT_FALSE(fromName.isEmpty());
+}
+
+TEST_F(CommandLineTest, MessagesComeInTheLanguageOfTheSettingsFile)
+{
+    ASSERT_TRUE(writeAll(workspace + QStringLiteral("/Tessaline.xml"),
+                         "<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj>"
+                         "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>"));
+    ASSERT_TRUE(writeAll(workspace + QStringLiteral("/LANGUAGE/Deutsch.lng"),
+                         "STR43 = Fehler! Der Name ist ung\xC3\xBCltig\r\n"));
+    const QByteArray settings = readAll(workspace + QStringLiteral("/Tessaline.xml"));
+    const CommandRun run =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral(".")} + inWorkspace());
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_EQ(run.err, QStringLiteral("Fehler! Der Name ist ungültig\n"));
+    // The settings file is read, never written.
+    EXPECT_EQ(readAll(workspace + QStringLiteral("/Tessaline.xml")), settings);
+
+    QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    const CommandRun english =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral(".")} + inWorkspace());
+    EXPECT_EQ(english.err, QStringLiteral("Error! Name project is not valid\n"));
+}
+
+TEST_F(CommandLineTest, HelpAndVersion)
+{
+    const CommandRun help = runLine({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, ExitStatus::Done);
+    EXPECT_EQ(help.err, QString());
+    for (const auto &command : allCommands()) {
+        SCOPED_TRACE(command->name.toStdString());
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + command->name + QLatin1Char(' ')));
+        ASSERT_FALSE(command->examples.isEmpty());
+        for (const QString &example : command->examples)
+            EXPECT_TRUE(help.out.contains(example));
+
+        const CommandRun own = runLine({command->name, QStringLiteral("--help")});
+        EXPECT_EQ(own.status, ExitStatus::Done);
+        EXPECT_EQ(own.out, command->helpText());
+        EXPECT_TRUE(own.out.startsWith(command->usageLine() + QLatin1Char('\n')));
+        EXPECT_TRUE(own.out.contains(QLatin1String("--workspace <DIR>")));
+        EXPECT_TRUE(own.out.contains(command->examples.constFirst()));
+    }
+    const CommandRun exportHelp = runLine({QStringLiteral("export"), QStringLiteral("-h")});
+    EXPECT_TRUE(exportHelp.out.contains(QLatin1String("-YYYYMMDD.xml")))
+        << exportHelp.out.toStdString();
+
+    for (const int type : {7, 4, 2004}) {
+        Product_Type = type;
+        const CommandRun version = runLine({QStringLiteral("--version")});
+        EXPECT_EQ(version.status, ExitStatus::Done);
+        EXPECT_EQ(version.out,
+                  QStringLiteral("%1 %2\n").arg(QLatin1String(productInfo(type)->swCode),
+                                                QLatin1String(productInfo(type)->version)));
+    }
+    Product_Type = 7;
+    EXPECT_EQ(runLine({QStringLiteral("--version")}).out, QStringLiteral("CFG-PnNmea 1.004\n"));
+}
+
+TEST_F(CommandLineTest, CommandsLeaveNoFoldersInTheWorkspace)
+{
+    QTemporaryDir bare;
+    ASSERT_TRUE(bare.isValid());
+    const CommandRun run =
+        runLine({QStringLiteral("compile"), config, QStringLiteral("--workspace"), bare.path()});
+    EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+    EXPECT_TRUE(QDir(bare.path()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// "tessaline compile" against Update Device's own two steps, Compile_Project and
+// Write_Bank_Files, for every product type and every compile fixture.
+
+#include "compiler/USaveBincc.h"
+
+#include "shared/ProductTable.h"
+#include "shared/Workspace.h"
+
+#include "CommandTestSupport.h"
+
+namespace {
+
+class CompileCommandTest : public CommandTest
+{
+};
+
+TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
+{
+    // An empty folder compiles with the defaults, as Update Device does.
+    QStringList fixtures{QString()};
+    fixtures += QDir(testDataDir("compiler")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // Both bin folders start with a file a compile may or may not replace.
+    const QByteArray oldBank = "bank of an earlier compile";
+    int compiled = 0;
+    int refused = 0;
+    for (const int type : allProductTypes()) {
+        for (const QString &fixture : fixtures) {
+            SCOPED_TRACE(
+                QStringLiteral("type %1, fixture \"%2\"").arg(type).arg(fixture).toStdString());
+            Product_Type = type;
+            const QString name = QStringLiteral("%1-%2").arg(type).arg(fixture);
+            const QString byWindow = makeConfiguration(QStringLiteral("window ") + name, fixture);
+            const QString byCommand = makeConfiguration(QStringLiteral("command ") + name, fixture);
+            ASSERT_TRUE(writeAll(byWindow + QStringLiteral("/bin/bank.bin"), oldBank));
+            ASSERT_TRUE(writeAll(byCommand + QStringLiteral("/bin/bank.bin"), oldBank));
+
+            openConfiguration(QStringLiteral("window ") + name);
+            BankImages images;
+            QString error;
+            const bool updated =
+                Compile_Project(&images, &error) && Write_Bank_Files(images, &error);
+
+            const CommandRun run =
+                runLine(QStringList{QStringLiteral("compile"), byCommand} + inWorkspace());
+            if (updated) {
+                ++compiled;
+                EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+                EXPECT_EQ(filesBelow(byCommand + QStringLiteral("/bin")),
+                          filesBelow(byWindow + QStringLiteral("/bin")));
+                QString paths;
+                for (const BankFileSource &source : bankFileSources(type))
+                    paths += byCommand + QStringLiteral("/bin/") + QLatin1String(source.fileName) +
+                             QLatin1Char('\n');
+                EXPECT_EQ(run.out, paths);
+                EXPECT_EQ(run.err, QString());
+            } else {
+                ++refused;
+                EXPECT_EQ(run.status, ExitStatus::Failed);
+                // The same message, naming the command's configuration where it names a file.
+                EXPECT_EQ(run.err, QString(error).replace(byWindow, byCommand) + QLatin1Char('\n'));
+                EXPECT_EQ(run.out, QString());
+                const QMap<QString, QByteArray> untouched{{QStringLiteral("bank.bin"), oldBank}};
+                EXPECT_EQ(filesBelow(byCommand + QStringLiteral("/bin")), untouched);
+            }
+        }
+    }
+    // The table holds both roads.
+    EXPECT_GT(compiled, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(CompileCommandTest, OutputFolderTakesTheBankFilesInPlaceOfBin)
+{
+    Product_Type = 4;
+    const QString config =
+        makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("modbus_master"));
+    const QString output = workspace + QStringLiteral("/out/Plant 1");
+    const CommandRun run = runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1"),
+                                               QStringLiteral("--output"), output} +
+                                   inWorkspace());
+    ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+    EXPECT_TRUE(filesBelow(config + QStringLiteral("/bin")).isEmpty());
+
+    openConfiguration(QStringLiteral("Plant 1"));
+    BankImages images;
+    QString error;
+    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    QMap<QString, QByteArray> expected;
+    QString paths;
+    for (const BankFile &file : bankFiles(images)) {
+        expected.insert(file.fileName, file.bytes);
+        paths += output + QLatin1Char('/') + file.fileName + QLatin1Char('\n');
+    }
+    EXPECT_EQ(filesBelow(output), expected);
+    EXPECT_EQ(run.out, paths);
+}
+
+} // namespace

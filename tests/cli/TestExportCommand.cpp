@@ -1,0 +1,264 @@
+// "tessaline export" against the export windows' own entries on the same configuration:
+// every kind, for every product type that has it, gives the same file byte for byte; a type
+// without the kind gets bad use and no file.
+
+#include "cli/Export.h"
+
+#include "export/CreateEdsFile.h"
+#include "export/CreateGsdFile.h"
+#include "export/CreateMibFile.h"
+#include "export/CreateProfinetXml.h"
+#include "export/GsdmlTemplates.h"
+#include "export/UEds.h"
+#include "export/UProfinetFileName.h"
+#include "export/USNMP_MIB.h"
+
+#include "shared/FileDialogs.h"
+#include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
+#include "shared/Workspace.h"
+
+#include "CommandTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// Every element a device description reads, each with a value of its own, the SNMP maps
+// variable so that the main window offers the MIB file.
+const QByteArray descriptionParGen =
+    "<Par_Gen><PROFINET_NB_IN>101</PROFINET_NB_IN><PROFINET_NB_OUT>102</PROFINET_NB_OUT>"
+    "<DNETS_NB_IN>103</DNETS_NB_IN><DNETS_NB_OUT>104</DNETS_NB_OUT>"
+    "<PROFIBUS_SLAVE_NB_IN>105</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>106</"
+    "PROFIBUS_SLAVE_NB_OUT>"
+    "<MODBUS_MASTER_NB_IN>107</MODBUS_MASTER_NB_IN><MODBUS_MASTER_NB_OUT>108</MODBUS_MASTER_NB_OUT>"
+    "<MODBUS_SLAVE_NB_IN>109</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>110</MODBUS_SLAVE_NB_OUT>"
+    "<MODBUS_TCP_MASTER_NB_IN>111</MODBUS_TCP_MASTER_NB_IN>"
+    "<MODBUS_TCP_MASTER_NB_OUT>112</MODBUS_TCP_MASTER_NB_OUT>"
+    "<MODBUS_TCP_Slave_NB_IN>113</MODBUS_TCP_Slave_NB_IN><MODBUS_TCP_Slave_NB_OUT>114</"
+    "MODBUS_TCP_Slave_NB_OUT>"
+    "<DMX_TYPE>0</DMX_TYPE><PROFINET_NAME_STA>plc-1</PROFINET_NAME_STA>"
+    "<SNMP_MapType>1</SNMP_MapType><SNMP_MAP>Variable</SNMP_MAP></Par_Gen>\r\n";
+
+class ExportCommandTest : public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        MessageBoxes::setTestMode(true);
+        FileDialogs::setTestMode(true);
+        writeConfiguration();
+    }
+
+    // One configuration for every kind: frame tables for the J1939 and NMEA 2000 GSDML,
+    // the CANopen tables for the EDS, the SNMP objects for the MIB. Empty output folders.
+    void writeConfiguration()
+    {
+        config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("j1939_rows"));
+        makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("snmp_objects"));
+        makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("eds_small"), "export");
+        ASSERT_TRUE(writeAll(config + QStringLiteral("/ParGen.xml"), descriptionParGen));
+        const std::pair<const char *, const char *> nmeaTables[] = {
+            {"NMEA_Rec_Frames.xml", "nmea_rec_frames_compiler_rules.xml"},
+            {"NMEA_Send_Frames.xml", "nmea_send_frames_compiler_rules.xml"},
+        };
+        for (const auto &[table, fixture] : nmeaTables)
+            ASSERT_TRUE(writeAll(
+                config + QLatin1Char('/') + QLatin1String(table),
+                readAll(testDataDir("export") + QLatin1Char('/') + QLatin1String(fixture))));
+        QDir(config).remove(QStringLiteral("expected_type8.eds"));
+        for (const QString folder : {QStringLiteral("window"), QStringLiteral("command")}) {
+            ASSERT_TRUE(QDir(workspace + QLatin1Char('/') + folder).removeRecursively());
+            ASSERT_TRUE(QDir(workspace).mkpath(folder));
+        }
+    }
+    void TearDown() override
+    {
+        MessageBoxes::setTestMode(false);
+        FileDialogs::setTestMode(false);
+    }
+
+    // The export as the main window runs it for the open configuration; the file it wrote.
+    QString exportByWindow(const QString &kind)
+    {
+        openConfiguration(QStringLiteral("Plant 1"));
+        const QString folder = workspace + QStringLiteral("/window/");
+        if (kind == QLatin1String("gsdml")) {
+            TFProfinetFileName names(nullptr, today);
+            names.E_XML_User->setText(QStringLiteral("line 2"));
+            names.Btn_OK->click();
+            // The save dialog only chooses the folder; the name is the one composed.
+            FileDialogs::queueFileName(folder + QStringLiteral("typed.xml"));
+            Create_PROFINET_XML(nullptr, names.Name_File_XML);
+            return folder + names.Name_File_XML;
+        }
+        const QString path = folder + QStringLiteral("Plant1.") + kind;
+        if (kind == QLatin1String("eds")) {
+            Write_EDS_File(nullptr, path);
+        } else {
+            FileDialogs::queueFileName(path);
+            if (kind == QLatin1String("gsd"))
+                Create_GSD_File(nullptr);
+            else
+                Create_MIB_File(nullptr);
+        }
+        return path;
+    }
+
+    CommandRun exportByCommand(const QString &kind, QString *path)
+    {
+        QStringList arguments{QStringLiteral("export"), kind, QStringLiteral("Plant 1"),
+                              QStringLiteral("--output")};
+        if (kind == QLatin1String("gsdml")) {
+            // An existing folder: the file takes the window's name.
+            arguments += {workspace + QStringLiteral("/command"), QStringLiteral("--name"),
+                          QStringLiteral("line 2")};
+            *path = workspace + QStringLiteral("/command/") +
+                    composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
+                                         QStringLiteral("line 2"), gsdmlDateSuffix(today));
+        } else {
+            *path = workspace + QStringLiteral("/command/Plant1.") + kind;
+            arguments += *path;
+        }
+        Export command;
+        command.setToday(today);
+        return runCommand(command, arguments + inWorkspace());
+    }
+
+    QString config;
+    const QDate today{2027, 3, 5};
+};
+
+TEST_F(ExportCommandTest, EveryKindWritesTheWindowsFileOrIsBadUseWhereTheTypeLacksIt)
+{
+    int exported = 0;
+    for (const char *kindName : {"gsdml", "gsd", "eds", "mib"}) {
+        const QString kind = QLatin1String(kindName);
+        for (const int type : allProductTypes()) {
+            SCOPED_TRACE(QStringLiteral("%1 of type %2").arg(kind).arg(type).toStdString());
+            Product_Type = type;
+            writeConfiguration();
+            if (kind == QLatin1String("gsdml"))
+                EXPECT_EQ(productHasExport(type, kind), gsdmlProduct(type) != nullptr);
+            QString path;
+            if (!productHasExport(type, kind)) {
+                const CommandRun run = exportByCommand(kind, &path);
+                EXPECT_EQ(run.status, ExitStatus::BadUse);
+                EXPECT_TRUE(run.err.contains(QLatin1String("has no"))) << run.err.toStdString();
+                EXPECT_TRUE(filesBelow(workspace + QStringLiteral("/command")).isEmpty());
+                continue;
+            }
+            // The EDS file carries the minute it was made: both within the same one.
+            QByteArray byWindow;
+            CommandRun run;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const QString windowPath = exportByWindow(kind);
+                byWindow = readAll(windowPath);
+                run = exportByCommand(kind, &path);
+                if (readAll(path) == byWindow)
+                    break;
+                QFile::remove(windowPath);
+                QFile::remove(path);
+            }
+            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+            ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            EXPECT_EQ(run.out, path + QLatin1Char('\n'));
+            EXPECT_EQ(run.err, QString());
+            EXPECT_FALSE(byWindow.isEmpty());
+            EXPECT_EQ(readAll(path), byWindow);
+            ++exported;
+        }
+    }
+    EXPECT_GT(exported, 30);
+}
+
+TEST_F(ExportCommandTest, FailuresGiveTheWindowsMessageAndNoFile)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        const char *kind;
+        std::function<void(const QString &config)> breakIt;
+        // The message the window shows, from the core code it calls.
+        std::function<QString()> windowMessage;
+    };
+    const auto edsError = [] {
+        QString error;
+        EXPECT_FALSE(Write_EDS_File(Product_Type, QStringLiteral("unused"), &error));
+        return error;
+    };
+    const auto mibError = [] {
+        MibObjectLists lists;
+        QString error;
+        EXPECT_FALSE(Read_SNMP_Trap_Lists(Product_Type, &lists, &error));
+        return error;
+    };
+    const Case cases[] = {
+        {"GSD without communication settings", 3, "gsd",
+         [](const QString &c) { QFile::remove(c + "/ParGen.xml"); }, [] { return uiText(336); }},
+        {"EDS with a damaged PDO table", 8, "eds",
+         [](const QString &c) { writeAll(c + "/PDO_CANopen.xml", "<PDO_CANopen><row"); }, edsError},
+        {"MIB with a damaged object table", 16, "mib",
+         [](const QString &c) { writeAll(c + "/SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>"); },
+         mibError},
+        // The window's button is disabled then: there is nothing of the user's to describe.
+        {"MIB of a fixed SNMP map", 18, "mib",
+         [](const QString &c) {
+             QByteArray parGen = descriptionParGen;
+             writeAll(c + "/ParGen.xml", parGen.replace("<SNMP_MapType>1<", "<SNMP_MapType>0<"));
+         },
+         [] {
+             return QStringLiteral(
+                 "The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
+                 "which the main window offers no SNMP MIB file.");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Product_Type = c.type;
+        writeConfiguration();
+        c.breakIt(config);
+        openConfiguration(QStringLiteral("Plant 1"));
+        const QString message = c.windowMessage();
+        ASSERT_FALSE(message.isEmpty());
+        QString path;
+        const CommandRun run = exportByCommand(QLatin1String(c.kind), &path);
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, message + QLatin1Char('\n'));
+        EXPECT_EQ(run.out, QString());
+        EXPECT_TRUE(filesBelow(workspace + QStringLiteral("/command")).isEmpty());
+    }
+}
+
+TEST_F(ExportCommandTest, GsdmlNamesTheFileWithTodaysDateOrWritesExactlyThePathGiven)
+{
+    Product_Type = 7;
+    const QDate before = QDate::currentDate();
+    const CommandRun intoFolder =
+        runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
+                            QStringLiteral("--output"), workspace + QStringLiteral("/command")} +
+                inWorkspace());
+    const QDate after = QDate::currentDate();
+    ASSERT_EQ(intoFolder.status, ExitStatus::Done) << intoFolder.err.toStdString();
+    const QString prefix = workspace + QStringLiteral("/command/") + gsdmlFileNamePrefix(7);
+    EXPECT_TRUE(intoFolder.out == prefix + gsdmlDateSuffix(before) + QLatin1Char('\n') ||
+                intoFolder.out == prefix + gsdmlDateSuffix(after) + QLatin1Char('\n'))
+        << intoFolder.out.toStdString();
+
+    const QString exact = workspace + QStringLiteral("/command/station");
+    const CommandRun atPath =
+        runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
+                            QStringLiteral("--output"), exact, QStringLiteral("--name"),
+                            QStringLiteral("ignored")} +
+                inWorkspace());
+    ASSERT_EQ(atPath.status, ExitStatus::Done) << atPath.err.toStdString();
+    EXPECT_EQ(atPath.out, exact + QLatin1Char('\n'));
+    EXPECT_EQ(readAll(exact), readAll(intoFolder.out.chopped(1)));
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// "tessaline update": the compile, the reachability check and the updater of Update Device,
+// with a stand-in updater that records its arguments and a stand-in echo probe, or real
+// echo requests to 127.0.0.1 and nowhere else.
+
+#include "cli/Update.h"
+
+#include "device/IcmpEcho.h"
+#include "device/UpdateJobFile.h"
+
+#include "shared/Workspace.h"
+
+#include "CommandTestSupport.h"
+#include "FakeUpdater.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers every request at once, or never; counts the addresses it was opened for.
+class FakeProbe : public EchoProbe
+{
+public:
+    FakeProbe(bool answers, QList<uint32_t> *opened)
+        : m_answers(answers)
+        , m_opened(opened)
+    {
+    }
+    bool open(uint32_t address, QString *) override
+    {
+        m_opened->append(address);
+        return true;
+    }
+    bool sendRequest(QString *) override { return true; }
+    bool replied() override { return m_answers; }
+
+private:
+    bool m_answers;
+    QList<uint32_t> *m_opened;
+};
+
+// Waits for a condition, bounded only so that a broken test cannot hang.
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(generousWaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class UpdateCommandTest : public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        Product_Type = 7;
+        config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
+    }
+
+    // The command with a device that answers or not, on a clock that moves 50 ms a step.
+    CommandRun update(bool deviceAnswers, const QStringList &options)
+    {
+        Update command;
+        command.setCheckSeams(
+            [this, deviceAnswers] {
+                return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened);
+            },
+            [this] { return now; }, [this] { now += 50; });
+        return runCommand(command,
+                          QStringList{QStringLiteral("update"), QStringLiteral("Plant 1")} +
+                              options + inWorkspace());
+    }
+
+    QString bankPaths() const
+    {
+        return config + QStringLiteral("/bin/bank1.bin\n") + config +
+               QStringLiteral("/bin/bank2.bin\n");
+    }
+
+    QString config;
+    QList<uint32_t> probesOpened;
+    qint64 now = 0;
+};
+
+TEST_F(UpdateCommandTest, OptionsAreTheDialogsCheckBoxes)
+{
+    const QString program = installFakeUpdater(workspace, QStringLiteral("TCP_PnNmea_Update.exe"));
+    struct Case
+    {
+        QStringList options;
+        QStringList choices;
+    };
+    const Case cases[] = {
+        {{}, {"FW", "FR", "PW", "PR"}},
+        {{"--no-firmware"}, {"NO", "FR", "PW", "PR"}},
+        {{"--no-read-firmware", "--no-read-configuration"}, {"FW", "NO", "PW", "NO"}},
+        {{"--no-configuration"}, {"FW", "FR", "NO", "PR"}},
+        {{"--no-firmware", "--no-read-firmware", "--no-configuration", "--no-read-configuration"},
+         {"NO", "NO", "NO", "NO"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QFile::remove(program + QStringLiteral(".args"));
+        QDir(config + QStringLiteral("/bin")).removeRecursively();
+        // Written as a user may type it; the updater gets it as the dialog hands it on.
+        const CommandRun run = update(
+            true, QStringList{QStringLiteral("--address"), QStringLiteral(" 192.168.002.205")} +
+                      c.options);
+        ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        EXPECT_EQ(run.out, bankPaths());
+        EXPECT_EQ(run.err, QString());
+        const QStringList expected =
+            QStringList{"192.168.2.205", "2007"} + c.choices +
+            QStringList{workspace + "/MASTER/simPnNmea.sim", config + "/bin"};
+        EXPECT_EQ(recordedArguments(program), expected);
+        EXPECT_EQ(probesOpened.takeLast(), 0xC0A802CDu);
+    }
+}
+
+TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
+{
+    Product_Type = 18;
+    const QString program = installFakeUpdater(workspace, QStringLiteral("Ethernet_Update.exe"));
+    ASSERT_TRUE(writeAll(config + QStringLiteral("/ParGen.xml"),
+                         "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
+    const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),
+                                         QStringLiteral("--no-read-firmware")});
+    ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+    const QString jobFile = workspace + QStringLiteral("/Ethernet_Update.xml");
+    EXPECT_TRUE(run.out.endsWith(jobFile + QLatin1Char('\n'))) << run.out.toStdString();
+    EXPECT_TRUE(fakeUpdaterRan(program));
+    EXPECT_EQ(recordedArguments(program), QStringList());
+
+    JobFileInput input;
+    input.productType = 18;
+    input.address = QStringLiteral("10.0.0.7");
+    input.choices.readFirmware = false;
+    input.masterDir = workspace + QStringLiteral("/MASTER");
+    input.projectDir = config;
+    input.mapType = 0;
+    EXPECT_EQ(readAll(jobFile), jobFileBytes(input));
+    // The dialog's Next remembers the address for the settings file; a command writes none.
+    EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Tessaline.xml")));
+}
+
+TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
+{
+    for (const int type : {7, 18}) {
+        SCOPED_TRACE(type);
+        Product_Type = type;
+        const QString program =
+            installFakeUpdater(workspace, type == 7 ? QStringLiteral("TCP_PnNmea_Update.exe")
+                                                    : QStringLiteral("Ethernet_Update.exe"));
+        now = 0;
+        const CommandRun run =
+            update(false, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, QStringLiteral("Device not found in network\n"));
+        // The check ran its whole course.
+        EXPECT_GT(now, ReachabilityCheck::checkLimitMs);
+        EXPECT_FALSE(fakeUpdaterRan(program));
+        EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
+    }
+}
+
+TEST_F(UpdateCommandTest, RefusedCompileChecksNoDeviceAndStartsNothing)
+{
+    const QString program = installFakeUpdater(workspace, QStringLiteral("TCP_PnNmea_Update.exe"));
+    ASSERT_TRUE(
+        writeAll(config + QStringLiteral("/NMEA_Rec_Frames.xml"), "<Receive_NMEA_2000><row"));
+    const CommandRun run =
+        update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_TRUE(run.err.contains(QLatin1String("NMEA_Rec_Frames.xml"))) << run.err.toStdString();
+    EXPECT_TRUE(probesOpened.isEmpty());
+    EXPECT_FALSE(fakeUpdaterRan(program));
+}
+
+TEST_F(UpdateCommandTest, MissingUpdaterIsNamed)
+{
+    const CommandRun run =
+        update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_EQ(run.err,
+              QStringLiteral("Cannot start %1/TCP_PnNmea_Update.exe: the program does not exist\n")
+                  .arg(workspace));
+}
+
+TEST_F(UpdateCommandTest, UpdaterPastTheLimitFailsAndRunsOn)
+{
+    // Waits for a file the test makes only after the command has given up on it.
+    const QString program = workspace + QStringLiteral("/TCP_PnNmea_Update.exe");
+    ASSERT_TRUE(writeAll(program, "#!/bin/sh\n: > \"$0.started\"\n"
+                                  "while [ ! -e \"$0.release\" ]; do sleep 0.05; done\n"
+                                  ": > \"$0.ended\"\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Update command;
+    command.setCheckSeams([this] { return std::make_unique<FakeProbe>(true, &probesOpened); },
+                          [this] { return now; }, [this] { now += 50; });
+    command.setWaitLimit(100ms);
+    const CommandRun run = runCommand(
+        command, QStringList{QStringLiteral("update"), QStringLiteral("Plant 1"),
+                             QStringLiteral("--address"), QStringLiteral("192.168.2.205")} +
+                     inWorkspace());
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_EQ(
+        run.err,
+        QStringLiteral("%1 has not ended within 0.1 s; it runs on by itself.\n").arg(program));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(program + QStringLiteral(".started")); }));
+    EXPECT_FALSE(QFile::exists(program + QStringLiteral(".ended")));
+    ASSERT_TRUE(writeAll(program + QStringLiteral(".release"), ""));
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(program + QStringLiteral(".ended")); }));
+}
+
+// Real echo requests, to 127.0.0.1 only.
+TEST_F(UpdateCommandTest, LoopbackAnswersAndTheUpdaterRuns)
+{
+    IcmpEchoProbe probe;
+    QString error;
+    if (!probe.open(0x7F000001, &error))
+        GTEST_SKIP()
+            << "No ICMP socket in this environment (" << error.toStdString()
+            << "); datagram sockets need net.ipv4.ping_group_range to hold the user's group, "
+               "raw sockets CAP_NET_RAW";
+    const QString program = installFakeUpdater(workspace, QStringLiteral("TCP_PnNmea_Update.exe"));
+    const CommandRun run =
+        runLine(QStringList{QStringLiteral("update"), QStringLiteral("Plant 1"),
+                            QStringLiteral("--address"), QStringLiteral("127.0.0.1")} +
+                inWorkspace());
+    ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+    EXPECT_EQ(run.out, bankPaths());
+    EXPECT_EQ(recordedArguments(program).mid(0, 2), QStringList({"127.0.0.1", "2007"}));
+}
+
+} // namespace
