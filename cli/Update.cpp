@@ -123,7 +123,13 @@ ExitStatus Update::execute(const QStringList &arguments)
     const ProgramRun run = Start_Program(start.program, start.arguments, 0, m_waitLimit);
     switch (run.outcome) {
     case ProgramOutcome::Finished:
-        return ExitStatus::Done;
+        if (run.exitCode == 0)
+            return ExitStatus::Done;
+        return failed(run.exitCode > 0
+                          ? QStringLiteral("%1 ended with exit status %2.")
+                                .arg(start.program)
+                                .arg(run.exitCode)
+                          : QStringLiteral("%1 was ended by a signal.").arg(start.program));
     case ProgramOutcome::TimedOut:
         return failed(QStringLiteral("%1 has not ended within %2 s; it runs on by itself.")
                           .arg(start.program)

@@ -2,73 +2,50 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
-// Watches a detached process. The process is not our child (it was detached so that
-// it outlives us and is never killed with us), so its end is seen through a pidfd,
-// or, on kernels without one, by its pid disappearing or turning into a zombie.
-class ProcessWatch
+// Starts the program as our child in a session of its own: as a child its exit status
+// can be read, and in its own session no signal meant for us (a Ctrl-C, the terminal
+// closing) stops it half-way through writing a device.
+bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *pid, QString *error)
 {
-public:
-    explicit ProcessWatch(qint64 pid)
-        : m_pid(pid)
-    {
-#ifdef SYS_pidfd_open
-        m_fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-        if (m_fd < 0 && errno == ESRCH)
-            m_gone = true;
-#endif
-    }
-    ~ProcessWatch()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ProcessWatch(const ProcessWatch &) = delete;
-    ProcessWatch &operator=(const ProcessWatch &) = delete;
+    const QByteArray path = QFile::encodeName(program);
+    QList<QByteArray> texts{path};
+    for (const QString &argument : arguments)
+        texts.append(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
 
-    // Waits up to timeoutMs for the process to end; true when it has ended.
-    bool waitEnded(int timeoutMs)
-    {
-        if (m_gone)
-            return true;
-        if (m_fd >= 0) {
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, timeoutMs);
-            return ready > 0;
-        }
-        if (endedByPid())
-            return true;
-        QThread::msleep(timeoutMs);
-        return endedByPid();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int failure = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(),
+                                      environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0) {
+        *error = QStringLiteral("Cannot start %1: %2")
+                     .arg(program, QString::fromLocal8Bit(std::strerror(failure)));
+        return false;
     }
-
-private:
-    bool endedByPid() const
-    {
-        if (::kill(pid_t(m_pid), 0) != 0 && errno == ESRCH)
-            return true;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        const qsizetype paren = line.lastIndexOf(')');
-        return paren >= 0 && line.size() > paren + 2 && line.at(paren + 2) == 'Z';
-    }
-
-    qint64 m_pid;
-    int m_fd = -1;
-    bool m_gone = false;
-};
+    return true;
+}
 
 } // namespace
 
@@ -77,29 +54,36 @@ ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter, ui
 {
     Q_UNUSED(tipo);
     ProgramRun run;
-    QProcess process;
-    process.setProgram(NomeSW);
-    process.setArguments(Parameter);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached(&run.pid)) {
+    pid_t pid = 0;
+    if (!spawnProgram(NomeSW, Parameter, &pid, &run.error)) {
         run.outcome = ProgramOutcome::NotStarted;
-        run.error = QStringLiteral("Cannot start %1: %2").arg(NomeSW, process.errorString());
         return run;
     }
+    run.pid = pid;
 
-    ProcessWatch watch(run.pid);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (watch.waitEnded(10)) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            run.outcome = ProgramOutcome::Finished;
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return run;
+        }
+        // Reaped by someone else: it has ended, and its status went with them.
+        if (ended < 0 && errno == ECHILD) {
             run.outcome = ProgramOutcome::Finished;
             return run;
         }
+        // A program that outruns the wait is left to itself; once it ends it stays a
+        // finished child of ours until we end, which costs nothing.
         if (clock.elapsed() >= limit.count()) {
             run.outcome = ProgramOutcome::TimedOut;
             return run;
         }
         if (whileWaiting)
             whileWaiting();
+        QThread::msleep(10);
     }
 }

@@ -192,6 +192,38 @@ TEST_F(UpdateCommandTest, MissingUpdaterIsNamed)
                   .arg(workspace));
 }
 
+// The updater's own verdict is the command's: a script learns that the device was not
+// written.
+TEST_F(UpdateCommandTest, UpdaterThatFailsFailsTheCommand)
+{
+    const struct
+    {
+        const char *name;
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {"exit status 0", "#!/bin/sh\nexit 0\n", nullptr},
+        {"exit status 3", "#!/bin/sh\nexit 3\n", "%1 ended with exit status 3.\n"},
+        {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", "%1 was ended by a signal.\n"},
+    };
+    const QString program = workspace + QStringLiteral("/TCP_PnNmea_Update.exe");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(program, c.script));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const CommandRun run = update(true, {QStringLiteral("--address"),
+                                             QStringLiteral("192.168.2.205")});
+        if (!c.message) {
+            EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, QString::fromLatin1(c.message).arg(program));
+        // The bank files were written all the same: only the device was not.
+        EXPECT_EQ(run.out, bankPaths());
+    }
+}
+
 TEST_F(UpdateCommandTest, UpdaterPastTheLimitFailsAndRunsOn)
 {
     // Waits for a file the test makes only after the command has given up on it.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -45,6 +46,30 @@ TEST(StartProgram, ReturnsWhenTheProgramEndsAndPassesArgumentsAsTheyAre)
     EXPECT_EQ(readAll(dir.filePath("args.txt")), QByteArray("-i\na b\n$HOME\nx;rm -rf y\n"));
 }
 
+TEST(StartProgram, GivesTheProgramsExitStatus)
+{
+    const struct
+    {
+        const char *name;
+        const char *script;
+        int exitCode;
+    } cases[] = {
+        {"success", "#!/bin/sh\nexit 0\n", 0},
+        {"failure", "#!/bin/sh\nexit 42\n", 42},
+        {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString program = dir.filePath("updater");
+        ASSERT_TRUE(writeAll(program, c.script));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const ProgramRun run = Start_Program(program, {}, 0, 60s);
+        EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+}
+
 TEST(StartProgram, GivesUpAfterTheLimitAndLeavesTheProgramRunning)
 {
     QTemporaryDir dir;
@@ -60,6 +85,8 @@ TEST(StartProgram, GivesUpAfterTheLimitAndLeavesTheProgramRunning)
     EXPECT_GE(polls, 1);
     ASSERT_GT(run.pid, 0);
     EXPECT_TRUE(processAlive(run.pid));
+    // In a session of its own: a Ctrl-C or hang-up meant for us does not stop it.
+    EXPECT_NE(::getsid(pid_t(run.pid)), ::getsid(0));
     ::kill(pid_t(run.pid), SIGKILL);
 }
 
