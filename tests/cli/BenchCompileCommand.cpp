@@ -1,8 +1,10 @@
 // "tessaline compile" from the start of the process to its end, on the largest Modbus
 // master configuration of product type 4 (512 read and 512 write polls, as many as the
 // editor takes), beside a QCoreApplication that starts and ends at once. Both are started
-// the same way in the same run; printed: both medians and their ratio. Not a test: run it
-// by hand from a Release build of product type 4 (-DPRODUCT_TYPE=4).
+// the same way in the same run; printed: both medians and their ratio. Beside them
+// "tessaline --version", the configurator's own QCoreApplication that starts and ends at
+// once: what loading the libraries the windows need costs before any work is done. Not a
+// test: run it by hand from a Release build of product type 4 (-DPRODUCT_TYPE=4).
 
 #include "shared/ULanguage.h"
 
@@ -71,6 +73,7 @@ QTemporaryDir *workspace()
 
 std::vector<double> commandTimes;
 std::vector<double> bareTimes;
+std::vector<double> versionTimes;
 
 // Starts the program with its output discarded and waits for its end; milliseconds, or a
 // negative value when it failed.
@@ -122,6 +125,12 @@ void compileCommand(benchmark::State &state)
 }
 BENCHMARK(compileCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void versionCommand(benchmark::State &state)
+{
+    measure(state, {TESSALINE_EXE, "--version"}, &versionTimes);
+}
+BENCHMARK(versionCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void bareCoreApplication(benchmark::State &state)
 {
     measure(state, {BARE_CORE_EXE}, &bareTimes);
@@ -157,7 +166,13 @@ int main(int argc, char **argv)
     const double bare = median(bareTimes);
     std::printf("tessaline compile  median %7.2f ms over %zu runs\n", command, commandTimes.size());
     std::printf("QCoreApplication   median %7.2f ms over %zu runs\n", bare, bareTimes.size());
+    const double version = median(versionTimes);
+    std::printf("tessaline --version median %6.2f ms over %zu runs\n", version,
+                versionTimes.size());
     if (bare > 0)
-        std::printf("ratio              %.2f\n", command / bare);
+        std::printf("ratio              %.2f (--version against QCoreApplication: %.2f)\n",
+                    command / bare, version / bare);
+    if (version > 0)
+        std::printf("compile against --version: %.2f\n", command / version);
     return status;
 }
