@@ -35,8 +35,8 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const int failure = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(),
-                                      environ);
+    const int failure =
+        ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failure != 0) {

@@ -9,6 +9,7 @@
 #include "shared/ULanguage.h"
 
 #include "BenchRun.h"
+#include "LargestModbusConfiguration.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -27,43 +28,6 @@
 extern char **environ;
 
 namespace {
-
-QByteArray parGen()
-{
-    return "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
-           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>5</PROFINET_IP4>"
-           "<PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
-           "<MODBUS_MASTER_BAUDRATE>7</MODBUS_MASTER_BAUDRATE>"
-           "<MODBUS_MASTER_NB_IN>1024</MODBUS_MASTER_NB_IN>"
-           "<MODBUS_MASTER_NB_OUT>1024</MODBUS_MASTER_NB_OUT></Par_Gen>\r\n"
-           "<!--SW_VERSION = 1.815-->\r\n";
-}
-
-// 512 read and 512 write polls, alternately of bits and registers.
-QByteArray polls()
-{
-    QByteArray xml = "<EtherNetIP_to_Modbus><Modbus_Read>";
-    const auto row = [](int i, bool write) {
-        const bool bits = i % 2 == 0;
-        QByteArray r = "<row Enable=\"Y\" Slave_ID=\"" + QByteArray::number(i % 247 + 1) +
-                       "\" Type=\"" + (bits ? "Coil Status" : "Holding Register") +
-                       "\" Address=\"" + QByteArray::number(i * 4) + "\" NPoint=\"" +
-                       (bits ? "8" : "1") + "\" PollTime=\"1000\" ";
-        if (write)
-            r += "OnChange=\"Y\" ";
-        r += "MaxError=\"3\" Position=\"" + QByteArray::number(i % 1000) + "\" Bit=\"" +
-             (bits ? "0" : "") + "\" Swap=\"N\" Swap_Word=\"N\" ";
-        if (write)
-            r += "Force_F16=\"N\" ";
-        return r + "Mnemonic=\"Poll " + QByteArray::number(i) + "\"/>";
-    };
-    for (int i = 0; i < 512; ++i)
-        xml += row(i, false);
-    xml += "</Modbus_Read><Modbus_Write>";
-    for (int i = 0; i < 512; ++i)
-        xml += row(i, true);
-    return xml + "</Modbus_Write></EtherNetIP_to_Modbus>\r\n<!--SW_VERSION = 1.815-->\r\n";
-}
 
 QTemporaryDir *workspace()
 {
@@ -158,8 +122,9 @@ int main(int argc, char **argv)
                      "build of type 4 (-DPRODUCT_TYPE=4).\n",
                      Product_Type);
     const QString config = workspace()->path() + QStringLiteral("/PROJECTS/Largest");
-    if (!QDir().mkpath(config) || !writeAll(config + QStringLiteral("/ParGen.xml"), parGen()) ||
-        !writeAll(config + QStringLiteral("/ModbusM_SetAccess.xml"), polls()))
+    if (!QDir().mkpath(config) ||
+        !writeAll(config + QStringLiteral("/ParGen.xml"), largestModbusParGen()) ||
+        !writeAll(config + QStringLiteral("/ModbusM_SetAccess.xml"), modbusPolls(false, 512)))
         return EXIT_FAILURE;
     const int status = runBenchmarks(argc, argv);
     const double command = median(commandTimes);

@@ -4,7 +4,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 
+#include "compiler/USaveBincc.h"
+
 #include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
@@ -59,6 +62,28 @@ inline QMap<QString, QByteArray> filesBelow(const QString &folder)
         files.insert(QDir(folder).relativeFilePath(path), readAll(path));
     }
     return files;
+}
+
+// What the compile of Update Device makes of the configuration name in PROJECTS: its bank
+// files by name, and the lines "compile" prints when it writes them into folder.
+struct CompiledBankFiles
+{
+    QMap<QString, QByteArray> files;
+    QString printed;
+};
+
+inline CompiledBankFiles compileInProcess(const QString &name, const QString &folder)
+{
+    openConfiguration(name);
+    BankImages images;
+    QString error;
+    EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    CompiledBankFiles compiled;
+    for (const BankFile &file : bankFiles(images)) {
+        compiled.files.insert(file.fileName, file.bytes);
+        compiled.printed += folder + QLatin1Char('/') + file.fileName + QLatin1Char('\n');
+    }
+    return compiled;
 }
 
 // A workspace of its own for each test: PROJECTS, MASTER and LANGUAGE in a temporary folder,

@@ -103,18 +103,10 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
     EXPECT_EQ(compiled.err, QString());
     EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/MASTER")));
 
-    openConfiguration(QStringLiteral("Plant 1"));
-    BankImages images;
-    QString error;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-    QMap<QString, QByteArray> expected;
-    QString paths;
-    for (const BankFile &file : bankFiles(images)) {
-        expected.insert(file.fileName, file.bytes);
-        paths += config + QStringLiteral("/bin/") + file.fileName + QLatin1Char('\n');
-    }
-    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), expected);
-    EXPECT_EQ(compiled.out, paths);
+    const CompiledBankFiles expected =
+        compileInProcess(QStringLiteral("Plant 1"), config + QStringLiteral("/bin"));
+    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), expected.files);
+    EXPECT_EQ(compiled.out, expected.printed);
 
     // An export of the build's product type; one it lacks is bad use.
     const QString output = workspace + QStringLiteral("/exported");
@@ -130,6 +122,7 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         }
         const QString byCore = workspace + QStringLiteral("/byCore");
         const QString kindName = QLatin1String(kind);
+        QString error;
         bool written = false;
         if (kindName == QLatin1String("gsdml")) {
             written = Write_GSDML(Product_Type, byCore, &error);

@@ -81,18 +81,9 @@ TEST_F(CompileCommandTest, OutputFolderTakesTheBankFilesInPlaceOfBin)
     ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
     EXPECT_TRUE(filesBelow(config + QStringLiteral("/bin")).isEmpty());
 
-    openConfiguration(QStringLiteral("Plant 1"));
-    BankImages images;
-    QString error;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-    QMap<QString, QByteArray> expected;
-    QString paths;
-    for (const BankFile &file : bankFiles(images)) {
-        expected.insert(file.fileName, file.bytes);
-        paths += output + QLatin1Char('/') + file.fileName + QLatin1Char('\n');
-    }
-    EXPECT_EQ(filesBelow(output), expected);
-    EXPECT_EQ(run.out, paths);
+    const CompiledBankFiles expected = compileInProcess(QStringLiteral("Plant 1"), output);
+    EXPECT_EQ(filesBelow(output), expected.files);
+    EXPECT_EQ(run.out, expected.printed);
 }
 
 } // namespace

@@ -71,9 +71,10 @@ protected:
                 config + QLatin1Char('/') + QLatin1String(table),
                 readAll(testDataDir("export") + QLatin1Char('/') + QLatin1String(fixture))));
         QDir(config).remove(QStringLiteral("expected_type8.eds"));
-        for (const QString folder : {QStringLiteral("window"), QStringLiteral("command")}) {
-            ASSERT_TRUE(QDir(workspace + QLatin1Char('/') + folder).removeRecursively());
-            ASSERT_TRUE(QDir(workspace).mkpath(folder));
+        for (const char *folder : {"window", "command"}) {
+            ASSERT_TRUE(
+                QDir(workspace + QLatin1Char('/') + QLatin1String(folder)).removeRecursively());
+            ASSERT_TRUE(QDir(workspace).mkpath(QLatin1String(folder)));
         }
     }
     void TearDown() override
@@ -142,8 +143,9 @@ TEST_F(ExportCommandTest, EveryKindWritesTheWindowsFileOrIsBadUseWhereTheTypeLac
             SCOPED_TRACE(QStringLiteral("%1 of type %2").arg(kind).arg(type).toStdString());
             Product_Type = type;
             writeConfiguration();
-            if (kind == QLatin1String("gsdml"))
+            if (kind == QLatin1String("gsdml")) {
                 EXPECT_EQ(productHasExport(type, kind), gsdmlProduct(type) != nullptr);
+            }
             QString path;
             if (!productHasExport(type, kind)) {
                 const CommandRun run = exportByCommand(kind, &path);

@@ -211,8 +211,8 @@ TEST_F(UpdateCommandTest, UpdaterThatFailsFailsTheCommand)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeAll(program, c.script));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const CommandRun run = update(true, {QStringLiteral("--address"),
-                                             QStringLiteral("192.168.2.205")});
+        const CommandRun run =
+            update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
         if (!c.message) {
             EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
             continue;
