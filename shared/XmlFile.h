@@ -28,9 +28,11 @@ struct XmlFileLimits
     // three. Eight times the deepest leaves room for any hand-edited variant.
     static constexpr int maxDepth = 32;
     // The widest element, an M-Bus node or variable with its SNMP settings, carries 27
-    // attributes, and other writers may add a few of their own: forty times that, for each
-    // element whatever the elements around it hold.
-    static constexpr int maxAttributes = 1024;
+    // attributes, and other writers may add a few of their own: more than twice that, for
+    // each element whatever the elements around it hold. The reader compares every two
+    // attributes of an element, so a file of elements this wide still reads about as fast
+    // as a file of ordinary rows of the same size.
+    static constexpr int maxAttributes = 64;
     // The longest single token of a real file (a tag, a text, a comment or a declaration),
     // a start tag of an M-Bus variable with all its texts, stays within a few KB.
     static constexpr qint64 maxTokenBytes = 64 * 1024;
@@ -63,13 +65,15 @@ public:
 // Reads the XML file at path in one streaming pass, within XmlFileLimits, handing what it
 // meets to handler. The root is the document element: a declaration or a comment in front
 // of it changes nothing. The file is UTF-8, UTF-16 or UTF-32 (told by a byte order mark or
-// by how its first "<" is stored), or in an encoding its declaration names that stores
-// ASCII as ASCII (ISO 8859, Windows code pages). On failure (the file cannot be read, is
-// not well-formed, has no root element, is in another encoding, declares a document type
-// or passes a limit) returns false with a message that names the file, the reason and
-// the line and column where the reading stopped; the handler has then seen the file up to
-// the fault, and a caller that must not act on part of a file keeps what it read aside
-// until the pass has succeeded.
+// by how its first "<" is stored), or in an encoding its declaration names in which each
+// ASCII character of a tag is a code unit of its own wherever it stands: UTF-16 and UTF-32
+// under any of their names, in the order their byte order mark or name gives, the ISO 8859,
+// Windows and DOS code pages, EUC. On failure (the file cannot be read, is not well-formed,
+// has no root element, is in another encoding such as UTF-7, ISO 2022 or Shift_JIS,
+// declares a document type or passes a limit) returns false with a message that names the
+// file, the reason and the line and column where the reading stopped; the handler has then
+// seen the file up to the fault, and a caller that must not act on part of a file keeps
+// what it read aside until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
 // The texts of the root's child elements, as files of parameters hold them
