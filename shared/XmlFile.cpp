@@ -702,11 +702,11 @@ public:
         if (depth > 2)
             return;
         XmlRow row;
-        row.element = m_names.intern(name);
+        row.element = heldName(name);
         row.attributes.reserve(attributes.size());
         for (const QXmlStreamAttribute &attribute : attributes)
             row.attributes.append(
-                {m_names.intern(attribute.qualifiedName()), attribute.value().toString()});
+                {heldName(attribute.qualifiedName()), attribute.value().toString()});
         if (depth == 1) {
             m_table.m_rows.append(std::move(row));
             m_table.m_sections.append(QList<XmlRow>());
@@ -716,6 +716,16 @@ public:
     }
 
 private:
+    // name as the names held give it; a copy of its own once the names held are full, so that
+    // a file of a million distinct names costs what its rows cost, no hash of them besides.
+    QString heldName(QStringView name)
+    {
+        const qsizetype index = m_names.indexOf(name);
+        if (index >= 0)
+            return m_names.at(index);
+        return m_names.size() < XmlTable::maxHeldNames ? m_names.intern(name) : name.toString();
+    }
+
     XmlTable &m_table;
     XmlNames m_names;
 };

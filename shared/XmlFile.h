@@ -120,6 +120,9 @@ public:
 
     // The number of name; -1 when it is not held.
     qsizetype indexOf(QStringView name) const;
+    // The held name of number index.
+    const QString &at(qsizetype index) const { return m_names.at(index); }
+    qsizetype size() const { return m_names.size(); }
     // The held name equal to name, added when it is not held yet.
     const QString &intern(QStringView name);
 
@@ -139,6 +142,8 @@ struct XmlRow
     // The value of the attribute name; empty when the row has none.
     QString value(QAnyStringView name) const;
 };
+// A row moves as its bytes when the list of rows grows, as its texts and list do.
+Q_DECLARE_TYPEINFO(XmlRow, Q_RELOCATABLE_TYPE);
 
 // What a reader says when an attribute it needs is missing, or holds text that is no
 // number; place says where ("Error in <file>, row 3").
@@ -162,10 +167,15 @@ qint32 requiredIntAttribute(const std::optional<QStringView> &text, const QStrin
 // The rows of a table file, read in one pass: the elements one level under the root (the
 // root's rows) and those one level under each child of the root (the rows of a section; a
 // section is the root's first child of its name). Names repeat from row to row and are
-// held once.
+// held once, the first XmlTable::maxHeldNames distinct names of a file; a file of more
+// keeps the others with their rows, each its own copy.
 class XmlTable
 {
 public:
+    // More distinct names than any table file has: the elements and attributes of all the
+    // formats together come to a few hundred.
+    static constexpr qsizetype maxHeldNames = 1024;
+
     // Reads the file at path; false with readXmlFile's message when it cannot.
     bool read(const QString &path, QString *error);
 
