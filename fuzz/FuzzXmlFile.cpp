@@ -21,16 +21,16 @@ public:
     QStringList events;
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
     {
-        QString event = QString::number(depth) + u'<' + name;
+        QString event = QStringLiteral("%1<%2").arg(depth).arg(name);
         for (const QXmlStreamAttribute &attribute : attributes)
-            event += u' ' + attribute.qualifiedName() + u'=' + attribute.value();
+            event += QStringLiteral(" %1=%2").arg(attribute.qualifiedName(), attribute.value());
         events.append(event);
     }
     void text(int depth, QStringView text) override
     {
-        events.append(QString::number(depth) + u' ' + text);
+        events.append(QStringLiteral("%1 %2").arg(depth).arg(text));
     }
-    void endElement(int depth) override { events.append(QString::number(depth) + u'>'); }
+    void endElement(int depth) override { events.append(QStringLiteral("%1>").arg(depth)); }
 };
 
 class DepthCheck : public Recorder

@@ -299,7 +299,9 @@ bool GuardedFile::follow(char32_t c)
         break;
     case State::Tag:
         if (c == '>') {
-            // The reader reads on in the encoding the declaration names once it has its end.
+            // Once the reader has the declaration's end it reads on in the encoding the
+            // declaration names, and first decodes again what it already holds: the
+            // encoding is tested before the reader gets this unit.
             if (std::exchange(m_inDeclaration, false) && !declaredEncodingsKept())
                 return refuse(Refusal::Encoding);
             m_state = State::Text;
@@ -530,10 +532,11 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
     reader.setNamespaceProcessing(false);
     Refusal refusal = walkGuarded(reader, handler);
     // The reader stops at the first fault before the end the guard made; at that end it
-    // finds the file cut short, or, cut between two tokens, complete, and the guard says
-    // why it ended there.
-    if (refusal == Refusal::None &&
-        (!reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError))
+    // finds the file cut short, or, cut between two tokens, complete (perhaps without a
+    // root), and the guard says why it ended there.
+    const bool atGuardsEnd =
+        !reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    if (atGuardsEnd && guard.refusal() != Refusal::None)
         refusal = guard.refusal();
     if (refusal == Refusal::None && !reader.hasError())
         return true;
