@@ -252,6 +252,11 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
                      QString::fromLatin1(withAttributes(65, 0, 5, "r\xE9")) + u"</Table>"_s,
                  QStringConverter::Utf16BE),
          "the element \"r\u00E9\" has more than 64 attributes"},
+        // Only "<?xml" and a space open the declaration, whose quotes hold a "?>"; any
+        // other instruction ends at its first "?>", quoted or not.
+        {"one attribute too many after an instruction with an open quote",
+         "<?xml-stylesheet href=\"?>" + withAttributes(65),
+         "the element \"row\" has more than 64 attributes"},
         // Default attributes would reach every element without standing in its tag.
         {"document type", "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
          "(line 1, column 0): a document type declaration is not accepted"},
@@ -451,6 +456,7 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
         {"\"=\" in texts, comments and values in UTF-16", utf16(QString::fromUtf8(equalSigns()))},
         {"declared single-byte encoding",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r\xE9 a=\"\xE9\"/>"},
+
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
