@@ -30,6 +30,8 @@ mkdir -p "$TMPDIR" "$build/artifacts"
 dict="$work/xml.dict"
 {
     printf '%s\n' '"<?xml version=\"1.0\"?>"' '" encoding=\"UTF-8\""' '" encoding=\"UTF-16\""' \
+        '" encoding=\"UTF-32\""' '" encoding=\"UCS-2\""' '" encoding=\"EUC-JP\""' \
+        '" encoding=\"Shift_JIS\""' '" encoding=\"ISO-2022-JP\""' '"\x00\x00\xFE\xFF"' \
         '" encoding=\"windows-1252\""' '" standalone=\"yes\""' '"<!--"' '"-->"' '"<![CDATA["' \
         '"]]>"' '"<!DOCTYPE"' '"<!ENTITY"' '"<!ATTLIST"' '"<?"' '"?>"' '"</"' '"/>"' '"=\""' \
         '"&amp;"' '"&lt;"' '"&gt;"' '"&quot;"' '"&apos;"' '"&#"' '"&#x"' '"\x0D\x0A"' \

@@ -5,26 +5,67 @@
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
+#include <initializer_list>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// Why the pass refused a file. The guard refuses what the reader must not be handed, the walk
+// what the reader hands over beyond the limits; the rest the reader refuses on its own.
+enum class Refusal {
+    None,
+    TooLarge,
+    TokenTooLong,
+    TooManyAttributes,
+    DocumentType,
+    Encoding,
+    TooDeep,
+    TooManyNodes,
+    NoRoot,
+};
+
+// The characters a tag is made of as far as the guard follows it: TAB, LF, CR and printable
+// ASCII, every delimiter among them.
+bool isPlainAscii(char32_t c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
+}
+
+bool isXmlSpace(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A name the reader takes as an encoding's (XML's EncName); it refuses any other by itself.
+bool isEncodingName(QStringView name)
+{
+    if (name.isEmpty() || !isPlainAscii(name.front().unicode()) || !name.front().isLetter())
+        return false;
+    for (QChar c : name) {
+        if (!isPlainAscii(c.unicode()) ||
+            !(c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-'))
+            return false;
+    }
+    return true;
+}
 
 // Hands the file to the stream reader and ends it early, as if the file ended there, just
 // before the first character that the reader must not be handed: one past the size limit,
 // one that makes a token (a tag, a text, a comment, a declaration) longer than any token
-// may be, the "=" of an element's attribute beyond the limit, or what follows "<!" when it
-// opens a document type declaration. The reader parses a token whole within one call, in
+// may be, the "=" of an element's attribute beyond the limit, what follows "<!" when it
+// opens a document type declaration, or the ">" that ends an XML declaration naming an
+// encoding the guard cannot follow. The reader parses a token whole within one call, in
 // time that can grow with the square of its length (it compares an element's attributes
 // with each other once the start tag is complete), so the guard has to stop it before it
 // reads such a token: it follows the tokens itself, as the characters that delimit them
 // lie. Those are all below 0x80, and in every encoding the guard follows a character below
-// 0x80 is a code unit of its own: a byte in UTF-8 and in the single-byte encodings that
-// keep ASCII, a 16-bit unit in UTF-16 and a 32-bit one in UTF-32.
+// 0x80 is a code unit of its own: a byte in UTF-8 and in the encodings that keep ASCII, a
+// 16-bit unit in UTF-16 and a 32-bit one in UTF-32.
 class GuardedFile : public QIODevice
 {
 public:
-    enum class Refusal { None, TooLarge, TokenTooLong, TooManyAttributes, DocumentType };
-
     explicit GuardedFile(QFile *file)
         : m_file(file)
     {
@@ -33,14 +74,8 @@ public:
 
     bool isSequential() const override { return true; }
     Refusal refusal() const { return m_refusal; }
-    // The element whose attributes were refused.
-    QString elementName() const;
-
-    // Whether the encoding a declaration names reads the file as the guard does: one
-    // character for each code unit, the same character for each unit below 0x80 and none
-    // below 0x80 for any other. The reader reads the rest of the file in that encoding;
-    // one that hides the delimiters from the guard (UTF-7, EBCDIC, Shift_JIS) is refused.
-    bool follows(QStringView encoding);
+    // What the refusal names: the element with too many attributes, or the encoding.
+    QString refusedName() const;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -52,21 +87,26 @@ private:
         Text,
         Open,     // after "<"
         Bang,     // after "<!"
-        BangDash, // after "<!-"
-        Comment,
-        CData,       // after "<![": the reader takes only "<![CDATA[" there
-        Instruction, // "<?...?>", the XML declaration included
-        EndTag,
-        Name,  // an element's name
-        Tag,   // the rest of a start tag
-        Value, // an attribute's value
+        BangDash, // after "<!-": the reader takes only "-" there
+        Name,     // an element's name
+        Tag,      // the rest of a start tag or of the XML declaration
+        Value,    // an attribute's value, up to m_quote
+        // A comment, CDATA section, instruction or end tag, up to m_closing ("<![" leads
+        // here too: the reader takes only "<![CDATA[" there).
+        UpToClosing,
     };
 
     // The file's code units: their size in bytes and byte order, chosen as the reader
     // chooses its encoding, by a byte order mark or by how "<" is stored, else UTF-8.
     void chooseUnits(QByteArrayView start);
     // Follows one code unit; false, with m_refusal set, when the reader must not get it.
-    bool follow(char32_t unit);
+    bool follow(char32_t c);
+    void closeWith(QLatin1StringView closing);
+    // Whether a reader that decodes the file in encoding finds the characters the guard
+    // follows at the units where the guard finds them.
+    bool keepsDelimiters(const QString &encoding) const;
+    // Whether the file may be read on in every encoding that the declaration names.
+    bool declaredEncodingsKept();
     // Appends unit to bytes as the file stores it.
     void appendUnit(QByteArray &bytes, char32_t unit) const;
     bool refuse(Refusal refusal)
@@ -78,29 +118,40 @@ private:
     QFile *m_file;
     Refusal m_refusal = Refusal::None;
     qint64 m_totalBytes = 0;
+
     QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
-    QString m_declaredEncoding;
     int m_unitBytes = 0; // 0 until chosen
     bool m_bigEndian = false;
+    // The byte order mark the file starts with; empty when it has none.
+    QByteArray m_byteOrderMark;
     // The unit being put together from its bytes.
     char32_t m_unit = 0;
     int m_unitBytesRead = 0;
 
     State m_state = State::Text;
     qint64 m_tokenBytes = 0;
-    // In a comment or CDATA section: how many "-" or "]" came last.
-    int m_repeats = 0;
-    // In an instruction the unit before; in a value the quote that ends it.
-    char32_t m_last = 0;
+    // In State::UpToClosing: the text that ends the token, a run of one unit and ">"
+    // ("-->", "]]>", "?>", ">"), and how many of that unit came last.
+    QLatin1StringView m_closing;
+    int m_run = 0;
+    // In State::Value: the quote that ends it.
+    char32_t m_quote = 0;
+    // The attributes of the start tag so far.
     int m_attributes = 0;
     // The element's name as the file stores it, for the message.
     QByteArray m_name;
-};
 
-bool isXmlSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+    // The file's first token as far as it is followed, while it may be the XML declaration,
+    // in which the reader looks for the encoding: its units below 0x80 as they are, the
+    // others as U+FFFD.
+    bool m_firstToken = true;
+    bool m_inDeclaration = false;
+    QString m_declaration;
+    // The encoding the declaration names that the reader reads on in; the encoding the
+    // guard refused.
+    QString m_declaredEncoding;
+    QString m_refusedEncoding;
+};
 
 void GuardedFile::chooseUnits(QByteArrayView start)
 {
@@ -121,6 +172,13 @@ void GuardedFile::chooseUnits(QByteArrayView start)
     }
     m_bigEndian =
         m_encoding == QStringConverter::Utf16BE || m_encoding == QStringConverter::Utf32BE;
+    QByteArray mark;
+    if (m_unitBytes == 1)
+        mark = "\xEF\xBB\xBF";
+    else
+        appendUnit(mark, 0xFEFF);
+    if (start.startsWith(mark))
+        m_byteOrderMark = mark;
 }
 
 qint64 GuardedFile::readData(char *data, qint64 maxSize)
@@ -163,6 +221,13 @@ void GuardedFile::appendUnit(QByteArray &bytes, char32_t unit) const
     }
 }
 
+void GuardedFile::closeWith(QLatin1StringView closing)
+{
+    m_state = State::UpToClosing;
+    m_closing = closing;
+    m_run = 0;
+}
+
 bool GuardedFile::follow(char32_t c)
 {
     // A "<" after a text starts the next token.
@@ -170,17 +235,20 @@ bool GuardedFile::follow(char32_t c)
     m_tokenBytes = opens ? m_unitBytes : m_tokenBytes + m_unitBytes;
     if (m_tokenBytes > XmlFileLimits::maxTokenBytes)
         return refuse(Refusal::TokenTooLong);
+    if (m_inDeclaration)
+        m_declaration.append(c < 0x80 ? QChar(char16_t(c)) : QChar(QChar::ReplacementCharacter));
     switch (m_state) {
     case State::Text:
-        if (opens)
+        if (opens) {
             m_state = State::Open;
+            m_inDeclaration = std::exchange(m_firstToken, false);
+        }
         return true;
     case State::Open:
         if (c == '/') {
-            m_state = State::EndTag;
+            closeWith(">"_L1);
         } else if (c == '?') {
-            m_state = State::Instruction;
-            m_last = 0;
+            closeWith("?>"_L1);
         } else if (c == '!') {
             m_state = State::Bang;
         } else {
@@ -189,6 +257,8 @@ bool GuardedFile::follow(char32_t c)
             m_name.resize(0);
             appendUnit(m_name, c);
         }
+        // Only an instruction can be the declaration.
+        m_inDeclaration = m_inDeclaration && c == '?';
         return true;
     case State::Bang:
         if (c == '-') {
@@ -196,35 +266,30 @@ bool GuardedFile::follow(char32_t c)
             return true;
         }
         if (c == '[') {
-            m_state = State::CData;
-            m_repeats = 0;
+            closeWith("]]>"_L1);
             return true;
         }
         // No file of ours declares a document type; one could hand every element default
         // attributes that its tags do not show.
         return refuse(Refusal::DocumentType);
     case State::BangDash:
-        // After "<!-" the reader takes only "-".
-        m_state = State::Comment;
-        m_repeats = 0;
+        closeWith("-->"_L1);
         return true;
-    case State::Comment:
-    case State::CData: {
-        const char32_t closer = m_state == State::Comment ? '-' : ']';
-        if (c == '>' && m_repeats >= 2)
+    case State::UpToClosing: {
+        const int run = int(m_closing.size()) - 1;
+        // A longer run ends the token as well ("]]]>" ends a CDATA section).
+        if (c == '>' && m_run >= run)
             m_state = State::Text;
-        m_repeats = c == closer ? m_repeats + 1 : 0;
+        m_run = run > 0 && c == m_closing.front().unicode() ? m_run + 1 : 0;
+        if (m_inDeclaration && m_declaration.size() == 5) {
+            // "<?xml" and a space open the XML declaration, which the reader reads as a tag:
+            // a "?>" in its quoted values does not end it.
+            m_inDeclaration = m_declaration.startsWith(u"?xml") && isXmlSpace(c);
+            if (m_inDeclaration)
+                m_state = State::Tag;
+        }
         break;
     }
-    case State::Instruction:
-        if (c == '>' && m_last == '?')
-            m_state = State::Text;
-        m_last = c;
-        break;
-    case State::EndTag:
-        if (c == '>')
-            m_state = State::Text;
-        break;
     case State::Name:
         if (!isXmlSpace(c) && c != '/' && c != '>') {
             appendUnit(m_name, c);
@@ -234,88 +299,189 @@ bool GuardedFile::follow(char32_t c)
         break;
     case State::Tag:
         if (c == '>') {
+            // Once the reader has the declaration's end it reads on in the encoding the
+            // declaration names, and first decodes again what it already holds: the
+            // encoding is tested before the reader gets this unit.
+            if (std::exchange(m_inDeclaration, false) && !declaredEncodingsKept())
+                return refuse(Refusal::Encoding);
             m_state = State::Text;
         } else if (c == '"' || c == '\'') {
             m_state = State::Value;
-            m_last = c;
-        } else if (c == '=' && ++m_attributes > XmlFileLimits::maxAttributes) {
+            m_quote = c;
+        } else if (c == '=' && !m_inDeclaration && ++m_attributes > XmlFileLimits::maxAttributes) {
             return refuse(Refusal::TooManyAttributes);
         }
         break;
     case State::Value:
-        if (c == m_last)
+        if (c == m_quote)
             m_state = State::Tag;
         break;
     }
     // What follows a token's end is the next token.
-    if (m_state == State::Text)
+    if (m_state == State::Text) {
         m_tokenBytes = 0;
-    return true;
-}
-
-bool GuardedFile::follows(QStringView encoding)
-{
-    QStringDecoder decoder(encoding.toUtf8().constData());
-    if (!decoder.isValid())
-        return false;
-    QByteArray units;
-    for (char32_t unit = 0; unit < 256; ++unit)
-        appendUnit(units, unit);
-    const QString read = decoder.decode(units);
-    if (read.size() != 256)
-        return false;
-    for (int unit = 0; unit < 256; ++unit) {
-        const char16_t c = read.at(unit).unicode();
-        if (unit < 0x80 ? c != unit : c < 0x80)
-            return false;
+        m_inDeclaration = false;
     }
-    m_declaredEncoding = encoding.toString();
     return true;
 }
 
-QString GuardedFile::elementName() const
+bool GuardedFile::declaredEncodingsKept()
 {
-    QStringDecoder decoder = m_declaredEncoding.isEmpty()
-                                 ? QStringDecoder(m_encoding)
-                                 : QStringDecoder(m_declaredEncoding.toUtf8().constData());
+    // The reader takes the value of "encoding" (the last one, when there are several); every
+    // quoted value that names an encoding it knows is tested, so that none is missed whatever
+    // the declaration holds. A name it does not know it refuses by itself, before it decodes a
+    // byte in it.
+    for (qsizetype i = 0; i < m_declaration.size(); ++i) {
+        const QChar quote = m_declaration.at(i);
+        if (quote != u'"' && quote != u'\'')
+            continue;
+        const qsizetype close = m_declaration.indexOf(quote, i + 1);
+        if (close < 0)
+            break;
+        const QString value = m_declaration.sliced(i + 1, close - i - 1);
+        i = close;
+        if (!isEncodingName(value) || !QStringDecoder(value.toUtf8().constData()).isValid())
+            continue;
+        if (!keepsDelimiters(value)) {
+            m_refusedEncoding = value;
+            return false;
+        }
+        m_declaredEncoding = value;
+    }
+    return true;
+}
+
+bool GuardedFile::keepsDelimiters(const QString &encoding) const
+{
+    // The reader decodes the file from its start again in the encoding the declaration
+    // names. So does this test, on units the file could hold after its byte order mark:
+    // - every unit from 0 to 0xFF, which shows ASCII read as ASCII in units of the file's
+    //   size and byte order;
+    // - each unit from 0x80 to 0xFF before each delimiter, which shows an encoding of
+    //   several bytes to a character that takes a delimiter into one (Shift_JIS, Big5 and
+    //   GBK take "]" so);
+    // - in units of 2 or 4 bytes, each delimiter in each of the higher bytes, which shows a
+    //   decoder of narrower units;
+    // - a shift of each encoding that reads ASCII bytes otherwise after one, followed by the
+    //   delimiters: ISO 2022's escapes and SO, HZ's "~{", UTF-7's "+", IMAP's "&".
+    // The characters the guard follows must come out as they went in, in their order. Other
+    // characters may not: a byte that cannot be read gives the substitute, which is no
+    // delimiter.
+    static constexpr QLatin1StringView delimiters = "<>/?!-[]=\"' \t\r\n"_L1;
+    QByteArray units = m_byteOrderMark;
+    QString followed;
+    const auto add = [&](char32_t unit) {
+        appendUnit(units, unit);
+        if (isPlainAscii(unit))
+            followed.append(QChar(char16_t(unit)));
+    };
+    const auto addText = [&](QLatin1StringView text) {
+        for (char c : text)
+            add(uchar(c));
+    };
+    for (char32_t unit = 0; unit <= 0xFF; ++unit)
+        add(unit);
+    for (char32_t unit = 0x80; unit <= 0xFF; ++unit) {
+        for (char delimiter : delimiters) {
+            add(unit);
+            add(uchar(delimiter));
+        }
+    }
+    for (int byte = 1; byte < m_unitBytes; ++byte) {
+        for (char delimiter : delimiters)
+            add(char32_t(uchar(delimiter)) << (8 * byte));
+    }
+    for (QLatin1StringView shift :
+         {"\x1B$B"_L1, "\x1B$)C\x0E"_L1, "\x1B$)A\x0E"_L1, "~{"_L1, "+"_L1, "&"_L1}) {
+        addText(shift);
+        addText(delimiters);
+    }
+    QStringDecoder decoder(encoding.toUtf8().constData());
+    QString read = decoder.decode(units);
+    read.removeIf([](QChar c) { return !isPlainAscii(c.unicode()); });
+    return read == followed;
+}
+
+QString GuardedFile::refusedName() const
+{
+    if (m_refusal == Refusal::Encoding)
+        return m_refusedEncoding;
+    // In units of one byte the file reads on in the encoding its declaration names; wider
+    // units are UTF-16 or UTF-32 in the order the guard follows, whatever name it gives them.
+    QStringDecoder decoder = m_unitBytes == 1 && !m_declaredEncoding.isEmpty()
+                                 ? QStringDecoder(m_declaredEncoding.toUtf8().constData())
+                                 : QStringDecoder(m_encoding);
     return decoder.decode(m_name);
 }
 
+// The message of a refused file, made in one place: the file, why, and the line and column
+// where the reading stopped. A file too large is refused for its size alone, before or
+// while it is read, so its message gives no place.
+QString refusalMessage(const QString &path, Refusal refusal, const QString &name,
+                       const QXmlStreamReader &reader)
+{
+    QString reason;
+    switch (refusal) {
+    case Refusal::TooLarge:
+        return u"%1 is too large to read (more than %2 MB)"_s.arg(path).arg(
+            XmlFileLimits::maxFileBytes / (1024 * 1024));
+    case Refusal::TokenTooLong:
+        reason = u"a tag, text or declaration is longer than %1 bytes"_s.arg(
+            XmlFileLimits::maxTokenBytes);
+        break;
+    case Refusal::TooManyAttributes:
+        reason = u"the element \"%1\" has more than %2 attributes"_s.arg(name).arg(
+            XmlFileLimits::maxAttributes);
+        break;
+    case Refusal::DocumentType:
+        reason = u"a document type declaration is not accepted"_s;
+        break;
+    case Refusal::Encoding:
+        reason = u"the encoding %1 is not supported"_s.arg(name);
+        break;
+    case Refusal::TooDeep:
+        reason = u"elements are nested more than %1 deep"_s.arg(XmlFileLimits::maxDepth);
+        break;
+    case Refusal::TooManyNodes:
+        reason = u"the file holds more than %1 elements, attributes and texts"_s.arg(
+            XmlFileLimits::maxNodes);
+        break;
+    case Refusal::NoRoot:
+        reason = u"no root element"_s;
+        break;
+    case Refusal::None:
+        // Refused by the reader itself: the file is not well-formed XML.
+        reason = reader.errorString();
+        break;
+    }
+    return u"%1 is not a valid XML file (line %2, column %3): %4"_s.arg(path)
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber())
+        .arg(reason);
+}
+
 // Walks the reader's tokens within the limits of XmlFileLimits and hands each element and
-// text to handler; false, with the error raised, once a limit is passed or the file is
-// not well formed. Comments and processing instructions count towards the limits only.
-bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &handler)
+// text to handler. Returns why the walk refused the file (Refusal::None when it did not);
+// the reader has then been stopped. Comments and processing instructions count towards the
+// limits only.
+Refusal walkGuarded(QXmlStreamReader &reader, XmlFileHandler &handler)
 {
     int depth = 0;
     bool rootRead = false;
-    // Counts the nodes a token adds; false, with the error raised, past the limit.
     qint64 nodes = 0;
-    auto count = [&reader, &nodes](qint64 added) {
-        nodes += added;
-        if (nodes <= XmlFileLimits::maxNodes)
-            return true;
-        reader.raiseError(
-            QStringLiteral("the file holds more than %1 elements, attributes and texts")
-                .arg(XmlFileLimits::maxNodes));
-        return false;
+    const auto refuse = [&reader](Refusal refusal) {
+        reader.raiseError();
+        return refusal;
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            // The reader reads on in the encoding the declaration names.
-            if (!reader.documentEncoding().isEmpty() && !guard.follows(reader.documentEncoding()))
-                reader.raiseError(QStringLiteral("the encoding %1 is not supported")
-                                      .arg(reader.documentEncoding()));
-            break;
         case QXmlStreamReader::StartElement: {
-            if (depth >= XmlFileLimits::maxDepth) {
-                reader.raiseError(QStringLiteral("elements are nested more than %1 deep")
-                                      .arg(XmlFileLimits::maxDepth));
-                break;
-            }
+            if (depth >= XmlFileLimits::maxDepth)
+                return refuse(Refusal::TooDeep);
             const QXmlStreamAttributes attributes = reader.attributes();
-            if (!count(1 + attributes.size()))
-                break;
+            nodes += 1 + attributes.size();
+            if (nodes > XmlFileLimits::maxNodes)
+                return refuse(Refusal::TooManyNodes);
             rootRead = true;
             handler.startElement(depth++, reader.qualifiedName(), attributes);
             break;
@@ -325,27 +491,22 @@ bool walkGuarded(QXmlStreamReader &reader, GuardedFile &guard, XmlFileHandler &h
             break;
         case QXmlStreamReader::Characters:
             // Line ends between top-level nodes are no content.
-            if (depth > 0 && count(1))
+            if (depth > 0) {
+                if (++nodes > XmlFileLimits::maxNodes)
+                    return refuse(Refusal::TooManyNodes);
                 handler.text(depth - 1, reader.text());
+            }
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            count(1);
+            if (++nodes > XmlFileLimits::maxNodes)
+                return refuse(Refusal::TooManyNodes);
             break;
         default:
             break;
         }
     }
-    // A guard that ended the file early may have cut it where it looked complete.
-    return !reader.hasError() && guard.refusal() == GuardedFile::Refusal::None && rootRead;
-}
-
-// Such a file may well be well-formed: it is refused for its size alone.
-QString tooLarge(const QString &path)
-{
-    return QStringLiteral("%1 is too large to read (more than %2 MB)")
-        .arg(path)
-        .arg(XmlFileLimits::maxFileBytes / (1024 * 1024));
+    return rootRead || reader.hasError() ? Refusal::None : Refusal::NoRoot;
 }
 
 } // namespace
@@ -355,55 +516,33 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+            *error = u"Cannot read %1: %2"_s.arg(path, file.errorString());
         return false;
     }
     // Refused before a byte is read; the guard below also stops a file that grows or
     // a path that is no regular file.
+    QXmlStreamReader reader;
     if (file.size() > XmlFileLimits::maxFileBytes) {
         if (error)
-            *error = tooLarge(path);
+            *error = refusalMessage(path, Refusal::TooLarge, QString(), reader);
         return false;
     }
     GuardedFile guard(&file);
-    QXmlStreamReader reader(&guard);
+    reader.setDevice(&guard);
     reader.setNamespaceProcessing(false);
-    if (!walkGuarded(reader, guard, handler)) {
-        if (error) {
-            QString message =
-                reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
-            // The reader stops at the first fault before the end the guard made; at that
-            // end it finds the file cut short, and the guard says why it ended there.
-            const bool cut = !reader.hasError() ||
-                             reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-            switch (cut ? guard.refusal() : GuardedFile::Refusal::None) {
-            case GuardedFile::Refusal::TooLarge:
-                *error = tooLarge(path);
-                return false;
-            case GuardedFile::Refusal::TokenTooLong:
-                message = QStringLiteral("a tag, text or declaration is longer than %1 bytes")
-                              .arg(XmlFileLimits::maxTokenBytes);
-                break;
-            case GuardedFile::Refusal::TooManyAttributes:
-                message = QStringLiteral("the element \"%1\" has more than %2 attributes")
-                              .arg(guard.elementName())
-                              .arg(XmlFileLimits::maxAttributes);
-                break;
-            case GuardedFile::Refusal::DocumentType:
-                message = QStringLiteral("a document type declaration is not accepted");
-                break;
-            case GuardedFile::Refusal::None:
-                break;
-            }
-            *error = QStringLiteral("%1 is not a valid XML file (line %2, column %3): %4")
-                         .arg(path)
-                         .arg(reader.lineNumber())
-                         .arg(reader.columnNumber())
-                         .arg(message);
-        }
-        return false;
-    }
-    return true;
+    Refusal refusal = walkGuarded(reader, handler);
+    // The reader stops at the first fault before the end the guard made; at that end it
+    // finds the file cut short, or, cut between two tokens, complete (perhaps without a
+    // root), and the guard says why it ended there.
+    const bool atGuardsEnd =
+        !reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    if (atGuardsEnd && guard.refusal() != Refusal::None)
+        refusal = guard.refusal();
+    if (refusal == Refusal::None && !reader.hasError())
+        return true;
+    if (error)
+        *error = refusalMessage(path, refusal, guard.refusedName(), reader);
+    return false;
 }
 
 void XmlFileHandler::text(int, QStringView)
@@ -566,11 +705,11 @@ public:
         if (depth > 2)
             return;
         XmlRow row;
-        row.element = m_names.intern(name);
+        row.element = heldName(name);
         row.attributes.reserve(attributes.size());
         for (const QXmlStreamAttribute &attribute : attributes)
             row.attributes.append(
-                {m_names.intern(attribute.qualifiedName()), attribute.value().toString()});
+                {heldName(attribute.qualifiedName()), attribute.value().toString()});
         if (depth == 1) {
             m_table.m_rows.append(std::move(row));
             m_table.m_sections.append(QList<XmlRow>());
@@ -580,6 +719,16 @@ public:
     }
 
 private:
+    // name as the names held give it; a copy of its own once the names held are full, so that
+    // a file of a million distinct names costs what its rows cost, no hash of them besides.
+    QString heldName(QStringView name)
+    {
+        const qsizetype index = m_names.indexOf(name);
+        if (index >= 0)
+            return m_names.at(index);
+        return m_names.size() < XmlTable::maxHeldNames ? m_names.intern(name) : name.toString();
+    }
+
     XmlTable &m_table;
     XmlNames m_names;
 };

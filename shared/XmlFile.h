@@ -28,9 +28,11 @@ struct XmlFileLimits
     // three. Eight times the deepest leaves room for any hand-edited variant.
     static constexpr int maxDepth = 32;
     // The widest element, an M-Bus node or variable with its SNMP settings, carries 27
-    // attributes, and other writers may add a few of their own: forty times that, for each
-    // element whatever the elements around it hold.
-    static constexpr int maxAttributes = 1024;
+    // attributes, and other writers may add a few of their own: more than twice that, for
+    // each element whatever the elements around it hold. The reader compares every two
+    // attributes of an element, so a file of elements this wide still reads about as fast
+    // as a file of ordinary rows of the same size.
+    static constexpr int maxAttributes = 64;
     // The longest single token of a real file (a tag, a text, a comment or a declaration),
     // a start tag of an M-Bus variable with all its texts, stays within a few KB.
     static constexpr qint64 maxTokenBytes = 64 * 1024;
@@ -63,13 +65,15 @@ public:
 // Reads the XML file at path in one streaming pass, within XmlFileLimits, handing what it
 // meets to handler. The root is the document element: a declaration or a comment in front
 // of it changes nothing. The file is UTF-8, UTF-16 or UTF-32 (told by a byte order mark or
-// by how its first "<" is stored), or in an encoding its declaration names that stores
-// ASCII as ASCII (ISO 8859, Windows code pages). On failure (the file cannot be read, is
-// not well-formed, has no root element, is in another encoding, declares a document type
-// or passes a limit) returns false with a message that names the file, the reason and
-// the line and column where the reading stopped; the handler has then seen the file up to
-// the fault, and a caller that must not act on part of a file keeps what it read aside
-// until the pass has succeeded.
+// by how its first "<" is stored), or in an encoding its declaration names in which each
+// ASCII character of a tag is a code unit of its own wherever it stands: UTF-16 and UTF-32
+// under any of their names, in the order their byte order mark or name gives, the ISO 8859,
+// Windows and DOS code pages, EUC. On failure (the file cannot be read, is not well-formed,
+// has no root element, is in another encoding such as UTF-7, ISO 2022 or Shift_JIS,
+// declares a document type or passes a limit) returns false with a message that names the
+// file, the reason and the line and column where the reading stopped; the handler has then
+// seen the file up to the fault, and a caller that must not act on part of a file keeps
+// what it read aside until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
 // The texts of the root's child elements, as files of parameters hold them
@@ -116,6 +120,9 @@ public:
 
     // The number of name; -1 when it is not held.
     qsizetype indexOf(QStringView name) const;
+    // The held name of number index.
+    const QString &at(qsizetype index) const { return m_names.at(index); }
+    qsizetype size() const { return m_names.size(); }
     // The held name equal to name, added when it is not held yet.
     const QString &intern(QStringView name);
 
@@ -135,6 +142,8 @@ struct XmlRow
     // The value of the attribute name; empty when the row has none.
     QString value(QAnyStringView name) const;
 };
+// A row moves as its bytes when the list of rows grows, as its texts and list do.
+Q_DECLARE_TYPEINFO(XmlRow, Q_RELOCATABLE_TYPE);
 
 // What a reader says when an attribute it needs is missing, or holds text that is no
 // number; place says where ("Error in <file>, row 3").
@@ -158,10 +167,15 @@ qint32 requiredIntAttribute(const std::optional<QStringView> &text, const QStrin
 // The rows of a table file, read in one pass: the elements one level under the root (the
 // root's rows) and those one level under each child of the root (the rows of a section; a
 // section is the root's first child of its name). Names repeat from row to row and are
-// held once.
+// held once, the first XmlTable::maxHeldNames distinct names of a file; a file of more
+// keeps the others with their rows, each its own copy.
 class XmlTable
 {
 public:
+    // More distinct names than any table file has: the elements and attributes of all the
+    // formats together come to a few hundred.
+    static constexpr qsizetype maxHeldNames = 1024;
+
     // Reads the file at path; false with readXmlFile's message when it cannot.
     bool read(const QString &path, QString *error);
 

@@ -5,12 +5,15 @@
 #include "XmlShapes.h"
 
 #include <QDir>
+#include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -192,11 +195,19 @@ QByteArray documentOfSize(qint64 size)
     return bytes + tail;
 }
 
+// text in encoding, after a byte order mark where asked.
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding,
+                   bool byteOrderMark = true)
+{
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom
+                                                   : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
 // text as an editor writes it in UTF-16: little-endian after a byte order mark.
 QByteArray utf16(const QString &text)
 {
-    return QByteArray("\xFF\xFE", 2) +
-           QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return encoded(text, QStringConverter::Utf16LE);
 }
 
 // A document whose texts, comment and attribute values hold many "=" and, in its Cyrillic
@@ -220,21 +231,32 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
         // 700 KB of nesting once took the DOM most of a minute.
         {"endless nesting", nested(100000), "nested more than 32 deep"},
         {"one level too deep", nested(XmlFileLimits::maxDepth + 1), "nested more than 32 deep"},
-        {"forty thousand attributes", withAttributes(40000), "more than 1024 attributes"},
+        {"forty thousand attributes", withAttributes(40000), "more than 64 attributes"},
+        // The place is that of the extra attribute's "=".
         {"one attribute too many", withAttributes(XmlFileLimits::maxAttributes + 1),
-         "(line 1, column 12299): the element \"row\" has more than 1024 attributes"},
+         "(line 1, column 779): the element \"row\" has more than 64 attributes"},
         // The limit holds for each element: the message names the one that passes it.
         {"one attribute too many among full rows",
-         "<Table>\r\n" + withAttributes(1024) + "\r\n" + withAttributes(1024) + "\r\n" +
-             withAttributes(1025, 0, 5, "Nodo") + "\r\n" + withAttributes(1024) + "</Table>",
-         "(line 4, column 12300): the element \"Nodo\" has more than 1024 attributes"},
+         "<Table>\r\n" + withAttributes(64) + "\r\n" + withAttributes(64) + "\r\n" +
+             withAttributes(65, 0, 5, "Nodo") + "\r\n" + withAttributes(64) + "</Table>",
+         "(line 4, column 780): the element \"Nodo\" has more than 64 attributes"},
         // The pass names the first fault of the file.
         {"broken before an element with too many attributes",
-         "<Table><row></Nodo>" + withAttributes(1025) + "</Table>",
+         "<Table><row></Nodo>" + withAttributes(65) + "</Table>",
          "(line 1, column 19): Opening and ending tag mismatch."},
         {"one attribute too many in UTF-16",
-         utf16(QString::fromLatin1("<Table>" + withAttributes(1025, 0, 5, "r\xE9") + "</Table>")),
-         "the element \"r\u00E9\" has more than 1024 attributes"},
+         utf16(QString::fromLatin1("<Table>" + withAttributes(65, 0, 5, "r\xE9") + "</Table>")),
+         "the element \"r\u00E9\" has more than 64 attributes"},
+        {"one attribute too many in big-endian UTF-16 declared as UTF-16",
+         encoded(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Table>"_s +
+                     QString::fromLatin1(withAttributes(65, 0, 5, "r\xE9")) + u"</Table>"_s,
+                 QStringConverter::Utf16BE),
+         "the element \"r\u00E9\" has more than 64 attributes"},
+        // Only "<?xml" and a space open the declaration, whose quotes hold a "?>"; any
+        // other instruction ends at its first "?>", quoted or not.
+        {"one attribute too many after an instruction with an open quote",
+         "<?xml-stylesheet href=\"?>" + withAttributes(65),
+         "the element \"row\" has more than 64 attributes"},
         // Default attributes would reach every element without standing in its tag.
         {"document type", "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
          "(line 1, column 0): a document type declaration is not accepted"},
@@ -244,9 +266,38 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
          "longer than 65536 bytes"},
         {"text longer than any tag", "<r>" + QByteArray(70000, 'x') + "</r>",
          "(line 1, column 65539): a tag, text or declaration is longer than 65536 bytes"},
-        // The reader would read on in it; the guard could not follow its tags.
+        // The reader would read on in them; the guard could not follow their tags. UTF-7
+        // and HZ hide them after a shift, ISO-2022-JP after an escape, Shift_JIS reads "]"
+        // after some bytes as part of a character.
         {"encoding that hides tags", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r a+AD0-\"1\"/>",
+         "(line 1, column 37): the encoding UTF-7 is not supported"},
+        {"encoding that hides tags after a shift",
+         "<?xml version='1.0' encoding='HZ-GB-2312'?><r>~{<!--~}</r>",
+         "the encoding HZ-GB-2312 is not supported"},
+        {"encoding that hides tags after an escape",
+         "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>",
+         "the encoding ISO-2022-JP is not supported"},
+        {"encoding that hides the end of a CDATA section",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r><![CDATA[\x81]]></r>",
+         "the encoding Shift_JIS is not supported"},
+        // The reader decodes what it holds in the encoding as soon as it has the declaration;
+        // this one takes down the decoder on these bytes.
+        {"encoding whose decoder fails on the file",
+         "<?xml version=\"1.0\" encoding=\"ISO-2022-CN-CNS\"?><r>\x1B$)E\x0E\"'</r>",
+         "the encoding ISO-2022-CN-CNS is not supported"},
+        // Every encoding named is tested, the last one too.
+        {"second encoding that hides tags",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><r/>",
          "the encoding UTF-7 is not supported"},
+        // Without a byte order mark "UTF-16" reads in the machine's order, here not the file's.
+        {"big-endian UTF-16 without byte order mark declared as UTF-16",
+         encoded(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>"_s, QStringConverter::Utf16BE,
+                 false),
+         "the encoding UTF-16 is not supported"},
+        // Units of two bytes read as one byte each.
+        {"UTF-16 declared as a single-byte encoding",
+         utf16(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"_s),
+         "the encoding ISO-8859-1 is not supported"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
@@ -260,20 +311,118 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
     }
 }
 
+// What a pass meets, one line for each element with its attributes, text and end.
+class Recorder : public XmlFileHandler
+{
+public:
+    QStringList events;
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
+    {
+        QString event = u"%1<%2"_s.arg(depth).arg(name);
+        for (const QXmlStreamAttribute &attribute : attributes)
+            event += u" %1=%2"_s.arg(attribute.qualifiedName(), attribute.value());
+        events.append(event);
+    }
+    void text(int depth, QStringView text) override
+    {
+        events.append(u"%1 %2"_s.arg(depth).arg(text));
+    }
+    void endElement(int depth) override { events.append(u"%1>"_s.arg(depth)); }
+};
+
+// The same for a plain QXmlStreamReader pass; empty when the reader refuses the file.
+QStringList plainPass(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    Recorder recorder;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            recorder.startElement(depth++, reader.qualifiedName(), reader.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            recorder.endElement(--depth);
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth > 0)
+                recorder.text(depth - 1, reader.text());
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? QStringList() : recorder.events;
+}
+
+TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
+{
+    const QString body = u"<r\u00E9 a=\"\u00E9\u00FC\" b='x'>t\u00E9<c/><![CDATA[]]]]></r\u00E9>"_s;
+    const auto declared = [&body](const char *encoding) {
+        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
+    };
+    const auto in = [](const QString &text, const char *encoding) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder.encode(text));
+    };
+    using E = QStringConverter;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        // A byte order mark tells the order of "UTF-16" and "UTF-32" and of their other names.
+        {"big-endian UTF-16 declared as UTF-16", encoded(declared("UTF-16"), E::Utf16BE)},
+        {"big-endian UTF-32 declared as UTF-32", encoded(declared("UTF-32"), E::Utf32BE)},
+        {"little-endian UTF-16 declared as UTF-16", encoded(declared("UTF-16"), E::Utf16LE)},
+        {"UTF-16 declared as UCS-2", encoded(declared("UCS-2"), E::Utf16LE)},
+        {"UTF-16 declared as ISO-10646-UCS-2", encoded(declared("ISO-10646-UCS-2"), E::Utf16LE)},
+        {"UTF-16 declared as unicode", encoded(declared("unicode"), E::Utf16LE)},
+        {"UTF-16 declared as csUnicode", encoded(declared("csUnicode"), E::Utf16BE)},
+        {"UTF-32 declared as UCS-4", encoded(declared("UCS-4"), E::Utf32LE)},
+        {"UTF-32 declared as ISO-10646-UCS-4", encoded(declared("ISO-10646-UCS-4"), E::Utf32BE)},
+        {"UTF-16BE declared as such", encoded(declared("UTF-16BE"), E::Utf16BE)},
+        // Without one, as each name says: "UCS-2" is big-endian, "UTF-16LE" little-endian.
+        {"big-endian UTF-16 without mark declared as UCS-2",
+         encoded(declared("UCS-2"), E::Utf16BE, false)},
+        {"little-endian UTF-16 without mark declared as UTF-16LE",
+         encoded(declared("UTF-16LE"), E::Utf16LE, false)},
+        {"UTF-8 with byte order mark declared as UTF-8", encoded(declared("UTF-8"), E::Utf8)},
+        // Encodings that store ASCII as ASCII, one byte or several to a character.
+        {"windows-1252", in(declared("windows-1252"), "windows-1252")},
+        {"ISO-8859-15", in(declared("ISO-8859-15"), "ISO-8859-15")},
+        {"IBM437", in(declared("IBM437"), "IBM437")},
+        {"EUC-JP", in(declared("EUC-JP").replace(u'\u00E9', u'\u65E5'), "EUC-JP")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        const QStringList plain = plainPass(c.bytes);
+        ASSERT_FALSE(plain.isEmpty());
+        Recorder recorder;
+        QString error;
+        EXPECT_TRUE(readXmlFile(path, recorder, &error)) << error.toStdString();
+        EXPECT_EQ(recorder.events, plain);
+    }
+}
+
 TEST(XmlTable, KeepsEveryNameOfATableOfDistinctNames)
 {
-    // As a damaged or hand-edited file may hold them: 65,500 names, none twice.
+    // As a damaged or hand-edited file may hold them: 65,536 names, none twice.
     QTemporaryDir dir;
     const QString path = dir.filePath("SNMP_Trap.xml");
-    ASSERT_TRUE(writeAll(path, tableOfAttributes(131, 500, true)));
+    ASSERT_TRUE(writeAll(path, tableOfAttributes(1024, 64, true)));
     XmlTable table;
     QString error;
     ASSERT_TRUE(table.read(path, &error)) << error.toStdString();
-    ASSERT_EQ(table.rows().size(), 131);
+    ASSERT_EQ(table.rows().size(), 1024);
     EXPECT_EQ(table.rows().first().attributes.first(),
               std::make_pair(QString("a00000"), QString("10")));
-    EXPECT_EQ(table.rows().last().attributes.size(), 500);
-    EXPECT_EQ(table.rows().last().value("a65499"), "10");
+    EXPECT_EQ(table.rows().last().attributes.size(), 64);
+    EXPECT_EQ(table.rows().last().value("a65535"), "10");
     EXPECT_EQ(table.rows().last().attribute("a00000"), nullptr);
 }
 
@@ -307,6 +456,7 @@ TEST(XmlFile, FilesAtTheLimitsLoad)
         {"\"=\" in texts, comments and values in UTF-16", utf16(QString::fromUtf8(equalSigns()))},
         {"declared single-byte encoding",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r\xE9 a=\"\xE9\"/>"},
+
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");

@@ -11,15 +11,21 @@ inline QByteArray nested(int depth)
     return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
 
-// An empty element named element with count attributes, named "a" and a number of
-// digits digits counted from first, each with the value "10".
+// An attribute with the blank before it, named "a" and number in digits digits, with the
+// value "10".
+inline QByteArray numberedAttribute(qint64 number, int digits = 5)
+{
+    return " a" + QByteArray::number(number).rightJustified(digits, '0') + "=\"10\"";
+}
+
+// An empty element named element with count numbered attributes, counted from first.
 inline QByteArray withAttributes(int count, int first = 0, int digits = 5,
                                  const QByteArray &element = "row")
 {
     QByteArray bytes = "<" + element;
     bytes.reserve(bytes.size() + qsizetype(count) * (digits + 7) + 2);
     for (int i = 0; i < count; ++i)
-        bytes += " a" + QByteArray::number(first + i).rightJustified(digits, '0') + "=\"10\"";
+        bytes += numberedAttribute(first + i, digits);
     return bytes + "/>";
 }
 
