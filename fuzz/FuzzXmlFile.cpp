@@ -5,6 +5,7 @@
 // program's form, reads back the same.
 
 #include "FuzzSupport.h"
+#include "XmlPassRecorder.h"
 
 #include "shared/XmlFile.h"
 
@@ -14,44 +15,25 @@
 
 namespace {
 
-// What a pass meets, one entry for each element with its attributes, each text and each end.
-class Recorder : public XmlFileHandler
-{
-public:
-    QStringList events;
-    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
-    {
-        QString event = QStringLiteral("%1<%2").arg(depth).arg(name);
-        for (const QXmlStreamAttribute &attribute : attributes)
-            event += QStringLiteral(" %1=%2").arg(attribute.qualifiedName(), attribute.value());
-        events.append(event);
-    }
-    void text(int depth, QStringView text) override
-    {
-        events.append(QStringLiteral("%1 %2").arg(depth).arg(text));
-    }
-    void endElement(int depth) override { events.append(QStringLiteral("%1>").arg(depth)); }
-};
-
-class DepthCheck : public Recorder
+class DepthCheck : public XmlPassRecorder
 {
 public:
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
     {
         requireProperty(depth == m_open, "an element opens one level below the open one");
         ++m_open;
-        Recorder::startElement(depth, name, attributes);
+        XmlPassRecorder::startElement(depth, name, attributes);
     }
     void text(int depth, QStringView text) override
     {
         requireProperty(depth == m_open - 1, "a text lies in the open element");
-        Recorder::text(depth, text);
+        XmlPassRecorder::text(depth, text);
     }
     void endElement(int depth) override
     {
         --m_open;
         requireProperty(depth == m_open, "an element closes at its own level");
-        Recorder::endElement(depth);
+        XmlPassRecorder::endElement(depth);
     }
 
 private:
@@ -60,31 +42,13 @@ private:
 
 // What a plain QXmlStreamReader pass over the file at path meets, as the pass hands it over;
 // false when the reader refuses the file.
-bool plainPass(const QString &path, Recorder &recorder)
+bool plainPass(const QString &path, XmlPassRecorder &recorder)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QXmlStreamReader reader(&file);
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            recorder.startElement(depth++, reader.qualifiedName(), reader.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            recorder.endElement(--depth);
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth > 0)
-                recorder.text(depth - 1, reader.text());
-            break;
-        default:
-            break;
-        }
-    }
-    return !reader.hasError();
+    return recordPlainPass(reader, recorder);
 }
 
 void writeRow(QXmlStreamWriter &xml, const XmlRow &row)
@@ -146,7 +110,7 @@ void check(const QString &path)
         return;
     }
     // The guard only ever ends a file early: what it lets through is the file itself.
-    Recorder plain;
+    XmlPassRecorder plain;
     requireProperty(plainPass(path, plain), "what the pass takes the plain reader takes");
     requireProperty(plain.events == depths.events,
                     "what the pass takes reads as the plain reader reads it");

@@ -2,6 +2,7 @@
 #include "shared/XmlFile.h"
 
 #include "TestSupport.h"
+#include "XmlPassRecorder.h"
 #include "XmlShapes.h"
 
 #include <QDir>
@@ -311,49 +312,12 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
     }
 }
 
-// What a pass meets, one line for each element with its attributes, text and end.
-class Recorder : public XmlFileHandler
-{
-public:
-    QStringList events;
-    void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
-    {
-        QString event = u"%1<%2"_s.arg(depth).arg(name);
-        for (const QXmlStreamAttribute &attribute : attributes)
-            event += u" %1=%2"_s.arg(attribute.qualifiedName(), attribute.value());
-        events.append(event);
-    }
-    void text(int depth, QStringView text) override
-    {
-        events.append(u"%1 %2"_s.arg(depth).arg(text));
-    }
-    void endElement(int depth) override { events.append(u"%1>"_s.arg(depth)); }
-};
-
-// The same for a plain QXmlStreamReader pass; empty when the reader refuses the file.
+// What a plain QXmlStreamReader pass meets; empty when the reader refuses the file.
 QStringList plainPass(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    Recorder recorder;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            recorder.startElement(depth++, reader.qualifiedName(), reader.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            recorder.endElement(--depth);
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth > 0)
-                recorder.text(depth - 1, reader.text());
-            break;
-        default:
-            break;
-        }
-    }
-    return reader.hasError() ? QStringList() : recorder.events;
+    XmlPassRecorder recorder;
+    return recordPlainPass(reader, recorder) ? recorder.events : QStringList();
 }
 
 TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
@@ -402,7 +366,7 @@ TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
         ASSERT_TRUE(writeAll(path, c.bytes));
         const QStringList plain = plainPass(c.bytes);
         ASSERT_FALSE(plain.isEmpty());
-        Recorder recorder;
+        XmlPassRecorder recorder;
         QString error;
         EXPECT_TRUE(readXmlFile(path, recorder, &error)) << error.toStdString();
         EXPECT_EQ(recorder.events, plain);
