@@ -41,11 +41,7 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
     // command was started from.
     setWorkspacePaths(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()));
     readSettingsFile();
-    if (const ProductInfo *product = productInfo(Product_Type)) {
-        Main_Title = QString::fromLatin1(product->mainTitle);
-        SW_Code = QString::fromLatin1(product->swCode);
-        SW_Desc = QString::fromLatin1(product->swDesc);
-    }
+    setProductIdentity();
     Load_Language();
     // The settings file remembers a configuration, but a command opens the one it is given.
     openConfiguration(QString());

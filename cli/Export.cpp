@@ -66,18 +66,7 @@ QString gatewayName(int productType)
 bool mibIsOffered(QString *error)
 {
     try {
-        std::optional<bool> enabled;
-        switch (snmpButtonsSource(Product_Type)) {
-        case SnmpButtonsSource::MapType:
-            enabled = Select_Type_Check().enabled;
-            break;
-        case SnmpButtonsSource::Map:
-            enabled = Select_Map_SNMP_Check().enabled;
-            break;
-        case SnmpButtonsSource::None:
-            break;
-        }
-        if (enabled == false) {
+        if (snmpButtonsCheck().enabled == false) {
             *error =
                 QStringLiteral("The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
                                "which the main window offers no SNMP MIB file.");

@@ -38,11 +38,6 @@ void printText(const QString &text)
     write(stdout, capturedOut, text);
 }
 
-void printErrorText(const QString &text)
-{
-    write(stderr, capturedErr, text);
-}
-
 void captureForTests(QString *out, QString *err)
 {
     capturedOut = out;

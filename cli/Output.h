@@ -8,9 +8,8 @@ namespace Output {
 
 void printResult(const QString &line);
 void printError(const QString &line);
-// Text that is one or more whole lines already (help, usage), to stdout or stderr.
+// Text that is one or more whole lines already (the help), to stdout.
 void printText(const QString &text);
-void printErrorText(const QString &text);
 
 // Test seam: while set, results and messages are appended to *out and *err instead.
 // Both nullptr: stdout and stderr again.

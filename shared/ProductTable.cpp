@@ -1,5 +1,7 @@
 #include "ProductTable.h"
 
+#include "ULanguage.h"
+
 namespace {
 
 const ProductInfo products[] = {
@@ -140,6 +142,15 @@ const ProductInfo *productInfo(int type)
             return &p;
     }
     return nullptr;
+}
+
+void setProductIdentity()
+{
+    if (const ProductInfo *product = productInfo(Product_Type)) {
+        Main_Title = QString::fromLatin1(product->mainTitle);
+        SW_Code = QString::fromLatin1(product->swCode);
+        SW_Desc = QString::fromLatin1(product->swDesc);
+    }
 }
 
 QList<QStringList> stepButtons(int type)

@@ -25,6 +25,10 @@ const QList<int> &allProductTypes();
 // The row of the product table, or nullptr for a type that does not exist.
 const ProductInfo *productInfo(int type);
 
+// Sets Main_Title, SW_Code and SW_Desc to those of Product_Type; a type the table does not
+// have leaves them as they are.
+void setProductIdentity();
+
 // The steps of the main window, step 1 first; each step lists the object names of
 // its buttons, first column first.
 QList<QStringList> stepButtons(int type);

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "IntText.h"
+#include "ProductTable.h"
 #include "SharedRoutines.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
@@ -72,4 +73,17 @@ SnmpButtonsCheck Select_Map_SNMP_Check()
     }
     check.enabled = mapType == 1;
     return check;
+}
+
+SnmpButtonsCheck snmpButtonsCheck()
+{
+    switch (snmpButtonsSource(Product_Type)) {
+    case SnmpButtonsSource::MapType:
+        return Select_Type_Check();
+    case SnmpButtonsSource::Map:
+        return Select_Map_SNMP_Check();
+    case SnmpButtonsSource::None:
+        break;
+    }
+    return SnmpButtonsCheck();
 }

@@ -33,3 +33,8 @@ SnmpButtonsCheck Select_Type_Check();
 
 // Product type 21 (map element SNMP_MAP, "Variable" enables).
 SnmpButtonsCheck Select_Map_SNMP_Check();
+
+// The check of the open configuration's product type: Select_Type_Check for the map-type
+// gateways, Select_Map_SNMP_Check for type 21, and no check (buttons left alone) for the
+// others. Throws as they do.
+SnmpButtonsCheck snmpButtonsCheck();

@@ -206,11 +206,7 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::Timer_UpdateTimer);
     updateTimerState();
 
-    if (const ProductInfo *product = productInfo(Product_Type)) {
-        Main_Title = QString::fromLatin1(product->mainTitle);
-        SW_Code = QString::fromLatin1(product->swCode);
-        SW_Desc = QString::fromLatin1(product->swDesc);
-    }
+    setProductIdentity();
     setWindowTitle(Main_Title);
     setLabelText(L_SW_Code, SW_Code);
     setLabelText(L_SW_Desc, SW_Desc);
@@ -479,16 +475,9 @@ void TFTessalineFirmWare::FormShow()
 
 void TFTessalineFirmWare::checkSnmpButtons()
 {
-    switch (snmpButtonsSource(Product_Type)) {
-    case SnmpButtonsSource::MapType:
-        Select_Type();
-        break;
-    case SnmpButtonsSource::Map:
-        Select_Map_SNMP();
-        break;
-    case SnmpButtonsSource::None:
-        break;
-    }
+    const SnmpButtonsCheck check = snmpButtonsCheck();
+    if (check.enabled)
+        setSnmpButtonsEnabled(*check.enabled);
 }
 
 void TFTessalineFirmWare::closeEvent(QCloseEvent *event)
