@@ -1,5 +1,6 @@
 #include "ParGenCounts.h"
 
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
@@ -134,9 +135,9 @@ bool parGenWithOutputSize(const QString &parGenPath, qint32 count, QByteArray *b
     QString loadError;
     if (!texts.read(parGenPath, &loadError))
         return fail(loadError);
-    QFile file(parGenPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot read %1: %2").arg(parGenPath, file.errorString()));
+    QFile file;
+    if (!openRegularFile(file, parGenPath, &loadError))
+        return fail(loadError);
     QByteArray raw = file.readAll();
     static const QByteArray bom("\xEF\xBB\xBF");
     const bool hasBom = raw.startsWith(bom);

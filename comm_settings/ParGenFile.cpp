@@ -65,19 +65,19 @@ void contactAndLocation(ParGenVisitor &v, ParGenValues &p)
     text(v, "SNMP_Location", p.snmpLocation, "");
 }
 
-void upperBoxGroup(ParGenVisitor &v, ParGenValues &p)
+void upperBoxGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
     addressGroup(v, QStringLiteral("PROFINET"), p.profinet, {"192", "168", "0", "5"}, nullptr);
-    if (isTunnellingPortType(Product_Type))
+    if (isTunnellingPortType(t))
         text(v, "PROFINET_PORT", p.port, "2000");
     else
         v.textFixedOnRead("PROFINET_PORT", p.port, QStringLiteral("34964"));
     text(v, "PROFINET_NAME_STA", p.stationName, "devicename1");
 }
 
-void snmpGroup(ParGenVisitor &v, ParGenValues &p)
+void snmpGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 21)
+    if (t == 21)
         contactAndLocation(v, p);
     v.versionFlags(p.snmp.version);
     text(v, "SNMP_VER3_USER", p.snmp.user, "");
@@ -90,7 +90,7 @@ void snmpGroup(ParGenVisitor &v, ParGenValues &p)
     v.itemText("SNMP_VER3_PRIVACY_MODE", p.snmp.privMode, items("CB_PROFI_SNMP_Priv_Mode"),
                SNMP_Priv_Protocol_Code);
     flag(v, "SNMP_VER3_PRIVACY_HEX", p.snmp.privHex);
-    if (Product_Type == 21)
+    if (t == 21)
         v.itemText("SNMP_MAP", p.snmpMap, items("CB_PROFI_SNMP_Map"), SNMP_Map_Type_Code);
 }
 
@@ -113,9 +113,8 @@ void modbusPolls(ParGenVisitor &v, ParGenValues &p)
     text(v, "PROFINET_MODBUS_POLLS_ADDRESS", p.modbusPollsAddress, "0");
 }
 
-void canGroup(ParGenVisitor &v, ParGenValues &p)
+void canGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    const int t = Product_Type;
     flag(v, "PROFINET_SEND_BACK_CAN_MESS", p.sendBackCanMessages);
     flag(v, "PROFINET_SEND_REPLAY_TUNNEL_PORT", p.replyTunnelPort);
     if (t == 15 || t == 34) {
@@ -146,19 +145,18 @@ void deviceNetSlaveGroup(ParGenVisitor &v, ParGenValues &p)
     text(v, "DNETS_NB_OUT", p.dnetSlaveNbOut, "455");
 }
 
-void profibusSlaveGroup(ParGenVisitor &v, ParGenValues &p)
+void profibusSlaveGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
     text(v, "PROFIBUS_SLAVE_ID_DEV", p.profibusId, "10");
     v.indexFixedOnRead("PROFIBUS_SLAVE_BAUDRATE", p.profibusBaud, 0);
     text(v, "PROFIBUS_SLAVE_NB_IN", p.profibusNbIn, "244");
     text(v, "PROFIBUS_SLAVE_NB_OUT", p.profibusNbOut, "244");
-    if (Product_Type == 3)
+    if (t == 3)
         flag(v, "PROFIBUS_SLAVE_RESET_DATA", p.profibusResetData);
 }
 
-void modbusMasterGroup(ParGenVisitor &v, ParGenValues &p)
+void modbusMasterGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    const int t = Product_Type;
     const bool profinetSide = t == 4 || t == 25 || t == 2004;
     if (profinetSide) {
         byteCounts(v, p, "MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "512");
@@ -206,9 +204,9 @@ void modbusSlaveSnmpGroup(ParGenVisitor &v, ParGenValues &p)
     index(v, "SNMP_MapType", p.snmpMapType, "CB_SNMP_PROFINET_Map_Type", 0);
 }
 
-void j1939Group(ParGenVisitor &v, ParGenValues &p)
+void j1939Group(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 32)
+    if (t == 32)
         contactAndLocation(v, p);
     index(v, "J1939_BAUDRATE", p.j1939Baud, "CB_Baud_J1939", 5);
     text(v, "J1939_TIMEOUT", p.j1939Timeout, "0");
@@ -225,9 +223,8 @@ void nmea2000Group(ParGenVisitor &v, ParGenValues &p)
     flag(v, "NMEA2000_PEER_TO_PEER", p.nmeaPeerToPeer);
 }
 
-void canopenGroup(ParGenVisitor &v, ParGenValues &p)
+void canopenGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    const int t = Product_Type;
     if (t == 33)
         contactAndLocation(v, p);
     byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
@@ -270,9 +267,9 @@ void serialGroup(ParGenVisitor &v, ParGenValues &p)
     index(v, "SERIAL_DATABITS", p.serialDataBits, "CB_Ser_DataBits", 0);
 }
 
-void mbusGroup(ParGenVisitor &v, ParGenValues &p)
+void mbusGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 10) {
+    if (t == 10) {
         text(v, "PROFINET_NB_OUT", p.nbOut, "1439");
         flag(v, "PROFINET_AUTO_CALC_BYTE", p.autoCalcBytes);
     } else {
@@ -285,13 +282,13 @@ void mbusGroup(ParGenVisitor &v, ParGenValues &p)
     index(v, "Meter_Par", p.mbusParity, "CB_Parity_Mbus", 2);
     text(v, "Meter_Req_Delay", p.mbusCyclicDelay, "100");
     text(v, "Meter_NS_Error_Code", p.mbusNotPresentCode, "0");
-    if (Product_Type == 21)
+    if (t == 21)
         index(v, "SNMP_AUX_INT_DIM", p.auxIntDim, "CB_Aux_Int_Dim", 0);
 }
 
-void modbusTcpMasterGroup(ParGenVisitor &v, ParGenValues &p)
+void modbusTcpMasterGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 11) {
+    if (t == 11) {
         byteCounts(v, p, "MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT", "512");
         diagnostic(v, p);
     } else {
@@ -304,29 +301,29 @@ void modbusTcpMasterGroup(ParGenVisitor &v, ParGenValues &p)
                  {"192", "168", "0", "5"}, nullptr);
 }
 
-void modbusTcpSlaveGroup(ParGenVisitor &v, ParGenValues &p)
+void modbusTcpSlaveGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 12)
+    if (t == 12)
         byteCounts(v, p, "MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT", "512");
     text(v, "Modbus_TCP_Slave_Port", p.modbusTcpSlavePort, "502");
     addressGroup(v, QStringLiteral("Modbus_TCP_Slave"), p.modbusTcpSlave, {"192", "168", "0", "5"},
                  nullptr);
     v.flag("Modbus_TCP_Slave_READ_INPUT_REG", p.modbusTcpSlaveReadInputReg, false, true);
-    if (Product_Type == 17) {
+    if (t == 17) {
         contactAndLocation(v, p);
         index(v, "SNMP_MapType", p.snmpMapType, "CB_SNMP_PROFINET_Map_Type", 0);
         flag(v, "Modbus_TCP_Slave_SWAPBYTES", p.modbusTcpSlaveSwapBytes);
     }
 }
 
-void etherNetIpGroup(ParGenVisitor &v, ParGenValues &p)
+void etherNetIpGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    if (Product_Type == 35)
+    if (t == 35)
         contactAndLocation(v, p);
     byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
     addressGroup(v, QStringLiteral("EtherNetIP"), p.etherNetIp, {"192", "168", "0", "5"}, "10");
     v.textFixedOnRead("EtherNetIP_PORT", p.etherNetIpPort, QStringLiteral("44818"));
-    if (Product_Type == 35) {
+    if (t == 35) {
         text(v, "EtherNetIP_Num_Byte_In", p.etherNetIpByteIn, "500");
         text(v, "EtherNetIP_Num_Byte_Out", p.etherNetIpByteOut, "496");
     }
@@ -362,14 +359,14 @@ void ethernetGroup(ParGenVisitor &v, ParGenValues &p)
     text(v, "Ethernet_UDP_Port", p.ethernetUdpPort, "2000");
 }
 
-void protocolGroup(ParGenVisitor &v, ParGenValues &p)
+void protocolGroup(ParGenVisitor &v, ParGenValues &p, int t)
 {
-    switch (Product_Type) {
+    switch (t) {
     case 0:
     case 27:
     case 15:
     case 34:
-        canGroup(v, p);
+        canGroup(v, p, t);
         break;
     case 1:
         deviceNetMasterGroup(v, p);
@@ -379,7 +376,7 @@ void protocolGroup(ParGenVisitor &v, ParGenValues &p)
         break;
     case 3:
     case 23:
-        profibusSlaveGroup(v, p);
+        profibusSlaveGroup(v, p, t);
         break;
     case 4:
     case 25:
@@ -387,7 +384,7 @@ void protocolGroup(ParGenVisitor &v, ParGenValues &p)
     case 18:
     case 30:
     case 1018:
-        modbusMasterGroup(v, p);
+        modbusMasterGroup(v, p, t);
         break;
     case 5:
     case 26:
@@ -399,7 +396,7 @@ void protocolGroup(ParGenVisitor &v, ParGenValues &p)
     case 6:
     case 14:
     case 32:
-        j1939Group(v, p);
+        j1939Group(v, p, t);
         break;
     case 7:
     case 28:
@@ -408,26 +405,26 @@ void protocolGroup(ParGenVisitor &v, ParGenValues &p)
     case 8:
     case 24:
     case 33:
-        canopenGroup(v, p);
+        canopenGroup(v, p, t);
         break;
     case 9:
         serialGroup(v, p);
         break;
     case 10:
     case 21:
-        mbusGroup(v, p);
+        mbusGroup(v, p, t);
         break;
     case 11:
     case 19:
-        modbusTcpMasterGroup(v, p);
+        modbusTcpMasterGroup(v, p, t);
         break;
     case 12:
     case 17:
-        modbusTcpSlaveGroup(v, p);
+        modbusTcpSlaveGroup(v, p, t);
         break;
     case 13:
     case 35:
-        etherNetIpGroup(v, p);
+        etherNetIpGroup(v, p, t);
         break;
     case 20:
         snmpAgentGroup(v, p);
@@ -672,12 +669,12 @@ QString versionOfProductType()
 
 } // namespace
 
-void visitParGen(ParGenVisitor &visitor, ParGenValues &values)
+void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type)
 {
-    upperBoxGroup(visitor, values);
-    if (isSnmpType(Product_Type))
-        snmpGroup(visitor, values);
-    protocolGroup(visitor, values);
+    upperBoxGroup(visitor, values, type);
+    if (isSnmpType(type))
+        snmpGroup(visitor, values, type);
+    protocolGroup(visitor, values, type);
 }
 
 void readParGen(const XmlElementTexts &texts, ParGenValues &values)
@@ -739,10 +736,10 @@ bool saveParGenFile(const QString &path, const ParGenValues &values, QString *er
     return writeFileWhole(path, bytes, error);
 }
 
-QStringList parGenElementNames()
+QStringList parGenElementNames(int type)
 {
     NameCollector collector;
     ParGenValues values;
-    visitParGen(collector, values);
+    visitParGen(collector, values, type);
     return collector.names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_settings/ParGenValues.h"
+#include "shared/ULanguage.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,9 +44,9 @@ public:
     virtual void dmx(int &direction, QString &channels) = 0;
 };
 
-// Walks the elements that Product_Type writes: the upper-box group, the SNMP group of the
-// SNMP types, then the protocol group.
-void visitParGen(ParGenVisitor &visitor, ParGenValues &values);
+// Walks the elements that a product type writes (Product_Type unless given): the upper-box
+// group, the SNMP group of the SNMP types, then the protocol group.
+void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type = Product_Type);
 
 // Reads the product type's elements from the texts of a read file, each by its name among
 // the root's children: a missing element, one holding child elements, or a value that its
@@ -75,5 +76,6 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error = nullptr)
 // Replaces the file at path whole; on failure the old file stays as it was.
 bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error);
 
-// Names of the elements that Product_Type writes, in file order.
-QStringList parGenElementNames();
+// Names of the elements that a product type writes (Product_Type unless given), in file
+// order. The set is fixed for each type, whatever the values.
+QStringList parGenElementNames(int type = Product_Type);

@@ -1,13 +1,14 @@
 #include "ExportParGen.h"
 
 #include "shared/IntText.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 
 #include <QFileInfo>
 
 bool exportFileExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return !path.isEmpty() && pathExists(path);
 }
 
 bool loadExportParGen(std::optional<XmlElementTexts> *parGen, QString *error)

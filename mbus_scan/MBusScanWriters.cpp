@@ -2,6 +2,7 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/Errors.h"
+#include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/XmlFile.h"
 #include "tables_bus/MBusNetworkFile.h"
@@ -188,8 +189,8 @@ bool checked(const std::optional<Qt::CheckState> &state)
 // The version comment of a file this system wrote, which an addition keeps.
 QString versionOf(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path, nullptr))
         return QString();
     QXmlStreamReader reader(&file);
     const QString prefix = versionComment(QString());

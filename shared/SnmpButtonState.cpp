@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "IntText.h"
 #include "ProductTable.h"
+#include "RegularFile.h"
 #include "SharedRoutines.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool parGenIsThere()
 {
-    return !File_ParGen.isEmpty() && QFileInfo(File_ParGen).isFile();
+    return !File_ParGen.isEmpty() && pathExists(File_ParGen);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "LanguageList.h"
 #include "Workspace.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -167,8 +169,8 @@ void Load_Default_Texts()
 
 bool Load_Language_File(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path, nullptr))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
 
@@ -173,7 +174,7 @@ void readSettingsFile()
 {
     takeDefaults();
     SettingsReader settings;
-    if (!QFileInfo(settingsFilePath()).isFile() ||
+    if (!pathExists(settingsFilePath()) ||
         !readXmlFile(settingsFilePath(), settings, nullptr)) {
         Project_Dir.clear();
         return;

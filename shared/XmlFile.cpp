@@ -1,5 +1,7 @@
 #include "XmlFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QList>
 #include <QStringConverter>
@@ -513,14 +515,10 @@ Refusal walkGuarded(QXmlStreamReader &reader, XmlFileHandler &handler)
 
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = u"Cannot read %1: %2"_s.arg(path, file.errorString());
+    QFile file;
+    if (!openRegularFile(file, path, error))
         return false;
-    }
-    // Refused before a byte is read; the guard below also stops a file that grows or
-    // a path that is no regular file.
+    // Refused before a byte is read; the guard below also stops a file that grows.
     QXmlStreamReader reader;
     if (file.size() > XmlFileLimits::maxFileBytes) {
         if (error)

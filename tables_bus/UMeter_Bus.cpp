@@ -9,6 +9,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -790,12 +791,12 @@ void TFMeter_Bus::Btn_ImportNetClick()
         MessageBoxes::ask(this, uiText(799)) != MessageBoxes::Answer::Yes)
         return;
     if (QFileInfo(chosen) != QFileInfo(File_M_Bus)) {
-        QFile file(chosen);
-        if (!file.open(QIODevice::ReadOnly)) {
-            showError(QStringLiteral("Cannot read %1: %2").arg(chosen, file.errorString()));
+        QFile file;
+        QString error;
+        if (!openRegularFile(file, chosen, &error)) {
+            showError(error);
             return;
         }
-        QString error;
         if (!writeFileWhole(File_M_Bus, file.readAll(), &error)) {
             showError(error);
             return;

@@ -1,0 +1,58 @@
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot read %1: %2").arg(path, reason);
+}
+
+} // namespace
+
+bool openRegularFile(QFile &file, const QString &path, QString *error)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return fail(cannotRead(path, QStringLiteral("no file is named")));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. On a
+    // regular file the flag changes nothing.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(code))));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is not a regular file.").arg(path));
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(cannotRead(path, file.errorString()));
+    }
+    return true;
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat status {};
+    const QByteArray native = QFile::encodeName(path);
+    return !native.isEmpty() && ::stat(native.constData(), &status) == 0;
+}
