@@ -3,6 +3,8 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "comm_settings/ParGenProductType.h"
+
 #include "export/GsdmlFileName.h"
 #include "export/GsdmlTemplates.h"
 #include "export/UEds.h"
@@ -193,7 +195,8 @@ ExitStatus Export::execute(const QStringList &arguments)
 
     QString error;
     if (!setUpWorkspace(*parser, &error) ||
-        !openCommandConfiguration(parser->positionalArguments().at(1), &error))
+        !openCommandConfiguration(parser->positionalArguments().at(1), &error) ||
+        !checkOpenConfigurationProductType(&error))
         return failed(error);
 
     QString path = output;

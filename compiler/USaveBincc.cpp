@@ -5,6 +5,8 @@
 #include "CompileState.h"
 #include "ParameterBlocks.h"
 
+#include "comm_settings/ParGenProductType.h"
+
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
@@ -85,6 +87,11 @@ QString gatewayName(int productType)
 bool Compile_Project(BankImages *out, QString *error)
 {
     BankImages images(Product_Type);
+    // Bank files laid out for another gateway must never reach this one.
+    if (!checkOpenConfigurationProductType(error)) {
+        *out = BankImages(Product_Type);
+        return false;
+    }
     const CompileDriverRow *row = compileDriverRow(Product_Type);
     if (row && row->status != DriverStatus::Complete) {
         *out = BankImages(Product_Type);

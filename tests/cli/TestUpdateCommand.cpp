@@ -154,6 +154,9 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
     for (const int type : {7, 18}) {
         SCOPED_TRACE(type);
         Product_Type = type;
+        // The NMEA 2000 configuration is type 7's; type 18 compiles its defaults.
+        if (type == 18)
+            QFile::remove(config + QStringLiteral("/ParGen.xml"));
         const QString program =
             installFakeUpdater(workspace, type == 7 ? QStringLiteral("TCP_PnNmea_Update.exe")
                                                     : QStringLiteral("Ethernet_Update.exe"));
