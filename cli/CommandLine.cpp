@@ -50,8 +50,10 @@ QString versionText()
     const ProductInfo *product = productInfo(Product_Type);
     if (!product)
         return QStringLiteral("product type %1").arg(Product_Type);
-    return QStringLiteral("%1 %2").arg(QLatin1String(product->swCode),
-                                       QLatin1String(product->version));
+    // The type too: a script can tell which gateway's bank files the program writes.
+    return QStringLiteral("%1 %2 (product type %3)")
+        .arg(QLatin1String(product->swCode), QLatin1String(product->version))
+        .arg(Product_Type);
 }
 
 ExitStatus runCommandLine(const QStringList &arguments)

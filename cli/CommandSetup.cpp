@@ -1,5 +1,6 @@
 #include "CommandSetup.h"
 
+#include "compiler/BankFolderLock.h"
 #include "compiler/USaveBincc.h"
 
 #include "shared/ProductTable.h"
@@ -85,4 +86,13 @@ bool compileIntoFolder(const QString &folder, QStringList *written, QString *err
 {
     BankImages images;
     return Compile_Project(&images, error) && writeBankFiles(images, folder, written, error);
+}
+
+bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error)
+{
+    // Another compile of the same folder finishes first: the set of the last one to finish
+    // stands, whole.
+    BankFolderLock lock(folder);
+    return lock.lock(BankFolderLock::compileWait, error) &&
+           compileIntoFolder(folder, written, error);
 }

@@ -27,5 +27,10 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error);
 bool openCommandConfiguration(const QString &config, QString *error);
 
 // The compile and bank-file step of Update Device, into folder: the files are written
-// all or none, and a compile that stops writes nothing. *written receives the paths.
+// all or none, and a compile that stops writes nothing. *written receives the paths. The
+// caller holds the folder's lock.
 bool compileIntoFolder(const QString &folder, QStringList *written, QString *error);
+
+// compileIntoFolder under the folder's lock, waiting for another compile or update of the
+// same folder to finish first.
+bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error);

@@ -53,7 +53,7 @@ ExitStatus Compile::execute(const QStringList &arguments)
     const QString folder = parser->isSet(outputName) ? QDir::cleanPath(parser->value(outputName))
                                                      : Project_Dir + QStringLiteral("/bin");
     QStringList written;
-    if (!compileIntoFolder(folder, &written, &error))
+    if (!compileIntoLockedFolder(folder, &written, &error))
         return failed(error);
     for (const QString &path : written)
         Output::printResult(path);

@@ -81,6 +81,11 @@ bool mibIsOffered(QString *error)
     return true;
 }
 
+QString existsWithoutForce(const QString &path)
+{
+    return QStringLiteral("%1 exists already; --force replaces it.").arg(path);
+}
+
 // The window asks before it replaces a file; a script cannot answer, so --force says it.
 bool mayWrite(const QString &path, bool force, QString *error)
 {
@@ -90,10 +95,17 @@ bool mayWrite(const QString &path, bool force, QString *error)
         return false;
     }
     if (target.exists() && !force) {
-        *error = QStringLiteral("%1 exists already; --force replaces it.").arg(path);
+        *error = existsWithoutForce(path);
         return false;
     }
     return true;
+}
+
+// Without --force a file is only ever created: one that appears while the export runs
+// (another run's) is kept as well.
+IfExists ifExists(bool force)
+{
+    return force ? IfExists::Replace : IfExists::Keep;
 }
 
 // As the window: the lengths are read before the file is chosen.
@@ -101,14 +113,15 @@ bool exportGsd(const QString &path, bool force, QString *error)
 {
     GsdLengths lengths;
     return readGsdExportLengths(Product_Type, &lengths, error) && mayWrite(path, force, error) &&
-           Write_GSD_File(path, Product_Type, lengths, error);
+           Write_GSD_File(path, Product_Type, lengths, error, ifExists(force));
 }
 
 bool exportMib(const QString &path, bool force, QString *error)
 {
     MibObjectLists lists;
     return mibIsOffered(error) && mayWrite(path, force, error) &&
-           Read_SNMP_Trap_Lists(Product_Type, &lists, error) && Write_MIB_File(path, lists, error);
+           Read_SNMP_Trap_Lists(Product_Type, &lists, error) &&
+           Write_MIB_File(path, lists, error, ifExists(force));
 }
 
 } // namespace
@@ -209,20 +222,23 @@ ExitStatus Export::execute(const QStringList &arguments)
     bool written = false;
     switch (kind->kind) {
     case ExportKind::Gsdml:
-        written = mayWrite(path, force, &error) && Write_GSDML(Product_Type, path, &error);
+        written = mayWrite(path, force, &error) &&
+                  Write_GSDML(Product_Type, path, &error, ifExists(force));
         break;
     case ExportKind::Gsd:
         written = exportGsd(path, force, &error);
         break;
     case ExportKind::Eds:
-        written = mayWrite(path, force, &error) && Write_EDS_File(Product_Type, path, &error);
+        written = mayWrite(path, force, &error) &&
+                  Write_EDS_File(Product_Type, path, &error, QDateTime::currentDateTime(),
+                                 ifExists(force));
         break;
     case ExportKind::Mib:
         written = exportMib(path, force, &error);
         break;
     }
     if (!written)
-        return failed(error);
+        return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);
     Output::printResult(path);
     return ExitStatus::Done;
 }

@@ -6,6 +6,7 @@
 #include "device/DeviceAddress.h"
 #include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
+#include "device/UpdateLock.h"
 #include "device/Updater.h"
 
 #include "shared/StartProgram.h"
@@ -94,8 +95,13 @@ ExitStatus Update::execute(const QStringList &arguments)
 
     if (!openCommandConfiguration(parser->positionalArguments().constFirst(), &error))
         return failed(error);
+    const QString binFolder = Project_Dir + QStringLiteral("/bin");
+    // Held until the updater has ended, or this run has given up waiting for it.
+    UpdateLock lock;
+    if (!lock.lock(Product_Type, Exe_Dir, binFolder, &error))
+        return failed(error);
     QStringList written;
-    if (!compileIntoFolder(Project_Dir + QStringLiteral("/bin"), &written, &error))
+    if (!compileIntoFolder(binFolder, &written, &error))
         return failed(error);
     for (const QString &path : written)
         Output::printResult(path);

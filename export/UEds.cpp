@@ -544,12 +544,13 @@ QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateT
     return out.bytes();
 }
 
-bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created)
+bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created,
+                    IfExists ifExists)
 {
     EdsContent content;
     if (!Load_PDO_Table(File_PDO_CANopen, &content, error) ||
         !Load_SDO_Server_Objects(File_SDO_Server_CANopen, &content, error))
         return false;
     Sort_Sub_Indexs(content.objects);
-    return writeFileWhole(path, edsFileBytes(productType, content, created), error);
+    return writeFileWhole(path, edsFileBytes(productType, content, created), error, ifExists);
 }

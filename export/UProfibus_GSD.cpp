@@ -389,7 +389,8 @@ QStringList gsdFileLines(int productType, const GsdLengths &lengths)
     return lines;
 }
 
-bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths, QString *error)
+bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
+                    QString *error, IfExists ifExists)
 {
     // The module number is one byte of each module's identifier.
     const qint64 modules = qint64(moduleCount(lengths.input)) + moduleCount(lengths.output);
@@ -403,7 +404,8 @@ bool Write_GSD_File(const QString &path, int productType, const GsdLengths &leng
                          .arg(maxModules);
         return false;
     }
-    return writeFileWhole(path, ansiTextLines(gsdFileLines(productType, lengths)), error);
+    return writeFileWhole(path, ansiTextLines(gsdFileLines(productType, lengths)), error,
+                          ifExists);
 }
 
 QString gsdFilePath(const QString &chosen)

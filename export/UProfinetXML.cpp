@@ -283,12 +283,12 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
     return true;
 }
 
-bool Write_GSDML(int productType, const QString &path, QString *error)
+bool Write_GSDML(int productType, const QString &path, QString *error, IfExists ifExists)
 {
     if (!gsdmlProduct(productType))
         return true;
     GsdmlValues values;
     if (!Read_GSDML_Sizes(productType, &values, error))
         return false;
-    return writeFileWhole(path, gsdmlDocument(productType, values), error);
+    return writeFileWhole(path, gsdmlDocument(productType, values), error, ifExists);
 }

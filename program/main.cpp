@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "program/ProgramAssembly.h"
+#include "shared/Termination.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A signal never ends the program halfway through replacing files, nor leaves a lock.
+    Termination::install();
     // A command works without a window: a QCoreApplication needs no display and loads no
     // platform plugin, so it runs in a CI job or over a plain SSH session.
     if (argc > 1) {
