@@ -16,17 +16,8 @@
 
 #include "CommandTestSupport.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
-
-struct ChildRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class CommandExecutableTest : public CommandTest
 {
@@ -41,25 +32,7 @@ protected:
     // Runs the copy in the workspace with no display of any kind in its environment.
     ChildRun run(const QStringList &arguments) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(workspace);
-        child.start(program, arguments);
-        ChildRun result;
-        if (!child.waitForFinished(generousWaitMs) || child.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "tessaline " << arguments.join(' ').toStdString()
-                          << " did not end normally: " << child.errorString().toStdString();
-            child.kill();
-            child.waitForFinished(generousWaitMs);
-            return result;
-        }
-        result.exitCode = child.exitCode();
-        result.out = QString::fromUtf8(child.readAllStandardOutput());
-        result.err = QString::fromUtf8(child.readAllStandardError());
-        return result;
+        return runExecutable(program, workspace, arguments);
     }
 
     QString program;

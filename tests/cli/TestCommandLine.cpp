@@ -1,12 +1,15 @@
 // The command line as a script meets it: the dispatch, the help, the exit statuses and
 // messages of bad use and of failed work, the workspace and the language of the messages.
 
+#include "comm_settings/ParGenFile.h"
+
 #include "compiler/USaveBincc.h"
 
 #include "shared/ProductTable.h"
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <functional>
 
@@ -24,6 +27,18 @@ protected:
 
     QString config;
 };
+
+// A configuration folder whose "ParGen.xml" is the one a new configuration of type gets.
+void writeDefaultParGen(int type, const QString &folder)
+{
+    QDir().mkpath(folder);
+    ScopedGlobals globals(type);
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values);
+    QString error;
+    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, &error))
+        << error.toStdString();
+}
 
 struct BadUseCase
 {
@@ -159,6 +174,40 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"export", "gsdml", config, "--output", ws + "/Plant1.xml"};
          },
          "Plant1.xml exists already; --force replaces it."},
+        {"a configuration another product type made, compiled",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/PROJECTS/Modbus");
+             return QStringList{"compile", "Modbus"};
+         },
+         "Modbus was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"a configuration another product type made, exported",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/PROJECTS/Modbus");
+             return QStringList{"export", "gsdml", "Modbus", "--output", ws + "/Modbus.xml"};
+         },
+         "Modbus was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"a FIFO in place of the communication settings",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped");
+             makeFifo(ws + "/PROJECTS/Piped/ParGen.xml");
+             return QStringList{"compile", "Piped"};
+         },
+         "Piped/ParGen.xml is not a regular file."},
+        {"a FIFO in place of a table file",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped table");
+             makeFifo(ws + "/PROJECTS/Piped table/NMEA_Rec_Frames.xml");
+             return QStringList{"compile", "Piped table"};
+         },
+         "NMEA_Rec_Frames.xml is not a regular file."},
+        {"a FIFO in place of a file to export from",
+         [](const QString &ws, const QString &) {
+             return QStringList{"export", "gsdml", ws + "/PROJECTS/Piped", "--output",
+                                ws + "/Piped.xml"};
+         },
+         "Piped/ParGen.xml is not a regular file."},
         {"an export into a folder that cannot be made",
          [](const QString &ws, const QString &config) {
              writeAll(ws + "/out", "a file where the folder should be");
@@ -282,16 +331,18 @@ TEST_F(CommandLineTest, HelpAndVersion)
     EXPECT_TRUE(exportHelp.out.contains(QLatin1String("-YYYYMMDD.xml")))
         << exportHelp.out.toStdString();
 
-    for (const int type : {7, 4, 2004}) {
+    for (const int type : allProductTypes()) {
         Product_Type = type;
         const CommandRun version = runLine({QStringLiteral("--version")});
         EXPECT_EQ(version.status, ExitStatus::Done);
-        EXPECT_EQ(version.out,
-                  QStringLiteral("%1 %2\n").arg(QLatin1String(productInfo(type)->swCode),
-                                                QLatin1String(productInfo(type)->version)));
+        EXPECT_EQ(version.out, QStringLiteral("%1 %2 (product type %3)\n")
+                                   .arg(QLatin1String(productInfo(type)->swCode),
+                                        QLatin1String(productInfo(type)->version))
+                                   .arg(type));
     }
     Product_Type = 7;
-    EXPECT_EQ(runLine({QStringLiteral("--version")}).out, QStringLiteral("CFG-PnNmea 1.004\n"));
+    EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
+              QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
 }
 
 TEST_F(CommandLineTest, CommandsLeaveNoFoldersInTheWorkspace)
