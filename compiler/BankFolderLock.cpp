@@ -1,5 +1,7 @@
 #include "BankFolderLock.h"
 
+#include "shared/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,12 +22,14 @@ BankFolderLock::BankFolderLock(const QString &folder)
 
 bool BankFolderLock::lock(std::chrono::milliseconds wait, QString *error)
 {
-    const QString parent = QFileInfo(m_lock.path()).path();
-    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
+    // A file in the folder's place is named before any lock is taken beside it.
+    if (QFileInfo(m_folder).exists() && !QFileInfo(m_folder).isDir()) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1.").arg(parent);
+            *error = QStringLiteral("%1 is a file, not a folder.").arg(m_folder);
         return false;
     }
+    if (!makeFolder(QFileInfo(m_lock.path()).path(), error))
+        return false;
     switch (m_lock.lock(wait, error)) {
     case RunLock::Result::Locked:
         return true;

@@ -161,11 +161,8 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
             *error = QStringLiteral("No configuration is open.");
         return false;
     }
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1.").arg(folder);
+    if (!makeFolder(folder, error))
         return false;
-    }
     QList<std::pair<QString, QByteArray>> targets;
     for (const BankFile &file : files)
         targets.append({folder + QLatin1Char('/') + file.fileName, file.bytes});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/SourceDate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -68,5 +69,5 @@ QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateT
 // writes it only where none stands); nothing is written when anything fails, and the
 // message says why.
 bool Write_EDS_File(int productType, const QString &path, QString *error,
-                    const QDateTime &created = QDateTime::currentDateTime(),
+                    const QDateTime &created = fileTimeNow(),
                     IfExists ifExists = IfExists::Replace);

@@ -2,6 +2,7 @@
 
 #include "Termination.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -213,6 +214,34 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
     for (const Pending &p : pending) {
         if (!p.backup.isEmpty())
             QFile::remove(p.backup);
+    }
+    return true;
+}
+
+bool makeFolder(const QString &path, QString *error)
+{
+    // The nearest part of the path that exists tells a file in a folder's place.
+    for (QString part = QDir::cleanPath(path); !part.isEmpty();) {
+        const QFileInfo info(part);
+        if (info.exists()) {
+            if (info.isDir())
+                break;
+            if (error)
+                *error = QStringLiteral("%1 is a file, not a folder.").arg(part);
+            return false;
+        }
+        const QString parent = info.path();
+        if (parent == part)
+            break;
+        part = parent;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), ec);
+    if (ec) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1: %2")
+                         .arg(path, QString::fromStdString(ec.message()));
+        return false;
     }
     return true;
 }

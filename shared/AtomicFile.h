@@ -28,3 +28,7 @@ QString existsAlreadyMessage(const QString &path);
 // that ends the program waits until the set is whole: the targets hold the old set or the
 // new one, and no temporary file is left.
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error);
+
+// Makes the folder at path with its missing parents. False with "PATH is a file, not a
+// folder." where a file stands in its place or in a parent's, else with the system's reason.
+bool makeFolder(const QString &path, QString *error);

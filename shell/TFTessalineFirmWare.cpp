@@ -198,20 +198,19 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     applyLayout();
     centreOnScreen();
 
-    initWorkspace(exeDir);
-    readSettingsFile();
+    // As every command starts; the window says nothing of a settings or language file it
+    // could not read, and starts with the defaults.
+    startWorkspace(exeDir, WorkspaceFolders::Create);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
     connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::Timer_UpdateTimer);
     updateTimerState();
 
-    setProductIdentity();
     setWindowTitle(Main_Title);
     setLabelText(L_SW_Code, SW_Code);
     setLabelText(L_SW_Desc, SW_Desc);
 
-    Load_Language();
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();

@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 
 #include <QDeadlineTimer>
@@ -22,28 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers every request at once, or never; counts the addresses it was opened for.
-class FakeProbe : public EchoProbe
-{
-public:
-    FakeProbe(bool answers, QList<uint32_t> *opened)
-        : m_answers(answers)
-        , m_opened(opened)
-    {
-    }
-    bool open(uint32_t address, QString *) override
-    {
-        m_opened->append(address);
-        return true;
-    }
-    bool sendRequest(QString *) override { return true; }
-    bool replied() override { return m_answers; }
-
-private:
-    bool m_answers;
-    QList<uint32_t> *m_opened;
-};
 
 // Waits for a condition, bounded only so that a broken test cannot hang.
 bool waitFor(const std::function<bool()> &condition)
@@ -71,11 +50,14 @@ protected:
     CommandRun update(bool deviceAnswers, const QStringList &options)
     {
         Update command;
-        command.setCheckSeams(
-            [this, deviceAnswers] {
-                return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened);
-            },
-            [this] { return now; }, [this] { now += 50; });
+        command.checkSeams() = {
+            .probeFactory =
+                [this, deviceAnswers] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                },
+            .clock = [this] { return now; },
+            .idle = [this] { now += 50; },
+        };
         return runCommand(command,
                           QStringList{QStringLiteral("update"), QStringLiteral("Plant 1")} +
                               options + inWorkspace());
@@ -105,8 +87,7 @@ TEST_F(UpdateCommandTest, OptionsAreTheDialogsCheckBoxes)
         {{"--no-firmware"}, {"NO", "FR", "PW", "PR"}},
         {{"--no-read-firmware", "--no-read-configuration"}, {"FW", "NO", "PW", "NO"}},
         {{"--no-configuration"}, {"FW", "FR", "NO", "PR"}},
-        {{"--no-firmware", "--no-read-firmware", "--no-configuration", "--no-read-configuration"},
-         {"NO", "NO", "NO", "NO"}},
+        {{"--no-firmware", "--no-read-firmware", "--no-configuration"}, {"NO", "NO", "NO", "PR"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -222,12 +203,16 @@ TEST_F(UpdateCommandTest, UpdaterThatFailsFailsTheCommand)
             update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
         if (!c.message) {
             EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            EXPECT_EQ(run.out, bankPaths());
             continue;
         }
         EXPECT_EQ(run.status, ExitStatus::Failed);
         EXPECT_EQ(run.err, QString::fromLatin1(c.message).arg(program));
-        // The bank files were written all the same: only the device was not.
-        EXPECT_EQ(run.out, bankPaths());
+        // The bank files were written all the same, but a run that failed names no results: a
+        // script that reads them may take the device as written.
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")).keys(),
+                  (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
     }
 }
 
@@ -240,8 +225,11 @@ TEST_F(UpdateCommandTest, UpdaterPastTheLimitFailsAndRunsOn)
                                   ": > \"$0.ended\"\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Update command;
-    command.setCheckSeams([this] { return std::make_unique<FakeProbe>(true, &probesOpened); },
-                          [this] { return now; }, [this] { now += 50; });
+    command.checkSeams() = {
+        .probeFactory = [this] { return std::make_unique<FakeEchoProbe>(true, &probesOpened); },
+        .clock = [this] { return now; },
+        .idle = [this] { now += 50; },
+    };
     command.setWaitLimit(100ms);
     const CommandRun run = runCommand(
         command, QStringList{QStringLiteral("update"), QStringLiteral("Plant 1"),
@@ -329,8 +317,11 @@ protected:
         Update command;
         QList<uint32_t> opened;
         qint64 clock = 0;
-        command.setCheckSeams([&opened] { return std::make_unique<FakeProbe>(true, &opened); },
-                              [&clock] { return clock; }, [&clock] { clock += 50; });
+        command.checkSeams() = {
+            .probeFactory = [&opened] { return std::make_unique<FakeEchoProbe>(true, &opened); },
+            .clock = [&clock] { return clock; },
+            .idle = [&clock] { clock += 50; },
+        };
         const CommandRun run = runCommand(
             command, {QStringLiteral("update"), config, QStringLiteral("--address"), address,
                       QStringLiteral("--workspace"), ws});
