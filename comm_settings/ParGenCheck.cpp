@@ -63,6 +63,12 @@ private:
 
     bool rule(bool passes, int text) { return passes || fail(uiText(text)); }
 
+    // Two stop bits go with no parity only.
+    bool stopBits(int stopBits, int parity, int text)
+    {
+        return rule(!(stopBits == 1 && parity > 0), text);
+    }
+
     bool octets(const AddressGroup &g, int first)
     {
         for (int i = 0; i < 4; ++i) {
@@ -208,11 +214,11 @@ bool Checker::check(ParGenRule r)
         });
     case ParGenRule::ModbusMasterStopBits:
         return with<ModbusMaster>([this](const ModbusMaster &) {
-            return rule(!(v.modbusMasterStopBits == 1 && v.modbusMasterParity > 0), 960);
+            return stopBits(v.modbusMasterStopBits, v.modbusMasterParity, 960);
         });
     case ParGenRule::ModbusSlaveStopBits:
         return with<ModbusSlave>([this](const ModbusSlave &) {
-            return rule(!(v.modbusSlaveStopBits == 1 && v.modbusSlaveParity > 0), 1830);
+            return stopBits(v.modbusSlaveStopBits, v.modbusSlaveParity, 1830);
         });
     case ParGenRule::ModbusSlaveId:
         return with<ModbusSlave>(
@@ -353,6 +359,7 @@ bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes
     if (const ParGenForm *form = parGenForm(Product_Type))
         return Controllo_Dati(values, pollBytes, message, *form);
     if (message)
-        *message = QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
+        *message =
+            QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
     return false;
 }

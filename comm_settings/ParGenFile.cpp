@@ -599,6 +599,12 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values)
     visitParGen(reader, values);
 }
 
+void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form)
+{
+    Reader reader(nullptr);
+    visitParGen(reader, values, form);
+}
+
 ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error)
 {
     if (path.isEmpty() || !QFile::exists(path)) {
@@ -618,8 +624,8 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
 {
     if (!parGenForm(Product_Type)) {
         if (error)
-            *error = QStringLiteral("Product type %1 has no communication settings.")
-                         .arg(Product_Type);
+            *error =
+                QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
         return QByteArray();
     }
     XmlFileWriter file;

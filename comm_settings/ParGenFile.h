@@ -60,6 +60,7 @@ void readParGen(const XmlElementTexts &texts, ParGenValues &values);
 // Sets the product type's elements to their defaults without a file; values outside the
 // product type's groups are left as they are.
 void applyParGenDefaultsWithoutFile(ParGenValues &values);
+void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form);
 
 enum class ParGenLoad {
     Loaded,

@@ -212,8 +212,7 @@ QList<ParGenForm> makeForms()
             .type = 17,
             .station = snmpStation,
             .groups = {SnmpV3{.top = 347, .withDynamicMapOnly = true}, ModbusTcpSlave{},
-                       SnmpContact{.top = 245}, SnmpMapType{.top = 313},
-                       ModbusTcpSlaveSwapBytes{}},
+                       SnmpContact{.top = 245}, SnmpMapType{.top = 313}, ModbusTcpSlaveSwapBytes{}},
             .rules = {Rule::ModbusTcpSlavePort, Rule::ModbusTcpSlaveAddress},
         },
         // Modbus master / SNMP: a new configuration starts with the dynamic map.
@@ -244,8 +243,7 @@ QList<ParGenForm> makeForms()
             .type = 21,
             .station = snmpStation,
             .groups = {SnmpContact{.top = 279}, SnmpV3{.top = 347, .privacyFillsField = false},
-                       SnmpMap{}, OutputCount{.fixedArea = true}, MBus{},
-                       AuxIntDim{.top = 245}},
+                       SnmpMap{}, OutputCount{.fixedArea = true}, MBus{}, AuxIntDim{.top = 245}},
             .rules = {Rule::MBusStationName, Rule::MBus},
         },
         dmxPn,
@@ -296,8 +294,8 @@ QList<ParGenForm> makeForms()
         {
             .type = 35,
             .station = snmpStation,
-            .groups = {SnmpV3{.top = 313}, SnmpContact{.top = 245}, etherNetIpCounts,
-                       EtherNetIp{}, EtherNetIpByteCounts{}},
+            .groups = {SnmpV3{.top = 313}, SnmpContact{.top = 245}, etherNetIpCounts, EtherNetIp{},
+                       EtherNetIpByteCounts{}},
             .rules = {Rule::EtherNetIpAddress, Rule::EtherNetIpByteCounts},
         },
         // The other maker's edition of 30.
@@ -305,10 +303,8 @@ QList<ParGenForm> makeForms()
         // The other maker's edition of 4: its tunnelling port is checked but not shown.
         {
             .type = 2004,
-            .station = {.port = Port::Tunnelling,
-                        .portShown = false,
-                        .nameTop = 191,
-                        .nameEditTop = 210},
+            .station =
+                {.port = Port::Tunnelling, .portShown = false, .nameTop = 191, .nameEditTop = 210},
             .groups = {modbusMasterCounts, Diagnostic{.areaBytes = 1}, Polls{},
                        ModbusMaster{.profinetSide = true}},
             .rules = {},

@@ -208,8 +208,8 @@ using ParGenFormGroup =
                  ParGenGroup::J1939, ParGenGroup::Nmea2000, ParGenGroup::Canopen,
                  ParGenGroup::Serial, ParGenGroup::MBus, ParGenGroup::ModbusTcpMaster,
                  ParGenGroup::ModbusTcpSlave, ParGenGroup::ModbusTcpSlaveSwapBytes,
-                 ParGenGroup::EtherNetIp, ParGenGroup::EtherNetIpByteCounts,
-                 ParGenGroup::SnmpAgent, ParGenGroup::Dmx, ParGenGroup::Ethernet>;
+                 ParGenGroup::EtherNetIp, ParGenGroup::EtherNetIpByteCounts, ParGenGroup::SnmpAgent,
+                 ParGenGroup::Dmx, ParGenGroup::Ethernet>;
 
 // The checks of the groups that OK runs after the upper box's own (its address, the SNMP
 // version-3 rows of a row that has them, the port), each named after the group it reads.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -502,10 +503,9 @@ const RowTable mapTypeRows = {{"L_SNMP_PROFINET_Map_Type", 16, 0},
 const RowTable snmpMapRows = {{"L_PROFI_SNMP_Map", 16, 0}, {"CB_PROFI_SNMP_Map", 148, -3}};
 
 // Every table above: their controls start hidden, each shown by the group that places it.
-const RowTable upperRowTables[] = {canTunnelRows, byteCountRows,      outputCountRows,
-                                   workingModeRows, diagnosticRows,   pollRows,
-                                   canopenCommandRows, auxIntDimRows, contactRows,
-                                   mapTypeRows,     snmpMapRows};
+const RowTable upperRowTables[] = {
+    canTunnelRows,      byteCountRows, outputCountRows, workingModeRows, diagnosticRows, pollRows,
+    canopenCommandRows, auxIntDimRows, contactRows,     mapTypeRows,     snmpMapRows};
 
 // A group's rows at top; a top of 0 leaves them hidden.
 void placeRows(Placer &p, const RowTable &rows, int top)
@@ -699,31 +699,37 @@ struct Side
     QString heightControl;
 };
 
-// Each side's box: the rows it shows of those the box has.
-
+// Each side's box, with the rows it shows of those the box has. A box that shows every row
+// it has is named here with the control that ends it; a group without a box has none.
 template <typename Group> std::optional<Side> placeSide(FormPlacer &, const Group &)
 {
-    return std::nullopt;
-}
-
-std::optional<Side> placeSide(FormPlacer &, const Can &)
-{
-    return Side{ParGenBox::CAN, QStringLiteral("CAN_Baud")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const DeviceNetMaster &)
-{
-    return Side{ParGenBox::DNET_Master, QStringLiteral("CB_Baud_DNET_Master")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const DeviceNetSlave &)
-{
-    return Side{ParGenBox::DNET_Slave, QStringLiteral("E_NB_OUT_DNET_Slave")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const ProfibusSlave &)
-{
-    return Side{ParGenBox::PROFIBUS_Slave, QStringLiteral("CB_PROFI_Slave_Reset_Data")};
+    const auto side = [](ParGenBox box, const char *heightControl) {
+        return std::optional<Side>(Side{box, QLatin1String(heightControl)});
+    };
+    if constexpr (std::is_same_v<Group, Can>)
+        return side(ParGenBox::CAN, "CAN_Baud");
+    else if constexpr (std::is_same_v<Group, DeviceNetMaster>)
+        return side(ParGenBox::DNET_Master, "CB_Baud_DNET_Master");
+    else if constexpr (std::is_same_v<Group, DeviceNetSlave>)
+        return side(ParGenBox::DNET_Slave, "E_NB_OUT_DNET_Slave");
+    else if constexpr (std::is_same_v<Group, ProfibusSlave>)
+        return side(ParGenBox::PROFIBUS_Slave, "CB_PROFI_Slave_Reset_Data");
+    else if constexpr (std::is_same_v<Group, Nmea2000>)
+        return side(ParGenBox::NMEA2000, "CB_En_Peer_NMEA2000");
+    else if constexpr (std::is_same_v<Group, J1939>)
+        return side(ParGenBox::J1939, "E_J1939_En_Not_Std_Cancel_Data");
+    else if constexpr (std::is_same_v<Group, Serial>)
+        return side(ParGenBox::Serial, "CB_Ser_DataBits");
+    else if constexpr (std::is_same_v<Group, MBus>)
+        return side(ParGenBox::MBus, "E_NSE_MBus");
+    else if constexpr (std::is_same_v<Group, ModbusTcpMaster>)
+        return side(ParGenBox::Modbus_TCP_Master, "E_CD_Modbus_TCP_Master");
+    else if constexpr (std::is_same_v<Group, Dmx>)
+        return side(ParGenBox::DMX, "E_DMX_Num_Channel");
+    else if constexpr (std::is_same_v<Group, Ethernet>)
+        return side(ParGenBox::Ethernet, "E_Ethernet_UDP_Port");
+    else
+        return std::nullopt;
 }
 
 std::optional<Side> placeSide(FormPlacer &c, const ModbusMaster &g)
@@ -755,36 +761,11 @@ std::optional<Side> placeSide(FormPlacer &c, const ModbusSlave &g)
     return Side{ParGenBox::Modbus_Slave, QStringLiteral("CB_Read_IR")};
 }
 
-std::optional<Side> placeSide(FormPlacer &, const Nmea2000 &)
-{
-    return Side{ParGenBox::NMEA2000, QStringLiteral("CB_En_Peer_NMEA2000")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const J1939 &)
-{
-    return Side{ParGenBox::J1939, QStringLiteral("E_J1939_En_Not_Std_Cancel_Data")};
-}
-
 // Without the node ID and baud rate from PROFINET the box ends at the heartbeat row.
 std::optional<Side> placeSide(FormPlacer &, const Canopen &g)
 {
-    return Side{ParGenBox::CANopen, QLatin1String(g.idBaud ? "E_CANopen_ID_BAUD_Profinet"
-                                                           : "E_CANopen_HeartBeatTime")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const Serial &)
-{
-    return Side{ParGenBox::Serial, QStringLiteral("CB_Ser_DataBits")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const MBus &)
-{
-    return Side{ParGenBox::MBus, QStringLiteral("E_NSE_MBus")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const ModbusTcpMaster &)
-{
-    return Side{ParGenBox::Modbus_TCP_Master, QStringLiteral("E_CD_Modbus_TCP_Master")};
+    return Side{ParGenBox::CANopen,
+                QLatin1String(g.idBaud ? "E_CANopen_ID_BAUD_Profinet" : "E_CANopen_HeartBeatTime")};
 }
 
 std::optional<Side> placeSide(FormPlacer &c, const ModbusTcpSlave &)
@@ -792,9 +773,9 @@ std::optional<Side> placeSide(FormPlacer &c, const ModbusTcpSlave &)
     const bool swapBytes = c.form.find<ModbusTcpSlaveSwapBytes>() != nullptr;
     c.p.show("CB_Modbus_TCP_Slave_Read_IR");
     c.p.show("CB_Modbus_TCP_SLave_SwapBytes", swapBytes);
-    return Side{ParGenBox::Modbus_TCP_Slave,
-                QLatin1String(swapBytes ? "CB_Modbus_TCP_SLave_SwapBytes"
-                                        : "CB_Modbus_TCP_Slave_Read_IR")};
+    return Side{
+        ParGenBox::Modbus_TCP_Slave,
+        QLatin1String(swapBytes ? "CB_Modbus_TCP_SLave_SwapBytes" : "CB_Modbus_TCP_Slave_Read_IR")};
 }
 
 std::optional<Side> placeSide(FormPlacer &c, const EtherNetIp &)
@@ -802,8 +783,7 @@ std::optional<Side> placeSide(FormPlacer &c, const EtherNetIp &)
     const bool byteCounts = c.form.find<EtherNetIpByteCounts>() != nullptr;
     for (const char *name : {"L_EIP_Byte_IN", "E_EIP_Byte_IN", "L_EIP_Byte_OUT", "E_EIP_Byte_OUT"})
         c.p.show(name, byteCounts);
-    return Side{ParGenBox::EtherNetIP,
-                QLatin1String(byteCounts ? "E_EIP_Byte_OUT" : "E_EIP_PORT")};
+    return Side{ParGenBox::EtherNetIP, QLatin1String(byteCounts ? "E_EIP_Byte_OUT" : "E_EIP_PORT")};
 }
 
 // The agent's box places its version rows itself; it has no Hex option.
@@ -822,16 +802,6 @@ std::optional<Side> placeSide(FormPlacer &c, const SnmpAgent &)
     }
     c.p.hide("L_SNMP_Aux_Int_Dim");
     return Side{ParGenBox::SNMP, QLatin1String(controls[rows - 1])};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const Dmx &)
-{
-    return Side{ParGenBox::DMX, QStringLiteral("E_DMX_Num_Channel")};
-}
-
-std::optional<Side> placeSide(FormPlacer &, const Ethernet &)
-{
-    return Side{ParGenBox::Ethernet, QStringLiteral("E_Ethernet_UDP_Port")};
 }
 
 // What a collapsed box hides of its first row, so that nothing shows in the strip.
@@ -975,8 +945,8 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
             const std::optional<Side> side =
                 std::visit([&c](const auto &g) { return placeSide(c, g); }, group);
             if (side) {
-                bottom = placeBox(p, side->box, states, bottom + 6,
-                                  p.bottom(side->heightControl) + 15);
+                bottom =
+                    placeBox(p, side->box, states, bottom + 6, p.bottom(side->heightControl) + 15);
             }
         }
     }
