@@ -18,9 +18,10 @@ qint32 number(const QString &text)
     return intTextOr(text, -1);
 }
 
-// The privacy phrase may fill its whole field, even where typing stops one character short
-// of it (ParGenLayout.h): the compile keeps every byte of the field, so a phrase of the full
-// width that a file brings along reaches the gateway whole.
+// The privacy phrase may fill its whole field. Typing stops one character short of it on the
+// gateways designed so, which keeps a zero byte after every phrase typed there; a phrase of
+// the full width that a file brings along still reaches the gateway whole, since the compile
+// writes the field without a terminator (ParGenLayout.cpp, parGenTypingLimits).
 constexpr int privacyPhraseBytes = ParGenFieldWidth::snmpPrivKey;
 
 class Checker

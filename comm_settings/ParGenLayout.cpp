@@ -979,9 +979,10 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
 // (ParGenFieldWidth). Where a limit stops one character (a hexadecimal phrase one byte) short
 // of its field, the gateway was designed so: typed texts then always leave a zero byte after
 // them in the field, while a text of the full width that a file brings along still compiles
-// whole, since the compile writes no terminator. That holds for the station names, the SNMP
-// user, the authentication pass phrase and the privacy pass phrase of the rows that say so;
-// the other texts may fill their fields.
+// whole, since the compile writes no terminator. It holds for the SNMP agent box's station
+// name, the SNMP users and the authentication pass phrases, and for the upper box's station
+// name and privacy pass phrase wherever the type's row does not let them fill their fields;
+// the other texts may fill theirs.
 
 int stationNameLimit(const ParGenForm &form)
 {
