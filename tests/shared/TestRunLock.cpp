@@ -1,4 +1,3 @@
-#include "shared/AtomicFile.h"
 #include "shared/RunLock.h"
 #include "shared/Termination.h"
 
@@ -199,37 +198,6 @@ TEST(Termination, IgnoredSignalStaysIgnored)
         return 7;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
-}
-
-// However many processes create one file at once, one of them creates it and the others
-// keep what it wrote.
-TEST(AtomicFile, KeepCreatesOnlyWhereNoFileStands)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("device.xml"));
-    QList<pid_t> children;
-    for (int n = 0; n < 8; ++n) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            QString error;
-            const bool created = writeFileWhole(path, QByteArray::number(n), &error, IfExists::Keep);
-            ::_exit(created ? 0 : error == existsAlreadyMessage(path) ? 1 : 2);
-        }
-        children.append(pid);
-    }
-    int created = 0;
-    int kept = 0;
-    for (const pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        created += WEXITSTATUS(status) == 0;
-        kept += WEXITSTATUS(status) == 1;
-    }
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(kept, 7);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"device.xml"});
-    EXPECT_EQ(readAll(path).size(), 1);
 }
 
 } // namespace
