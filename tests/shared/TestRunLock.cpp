@@ -68,13 +68,19 @@ struct LockingChild
     }
 };
 
-TEST(RunLock, OneHolderAtATimeNamedByItsProcess)
+// A lock file that a child process holds.
+class HeldLockTest : public testing::Test
 {
+protected:
+    void SetUp() override { ASSERT_GT(child.pid, 0); }
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bin.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
+    const LockingChild child{path};
+};
 
+TEST_F(HeldLockTest, OneHolderAtATimeNamedByItsProcess)
+{
     RunLock lock(path);
     QString error;
     EXPECT_EQ(lock.lock(0ms, &error), RunLock::Result::Held);
@@ -93,12 +99,8 @@ TEST(RunLock, OneHolderAtATimeNamedByItsProcess)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(RunLock, DeadHoldersLockIsTakenOver)
+TEST_F(HeldLockTest, DeadHoldersLockIsTakenOver)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Ethernet_Update.xml.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
     // SIGKILL leaves the file naming the dead process behind; the kernel's lock went.
     child.end(SIGKILL);
     ASSERT_TRUE(QFile::exists(path));
@@ -109,16 +111,12 @@ TEST(RunLock, DeadHoldersLockIsTakenOver)
     EXPECT_EQ(readAll(path), QByteArray::number(qint64(::getpid())) + '\n');
 }
 
-TEST(RunLock, WaitsForAHolderThatLetsGo)
+TEST_F(HeldLockTest, WaitsForAHolderThatLetsGo)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bin.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
     RunLock lock(path);
     QString error;
     ASSERT_EQ(lock.lock(0ms, &error), RunLock::Result::Held);
-    std::thread ender([&child] { child.end(SIGTERM); });
+    std::thread ender([this] { child.end(SIGTERM); });
     EXPECT_EQ(lock.lock(std::chrono::milliseconds(generousWaitMs), &error), RunLock::Result::Locked)
         << error.toStdString();
     ender.join();
