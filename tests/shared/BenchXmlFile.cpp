@@ -92,7 +92,7 @@ QByteArray deepEverywhere()
 // limit; filler gives a tag's value and a text, each of length bytes.
 QByteArray longestTokens(const std::function<QByteArray(qint64 length)> &filler)
 {
-    const qint64 token = XmlFileLimits::maxTokenBytes;
+    const qint64 token = XmlFileLimits::maxTokenCharacters;
     const QByteArray open = "<t v=\"";
     const QByteArray tag = open + filler(token - open.size() - 2) + "\">";
     const QByteArray element = tag + filler(token) + "</t>";
