@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "XmlPassRecorder.h"
+#include "XmlSample.h"
 #include "XmlShapes.h"
 
 #include "shared/XmlFileText.h"
@@ -128,6 +129,34 @@ TEST(XmlElementTexts, ReadsTheFirstElementOfEachNameWithItsTextAsTyped)
     EXPECT_FALSE(texts.read(path, &error));
     EXPECT_TRUE(error.contains(path + " is not a valid XML file (line 2")) << error.toStdString();
     EXPECT_TRUE(texts.names().isEmpty());
+}
+
+// Every file of parameters has a few hundred elements; a file of thousands of names is
+// refused before what the texts hold grows with it. Names given again do not count.
+TEST(XmlElementTexts, HoldsAtMostMaxNamesDistinctElements)
+{
+    QByteArray children;
+    for (qsizetype i = 0; i < XmlElementTexts::maxNames; ++i)
+        children += "<e" + QByteArray::number(i) + ">1</e" + QByteArray::number(i) + ">";
+    const QByteArray again = QByteArray("<e0>2</e0>").repeated(100);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>" + children + again + "</Par_Gen>"));
+    XmlElementTexts texts;
+    QString error;
+    ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(texts.names().size(), XmlElementTexts::maxNames);
+    EXPECT_EQ(texts.text("e0"), "1");
+
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>" + children + "<one_more/></Par_Gen>"));
+    EXPECT_FALSE(texts.read(path, &error));
+    EXPECT_EQ(error, path + u" is not a valid XML file (line 1, column %1): the element "
+                            "\"Par_Gen\" has more than 4096 distinct child elements"_s.arg(
+                                9 + children.size() + 11));
+    EXPECT_TRUE(texts.names().isEmpty());
+    // The rows of a table are no names of parameters.
+    XmlTable table;
+    EXPECT_TRUE(table.read(path, &error)) << error.toStdString();
 }
 
 TEST(XmlTable, ReadsRowsOfTheRootAndOfEachSection)
@@ -614,6 +643,25 @@ TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
         }
         QString error;
         EXPECT_EQ(passOver(path, &error), plain) << error.toStdString();
+    }
+}
+
+// Well-formed files within the limits in every byte order and many code pages, with tokens
+// of every kind cut by a read, read as the plain reader reads them.
+TEST(XmlFile, GeneratedFilesReadAsThePlainReaderReadsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    const QList<XmlSampleEncoding> &encodings = xmlSampleEncodings();
+    for (int seed = 0; seed < 24 * int(encodings.size()); ++seed) {
+        const XmlSampleEncoding &encoding = encodings.at(seed % encodings.size());
+        SCOPED_TRACE(std::to_string(seed) + " " + encoding.encoding);
+        const QByteArray bytes = XmlSampleMaker(quint32(seed), encoding, XmlFileText::readBytes).file();
+        const QStringList plain = plainPass(bytes);
+        ASSERT_FALSE(plain.isEmpty());
+        ASSERT_TRUE(writeAll(path, bytes));
+        QString error;
+        ASSERT_EQ(passOver(path, &error), plain) << error.toStdString();
     }
 }
 
