@@ -56,6 +56,9 @@ QString refusalMessage(const QString &path, XmlRefusal refusal, const QString &n
     case XmlRefusal::InvalidBytes:
         reason = u"the file holds bytes that are not valid %1"_s.arg(name);
         break;
+    case XmlRefusal::SecondByteOrderMark:
+        reason = u"the file starts with two byte order marks"_s;
+        break;
     case XmlRefusal::TooDeep:
         reason = u"elements are nested more than %1 deep"_s.arg(XmlFileLimits::maxDepth);
         break;

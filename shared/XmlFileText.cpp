@@ -15,6 +15,11 @@ bool isXmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+bool endsName(QChar c)
+{
+    return isXmlSpace(c) || c == u'/' || c == u'>';
+}
+
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -251,6 +256,17 @@ qsizetype XmlTokenScan::scan(QStringView text)
             i = stop;
             if (i == text.size())
                 break;
+        } else if (m_state == State::Name) {
+            // An element's name, kept for a refusal, at once.
+            qsizetype stop = i;
+            while (stop < text.size() && !endsName(text.at(stop)))
+                ++stop;
+            const qsizetype length = qMin(stop - i, XmlFileLimits::maxTokenCharacters - m_tokenLength);
+            m_name.append(text.sliced(i, length));
+            m_tokenLength += length;
+            i += length;
+            if (i == text.size())
+                break;
         }
         if (!follow(text.at(i)))
             return i;
@@ -315,7 +331,7 @@ bool XmlTokenScan::follow(QChar c)
         break;
     }
     case State::Name:
-        if (!isXmlSpace(c) && c != u'/' && c != u'>') {
+        if (!endsName(c)) {
             m_name.append(c);
             return true;
         }
@@ -401,6 +417,9 @@ QString XmlFileText::readDeclaration()
         declaration = readXmlDeclaration(text, !more);
     }
 
+    // The decoder took the first mark; the reader would take this one too.
+    if (text.startsWith(QChar::ByteOrderMark))
+        return stop(XmlRefusal::SecondByteOrderMark, QString(), std::move(text), 0);
     m_step = Step::Body;
     switch (declaration.status) {
     case XmlDeclaration::Status::Incomplete:

@@ -31,6 +31,7 @@ enum class XmlRefusal {
     UnknownEncoding,
     EncodingMismatch,
     InvalidBytes,
+    SecondByteOrderMark,
     TooDeep,
     TooManyNodes,
     NoRoot,
@@ -154,9 +155,11 @@ private:
 };
 
 // The characters of an XML file as the reader is to have them, read from file in pieces of
-// readBytes. A file whose bytes pass the size limit, or which is not valid in its encoding
-// (a byte sequence the decoder cannot read, a lone surrogate), is refused where the fault
-// lies: a lone surrogate would reach the reader as "?".
+// readBytes. The reader, handed text, reads it as UTF-8 made of it, so a character that
+// UTF-8 does not give back as it was is refused: a lone surrogate, which would reach the
+// reader as "?", and a second byte order mark at the start, which the reader would drop.
+// So is a file whose bytes pass the size limit or which the decoder cannot read, where the
+// fault lies.
 class XmlFileText
 {
 public:

@@ -364,6 +364,9 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
          "the declared encoding ibm-037 does not match the file's first bytes"},
         {"UCS-4 in an order no writer uses", QByteArray("\0\0\xFF\xFE\0\0<\0", 8),
          "(line 1, column 0): the encoding UCS-4 (octet order 2143) is not supported"},
+        // The reader, handed text, would drop the second as it drops a first.
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF<?xml version=\"1.0\"?><r/>",
+         "(line 1, column 0): the file starts with two byte order marks"},
         {"bytes that are not UTF-8", "<r>a\xFF</r>",
          "(line 1, column 4): the file holds bytes that are not valid UTF-8"},
         {"a lone surrogate in UTF-16",
