@@ -255,6 +255,16 @@ QByteArray equalSigns()
            "'/><![CDATA[" + equals + "]]></Par_Gen>";
 }
 
+// Writes bytes to path and expects the pass to refuse them as no valid XML file, for reason.
+void expectRefused(const QString &path, const QByteArray &bytes, const QString &reason)
+{
+    ASSERT_TRUE(writeAll(path, bytes));
+    QString error;
+    EXPECT_FALSE(readFile(path, &error));
+    EXPECT_TRUE(error.startsWith(path + " is not a valid XML file")) << error.toStdString();
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+}
+
 TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
 {
     const struct
@@ -310,11 +320,7 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
     const QString path = dir.filePath("ParGen.xml");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeAll(path, c.bytes));
-        QString error;
-        EXPECT_FALSE(readFile(path, &error));
-        EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
-        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        expectRefused(path, c.bytes, QString::fromUtf8(c.reason));
     }
 }
 
@@ -380,11 +386,7 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
     const QString path = dir.filePath("ParGen.xml");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeAll(path, c.bytes));
-        QString error;
-        EXPECT_FALSE(readFile(path, &error));
-        EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        expectRefused(path, c.bytes, QString::fromUtf8(c.reason));
     }
 }
 
@@ -536,11 +538,7 @@ TEST(XmlFile, BothWaysPastAreRefused)
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     const auto refused = [&path](const QByteArray &bytes, const QString &reason) {
-        ASSERT_TRUE(writeAll(path, bytes));
-        QString error;
-        EXPECT_FALSE(readFile(path, &error));
-        EXPECT_TRUE(error.startsWith(path + " is not a valid XML file")) << error.toStdString();
-        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        expectRefused(path, bytes, reason);
     };
 
     // The spellings of a name behind a reference, with the encoding each gives.
