@@ -79,8 +79,7 @@ void checkReaderLimits(const QString &path)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         requireProperty(token != QXmlStreamReader::DTD, "no document type reaches the reader");
-        requireProperty(token != QXmlStreamReader::EntityReference,
-                        "no entity reaches the reader");
+        requireProperty(token != QXmlStreamReader::EntityReference, "no entity reaches the reader");
         if (token == QXmlStreamReader::StartElement)
             requireProperty(reader.attributes().size() <= XmlFileLimits::maxAttributes,
                             "no element of more than 64 attributes reaches the reader");

@@ -263,9 +263,9 @@ public:
             const QString key = name.toString();
             m_current = m_texts.m_index.contains(key) ? -1 : m_texts.m_entries.size();
             if (m_current == XmlElementTexts::maxNames) {
-                refuseFile(u"the element \"%1\" has more than %2 distinct child elements"_s.arg(
-                    m_rootName)
-                               .arg(XmlElementTexts::maxNames));
+                refuseFile(
+                    u"the element \"%1\" has more than %2 distinct child elements"_s.arg(m_rootName)
+                        .arg(XmlElementTexts::maxNames));
                 m_current = -1;
             }
             if (m_current >= 0) {

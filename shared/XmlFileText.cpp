@@ -46,8 +46,8 @@ QString icuComparableName(QStringView name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         if (c.isDigit()) {
-            const bool leadingZero = c == u'0' && !afterDigit && i + 1 < name.size() &&
-                                     name.at(i + 1).isDigit();
+            const bool leadingZero =
+                c == u'0' && !afterDigit && i + 1 < name.size() && name.at(i + 1).isDigit();
             if (!leadingZero)
                 comparable.append(c);
             afterDigit = c != u'0' || afterDigit;
@@ -115,12 +115,13 @@ XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole)
     if (!text.startsWith(open) || !isXmlSpace(text.at(open.size())))
         return declaration;
 
-    const auto refused = [&](XmlRefusal refusal, QStringView name, qsizetype readable) {
-        declaration.status = XmlDeclaration::Status::Refused;
-        declaration.refusal = refusal;
-        declaration.refusedName = name.toString();
-        declaration.readable = readable;
-        return declaration;
+    const auto refused = [](XmlRefusal refusal, QStringView name, qsizetype readable) {
+        XmlDeclaration refusedOne;
+        refusedOne.status = XmlDeclaration::Status::Refused;
+        refusedOne.refusal = refusal;
+        refusedOne.refusedName = name.toString();
+        refusedOne.readable = readable;
+        return refusedOne;
     };
     const auto malformed = [&](qsizetype at) {
         return refused(XmlRefusal::MalformedDeclaration, {}, at + 1);
@@ -133,8 +134,9 @@ XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole)
             return refused(XmlRefusal::TokenTooLong, {}, limit);
         if (textIsWhole)
             return refused(XmlRefusal::None, {}, text.size());
-        declaration.status = XmlDeclaration::Status::Incomplete;
-        return declaration;
+        XmlDeclaration incomplete;
+        incomplete.status = XmlDeclaration::Status::Incomplete;
+        return incomplete;
     };
     qsizetype i = open.size();
     const auto skipSpace = [&] {
@@ -261,7 +263,8 @@ qsizetype XmlTokenScan::scan(QStringView text)
             qsizetype stop = i;
             while (stop < text.size() && !endsName(text.at(stop)))
                 ++stop;
-            const qsizetype length = qMin(stop - i, XmlFileLimits::maxTokenCharacters - m_tokenLength);
+            const qsizetype length =
+                qMin(stop - i, XmlFileLimits::maxTokenCharacters - m_tokenLength);
             m_name.append(text.sliced(i, length));
             m_tokenLength += length;
             i += length;
@@ -507,8 +510,7 @@ QString XmlFileText::checked(QString text)
     return text;
 }
 
-QString XmlFileText::stop(XmlRefusal refusal, const QString &name, QString text,
-                          qsizetype readable)
+QString XmlFileText::stop(XmlRefusal refusal, const QString &name, QString text, qsizetype readable)
 {
     m_refusal = refusal;
     m_refusedName = name;

@@ -167,9 +167,8 @@ QByteArray wayPastByReference()
 
 QByteArray wayPastByByteOrder()
 {
-    const QString declaration =
-        QStringLiteral("<?xml version=\"1.0\"") + QString(8192, u' ') +
-        QStringLiteral(" encoding=\"UTF-16\"?>");
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\"") + QString(8192, u' ') +
+                                QStringLiteral(" encoding=\"UTF-16\"?>");
     QStringEncoder marked(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
     QStringEncoder unmarked(QStringConverter::Utf16LE);
     return QByteArray(marked.encode(declaration)) +
@@ -322,7 +321,8 @@ public:
                         refused("readTexts"));
             if (shapes[shape].barePass)
                 std::printf("  bare pass %6.2f x", ratio("streamPass"));
-            std::printf("%s\n", ratio("readTable") > 3 || ratio("readTexts") > 3 ? "   over 3 x" : "");
+            std::printf("%s\n",
+                        ratio("readTable") > 3 || ratio("readTexts") > 3 ? "   over 3 x" : "");
         }
     }
 

@@ -1,12 +1,11 @@
 #include "shared/AtomicFile.h"
 #include "shared/XmlFile.h"
+#include "shared/XmlFileText.h"
 
 #include "TestSupport.h"
 #include "XmlPassRecorder.h"
 #include "XmlSample.h"
 #include "XmlShapes.h"
-
-#include "shared/XmlFileText.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -16,6 +15,7 @@
 #include <unicode/ucnv.h>
 
 #include <csignal>
+#include <string_view>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -330,8 +330,7 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
 TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
 {
     const auto declared = [](const char *encoding, const QString &body = u"<r/>"_s) {
-        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) +
-               body;
+        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
     };
     using E = QStringConverter;
     const struct
@@ -353,8 +352,8 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
          "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><r a+AD0-\"1\"/>",
          "(line 1, column 37): the XML declaration gives \"encoding\" twice"},
         // The reader names the first wrong character itself where it can.
-        {"no blank between pseudo-attributes",
-         "<?xml version=\"1.0\"encoding=\"UTF-8\"?><r/>", "Expected '?', but got '[a-zA-Z]'."},
+        {"no blank between pseudo-attributes", "<?xml version=\"1.0\"encoding=\"UTF-8\"?><r/>",
+         "Expected '?', but got '[a-zA-Z]'."},
         {"a pseudo-attribute XML does not have", "<?xml version=\"1.0\" foo=\"x\"?><r/>",
          "(line 1, column 21): the XML declaration is not well-formed"},
         // Without a byte order mark "UTF-16" reads in the machine's order, here not the file's.
@@ -412,15 +411,14 @@ QStringList passOver(const QString &path, QString *error = nullptr)
 // characters would take for delimiters: "]" after lead bytes, "=", quotes, a CDATA section.
 QString sampleBody(const QString &letters)
 {
-    return u"<r%1 a=\"%1=%2\" b='\"x\"'>t%2<c/><![CDATA[%2]]]]><!--%1--><?p %2?>\\~+%2</r%1>"_s
-        .arg(letters.first(1), letters);
+    return u"<r%1 a=\"%1=%2\" b='\"x\"'>t%2<c/><![CDATA[%2]]]]><!--%1--><?p %2?>\\~+%2</r%1>"_s.arg(
+        letters.first(1), letters);
 }
 
 TEST(XmlFile, ReadsEveryEncodingAsThePlainReaderDoes)
 {
     const auto declared = [](const char *encoding, const QString &body) {
-        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) +
-               body;
+        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
     };
     // The declaration in ASCII, the body as the encoding stores it: an encoding that shifts
     // (UTF-7) may store the declaration's "<" otherwise, which no reader could tell.
@@ -547,8 +545,10 @@ TEST(XmlFile, BothWaysPastAreRefused)
         const char *written;
         const char *encoding;
     } spellings[] = {
-        {"UTF&#45;7", "UTF-7"},     {"&#85;TF-7", "UTF-7"},
-        {"UTF&#x2D;7", "UTF-7"},    {"ibm&#45;037", "ibm-037"},
+        {"UTF&#45;7", "UTF-7"},
+        {"&#85;TF-7", "UTF-7"},
+        {"UTF&#x2D;7", "UTF-7"},
+        {"ibm&#45;037", "ibm-037"},
         {"ISO&#45;2022-JP", "ISO-2022-JP"},
     };
     for (const auto &spelling : spellings) {
@@ -567,8 +567,7 @@ TEST(XmlFile, BothWaysPastAreRefused)
     // Whatever name the reference spells.
     for (const QString &name : icuEncodingNames()) {
         SCOPED_TRACE(name.toStdString());
-        refused(u"<?xml version=\"1.0\" encoding=\"&#%1;%2\"?><r/>"_s
-                    .arg(name.front().unicode())
+        refused(u"<?xml version=\"1.0\" encoding=\"&#%1;%2\"?><r/>"_s.arg(name.front().unicode())
                     .arg(name.sliced(1))
                     .toLatin1(),
                 u"a reference in the XML declaration is not accepted"_s);
@@ -581,8 +580,8 @@ TEST(XmlFile, BothWaysPastAreRefused)
         E::Encoding marked;
         const char *name;
     } orders[] = {
-        {E::Utf16BE, "UTF-16"},    {E::Utf16LE, "UCS-2"}, {E::Utf16LE, "ISO-10646-UCS-2"},
-        {E::Utf16LE, "csUnicode"}, {E::Utf16LE, "unicode"}, {E::Utf32LE, "UCS-4"},
+        {E::Utf16BE, "UTF-16"},          {E::Utf16LE, "UCS-2"},   {E::Utf16LE, "ISO-10646-UCS-2"},
+        {E::Utf16LE, "csUnicode"},       {E::Utf16LE, "unicode"}, {E::Utf32LE, "UCS-4"},
         {E::Utf32LE, "ISO-10646-UCS-4"},
     };
     for (const auto &order : orders) {
@@ -628,8 +627,8 @@ TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
     for (const QString &name : icuEncodingNames()) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray encoding = name.toLatin1();
-        const QString text = u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(name) +
-                             sampleBody(u"\u00E9\u00FC"_s);
+        const QString text =
+            u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(name) + sampleBody(u"\u00E9\u00FC"_s);
         const QByteArray bytes = QStringEncoder(encoding.constData()).encode(text);
         ASSERT_TRUE(writeAll(path, bytes));
         QStringList plain = plainPass(bytes);
@@ -637,10 +636,10 @@ TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
             const qsizetype declaration = text.indexOf(u"?>") + 2;
             QXmlStreamReader reader(QString(QStringDecoder(encoding.constData()).decode(bytes)));
             XmlPassRecorder recorder;
-            const bool readsAlike =
-                QStringDecoder("IBM037").decode(bytes.first(declaration)) == text.first(declaration);
-            plain = readsAlike && recordPlainPass(reader, recorder) ? recorder.events
-                                                                    : QStringList();
+            const bool readsAlike = QStringDecoder("IBM037").decode(bytes.first(declaration)) ==
+                                    text.first(declaration);
+            plain =
+                readsAlike && recordPlainPass(reader, recorder) ? recorder.events : QStringList();
         }
         QString error;
         EXPECT_EQ(passOver(path, &error), plain) << error.toStdString();
@@ -657,7 +656,8 @@ TEST(XmlFile, GeneratedFilesReadAsThePlainReaderReadsThem)
     for (int seed = 0; seed < 24 * int(encodings.size()); ++seed) {
         const XmlSampleEncoding &encoding = encodings.at(seed % encodings.size());
         SCOPED_TRACE(std::to_string(seed) + " " + encoding.encoding);
-        const QByteArray bytes = XmlSampleMaker(quint32(seed), encoding, XmlFileText::readBytes).file();
+        const QByteArray bytes =
+            XmlSampleMaker(quint32(seed), encoding, XmlFileText::readBytes).file();
         const QStringList plain = plainPass(bytes);
         ASSERT_FALSE(plain.isEmpty());
         ASSERT_TRUE(writeAll(path, bytes));

@@ -183,11 +183,10 @@ private:
     // a bare "&", nor forbidden (the quote of a value, "--" in a comment...).
     QString characters(int count, QStringView forbidden, bool references)
     {
-        static const QString ascii =
-            u"abc XYZ 019 .,;:!?=/\\~+-_*#%$@'\"()[]{}|^`>\t"_s;
-        static const QString entities[] = {u"&amp;"_s, u"&lt;"_s, u"&gt;"_s, u"&quot;"_s,
-                                           u"&apos;"_s, u"&#60;"_s, u"&#x3E;"_s,
-                                           u"&#233;"_s, u"&#x1F600;"_s};
+        static const QString ascii = u"abc XYZ 019 .,;:!?=/\\~+-_*#%$@'\"()[]{}|^`>\t"_s;
+        static const QString entities[] = {u"&amp;"_s,  u"&lt;"_s,   u"&gt;"_s,
+                                           u"&quot;"_s, u"&apos;"_s, u"&#60;"_s,
+                                           u"&#x3E;"_s, u"&#233;"_s, u"&#x1F600;"_s};
         QString text;
         text.reserve(2 * count);
         for (int i = 0; i < count; ++i) {
@@ -212,8 +211,9 @@ private:
         for (int i = 0; i < count; ++i) {
             const QString quote = chance(50) ? u"\""_s : u"'"_s;
             // Distinct: the number after the last "_" is the attribute's own.
-            text += blank() + name() + u'_' + QString::number(i) + (chance(10) ? u" = "_s : u"="_s) +
-                    quote + characters(pick(20), quote, true) + quote;
+            text += blank() + name() + u'_' + QString::number(i) +
+                    (chance(10) ? u" = "_s : u"="_s) + quote + characters(pick(20), quote, true) +
+                    quote;
         }
         return text + (chance(20) ? blank() : QString());
     }
@@ -307,5 +307,5 @@ private:
 } // namespace xmlsample
 
 using xmlsample::XmlSampleEncoding;
-using xmlsample::XmlSampleMaker;
 using xmlsample::xmlSampleEncodings;
+using xmlsample::XmlSampleMaker;
