@@ -1,19 +1,32 @@
-// The shared XML readers, which every configuration file passes through: the pass hands
-// over elements and texts at their depths, and what it takes reads the same as a plain
-// QXmlStreamReader pass reads it; the three readers take and refuse the same files with
-// the same message, agree on the root's children, and what they read, written back in the
-// program's form, reads back the same.
+// The shared XML readers, which every configuration file passes through. Whatever the
+// bytes, the characters the pass hands the stream reader hold no document type or entity,
+// no element of more than 64 attributes and no token longer than the longest, so that the
+// reader never does the work those limits bound: a reader handed those characters is
+// watched token by token. The pass hands over elements and texts at their depths, within
+// the same limits; what it takes reads the same as a plain QXmlStreamReader pass reads
+// it; the three readers take and refuse the same files with the same message, agree on the
+// root's children, and what they read, written back in the program's form, reads back the
+// same.
 
 #include "FuzzSupport.h"
 #include "XmlPassRecorder.h"
 
 #include "shared/XmlFile.h"
+#include "shared/XmlFileText.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <string_view>
+
 namespace {
+
+void requireShort(QStringView text)
+{
+    requireProperty(text.size() <= XmlFileLimits::maxTokenCharacters,
+                    "no name, value or text handed over is longer than the longest token");
+}
 
 class DepthCheck : public XmlPassRecorder
 {
@@ -21,12 +34,22 @@ public:
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &attributes) override
     {
         requireProperty(depth == m_open, "an element opens one level below the open one");
+        requireProperty(attributes.size() <= XmlFileLimits::maxAttributes,
+                        "no element handed over has more than 64 attributes");
+        requireShort(name);
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            // Only a document type gives an element attributes its tag does not show.
+            requireProperty(!attribute.isDefault(), "no attribute comes from a document type");
+            requireShort(attribute.qualifiedName());
+            requireShort(attribute.value());
+        }
         ++m_open;
         XmlPassRecorder::startElement(depth, name, attributes);
     }
     void text(int depth, QStringView text) override
     {
         requireProperty(depth == m_open - 1, "a text lies in the open element");
+        requireShort(text);
         XmlPassRecorder::text(depth, text);
     }
     void endElement(int depth) override
@@ -40,14 +63,40 @@ private:
     int m_open = 0;
 };
 
-// What a plain QXmlStreamReader pass over the file at path meets, as the pass hands it over;
-// false when the reader refuses the file.
-bool plainPass(const QString &path, XmlPassRecorder &recorder)
+// The characters the pass hands the reader, read by a reader handed them, token by token:
+// none of the work the limits bound is done, however the bytes were decoded.
+void checkReaderLimits(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader reader(&file);
+    requireProperty(file.open(QIODevice::ReadOnly), "the file opens");
+    XmlFileText text(&file);
+    QString characters;
+    while (!text.atEnd())
+        characters += text.next();
+    QXmlStreamReader reader(characters);
+    reader.setNamespaceProcessing(false);
+    qint64 tokenStart = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        requireProperty(token != QXmlStreamReader::DTD, "no document type reaches the reader");
+        requireProperty(token != QXmlStreamReader::EntityReference, "no entity reaches the reader");
+        if (token == QXmlStreamReader::StartElement)
+            requireProperty(reader.attributes().size() <= XmlFileLimits::maxAttributes,
+                            "no element of more than 64 attributes reaches the reader");
+        // The reader may take a character or two of the next token to end one.
+        requireProperty(reader.characterOffset() - tokenStart <=
+                            XmlFileLimits::maxTokenCharacters + 2,
+                        "no token longer than the longest reaches the reader");
+        tokenStart = reader.characterOffset();
+    }
+}
+
+// What a plain QXmlStreamReader pass over bytes meets, as the pass hands it over; false when
+// the reader refuses them. Given the file whole: from a device the reader decodes again in
+// a declared encoding from the start of its current read, not of the file.
+bool plainPass(const QByteArray &bytes, XmlPassRecorder &recorder)
+{
+    QXmlStreamReader reader(bytes);
     return recordPlainPass(reader, recorder);
 }
 
@@ -93,8 +142,9 @@ bool sameRows(const QList<XmlRow> &a, const QList<XmlRow> &b)
     return true;
 }
 
-void check(const QString &path)
+void check(const QString &path, const QByteArray &file)
 {
+    checkReaderLimits(path);
     DepthCheck depths;
     QString passError, textsError, tableError;
     const bool read = readXmlFile(path, depths, &passError);
@@ -109,11 +159,14 @@ void check(const QString &path)
                         "a refusal names the file");
         return;
     }
-    // The guard only ever ends a file early: what it lets through is the file itself.
-    XmlPassRecorder plain;
-    requireProperty(plainPass(path, plain), "what the pass takes the plain reader takes");
-    requireProperty(plain.events == depths.events,
-                    "what the pass takes reads as the plain reader reads it");
+    // The pass decodes as the plain reader does, and only ever ends a file early. The plain
+    // reader cannot tell EBCDIC by the first bytes.
+    if (std::string_view(encodingByFirstBytes(file).name) != "IBM037") {
+        XmlPassRecorder plain;
+        requireProperty(plainPass(file, plain), "what the pass takes the plain reader takes");
+        requireProperty(plain.events == depths.events,
+                        "what the pass takes reads as the plain reader reads it");
+    }
 
     QStringList names;
     for (const XmlRow &row : table.rows()) {
@@ -169,7 +222,7 @@ void check(const QString &path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    check(writeFuzzFile(QStringLiteral("ParGen.xml"),
-                        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    check(writeFuzzFile(QStringLiteral("ParGen.xml"), bytes), bytes);
     return 0;
 }

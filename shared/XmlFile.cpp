@@ -1,457 +1,78 @@
 #include "XmlFile.h"
 
 #include "RegularFile.h"
+#include "XmlFileText.h"
 
 #include <QFile>
 #include <QList>
-#include <QStringConverter>
 #include <QXmlStreamReader>
 
-#include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Why the pass refused a file. The guard refuses what the reader must not be handed, the walk
-// what the reader hands over beyond the limits; the rest the reader refuses on its own.
-enum class Refusal {
-    None,
-    TooLarge,
-    TokenTooLong,
-    TooManyAttributes,
-    DocumentType,
-    Encoding,
-    TooDeep,
-    TooManyNodes,
-    NoRoot,
-};
-
-// The characters a tag is made of as far as the guard follows it: TAB, LF, CR and printable
-// ASCII, every delimiter among them.
-bool isPlainAscii(char32_t c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
-}
-
-bool isXmlSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// A name the reader takes as an encoding's (XML's EncName); it refuses any other by itself.
-bool isEncodingName(QStringView name)
-{
-    if (name.isEmpty() || !isPlainAscii(name.front().unicode()) || !name.front().isLetter())
-        return false;
-    for (QChar c : name) {
-        if (!isPlainAscii(c.unicode()) ||
-            !(c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-'))
-            return false;
-    }
-    return true;
-}
-
-// Hands the file to the stream reader and ends it early, as if the file ended there, just
-// before the first character that the reader must not be handed: one past the size limit,
-// one that makes a token (a tag, a text, a comment, a declaration) longer than any token
-// may be, the "=" of an element's attribute beyond the limit, what follows "<!" when it
-// opens a document type declaration, or the ">" that ends an XML declaration naming an
-// encoding the guard cannot follow. The reader parses a token whole within one call, in
-// time that can grow with the square of its length (it compares an element's attributes
-// with each other once the start tag is complete), so the guard has to stop it before it
-// reads such a token: it follows the tokens itself, as the characters that delimit them
-// lie. Those are all below 0x80, and in every encoding the guard follows a character below
-// 0x80 is a code unit of its own: a byte in UTF-8 and in the encodings that keep ASCII, a
-// 16-bit unit in UTF-16 and a 32-bit one in UTF-32.
-class GuardedFile : public QIODevice
-{
-public:
-    explicit GuardedFile(QFile *file)
-        : m_file(file)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    bool isSequential() const override { return true; }
-    Refusal refusal() const { return m_refusal; }
-    // What the refusal names: the element with too many attributes, or the encoding.
-    QString refusedName() const;
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override;
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    // Where the guard stands among the tokens.
-    enum class State {
-        Text,
-        Open,     // after "<"
-        Bang,     // after "<!"
-        BangDash, // after "<!-": the reader takes only "-" there
-        Name,     // an element's name
-        Tag,      // the rest of a start tag or of the XML declaration
-        Value,    // an attribute's value, up to m_quote
-        // A comment, CDATA section, instruction or end tag, up to m_closing ("<![" leads
-        // here too: the reader takes only "<![CDATA[" there).
-        UpToClosing,
-    };
-
-    // The file's code units: their size in bytes and byte order, chosen as the reader
-    // chooses its encoding, by a byte order mark or by how "<" is stored, else UTF-8.
-    void chooseUnits(QByteArrayView start);
-    // Follows one code unit; false, with m_refusal set, when the reader must not get it.
-    bool follow(char32_t c);
-    void closeWith(QLatin1StringView closing);
-    // Whether a reader that decodes the file in encoding finds the characters the guard
-    // follows at the units where the guard finds them.
-    bool keepsDelimiters(const QString &encoding) const;
-    // Whether the file may be read on in every encoding that the declaration names.
-    bool declaredEncodingsKept();
-    // Appends unit to bytes as the file stores it.
-    void appendUnit(QByteArray &bytes, char32_t unit) const;
-    bool refuse(Refusal refusal)
-    {
-        m_refusal = refusal;
-        return false;
-    }
-
-    QFile *m_file;
-    Refusal m_refusal = Refusal::None;
-    qint64 m_totalBytes = 0;
-
-    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
-    int m_unitBytes = 0; // 0 until chosen
-    bool m_bigEndian = false;
-    // The byte order mark the file starts with; empty when it has none.
-    QByteArray m_byteOrderMark;
-    // The unit being put together from its bytes.
-    char32_t m_unit = 0;
-    int m_unitBytesRead = 0;
-
-    State m_state = State::Text;
-    qint64 m_tokenBytes = 0;
-    // In State::UpToClosing: the text that ends the token, a run of one unit and ">"
-    // ("-->", "]]>", "?>", ">"), and how many of that unit came last.
-    QLatin1StringView m_closing;
-    int m_run = 0;
-    // In State::Value: the quote that ends it.
-    char32_t m_quote = 0;
-    // The attributes of the start tag so far.
-    int m_attributes = 0;
-    // The element's name as the file stores it, for the message.
-    QByteArray m_name;
-
-    // The file's first token as far as it is followed, while it may be the XML declaration,
-    // in which the reader looks for the encoding: its units below 0x80 as they are, the
-    // others as U+FFFD.
-    bool m_firstToken = true;
-    bool m_inDeclaration = false;
-    QString m_declaration;
-    // The encoding the declaration names that the reader reads on in; the encoding the
-    // guard refused.
-    QString m_declaredEncoding;
-    QString m_refusedEncoding;
-};
-
-void GuardedFile::chooseUnits(QByteArrayView start)
-{
-    // The reader's own choice, on the same first bytes.
-    m_encoding = QStringConverter::encodingForData(start, u'<').value_or(QStringConverter::Utf8);
-    switch (m_encoding) {
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        m_unitBytes = 2;
-        break;
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        m_unitBytes = 4;
-        break;
-    default:
-        m_unitBytes = 1;
-        break;
-    }
-    m_bigEndian =
-        m_encoding == QStringConverter::Utf16BE || m_encoding == QStringConverter::Utf32BE;
-    QByteArray mark;
-    if (m_unitBytes == 1)
-        mark = "\xEF\xBB\xBF";
-    else
-        appendUnit(mark, 0xFEFF);
-    if (start.startsWith(mark))
-        m_byteOrderMark = mark;
-}
-
-qint64 GuardedFile::readData(char *data, qint64 maxSize)
-{
-    if (m_refusal != Refusal::None)
-        return 0;
-    qint64 read = m_file->read(data, maxSize);
-    if (read <= 0)
-        return read;
-    if (m_unitBytes == 0)
-        chooseUnits(QByteArrayView(data, read));
-    if (m_totalBytes + read > XmlFileLimits::maxFileBytes) {
-        read = XmlFileLimits::maxFileBytes - m_totalBytes;
-        m_refusal = Refusal::TooLarge;
-    }
-    m_totalBytes += read;
-    for (qint64 i = 0; i < read; ++i) {
-        const auto byte = char32_t(uchar(data[i]));
-        char32_t unit = byte;
-        if (m_unitBytes > 1) {
-            // A unit may reach over two reads.
-            m_unit = m_bigEndian ? (m_unit << 8) | byte : m_unit | (byte << (8 * m_unitBytesRead));
-            if (++m_unitBytesRead < m_unitBytes)
-                continue;
-            unit = std::exchange(m_unit, 0);
-            m_unitBytesRead = 0;
-        }
-        // The reader gets what went before the unit.
-        if (!follow(unit))
-            return qMax<qint64>(0, i + 1 - m_unitBytes);
-    }
-    return read;
-}
-
-void GuardedFile::appendUnit(QByteArray &bytes, char32_t unit) const
-{
-    for (int b = 0; b < m_unitBytes; ++b) {
-        const int shift = 8 * (m_bigEndian ? m_unitBytes - 1 - b : b);
-        bytes.append(char((unit >> shift) & 0xFF));
-    }
-}
-
-void GuardedFile::closeWith(QLatin1StringView closing)
-{
-    m_state = State::UpToClosing;
-    m_closing = closing;
-    m_run = 0;
-}
-
-bool GuardedFile::follow(char32_t c)
-{
-    // A "<" after a text starts the next token.
-    const bool opens = m_state == State::Text && c == '<';
-    m_tokenBytes = opens ? m_unitBytes : m_tokenBytes + m_unitBytes;
-    if (m_tokenBytes > XmlFileLimits::maxTokenBytes)
-        return refuse(Refusal::TokenTooLong);
-    if (m_inDeclaration)
-        m_declaration.append(c < 0x80 ? QChar(char16_t(c)) : QChar(QChar::ReplacementCharacter));
-    switch (m_state) {
-    case State::Text:
-        if (opens) {
-            m_state = State::Open;
-            m_inDeclaration = std::exchange(m_firstToken, false);
-        }
-        return true;
-    case State::Open:
-        if (c == '/') {
-            closeWith(">"_L1);
-        } else if (c == '?') {
-            closeWith("?>"_L1);
-        } else if (c == '!') {
-            m_state = State::Bang;
-        } else {
-            m_state = State::Name;
-            m_attributes = 0;
-            m_name.resize(0);
-            appendUnit(m_name, c);
-        }
-        // Only an instruction can be the declaration.
-        m_inDeclaration = m_inDeclaration && c == '?';
-        return true;
-    case State::Bang:
-        if (c == '-') {
-            m_state = State::BangDash;
-            return true;
-        }
-        if (c == '[') {
-            closeWith("]]>"_L1);
-            return true;
-        }
-        // No file of ours declares a document type; one could hand every element default
-        // attributes that its tags do not show.
-        return refuse(Refusal::DocumentType);
-    case State::BangDash:
-        closeWith("-->"_L1);
-        return true;
-    case State::UpToClosing: {
-        const int run = int(m_closing.size()) - 1;
-        // A longer run ends the token as well ("]]]>" ends a CDATA section).
-        if (c == '>' && m_run >= run)
-            m_state = State::Text;
-        m_run = run > 0 && c == m_closing.front().unicode() ? m_run + 1 : 0;
-        if (m_inDeclaration && m_declaration.size() == 5) {
-            // "<?xml" and a space open the XML declaration, which the reader reads as a tag:
-            // a "?>" in its quoted values does not end it.
-            m_inDeclaration = m_declaration.startsWith(u"?xml") && isXmlSpace(c);
-            if (m_inDeclaration)
-                m_state = State::Tag;
-        }
-        break;
-    }
-    case State::Name:
-        if (!isXmlSpace(c) && c != '/' && c != '>') {
-            appendUnit(m_name, c);
-            return true;
-        }
-        m_state = c == '>' ? State::Text : State::Tag;
-        break;
-    case State::Tag:
-        if (c == '>') {
-            // Once the reader has the declaration's end it reads on in the encoding the
-            // declaration names, and first decodes again what it already holds: the
-            // encoding is tested before the reader gets this unit.
-            if (std::exchange(m_inDeclaration, false) && !declaredEncodingsKept())
-                return refuse(Refusal::Encoding);
-            m_state = State::Text;
-        } else if (c == '"' || c == '\'') {
-            m_state = State::Value;
-            m_quote = c;
-        } else if (c == '=' && !m_inDeclaration && ++m_attributes > XmlFileLimits::maxAttributes) {
-            return refuse(Refusal::TooManyAttributes);
-        }
-        break;
-    case State::Value:
-        if (c == m_quote)
-            m_state = State::Tag;
-        break;
-    }
-    // What follows a token's end is the next token.
-    if (m_state == State::Text) {
-        m_tokenBytes = 0;
-        m_inDeclaration = false;
-    }
-    return true;
-}
-
-bool GuardedFile::declaredEncodingsKept()
-{
-    // The reader takes the value of "encoding" (the last one, when there are several); every
-    // quoted value that names an encoding it knows is tested, so that none is missed whatever
-    // the declaration holds. A name it does not know it refuses by itself, before it decodes a
-    // byte in it.
-    for (qsizetype i = 0; i < m_declaration.size(); ++i) {
-        const QChar quote = m_declaration.at(i);
-        if (quote != u'"' && quote != u'\'')
-            continue;
-        const qsizetype close = m_declaration.indexOf(quote, i + 1);
-        if (close < 0)
-            break;
-        const QString value = m_declaration.sliced(i + 1, close - i - 1);
-        i = close;
-        if (!isEncodingName(value) || !QStringDecoder(value.toUtf8().constData()).isValid())
-            continue;
-        if (!keepsDelimiters(value)) {
-            m_refusedEncoding = value;
-            return false;
-        }
-        m_declaredEncoding = value;
-    }
-    return true;
-}
-
-bool GuardedFile::keepsDelimiters(const QString &encoding) const
-{
-    // The reader decodes the file from its start again in the encoding the declaration
-    // names. So does this test, on units the file could hold after its byte order mark:
-    // - every unit from 0 to 0xFF, which shows ASCII read as ASCII in units of the file's
-    //   size and byte order;
-    // - each unit from 0x80 to 0xFF before each delimiter, which shows an encoding of
-    //   several bytes to a character that takes a delimiter into one (Shift_JIS, Big5 and
-    //   GBK take "]" so);
-    // - in units of 2 or 4 bytes, each delimiter in each of the higher bytes, which shows a
-    //   decoder of narrower units;
-    // - a shift of each encoding that reads ASCII bytes otherwise after one, followed by the
-    //   delimiters: ISO 2022's escapes and SO, HZ's "~{", UTF-7's "+", IMAP's "&".
-    // The characters the guard follows must come out as they went in, in their order. Other
-    // characters may not: a byte that cannot be read gives the substitute, which is no
-    // delimiter.
-    static constexpr QLatin1StringView delimiters = "<>/?!-[]=\"' \t\r\n"_L1;
-    QByteArray units = m_byteOrderMark;
-    QString followed;
-    const auto add = [&](char32_t unit) {
-        appendUnit(units, unit);
-        if (isPlainAscii(unit))
-            followed.append(QChar(char16_t(unit)));
-    };
-    const auto addText = [&](QLatin1StringView text) {
-        for (char c : text)
-            add(uchar(c));
-    };
-    for (char32_t unit = 0; unit <= 0xFF; ++unit)
-        add(unit);
-    for (char32_t unit = 0x80; unit <= 0xFF; ++unit) {
-        for (char delimiter : delimiters) {
-            add(unit);
-            add(uchar(delimiter));
-        }
-    }
-    for (int byte = 1; byte < m_unitBytes; ++byte) {
-        for (char delimiter : delimiters)
-            add(char32_t(uchar(delimiter)) << (8 * byte));
-    }
-    for (QLatin1StringView shift :
-         {"\x1B$B"_L1, "\x1B$)C\x0E"_L1, "\x1B$)A\x0E"_L1, "~{"_L1, "+"_L1, "&"_L1}) {
-        addText(shift);
-        addText(delimiters);
-    }
-    QStringDecoder decoder(encoding.toUtf8().constData());
-    QString read = decoder.decode(units);
-    read.removeIf([](QChar c) { return !isPlainAscii(c.unicode()); });
-    return read == followed;
-}
-
-QString GuardedFile::refusedName() const
-{
-    if (m_refusal == Refusal::Encoding)
-        return m_refusedEncoding;
-    // In units of one byte the file reads on in the encoding its declaration names; wider
-    // units are UTF-16 or UTF-32 in the order the guard follows, whatever name it gives them.
-    QStringDecoder decoder = m_unitBytes == 1 && !m_declaredEncoding.isEmpty()
-                                 ? QStringDecoder(m_declaredEncoding.toUtf8().constData())
-                                 : QStringDecoder(m_encoding);
-    return decoder.decode(m_name);
-}
-
 // The message of a refused file, made in one place: the file, why, and the line and column
 // where the reading stopped. A file too large is refused for its size alone, before or
 // while it is read, so its message gives no place.
-QString refusalMessage(const QString &path, Refusal refusal, const QString &name,
-                       const QXmlStreamReader &reader)
+QString refusalMessage(const QString &path, XmlRefusal refusal, const QString &name,
+                       const QString &handlerReason, const QXmlStreamReader &reader)
 {
     QString reason;
     switch (refusal) {
-    case Refusal::TooLarge:
+    case XmlRefusal::TooLarge:
         return u"%1 is too large to read (more than %2 MB)"_s.arg(path).arg(
             XmlFileLimits::maxFileBytes / (1024 * 1024));
-    case Refusal::TokenTooLong:
-        reason = u"a tag, text or declaration is longer than %1 bytes"_s.arg(
-            XmlFileLimits::maxTokenBytes);
+    case XmlRefusal::TokenTooLong:
+        reason = u"a tag, text or declaration is longer than %1 characters"_s.arg(
+            XmlFileLimits::maxTokenCharacters);
         break;
-    case Refusal::TooManyAttributes:
+    case XmlRefusal::TooManyAttributes:
         reason = u"the element \"%1\" has more than %2 attributes"_s.arg(name).arg(
             XmlFileLimits::maxAttributes);
         break;
-    case Refusal::DocumentType:
+    case XmlRefusal::DocumentType:
         reason = u"a document type declaration is not accepted"_s;
         break;
-    case Refusal::Encoding:
+    case XmlRefusal::ReferenceInDeclaration:
+        reason = u"a reference in the XML declaration is not accepted"_s;
+        break;
+    case XmlRefusal::RepeatedInDeclaration:
+        reason = u"the XML declaration gives \"%1\" twice"_s.arg(name);
+        break;
+    case XmlRefusal::MalformedDeclaration:
+        reason = u"the XML declaration is not well-formed"_s;
+        break;
+    case XmlRefusal::NotAnEncodingName:
+        reason = u"\"%1\" is not an encoding name"_s.arg(name);
+        break;
+    case XmlRefusal::UnknownEncoding:
         reason = u"the encoding %1 is not supported"_s.arg(name);
         break;
-    case Refusal::TooDeep:
+    case XmlRefusal::EncodingMismatch:
+        reason = u"the declared encoding %1 does not match the file's first bytes"_s.arg(name);
+        break;
+    case XmlRefusal::InvalidBytes:
+        reason = u"the file holds bytes that are not valid %1"_s.arg(name);
+        break;
+    case XmlRefusal::SecondByteOrderMark:
+        reason = u"the file starts with two byte order marks"_s;
+        break;
+    case XmlRefusal::TooDeep:
         reason = u"elements are nested more than %1 deep"_s.arg(XmlFileLimits::maxDepth);
         break;
-    case Refusal::TooManyNodes:
+    case XmlRefusal::TooManyNodes:
         reason = u"the file holds more than %1 elements, attributes and texts"_s.arg(
             XmlFileLimits::maxNodes);
         break;
-    case Refusal::NoRoot:
+    case XmlRefusal::NoRoot:
         reason = u"no root element"_s;
         break;
-    case Refusal::None:
+    case XmlRefusal::ByHandler:
+        reason = handlerReason;
+        break;
+    case XmlRefusal::None:
         // Refused by the reader itself: the file is not well-formed XML.
         reason = reader.errorString();
         break;
@@ -463,83 +84,117 @@ QString refusalMessage(const QString &path, Refusal refusal, const QString &name
 }
 
 // Walks the reader's tokens within the limits of XmlFileLimits and hands each element and
-// text to handler. Returns why the walk refused the file (Refusal::None when it did not);
-// the reader has then been stopped. Comments and processing instructions count towards the
-// limits only.
-Refusal walkGuarded(QXmlStreamReader &reader, XmlFileHandler &handler)
+// text to handler, while the reader is handed the file's text piece by piece. Comments and
+// processing instructions count towards the limits only.
+class GuardedWalk
 {
-    int depth = 0;
-    bool rootRead = false;
-    qint64 nodes = 0;
-    const auto refuse = [&reader](Refusal refusal) {
-        reader.raiseError();
+public:
+    GuardedWalk(QXmlStreamReader &reader, XmlFileHandler &handler)
+        : m_reader(reader)
+        , m_handler(handler)
+    {
+    }
+
+    // Walks the tokens the reader holds. Returns why the walk refused the file
+    // (XmlRefusal::None while it has not); the reader has then been stopped.
+    XmlRefusal walk();
+    bool rootRead() const { return m_rootRead; }
+
+private:
+    XmlRefusal refuse(XmlRefusal refusal)
+    {
+        m_reader.raiseError();
         return refusal;
-    };
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    }
+
+    QXmlStreamReader &m_reader;
+    XmlFileHandler &m_handler;
+    int m_depth = 0;
+    bool m_rootRead = false;
+    qint64 m_nodes = 0;
+};
+
+XmlRefusal GuardedWalk::walk()
+{
+    while (!m_reader.atEnd()) {
+        switch (m_reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (depth >= XmlFileLimits::maxDepth)
-                return refuse(Refusal::TooDeep);
-            const QXmlStreamAttributes attributes = reader.attributes();
-            nodes += 1 + attributes.size();
-            if (nodes > XmlFileLimits::maxNodes)
-                return refuse(Refusal::TooManyNodes);
-            rootRead = true;
-            handler.startElement(depth++, reader.qualifiedName(), attributes);
+            if (m_depth >= XmlFileLimits::maxDepth)
+                return refuse(XmlRefusal::TooDeep);
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            m_nodes += 1 + attributes.size();
+            if (m_nodes > XmlFileLimits::maxNodes)
+                return refuse(XmlRefusal::TooManyNodes);
+            m_rootRead = true;
+            m_handler.startElement(m_depth++, m_reader.qualifiedName(), attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
-            handler.endElement(--depth);
+            m_handler.endElement(--m_depth);
             break;
         case QXmlStreamReader::Characters:
             // Line ends between top-level nodes are no content.
-            if (depth > 0) {
-                if (++nodes > XmlFileLimits::maxNodes)
-                    return refuse(Refusal::TooManyNodes);
-                handler.text(depth - 1, reader.text());
+            if (m_depth > 0) {
+                if (++m_nodes > XmlFileLimits::maxNodes)
+                    return refuse(XmlRefusal::TooManyNodes);
+                m_handler.text(m_depth - 1, m_reader.text());
             }
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            if (++nodes > XmlFileLimits::maxNodes)
-                return refuse(Refusal::TooManyNodes);
+            if (++m_nodes > XmlFileLimits::maxNodes)
+                return refuse(XmlRefusal::TooManyNodes);
             break;
         default:
             break;
         }
+        if (!m_handler.refusal().isEmpty())
+            return refuse(XmlRefusal::ByHandler);
     }
-    return rootRead || reader.hasError() ? Refusal::None : Refusal::NoRoot;
+    return XmlRefusal::None;
 }
 
 } // namespace
 
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
+    handler.m_refusal.clear();
     QFile file;
     if (!openRegularFile(file, path, error))
         return false;
-    // Refused before a byte is read; the guard below also stops a file that grows.
+    // Refused before a byte is read; the text also stops a file that grows.
     QXmlStreamReader reader;
     if (file.size() > XmlFileLimits::maxFileBytes) {
         if (error)
-            *error = refusalMessage(path, Refusal::TooLarge, QString(), reader);
+            *error = refusalMessage(path, XmlRefusal::TooLarge, QString(), QString(), reader);
         return false;
     }
-    GuardedFile guard(&file);
-    reader.setDevice(&guard);
     reader.setNamespaceProcessing(false);
-    Refusal refusal = walkGuarded(reader, handler);
-    // The reader stops at the first fault before the end the guard made; at that end it
-    // finds the file cut short, or, cut between two tokens, complete (perhaps without a
-    // root), and the guard says why it ended there.
-    const bool atGuardsEnd =
-        !reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-    if (atGuardsEnd && guard.refusal() != Refusal::None)
-        refusal = guard.refusal();
-    if (refusal == Refusal::None && !reader.hasError())
-        return true;
+    // Handed text, the reader reads it as it is given, whatever encoding a declaration
+    // names: it reads the characters the text was scanned as.
+    reader.addData(QString());
+    XmlFileText text(&file);
+    GuardedWalk walk(reader, handler);
+    XmlRefusal refusal = XmlRefusal::None;
+    const auto readerFailed = [&reader] {
+        return reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+    };
+    while (!text.atEnd() && refusal == XmlRefusal::None && !readerFailed()) {
+        reader.addData(text.next());
+        refusal = walk.walk();
+    }
+    // The reader stops at the first fault before the end the text made; at that end it finds
+    // the text cut short, or, cut between two tokens, complete (perhaps without a root), and
+    // the text says why it ended there.
+    if (refusal == XmlRefusal::None && !readerFailed() && text.refusal() != XmlRefusal::None)
+        refusal = text.refusal();
+    if (refusal == XmlRefusal::None && !reader.hasError()) {
+        if (walk.rootRead())
+            return true;
+        refusal = XmlRefusal::NoRoot;
+    }
     if (error)
-        *error = refusalMessage(path, refusal, guard.refusedName(), reader);
+        *error = refusalMessage(path, refusal, text.refusedName(), handler.refusal(), reader);
     return false;
 }
 
@@ -601,10 +256,18 @@ public:
 
     void startElement(int depth, QStringView name, const QXmlStreamAttributes &) override
     {
-        if (depth == 1) {
+        if (depth == 0) {
+            m_rootName = name.toString();
+        } else if (depth == 1) {
             // Only the first element of a name counts, as a lookup of it in the file finds.
             const QString key = name.toString();
             m_current = m_texts.m_index.contains(key) ? -1 : m_texts.m_entries.size();
+            if (m_current == XmlElementTexts::maxNames) {
+                refuseFile(
+                    u"the element \"%1\" has more than %2 distinct child elements"_s.arg(m_rootName)
+                        .arg(XmlElementTexts::maxNames));
+                m_current = -1;
+            }
             if (m_current >= 0) {
                 m_texts.m_index.insert(key, m_current);
                 m_texts.m_names.append(key);
@@ -627,6 +290,7 @@ public:
 
 private:
     XmlElementTexts &m_texts;
+    QString m_rootName;
     qsizetype m_current = -1;
 };
 

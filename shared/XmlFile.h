@@ -34,8 +34,9 @@ struct XmlFileLimits
     // as a file of ordinary rows of the same size.
     static constexpr int maxAttributes = 64;
     // The longest single token of a real file (a tag, a text, a comment or a declaration),
-    // a start tag of an M-Bus variable with all its texts, stays within a few KB.
-    static constexpr qint64 maxTokenBytes = 64 * 1024;
+    // a start tag of an M-Bus variable with all its texts, stays within a few thousand
+    // characters.
+    static constexpr qsizetype maxTokenCharacters = 64 * 1024;
     // Elements, attributes, texts and comments together. A full table pair, an M-Bus
     // network of 250 meters with a dozen values each or 64 DeviceNet slaves of a few
     // hundred bytes each hold well under 100,000; the offsets of 64 slaves that all declare the
@@ -60,20 +61,35 @@ public:
                               const QXmlStreamAttributes &attributes) = 0;
     virtual void text(int depth, QStringView text);
     virtual void endElement(int depth);
+
+    // Why the handler refused the file; empty while it takes it.
+    const QString &refusal() const { return m_refusal; }
+
+protected:
+    // Refuses the file for reason: the pass stops after this call and fails with reason, at
+    // the line and column where the reading stopped.
+    void refuseFile(const QString &reason) { m_refusal = reason; }
+
+private:
+    friend bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
+    QString m_refusal;
 };
 
 // Reads the XML file at path in one streaming pass, within XmlFileLimits, handing what it
 // meets to handler. The root is the document element: a declaration or a comment in front
-// of it changes nothing. The file is UTF-8, UTF-16 or UTF-32 (told by a byte order mark or
-// by how its first "<" is stored), or in an encoding its declaration names in which each
-// ASCII character of a tag is a code unit of its own wherever it stands: UTF-16 and UTF-32
-// under any of their names, in the order their byte order mark or name gives, the ISO 8859,
-// Windows and DOS code pages, EUC. On failure (the file cannot be read, is not well-formed,
-// has no root element, is in another encoding such as UTF-7, ISO 2022 or Shift_JIS,
-// declares a document type or passes a limit) returns false with a message that names the
-// file, the reason and the line and column where the reading stopped; the handler has then
-// seen the file up to the fault, and a caller that must not act on part of a file keeps
-// what it read aside until the pass has succeeded.
+// of it changes nothing. The file is decoded once, and the limits are checked on the
+// characters the stream reader then reads (XmlFileText.h): its encoding is told by a byte
+// order mark, else by how its first "<" is stored (UTF-16, UTF-32) or by EBCDIC's "<?xm",
+// else it is UTF-8, and an XML declaration may name another encoding that reads its first
+// bytes the same, any that Qt's decoder knows (the ISO 8859, Windows and DOS code pages,
+// EUC, Shift_JIS, Big5, GB18030, ISO 2022, UTF-7, EBCDIC code pages). On failure (the file
+// cannot be read, is not well-formed, has no root element, is not valid in its encoding,
+// names an encoding Qt does not know or one that contradicts its first bytes, writes a
+// reference in its XML declaration or gives a pseudo-attribute there twice, declares a
+// document type, passes a limit or is refused by the handler) returns false with a message
+// that names the file, the reason and the line and column where the reading stopped; the
+// handler has then seen the file up to the fault, and a caller that must not act on part
+// of a file keeps what it read aside until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
 // The texts of the root's child elements, as files of parameters hold them
@@ -81,6 +97,10 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 class XmlElementTexts
 {
 public:
+    // Every file of parameters has a few hundred elements under its root; a file of more
+    // distinct names than this is refused, so that what the texts hold stays small.
+    static constexpr qsizetype maxNames = 4096;
+
     // Reads the file at path; false with readXmlFile's message when it cannot.
     bool read(const QString &path, QString *error);
 

@@ -1,14 +1,19 @@
 // The shared XML pass on files of the shapes its limits let in, each at the limit: tables
 // of 64k and of a million distinct attribute names, every element with the most
 // attributes, plain or prefixed with one local name, the deepest nesting everywhere, the
-// longest tokens, the most nodes, 16 MB of character references. Each is read with
-// XmlTable::read, the reader that keeps the most of a file, beside a bare QXmlStreamReader
-// pass that reads every attribute of the same file; the table of 64k distinct names also
-// beside a table of the same size whose rows repeat their names. All are measured in the
-// same run against one floor, the bare pass over 16 MB of ordinary rows: the run ends with
-// each shape's median as a multiple of that floor, which none may pass 3 times. Not a
-// test: run BenchXmlFile by hand (a Release build gives the meaningful figures), for
-// example with --benchmark_repetitions=5.
+// longest tokens, the most nodes, 16 MB of character references; a file of parameters with
+// 999,989 distinct children, of short and of 12-character names; a declaration of 64 KB,
+// naming its encoding 3,640 times or padded with blanks; 16 MB of rows in UTF-16 and in
+// Shift_JIS; and the two ways past a guard that followed the bytes beside the reader, each
+// with an element of 50,000 attributes behind it. Each is read with XmlTable::read, the
+// reader that keeps the most of a file, and with XmlElementTexts::read, the reader of
+// parameters, whether they read it or refuse it, beside a bare QXmlStreamReader pass that
+// reads every attribute of the same file (not for the ways past, which it takes seconds
+// over). The table of 64k distinct names also stands beside a table of the same size whose
+// rows repeat their names. All are measured in the same run against one floor, the bare
+// pass over 16 MB of ordinary rows: the run ends with each shape's median as a multiple of
+// that floor, which none may pass 3 times. Not a test: run BenchXmlFile by hand (a Release
+// build gives the meaningful figures), for example with --benchmark_repetitions=5.
 
 #include "shared/XmlFile.h"
 
@@ -18,6 +23,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -92,7 +98,7 @@ QByteArray deepEverywhere()
 // limit; filler gives a tag's value and a text, each of length bytes.
 QByteArray longestTokens(const std::function<QByteArray(qint64 length)> &filler)
 {
-    const qint64 token = XmlFileLimits::maxTokenBytes;
+    const qint64 token = XmlFileLimits::maxTokenCharacters;
     const QByteArray open = "<t v=\"";
     const QByteArray tag = open + filler(token - open.size() - 2) + "\">";
     const QByteArray element = tag + filler(token) + "</t>";
@@ -107,26 +113,79 @@ QByteArray mostNodes()
     return "<Table>" + QByteArray("<a/>").repeated(XmlFileLimits::maxNodes - 1) + "</Table>";
 }
 
-// A table as the program writes one, grown to the size limit: rows of a few attributes.
-QByteArray ordinaryRows()
+// A table as the program writes one, grown to the size limit in encoding after start:
+// rows of a few attributes, whose mnemonics start with heading.
+QByteArray ordinaryRows(const char *encoding = "UTF-8", QStringView heading = u"Vessel heading",
+                        const QByteArray &start = QByteArray())
 {
-    QByteArray bytes = "<Receive_NMEA_2000>\r\n";
-    for (int row = 0; bytes.size() < XmlFileLimits::maxFileBytes - 200; ++row)
-        bytes += "<row PGN=\"" + QByteArray::number(127250 + row % 1000) +
-                 "\" SA=\"$FF\" Mnemonic=\"Vessel heading " + QByteArray::number(row) +
-                 "\" Offset=\"" + QByteArray::number(row % 223) + "\" Length=\"16\"/>\r\n";
-    return bytes + "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n";
+    QStringEncoder encoder(encoding);
+    QByteArray bytes = start + QByteArray(encoder.encode(u"<Receive_NMEA_2000>\r\n"));
+    for (int row = 0; bytes.size() < XmlFileLimits::maxFileBytes - 400; ++row)
+        bytes += encoder.encode(QStringLiteral("<row PGN=\"%1\" SA=\"$FF\" Mnemonic=\"%2 %3\" "
+                                               "Offset=\"%4\" Length=\"16\"/>\r\n")
+                                    .arg(127250 + row % 1000)
+                                    .arg(heading)
+                                    .arg(row)
+                                    .arg(row % 223));
+    return bytes + encoder.encode(u"</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n");
+}
+
+// A file of parameters whose root has as many distinct empty children as the node limit
+// lets in, each name of nameLength characters.
+QByteArray distinctChildren(int nameLength)
+{
+    const int children = 999989;
+    QByteArray bytes = "<Par_Gen>";
+    bytes.reserve(qsizetype(children) * (nameLength + 3) + 20);
+    for (int child = 0; child < children; ++child)
+        bytes += "<a" + QByteArray::number(child).rightJustified(nameLength - 1, '0') + "/>";
+    return bytes + "</Par_Gen>";
+}
+
+// The longest declaration, naming its encoding again and again (the reader would take
+// the last), or padded with blanks before its one name.
+QByteArray longestDeclaration(bool repeated)
+{
+    const QByteArray open = "<?xml version=\"1.0\"";
+    const QByteArray name = " encoding=\"UTF-8\"";
+    const QByteArray close = "?>";
+    const qsizetype room = XmlFileLimits::maxTokenCharacters - open.size() - close.size();
+    const QByteArray middle =
+        repeated ? name.repeated(room / name.size()) : QByteArray(room - name.size(), ' ') + name;
+    return open + middle + close + "<Par_Gen><A>1</A></Par_Gen>";
+}
+
+// An element of 50,000 attributes behind each way past: a character reference in the
+// declared encoding's name, which the reader resolves; a byte order mark and a name whose
+// order differs without one, in a declaration that ends beyond the reader's first read of a
+// device, where the reader decodes that read again without the mark.
+QByteArray wayPastByReference()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF&#45;7\"?>" +
+           QByteArray(QStringEncoder("UTF-7").encode(QString::fromLatin1(withAttributes(50000))));
+}
+
+QByteArray wayPastByByteOrder()
+{
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\"") + QString(8192, u' ') +
+                                QStringLiteral(" encoding=\"UTF-16\"?>");
+    QStringEncoder marked(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    QStringEncoder unmarked(QStringConverter::Utf16LE);
+    return QByteArray(marked.encode(declaration)) +
+           QByteArray(unmarked.encode(QString::fromLatin1(withAttributes(50000))));
 }
 
 struct Shape
 {
     const char *name;
     std::function<QByteArray()> bytes;
+    // Whether the bare pass is timed too: not where it takes seconds.
+    bool barePass = true;
 };
 
 // The floor first.
 const Shape shapes[] = {
-    {"ordinaryRows16MB", ordinaryRows},
+    {"ordinaryRows16MB", [] { return ordinaryRows(); }},
     // 1024 rows of 64 attributes: 832 KB.
     {"64kDistinctNames", [] { return tableOfAttributes(1024, 64, true); }},
     {"64kRepeatedNames", [] { return tableOfAttributes(1024, 64, false); }},
@@ -138,6 +197,19 @@ const Shape shapes[] = {
     {"characterReferences16MB",
      [] { return longestTokens([](qint64 n) { return QByteArray("&#60;").repeated(n / 5); }); }},
     {"mostNodes", mostNodes},
+    {"999989DistinctChildren", [] { return distinctChildren(7); }},
+    {"999989DistinctChildrenOf12Characters", [] { return distinctChildren(12); }},
+    {"declaration64KBNamingItsEncoding3640Times", [] { return longestDeclaration(true); }},
+    {"declaration64KBOfBlanks", [] { return longestDeclaration(false); }},
+    {"utf16Rows16MB", [] { return ordinaryRows("UTF-16LE", u"Vessel heading", "\xFF\xFE"); }},
+    {"shiftJisRows16MB",
+     [] {
+         // Mnemonics long enough that the rows stay within the node limit.
+         return ordinaryRows("Shift_JIS", QStringLiteral("\u8239\u9996\u65B9\u4F4D").repeated(7),
+                             "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n");
+     }},
+    {"wayPastByReference50kAttributes", wayPastByReference, false},
+    {"wayPastByByteOrder50kAttributes", wayPastByByteOrder, false},
 };
 constexpr int floorShape = 0;
 
@@ -153,20 +225,30 @@ QString shapeFile(qint64 shape)
     return path;
 }
 
-void readTable(benchmark::State &state)
+// Reads the shape's file with Reader, whether it reads it or refuses it; the label says
+// which.
+template <typename Reader> void readWith(benchmark::State &state)
 {
     const QString path = shapeFile(state.range(0));
+    bool read = false;
     for (auto _ : state) {
-        XmlTable table;
+        Reader reader;
         QString error;
-        if (!table.read(path, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-        benchmark::DoNotOptimize(table.rows().constData());
+        read = reader.read(path, &error);
+        benchmark::DoNotOptimize(read);
     }
-    state.SetLabel(shapes[state.range(0)].name);
+    state.SetLabel(std::string(shapes[state.range(0)].name) + (read ? "" : " (refused)"));
     state.counters["bytes"] = double(QFile(path).size());
+}
+
+void readTable(benchmark::State &state)
+{
+    readWith<XmlTable>(state);
+}
+
+void readTexts(benchmark::State &state)
+{
+    readWith<XmlElementTexts>(state);
 }
 
 // The same file through QXmlStreamReader, every attribute looked at.
@@ -178,18 +260,19 @@ void streamPass(benchmark::State &state)
 }
 
 // Every shape but the floor, which only the stream pass reads: it holds more nodes than the
-// pass takes.
-void eachShape(benchmark::internal::Benchmark *benchmark)
+// pass takes; for the stream pass, only those it is timed on.
+void eachShape(benchmark::internal::Benchmark *benchmark, bool barePass)
 {
     for (int shape = 0; shape < int(std::size(shapes)); ++shape) {
-        if (shape != floorShape)
+        if (shape != floorShape && (!barePass || shapes[shape].barePass))
             benchmark->Arg(shape);
     }
     benchmark->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(streamPass)->Arg(floorShape)->Unit(benchmark::kMillisecond);
-BENCHMARK(readTable)->Apply(eachShape);
-BENCHMARK(streamPass)->Apply(eachShape);
+BENCHMARK(readTable)->Apply([](auto *benchmark) { eachShape(benchmark, false); });
+BENCHMARK(readTexts)->Apply([](auto *benchmark) { eachShape(benchmark, false); });
+BENCHMARK(streamPass)->Apply([](auto *benchmark) { eachShape(benchmark, true); });
 
 // The console's report, keeping each benchmark's time (its median when repeated) to print
 // them as multiples of the floor at the end.
@@ -207,6 +290,8 @@ public:
             // A median replaces the single runs of its benchmark.
             if (median || !m_medians.contains(name))
                 m_times[name] = run.GetAdjustedRealTime();
+            if (QString::fromStdString(run.report_label).endsWith(u"(refused)"))
+                m_refused.insert(name);
             if (median)
                 m_medians.insert(name);
         }
@@ -217,24 +302,34 @@ public:
         const double floor = m_times.value(QStringLiteral("streamPass/%1").arg(floorShape));
         if (floor <= 0)
             return;
-        std::printf("\nMultiples of the floor, the bare pass over %s (%.1f ms):\n",
+        std::printf("\nMultiples of the floor, the bare pass over %s (%.1f ms); r: refused\n",
                     shapes[floorShape].name, floor);
         for (int shape = 0; shape < int(std::size(shapes)); ++shape) {
             if (shape == floorShape)
                 continue;
-            const auto time = [&](const char *benchmark) {
-                return m_times.value(
-                    QStringLiteral("%1/%2").arg(QLatin1String(benchmark)).arg(shape));
+            const auto key = [shape](const char *benchmark) {
+                return QStringLiteral("%1/%2").arg(QLatin1String(benchmark)).arg(shape);
             };
-            const double ratio = time("readTable") / floor;
-            std::printf("%-32s XmlTable %6.2f x   bare pass %6.2f x%s\n", shapes[shape].name, ratio,
-                        time("streamPass") / floor, ratio > 3 ? "   over 3 x" : "");
+            const auto ratio = [&](const char *benchmark) {
+                return m_times.value(key(benchmark)) / floor;
+            };
+            const auto refused = [&](const char *benchmark) {
+                return m_refused.contains(key(benchmark)) ? "r" : " ";
+            };
+            std::printf("%-42s XmlTable %6.2f x %s  XmlElementTexts %6.2f x %s", shapes[shape].name,
+                        ratio("readTable"), refused("readTable"), ratio("readTexts"),
+                        refused("readTexts"));
+            if (shapes[shape].barePass)
+                std::printf("  bare pass %6.2f x", ratio("streamPass"));
+            std::printf("%s\n",
+                        ratio("readTable") > 3 || ratio("readTexts") > 3 ? "   over 3 x" : "");
         }
     }
 
 private:
     QMap<QString, double> m_times;
     QSet<QString> m_medians;
+    QSet<QString> m_refused;
 };
 
 } // namespace

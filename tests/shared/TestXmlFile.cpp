@@ -1,12 +1,19 @@
 #include "shared/XmlFile.h"
+#include "shared/XmlFileText.h"
 
 #include "TestSupport.h"
 #include "XmlPassRecorder.h"
+#include "XmlSample.h"
 #include "XmlShapes.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTemporaryDir>
+
+#include <unicode/ucnv.h>
+
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +128,34 @@ TEST(XmlElementTexts, ReadsTheFirstElementOfEachNameWithItsTextAsTyped)
     EXPECT_TRUE(texts.names().isEmpty());
 }
 
+// Every file of parameters has a few hundred elements; a file of thousands of names is
+// refused before what the texts hold grows with it. Names given again do not count.
+TEST(XmlElementTexts, HoldsAtMostMaxNamesDistinctElements)
+{
+    QByteArray children;
+    for (qsizetype i = 0; i < XmlElementTexts::maxNames; ++i)
+        children += "<e" + QByteArray::number(i) + ">1</e" + QByteArray::number(i) + ">";
+    const QByteArray again = QByteArray("<e0>2</e0>").repeated(100);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>" + children + again + "</Par_Gen>"));
+    XmlElementTexts texts;
+    QString error;
+    ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(texts.names().size(), XmlElementTexts::maxNames);
+    EXPECT_EQ(texts.text("e0"), "1");
+
+    ASSERT_TRUE(writeAll(path, "<Par_Gen>" + children + "<one_more/></Par_Gen>"));
+    EXPECT_FALSE(texts.read(path, &error));
+    EXPECT_EQ(error, path + u" is not a valid XML file (line 1, column %1): the element "
+                            "\"Par_Gen\" has more than 4096 distinct child elements"_s.arg(
+                                9 + children.size() + 11));
+    EXPECT_TRUE(texts.names().isEmpty());
+    // The rows of a table are no names of parameters.
+    XmlTable table;
+    EXPECT_TRUE(table.read(path, &error)) << error.toStdString();
+}
+
 TEST(XmlTable, ReadsRowsOfTheRootAndOfEachSection)
 {
     QTemporaryDir dir;
@@ -217,6 +252,16 @@ QByteArray equalSigns()
            "'/><![CDATA[" + equals + "]]></Par_Gen>";
 }
 
+// Writes bytes to path and expects the pass to refuse them as no valid XML file, for reason.
+void expectRefused(const QString &path, const QByteArray &bytes, const QString &reason)
+{
+    ASSERT_TRUE(writeAll(path, bytes));
+    QString error;
+    EXPECT_FALSE(readFile(path, &error));
+    EXPECT_TRUE(error.startsWith(path + " is not a valid XML file")) << error.toStdString();
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+}
+
 TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
 {
     const struct
@@ -256,59 +301,94 @@ TEST(XmlFile, HostileFilesAreRefusedAsNotValid)
          "the element \"row\" has more than 64 attributes"},
         // Default attributes would reach every element without standing in its tag.
         {"document type", "<!DOCTYPE r [<!ATTLIST row a CDATA \"x\">]><r><row/></r>",
-         "(line 1, column 0): a document type declaration is not accepted"},
+         "(line 1, column 2): a document type declaration is not accepted"},
         {"declaration longer than any tag",
-         "<?xml version=\"1.0\"" + QByteArray(70000, ' ') + "?><r/>", "longer than 65536 bytes"},
+         "<?xml version=\"1.0\"" + QByteArray(70000, ' ') + "?><r/>",
+         "(line 1, column 65536): a tag, text or declaration is longer than 65536 characters"},
         {"comment longer than any tag", "<r><!--" + QByteArray(70000, '=') + "--></r>",
-         "longer than 65536 bytes"},
+         "longer than 65536 characters"},
         {"text longer than any tag", "<r>" + QByteArray(70000, 'x') + "</r>",
-         "(line 1, column 65539): a tag, text or declaration is longer than 65536 bytes"},
-        // The reader would read on in them; the guard could not follow their tags. UTF-7
-        // and HZ hide them after a shift, ISO-2022-JP after an escape, Shift_JIS reads "]"
-        // after some bytes as part of a character.
-        {"encoding that hides tags", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r a+AD0-\"1\"/>",
-         "(line 1, column 37): the encoding UTF-7 is not supported"},
-        {"encoding that hides tags after a shift",
-         "<?xml version='1.0' encoding='HZ-GB-2312'?><r>~{<!--~}</r>",
-         "the encoding HZ-GB-2312 is not supported"},
-        {"encoding that hides tags after an escape",
-         "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>",
-         "the encoding ISO-2022-JP is not supported"},
-        {"encoding that hides the end of a CDATA section",
-         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r><![CDATA[\x81]]></r>",
-         "the encoding Shift_JIS is not supported"},
-        // The reader decodes what it holds in the encoding as soon as it has the declaration;
-        // this one takes down the decoder on these bytes.
-        {"encoding whose decoder fails on the file",
-         "<?xml version=\"1.0\" encoding=\"ISO-2022-CN-CNS\"?><r>\x1B$)E\x0E\"'</r>",
-         "the encoding ISO-2022-CN-CNS is not supported"},
-        // Every encoding named is tested, the last one too.
-        {"second encoding that hides tags",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><r/>",
-         "the encoding UTF-7 is not supported"},
-        // Without a byte order mark "UTF-16" reads in the machine's order, here not the file's.
-        {"big-endian UTF-16 without byte order mark declared as UTF-16",
-         encoded(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>"_s, QStringConverter::Utf16BE,
-                 false),
-         "the encoding UTF-16 is not supported"},
-        // Units of two bytes read as one byte each.
-        {"UTF-16 declared as a single-byte encoding",
-         utf16(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"_s),
-         "the encoding ISO-8859-1 is not supported"},
+         "(line 1, column 65539): a tag, text or declaration is longer than 65536 characters"},
+        // Characters, not bytes: the same text in UTF-16.
+        {"text longer than any tag in UTF-16", utf16(u"<r>"_s + QString(70000, u'x')),
+         "(line 1, column 65539): a tag, text or declaration is longer than 65536 characters"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeAll(path, c.bytes));
-        QString error;
-        EXPECT_FALSE(readFile(path, &error));
-        EXPECT_TRUE(error.contains(path + " is not a valid XML file")) << error.toStdString();
-        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        expectRefused(path, c.bytes, QString::fromUtf8(c.reason));
     }
 }
 
-// What a plain QXmlStreamReader pass meets; empty when the reader refuses the file.
+// Files whose encoding the pass cannot read, or which say it in a way XML does not allow,
+// are refused naming the encoding or the fault. Each reason's place is where the reader
+// stopped: before the name, before the reference, before the bytes.
+TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
+{
+    const auto declared = [](const char *encoding, const QString &body = u"<r/>"_s) {
+        return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
+    };
+    using E = QStringConverter;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"an encoding no decoder knows", declared("x-no-such-encoding").toLatin1(),
+         "(line 1, column 30): the encoding x-no-such-encoding is not supported"},
+        // Its decoder takes the program down on these bytes.
+        {"an encoding whose decoder fails on some bytes",
+         declared("ISO-2022-CN-CNS", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         "(line 1, column 30): the encoding ISO-2022-CN-CNS is not supported"},
+        {"no encoding name", declared("UTF 8").toLatin1(),
+         "(line 1, column 30): \"UTF 8\" is not an encoding name"},
+        // The reader would read on in the last one.
+        {"the encoding twice",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><r a+AD0-\"1\"/>",
+         "(line 1, column 37): the XML declaration gives \"encoding\" twice"},
+        // The reader names the first wrong character itself where it can.
+        {"no blank between pseudo-attributes", "<?xml version=\"1.0\"encoding=\"UTF-8\"?><r/>",
+         "Expected '?', but got '[a-zA-Z]'."},
+        {"a pseudo-attribute XML does not have", "<?xml version=\"1.0\" foo=\"x\"?><r/>",
+         "(line 1, column 21): the XML declaration is not well-formed"},
+        // Without a byte order mark "UTF-16" reads in the machine's order, here not the file's.
+        {"big-endian UTF-16 without byte order mark declared as UTF-16",
+         encoded(declared("UTF-16"), E::Utf16BE, false),
+         "(line 1, column 30): the declared encoding UTF-16 does not match the file's first bytes"},
+        {"UTF-16 declared as a single-byte encoding", utf16(declared("ISO-8859-1")),
+         "the declared encoding ISO-8859-1 does not match the file's first bytes"},
+        {"the byte order mark of UTF-8 declared as a code page",
+         encoded(declared("windows-1252"), E::Utf8),
+         "the declared encoding windows-1252 does not match the file's first bytes"},
+        {"ASCII declared as EBCDIC", declared("ibm-037").toLatin1(),
+         "the declared encoding ibm-037 does not match the file's first bytes"},
+        {"UCS-4 in an order no writer uses", QByteArray("\0\0\xFF\xFE\0\0<\0", 8),
+         "(line 1, column 0): the encoding UCS-4 (octet order 2143) is not supported"},
+        // The reader, handed text, would drop the second as it drops a first.
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF<?xml version=\"1.0\"?><r/>",
+         "(line 1, column 0): the file starts with two byte order marks"},
+        {"bytes that are not UTF-8", "<r>a\xFF</r>",
+         "(line 1, column 4): the file holds bytes that are not valid UTF-8"},
+        {"a lone surrogate in UTF-16",
+         utf16(u"<r>a"_s) + QByteArray("\0\xD8", 2) + encoded(u"</r>"_s, E::Utf16LE, false),
+         "(line 1, column 4): the file holds bytes that are not valid UTF-16LE"},
+        {"bytes that are not the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x93\xFA\xFF</r>",
+         "(line 1, column 46): the file holds bytes that are not valid Shift_JIS"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(path, c.bytes, QString::fromUtf8(c.reason));
+    }
+}
+
+// What a plain QXmlStreamReader pass meets; empty when the reader refuses the file. Given
+// the file whole: from a device the reader decodes again in a declared encoding from the
+// start of its current read, not of the file.
 QStringList plainPass(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
@@ -316,15 +396,37 @@ QStringList plainPass(const QByteArray &bytes)
     return recordPlainPass(reader, recorder) ? recorder.events : QStringList();
 }
 
-TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
+// What the pass hands over; empty, with the message in error, when it refuses the file.
+QStringList passOver(const QString &path, QString *error = nullptr)
 {
-    const QString body = u"<r\u00E9 a=\"\u00E9\u00FC\" b='x'>t\u00E9<c/><![CDATA[]]]]></r\u00E9>"_s;
-    const auto declared = [&body](const char *encoding) {
+    XmlPassRecorder recorder;
+    return readXmlFile(path, recorder, error) ? recorder.events : QStringList();
+}
+
+// A body for a file in an encoding, made of characters the encoding holds (letters gives
+// two of them, for names and texts), with what a reader that followed the bytes and not the
+// characters would take for delimiters: "]" after lead bytes, "=", quotes, a CDATA section.
+QString sampleBody(const QString &letters)
+{
+    return u"<r%1 a=\"%1=%2\" b='\"x\"'>t%2<c/><![CDATA[%2]]]]><!--%1--><?p %2?>\\~+%2</r%1>"_s.arg(
+        letters.first(1), letters);
+}
+
+TEST(XmlFile, ReadsEveryEncodingAsThePlainReaderDoes)
+{
+    const auto declared = [](const char *encoding, const QString &body) {
         return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
     };
-    const auto in = [](const QString &text, const char *encoding) {
+    // The declaration in ASCII, the body as the encoding stores it: an encoding that shifts
+    // (UTF-7) may store the declaration's "<" otherwise, which no reader could tell.
+    const auto in = [&declared](const char *encoding, const QString &letters) {
         QStringEncoder encoder(encoding);
-        return QByteArray(encoder.encode(text));
+        return declared(encoding, QString()).toLatin1() +
+               QByteArray(encoder.encode(sampleBody(letters)));
+    };
+    const auto marked = [&declared](const char *encoding, QStringConverter::Encoding stored,
+                                    bool byteOrderMark = true) {
+        return encoded(declared(encoding, sampleBody(u"\u00E9\u00FC"_s)), stored, byteOrderMark);
     };
     using E = QStringConverter;
     const struct
@@ -332,28 +434,40 @@ TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
         const char *name;
         QByteArray bytes;
     } cases[] = {
+        {"UTF-8", sampleBody(u"\u00E9\u65E5"_s).toUtf8()},
+        {"UTF-16 with a byte order mark", utf16(sampleBody(u"\u00E9\U0001F600"_s))},
         // A byte order mark tells the order of "UTF-16" and "UTF-32" and of their other names.
-        {"big-endian UTF-16 declared as UTF-16", encoded(declared("UTF-16"), E::Utf16BE)},
-        {"big-endian UTF-32 declared as UTF-32", encoded(declared("UTF-32"), E::Utf32BE)},
-        {"little-endian UTF-16 declared as UTF-16", encoded(declared("UTF-16"), E::Utf16LE)},
-        {"UTF-16 declared as UCS-2", encoded(declared("UCS-2"), E::Utf16LE)},
-        {"UTF-16 declared as ISO-10646-UCS-2", encoded(declared("ISO-10646-UCS-2"), E::Utf16LE)},
-        {"UTF-16 declared as unicode", encoded(declared("unicode"), E::Utf16LE)},
-        {"UTF-16 declared as csUnicode", encoded(declared("csUnicode"), E::Utf16BE)},
-        {"UTF-32 declared as UCS-4", encoded(declared("UCS-4"), E::Utf32LE)},
-        {"UTF-32 declared as ISO-10646-UCS-4", encoded(declared("ISO-10646-UCS-4"), E::Utf32BE)},
-        {"UTF-16BE declared as such", encoded(declared("UTF-16BE"), E::Utf16BE)},
+        {"big-endian UTF-16 declared as UTF-16", marked("UTF-16", E::Utf16BE)},
+        {"big-endian UTF-32 declared as UTF-32", marked("UTF-32", E::Utf32BE)},
+        {"little-endian UTF-16 declared as UTF-16", marked("UTF-16", E::Utf16LE)},
+        {"UTF-16 declared as UCS-2", marked("UCS-2", E::Utf16LE)},
+        {"UTF-16 declared as ISO-10646-UCS-2", marked("ISO-10646-UCS-2", E::Utf16LE)},
+        {"UTF-16 declared as unicode", marked("unicode", E::Utf16LE)},
+        {"UTF-16 declared as csUnicode", marked("csUnicode", E::Utf16BE)},
+        {"UTF-32 declared as UCS-4", marked("UCS-4", E::Utf32LE)},
+        {"UTF-32 declared as ISO-10646-UCS-4", marked("ISO-10646-UCS-4", E::Utf32BE)},
+        {"UTF-16BE declared as such", marked("UTF-16BE", E::Utf16BE)},
         // Without one, as each name says: "UCS-2" is big-endian, "UTF-16LE" little-endian.
-        {"big-endian UTF-16 without mark declared as UCS-2",
-         encoded(declared("UCS-2"), E::Utf16BE, false)},
+        {"big-endian UTF-16 without mark declared as UCS-2", marked("UCS-2", E::Utf16BE, false)},
         {"little-endian UTF-16 without mark declared as UTF-16LE",
-         encoded(declared("UTF-16LE"), E::Utf16LE, false)},
-        {"UTF-8 with byte order mark declared as UTF-8", encoded(declared("UTF-8"), E::Utf8)},
-        // Encodings that store ASCII as ASCII, one byte or several to a character.
-        {"windows-1252", in(declared("windows-1252"), "windows-1252")},
-        {"ISO-8859-15", in(declared("ISO-8859-15"), "ISO-8859-15")},
-        {"IBM437", in(declared("IBM437"), "IBM437")},
-        {"EUC-JP", in(declared("EUC-JP").replace(u'\u00E9', u'\u65E5'), "EUC-JP")},
+         marked("UTF-16LE", E::Utf16LE, false)},
+        {"UTF-8 with byte order mark declared as UTF-8", marked("UTF-8", E::Utf8)},
+        // Code pages that store ASCII as ASCII, one byte or several to a character.
+        {"windows-1252", in("windows-1252", u"\u00E9\u00FC"_s)},
+        {"ISO-8859-15", in("ISO-8859-15", u"\u00E9\u20AC"_s)},
+        {"IBM437", in("IBM437", u"\u00E9\u00FC"_s)},
+        {"KOI8-R", in("KOI8-R", u"\u0416\u044B"_s)},
+        {"EUC-JP", in("EUC-JP", u"\u65E5\u672C"_s)},
+        {"EUC-KR", in("EUC-KR", u"\uD55C\uAD6D"_s)},
+        // Code pages whose second bytes take ASCII's values: "\\" in "\u30BD", "]" in "\u2010".
+        {"Shift_JIS", in("Shift_JIS", u"\u30BD\u2010"_s)},
+        {"Big5", in("Big5", u"\u4E2D\u529F"_s)},
+        {"GB18030", in("GB18030", u"\u4E2D\U00020000"_s)},
+        {"ibm-33722, where \\ is \u00A5", in("ibm-33722", u"\u65E5\u672C"_s)},
+        // Encodings that shift into characters that hide ASCII's bytes.
+        {"ISO-2022-JP", in("ISO-2022-JP", u"\u65E5\u672C"_s)},
+        {"HZ-GB-2312", in("HZ-GB-2312", u"\u4E2D\u6587"_s)},
+        {"UTF-7", in("UTF-7", u"\u00E9\u65E5"_s)},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
@@ -362,10 +476,190 @@ TEST(XmlFile, ReadsEveryEncodingTheReaderReadsThatKeepsTheDelimiters)
         ASSERT_TRUE(writeAll(path, c.bytes));
         const QStringList plain = plainPass(c.bytes);
         ASSERT_FALSE(plain.isEmpty());
-        XmlPassRecorder recorder;
         QString error;
-        EXPECT_TRUE(readXmlFile(path, recorder, &error)) << error.toStdString();
-        EXPECT_EQ(recorder.events, plain);
+        EXPECT_EQ(passOver(path, &error), plain) << error.toStdString();
+    }
+
+    // The plain reader cannot tell EBCDIC by the first bytes: the file reads as its text does.
+    const QString text = declared("IBM1047", sampleBody(u"\u00E9\u00FC"_s));
+    ASSERT_TRUE(writeAll(path, QStringEncoder("IBM1047").encode(text)));
+    QXmlStreamReader reader(text);
+    XmlPassRecorder plain;
+    ASSERT_TRUE(recordPlainPass(reader, plain));
+    EXPECT_EQ(passOver(path), plain.events);
+}
+
+// Every name ICU gives an encoding that is a name XML allows, aliases included.
+QStringList icuEncodingNames()
+{
+    QStringList names;
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) {
+        const char *converter = ucnv_getAvailableName(i);
+        UErrorCode status = U_ZERO_ERROR;
+        const uint16_t aliases = ucnv_countAliases(converter, &status);
+        for (uint16_t a = 0; a < aliases; ++a) {
+            status = U_ZERO_ERROR;
+            const QString name = QString::fromLatin1(ucnv_getAlias(converter, a, &status));
+            static const QRegularExpression encName(u"^[A-Za-z][A-Za-z0-9._-]*$"_s);
+            if (U_SUCCESS(status) && encName.match(name).hasMatch() && !names.contains(name))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+// The file of a plain reader's pass from a device, as the program read its files before.
+QStringList plainDevicePass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    QXmlStreamReader reader(&file);
+    XmlPassRecorder recorder;
+    recordPlainPass(reader, recorder);
+    return recorder.events;
+}
+
+// The two ways past a guard that followed the file's bytes beside the reader, which
+// decodes them again its own way. A character reference in the declared encoding's name:
+// the reader resolves it and reads on in that encoding. A byte order mark and a name that
+// without one reads in the other order, in a declaration that ends beyond the reader's
+// first read of a device: the reader decodes that read again without the mark. Behind
+// either, a document type with an entity, or an element of 50,000 attributes.
+TEST(XmlFile, BothWaysPastAreRefused)
+{
+    const QString entity = u"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"_s;
+    const QString attributes = QString::fromLatin1(withAttributes(50000, 0, 5, "r"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    const auto refused = [&path](const QByteArray &bytes, const QString &reason) {
+        expectRefused(path, bytes, reason);
+    };
+
+    // The spellings of a name behind a reference, with the encoding each gives.
+    const struct
+    {
+        const char *written;
+        const char *encoding;
+    } spellings[] = {
+        {"UTF&#45;7", "UTF-7"},
+        {"&#85;TF-7", "UTF-7"},
+        {"UTF&#x2D;7", "UTF-7"},
+        {"ibm&#45;037", "ibm-037"},
+        {"ISO&#45;2022-JP", "ISO-2022-JP"},
+    };
+    for (const auto &spelling : spellings) {
+        SCOPED_TRACE(spelling.written);
+        const QByteArray declaration =
+            QByteArray("<?xml version=\"1.0\" encoding=\"") + spelling.written + "\"?>";
+        for (const QString &behind : {entity, attributes}) {
+            const QByteArray bytes = declaration + QStringEncoder(spelling.encoding).encode(behind);
+            // Read plainly, the entity gives the root its text.
+            if (behind == entity)
+                EXPECT_TRUE(plainPass(bytes).contains(u"0 x"_s));
+            refused(bytes, u"(line 1, column %1): a reference in the XML declaration is not "
+                           "accepted"_s.arg(declaration.indexOf('&')));
+        }
+    }
+    // Whatever name the reference spells.
+    for (const QString &name : icuEncodingNames()) {
+        SCOPED_TRACE(name.toStdString());
+        refused(u"<?xml version=\"1.0\" encoding=\"&#%1;%2\"?><r/>"_s.arg(name.front().unicode())
+                    .arg(name.sliced(1))
+                    .toLatin1(),
+                u"a reference in the XML declaration is not accepted"_s);
+    }
+
+    // A byte order mark and a name whose order differs without one.
+    using E = QStringConverter;
+    const struct
+    {
+        E::Encoding marked;
+        const char *name;
+    } orders[] = {
+        {E::Utf16BE, "UTF-16"},          {E::Utf16LE, "UCS-2"},   {E::Utf16LE, "ISO-10646-UCS-2"},
+        {E::Utf16LE, "csUnicode"},       {E::Utf16LE, "unicode"}, {E::Utf32LE, "UCS-4"},
+        {E::Utf32LE, "ISO-10646-UCS-4"},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        // The encoding the name reads without a mark.
+        const E::Encoding unmarked = [&order] {
+            for (E::Encoding e : {E::Utf16LE, E::Utf16BE, E::Utf32LE, E::Utf32BE}) {
+                if (QStringDecoder(order.name).decode(QStringEncoder(e).encode(u"<?xml"_s)) ==
+                    u"<?xml"_s)
+                    return e;
+            }
+            return order.marked;
+        }();
+        ASSERT_NE(unmarked, order.marked);
+        const QString declaration = u"<?xml version=\"1.0\""_s +
+                                    QString(XmlFileText::readBytes, u' ') +
+                                    u" encoding=\"%1\"?>"_s.arg(QLatin1StringView(order.name));
+        const QByteArray head = encoded(declaration, order.marked);
+        for (const QString &behind : {entity, attributes}) {
+            const QByteArray bytes = head + encoded(behind, unmarked, false);
+            if (behind == entity) {
+                ASSERT_TRUE(writeAll(path, bytes));
+                EXPECT_TRUE(plainDevicePass(path).contains(u"0 x"_s));
+            }
+            // In the mark's order these are characters that make no XML.
+            refused(bytes, u"is not a valid XML file"_s);
+            // Written in the mark's order, they are read, and refused for what they are.
+            refused(head + encoded(behind, order.marked, false),
+                    behind == entity ? u"a document type declaration is not accepted"_s
+                                     : u"the element \"r\" has more than 64 attributes"_s);
+        }
+    }
+}
+
+// A file in each encoding ICU names, declaring it by that name, is read as the plain reader
+// reads it, or refused where the plain reader refuses it too. The plain reader cannot tell
+// EBCDIC by the first bytes: such a file reads as its text does where its declaration reads
+// alike in IBM037, and is refused where not (the Turkish pages store '"' elsewhere).
+TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const QString &name : icuEncodingNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray encoding = name.toLatin1();
+        const QString text =
+            u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(name) + sampleBody(u"\u00E9\u00FC"_s);
+        const QByteArray bytes = QStringEncoder(encoding.constData()).encode(text);
+        ASSERT_TRUE(writeAll(path, bytes));
+        QStringList plain = plainPass(bytes);
+        if (std::string_view(encodingByFirstBytes(bytes).name) == "IBM037") {
+            const qsizetype declaration = text.indexOf(u"?>") + 2;
+            QXmlStreamReader reader(QString(QStringDecoder(encoding.constData()).decode(bytes)));
+            XmlPassRecorder recorder;
+            const bool readsAlike = QStringDecoder("IBM037").decode(bytes.first(declaration)) ==
+                                    text.first(declaration);
+            plain =
+                readsAlike && recordPlainPass(reader, recorder) ? recorder.events : QStringList();
+        }
+        QString error;
+        EXPECT_EQ(passOver(path, &error), plain) << error.toStdString();
+    }
+}
+
+// Well-formed files within the limits in every byte order and many code pages, with tokens
+// of every kind cut by a read, read as the plain reader reads them.
+TEST(XmlFile, GeneratedFilesReadAsThePlainReaderReadsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    const QList<XmlSampleEncoding> &encodings = xmlSampleEncodings();
+    for (int seed = 0; seed < 24 * int(encodings.size()); ++seed) {
+        const XmlSampleEncoding &encoding = encodings.at(seed % encodings.size());
+        SCOPED_TRACE(std::to_string(seed) + " " + encoding.encoding);
+        const QByteArray bytes =
+            XmlSampleMaker(quint32(seed), encoding, XmlFileText::readBytes).file();
+        const QStringList plain = plainPass(bytes);
+        ASSERT_FALSE(plain.isEmpty());
+        ASSERT_TRUE(writeAll(path, bytes));
+        QString error;
+        ASSERT_EQ(passOver(path, &error), plain) << error.toStdString();
     }
 }
 

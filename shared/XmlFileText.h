@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <memory>
+
+// The first half of the XML pass: the bytes of a file become the characters that the stream
+// reader is handed, decoded once, in the encoding the file's first bytes and its declaration
+// choose, and scanned for the limits of XmlFileLimits on those same characters. The reader,
+// fed text, keeps the encoding it was given and ignores the declaration's, so that it reads
+// exactly what the scan has seen.
+
+// Why the pass refused a file; XmlRefusal::None while it has not. The text refuses what the
+// reader must not be handed, the walk over the reader's tokens what the reader hands over
+// beyond the limits or what a handler refuses; the rest the reader refuses on its own.
+enum class XmlRefusal {
+    None,
+    TooLarge,
+    TokenTooLong,
+    TooManyAttributes,
+    DocumentType,
+    ReferenceInDeclaration,
+    RepeatedInDeclaration,
+    MalformedDeclaration,
+    NotAnEncodingName,
+    UnknownEncoding,
+    EncodingMismatch,
+    InvalidBytes,
+    SecondByteOrderMark,
+    TooDeep,
+    TooManyNodes,
+    NoRoot,
+    ByHandler,
+};
+
+// How a file's first bytes store its characters, before any declaration is read: by a byte
+// order mark, else by how the first "<" is stored, as QXmlStreamReader tells them, else by
+// the EBCDIC "<?xm" of XML's Appendix F, else UTF-8 or an encoding that keeps ASCII.
+struct FirstBytesEncoding
+{
+    // The decoder's name. The octet orders 2143 and 3412 of UCS-4 get a name that no decoder
+    // has: no writer uses them.
+    const char *name;
+    // The bytes of each ASCII character, and those of the byte order mark (0 without one).
+    int unitBytes;
+    int markBytes;
+};
+FirstBytesEncoding encodingByFirstBytes(QByteArrayView start);
+
+// The XML declaration at the start of a text: "<?xml", a blank, pseudo-attributes
+// ("version", "encoding", "standalone"), each a name, "=" and a quoted value after a blank,
+// and "?>". Another kind of text at the start holds no declaration ("<?xml-stylesheet" is
+// an instruction). Whether version and standalone hold values the reader takes, and their
+// order, the reader judges on the same characters.
+struct XmlDeclaration
+{
+    enum class Status {
+        Incomplete, // the text ends before it can be told
+        Absent,
+        Complete,
+        Refused,
+    };
+    Status status = Status::Absent;
+    // Complete: its characters, "<?xml" to "?>", and the encoding it names as written with
+    // the place of that name; empty when it names none.
+    qsizetype length = 0;
+    QString encoding;
+    qsizetype encodingAt = 0;
+    // Refused: why, what the reason names, and how many characters of the text the reader may
+    // still be handed. A declaration that the text ends in is refused without a reason of
+    // its own, to the reader, which finds the text cut short; a malformed one up to its first
+    // wrong character, so that the reader names the fault itself where it can.
+    XmlRefusal refusal = XmlRefusal::None;
+    QString refusedName;
+    qsizetype readable = 0;
+};
+// Reads the declaration at the start of text; textIsWhole tells that no more text follows.
+XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole);
+
+// The decoder that reads a file on after its declaration names encoding. firstBytes are the
+// file's bytes from its start to the declaration's end, byte order mark included, and
+// declaration what the choice by the first bytes read in them. The declared encoding must
+// read those bytes as the same characters: a name that contradicts a byte order mark or
+// the way the file stores its characters (UTF-16 in ASCII, ASCII in EBCDIC) is refused, as
+// a name that no decoder has.
+struct DeclaredEncoding
+{
+    XmlRefusal refusal = XmlRefusal::None; // UnknownEncoding or EncodingMismatch
+    // Has read firstBytes, and reads on from there; none when the name is refused. Held where
+    // it was made: a decoder of ICU's reports its faults to the place it was made at, so it
+    // must never move.
+    std::unique_ptr<QStringDecoder> decoder;
+};
+DeclaredEncoding declaredEncoding(const QString &name, QByteArrayView firstBytes,
+                                  QStringView declaration);
+
+// Follows the tokens of a text as QXmlStreamReader reads them (tags, texts, comments, CDATA
+// sections, instructions), character by character across any number of pieces, to the first
+// character the reader must not be handed: one that makes a token longer than any token may
+// be, the "=" of an element's attribute beyond the limit, or what follows "<!" when it opens
+// a document type declaration. The reader parses a token whole, in time that can grow with
+// the square of its length (it compares an element's attributes with each other once the
+// start tag is complete), so it must never get such a token. The scan starts between two
+// tokens, after the XML declaration if there is one.
+class XmlTokenScan
+{
+public:
+    // How many characters of text, which follows what was scanned before, the reader may be
+    // handed: all of them, or those before the first it must not get (refusal() says why).
+    qsizetype scan(QStringView text);
+    XmlRefusal refusal() const { return m_refusal; }
+    // The element whose attributes passed the limit.
+    const QString &elementName() const { return m_name; }
+
+private:
+    enum class State {
+        Text,
+        Open,     // after "<"
+        Bang,     // after "<!"
+        BangDash, // after "<!-": the reader takes only "-" there
+        Name,     // an element's name
+        Tag,      // the rest of a start tag
+        Value,    // an attribute's value, up to m_quote
+        // A comment, CDATA section, instruction or end tag, up to m_closing ("<![" leads
+        // here too: the reader takes only "<![CDATA[" there).
+        UpToClosing,
+    };
+    // Follows one character; false, with m_refusal set, when the reader must not get it.
+    bool follow(QChar c);
+    void closeWith(QLatin1StringView closing);
+    bool refuse(XmlRefusal refusal)
+    {
+        m_refusal = refusal;
+        return false;
+    }
+
+    XmlRefusal m_refusal = XmlRefusal::None;
+    State m_state = State::Text;
+    // The characters of the token so far, the one followed included.
+    qsizetype m_tokenLength = 0;
+    // In State::UpToClosing: the text that ends the token, a run of one character and ">"
+    // ("-->", "]]>", "?>", ">"), and how many of that character came last.
+    QLatin1StringView m_closing;
+    qsizetype m_run = 0;
+    // In State::Value: the quote that ends it.
+    QChar m_quote;
+    // The attributes of the start tag so far, and the element's name.
+    int m_attributes = 0;
+    QString m_name;
+};
+
+// The characters of an XML file as the reader is to have them, read from file in pieces of
+// readBytes. The reader, handed text, reads it as UTF-8 made of it, so a character that
+// UTF-8 does not give back as it was is refused: a lone surrogate, which would reach the
+// reader as "?", and a second byte order mark at the start, which the reader would drop.
+// So is a file whose bytes pass the size limit or which the decoder cannot read, where the
+// fault lies.
+class XmlFileText
+{
+public:
+    static constexpr qint64 readBytes = 8192;
+
+    explicit XmlFileText(QIODevice *file);
+
+    // Whether the reader has been handed everything it may have.
+    bool atEnd() const { return m_step == Step::Done; }
+    // The next characters the reader may have, in the file's order (perhaps none, as while
+    // a character's bytes are still coming).
+    QString next();
+
+    XmlRefusal refusal() const { return m_refusal; }
+    // What the refusal names: the encoding, the pseudo-attribute, the element.
+    const QString &refusedName() const { return m_refusedName; }
+
+private:
+    // The XML declaration is read first, in the encoding the first bytes show; the body after
+    // it, in the encoding it names or else in that one.
+    enum class Step { Declaration, Body, Done };
+
+    QString readDeclaration();
+    QString readBody();
+    // Reads the next bytes into bytes; false at the end of the file, or past the size limit.
+    bool readMore(QByteArray &bytes);
+    // text, just decoded, as far as the reader may have it.
+    QString checked(QString text);
+    // Ends the text with refusal: the reader gets the first readable characters of text.
+    QString stop(XmlRefusal refusal, const QString &name, QString text, qsizetype readable);
+
+    QIODevice *m_file;
+    qint64 m_totalBytes = 0;
+    Step m_step = Step::Declaration;
+    // Never moved, as DeclaredEncoding::decoder.
+    std::unique_ptr<QStringDecoder> m_decoder;
+    // The encoding as the file names it, for a refusal.
+    QString m_encodingName;
+    // A high surrogate that ended the last piece: it goes to the reader with its low one.
+    QString m_highSurrogate;
+    XmlTokenScan m_scan;
+    XmlRefusal m_refusal = XmlRefusal::None;
+    QString m_refusedName;
+};
