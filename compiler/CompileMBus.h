@@ -85,8 +85,10 @@ struct Layout
     int mapType = 0;
     // Working_mode 1: every meter's values share one window from byte 4.
     bool singleSlave = false;
-    // Product type 21 with the fixed map: the SNMP objects take fixed sizes.
-    bool fixedSnmp() const { return productType == 21 && mapType == 0; }
+    // The gateway with the SNMP agent (its row's snmpAgent).
+    bool snmpAgent() const;
+    // The agent with the fixed map: the SNMP objects take fixed sizes.
+    bool fixedSnmp() const { return snmpAgent() && mapType == 0; }
 };
 
 // The meters the gateway polls, in file order: every child element of the root is a

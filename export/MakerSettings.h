@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // What a CANopen EDS file says of the gateway model it describes.
 struct EdsIdentity
 {
@@ -66,8 +68,8 @@ QString profinetIdText(quint16 id);
 // The device identification number of a product type; 0 for a type without one.
 quint16 profinetDeviceId(int productType);
 
-// The EDS identity of a product type: its own row, or type 8's.
-EdsIdentity edsIdentity(int productType);
+// The EDS identity of a product type; none for a type without an EDS file.
+std::optional<EdsIdentity> edsIdentity(int productType);
 
 // The PROFIBUS ident number of a product type; 0 for a type without one.
 quint16 profibusIdentNumber(int productType);

@@ -25,8 +25,8 @@ struct MBusEditorSettings
 // error in *error.
 qint32 Read_Map_Type(const QString &parGenPath, QString *error = nullptr);
 
-// The editor's settings for productType from "ParGen.xml" at parGenPath. Type 21: no
-// automatic count, normal mode, 1024 bytes and the map type of the file. Other types: map
+// The editor's settings for productType from "ParGen.xml" at parGenPath. The gateway with
+// the SNMP agent: no automatic count, normal mode, 1024 bytes and the map type of the file. Other types: map
 // type 1 and the three elements, each falling back on its own (normal mode, 1439 bytes)
 // when missing or no number. A file that cannot be read leaves every default and puts
 // its error in *error.
@@ -47,7 +47,7 @@ struct MBusBudget
     QString message;
 };
 
-// The budget of a byte count on OK: type 21 holds 1024 bytes; the other types hold 1439
+// The budget of a byte count on OK: the agent's data area holds 1024 bytes; the others 1439
 // with the automatic count, any count in single-slave mode without it, and in normal mode
 // with the size set by hand are only warned beyond Num_Byte_Par_Gen.
 MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count);

@@ -125,8 +125,6 @@ TEST_F(EdsTest, IdentityOfEachProductTypeAndMaker)
         {8, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "108", "GW-PnCopen"},
         {24, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "124", "GW-PnCopenB"},
         {33, "CANopen_SNMP_Agent.eds", "Converter CANopen / SNMP Agent", "133", "GW-CopenSnmp"},
-        // Any other type is described as type 8.
-        {7, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "108", "GW-PnCopen"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -256,6 +254,13 @@ TEST_F(EdsTest, ManufacturerObjectsFromTheSdoServerTable)
             order.append(s.name);
     }
     EXPECT_EQ(order, QStringList({"2100", "2100sub0", "2100sub3", "2100subC"}));
+}
+
+// A gateway without a CANopen side has no identity to describe; another's would be wrong.
+TEST_F(EdsTest, TypeWithoutAnIdentityIsRefusedByName)
+{
+    writeTables({}, {});
+    EXPECT_EQ(refused(7), "The gateway CFG-PnNmea (product type 7) has no EDS file.");
 }
 
 TEST_F(EdsTest, MissingTablesDescribeAGatewayWithoutThem)
