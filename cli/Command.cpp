@@ -46,6 +46,18 @@ QString wrapped(const QString &text, qsizetype width, const QString &indent = QS
     return lines.join(QLatin1Char('\n') + indent);
 }
 
+// The unknown option as it was typed, whole: "-Ship" is one argument, perhaps a CONFIG that
+// happens to start with "-".
+QString unknownOptionMessage(const QStringList &arguments, const QString &unknown)
+{
+    const QString single = QLatin1Char('-') + unknown;
+    if (arguments.contains(single))
+        return QStringLiteral("Unknown option \"%1\". An argument that starts with \"-\" goes "
+                              "after \"--\": %2 %3 -- %1")
+            .arg(shownArgument(single), QLatin1String(programName), arguments.constFirst());
+    return QStringLiteral("Unknown option \"--%1\".").arg(shownArgument(unknown));
+}
+
 } // namespace
 
 QString helpTable(const QList<std::pair<QString, QString>> &rows)
@@ -99,35 +111,48 @@ QString Command::helpText() const
     return text;
 }
 
-std::unique_ptr<QCommandLineParser> Command::parse(const QStringList &arguments,
-                                                   ExitStatus *status) const
+const QCommandLineOption Command::WorkspaceOption(
+    QStringLiteral("workspace"),
+    QStringLiteral("The workspace folder (MASTER, PROJECTS, LANGUAGE, \"Tessaline.xml\", the "
+                   "updaters) in place of the executable's folder; may also stand before the "
+                   "command."),
+    QStringLiteral("DIR"));
+
+QString shownArgument(const QString &argument)
 {
-    auto parser = std::make_unique<QCommandLineParser>();
-    parser->addOptions(options);
-    parser->addOption(helpOption());
+    constexpr qsizetype shown = 60;
+    if (argument.size() <= shown + 1)
+        return argument;
+    return argument.left(shown) + QChar(0x2026);
+}
+
+ExitStatus Command::execute(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // "-Ship" is one unknown option, not the options S, h, i and p.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options);
+    parser.addOption(helpOption());
     for (const PositionalArgument &argument : positionalArguments)
-        parser->addPositionalArgument(argument.name, argument.description, argument.syntax);
-    if (!parser->parse(arguments)) {
-        *status = badUse(parser->errorText());
-        return nullptr;
+        parser.addPositionalArgument(argument.name, argument.description, argument.syntax);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return badUse(unknownOptionMessage(arguments, unknown.constFirst()));
+        return badUse(shownArgument(parser.errorText()));
     }
-    if (parser->isSet(helpOption())) {
+    if (parser.isSet(helpOption())) {
         Output::printText(helpText());
-        *status = ExitStatus::Done;
-        return nullptr;
+        return ExitStatus::Done;
     }
-    const QStringList given = parser->positionalArguments();
-    if (given.size() < positionalArguments.size()) {
-        *status = badUse(
+    const QStringList given = parser.positionalArguments();
+    if (given.size() < positionalArguments.size())
+        return badUse(
             QStringLiteral("Missing argument %1.").arg(positionalArguments.at(given.size()).name));
-        return nullptr;
-    }
-    if (given.size() > positionalArguments.size()) {
-        *status = badUse(QStringLiteral("Unexpected argument \"%1\".")
-                             .arg(given.at(positionalArguments.size())));
-        return nullptr;
-    }
-    return parser;
+    if (given.size() > positionalArguments.size())
+        return badUse(QStringLiteral("Unexpected argument \"%1\".")
+                          .arg(shownArgument(given.at(positionalArguments.size()))));
+    return run(parser);
 }
 
 ExitStatus Command::badUse(const QString &message) const

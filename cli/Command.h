@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <utility>
 
 class QCommandLineParser;
@@ -25,15 +24,21 @@ struct PositionalArgument
 };
 
 // One command of the command line: its name, a one-line description, its positional
-// arguments and options, and execute(). The table of commands (CommandLine.h) serves both
-// the dispatch and the help.
+// arguments and options, and run(). The table of commands (CommandLine.h) serves both the
+// dispatch and the help. Each option is one static QCommandLineOption of its command that
+// both declares it and reads it.
 class Command
 {
 public:
     virtual ~Command();
 
-    // Runs the command; arguments start with the command's own name. Never asks anything.
-    virtual ExitStatus execute(const QStringList &arguments) = 0;
+    // Parses arguments (the command's own name first): the help, or bad use, end it here;
+    // otherwise run() does the work. Never asks anything.
+    ExitStatus execute(const QStringList &arguments);
+
+    // Every command reads its workspace from here: the folder that stands in for the
+    // executable's for the whole run. Also taken before the command.
+    static const QCommandLineOption WorkspaceOption;
 
     QString name;
     QString description;
@@ -51,17 +56,18 @@ public:
     QString helpText() const;
 
 protected:
-    // Parses arguments. Gives nullptr when the command ends here: with the help printed
-    // (*status Done) or with bad use reported (*status BadUse). Every positional argument
-    // must be there, and no more.
-    std::unique_ptr<QCommandLineParser> parse(const QStringList &arguments,
-                                              ExitStatus *status) const;
+    // The work, once every positional argument is there and no more.
+    virtual ExitStatus run(const QCommandLineParser &parser) = 0;
 
     // Reports bad use: the message and the usage line on stderr.
     ExitStatus badUse(const QString &message) const;
     // Reports failed work: the message on stderr.
     static ExitStatus failed(const QString &message);
 };
+
+// An argument as messages show it: whole when short, else its start and an ellipsis, so that
+// a 100 kB argument does not flood the terminal.
+QString shownArgument(const QString &argument);
 
 // The layout of every help text, for a terminal of 80 columns: rows of "  name  description"
 // with the descriptions in one column, and paragraphs; both end with a line end.

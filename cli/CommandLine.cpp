@@ -20,11 +20,13 @@ std::vector<std::unique_ptr<Command>> allCommands()
 QString commandLineHelp()
 {
     const QString program = QLatin1String(programName);
-    QString text = QStringLiteral("Usage: %1 COMMAND [options] ARGUMENTS\n"
+    QString text = QStringLiteral("Usage: %1 [--workspace DIR] COMMAND [options] ARGUMENTS\n"
                                   "       %1 --help | --version\n")
                        .arg(program) +
-                   helpParagraph(QStringLiteral("Without arguments %1 starts its windows; with a "
-                                                "command it works without a window.")
+                   helpParagraph(QStringLiteral("Without arguments %1 starts its windows, and so "
+                                                "it does with arguments that are none of these "
+                                                "(Qt's own, such as -style); with a command it "
+                                                "works without a window or display.")
                                      .arg(program)) +
                    QStringLiteral("\nCommands:\n");
     const auto commands = allCommands();
@@ -50,33 +52,88 @@ QString versionText()
     const ProductInfo *product = productInfo(Product_Type);
     if (!product)
         return QStringLiteral("product type %1").arg(Product_Type);
-    return QStringLiteral("%1 %2").arg(QLatin1String(product->swCode),
-                                       QLatin1String(product->version));
+    // The type too: a script can tell which gateway's bank files the program writes.
+    return QStringLiteral("%1 %2 (product type %3)")
+        .arg(QLatin1String(product->swCode), QLatin1String(product->version))
+        .arg(Product_Type);
 }
 
-ExitStatus runCommandLine(const QStringList &arguments)
+namespace {
+
+const QString workspaceName = QStringLiteral("--workspace");
+
+ExitStatus commandLineBadUse(const QString &message)
+{
+    Output::printError(message);
+    Output::printError(
+        QStringLiteral("Usage: %1 [--workspace DIR] COMMAND [options] ARGUMENTS; \"%1 --help\" "
+                       "lists the commands.")
+            .arg(QLatin1String(programName)));
+    return ExitStatus::BadUse;
+}
+
+// The command line without the check of stdout at its end.
+ExitStatus runArguments(const QStringList &arguments)
 {
     // Texts are there before any message, even when no language file is read.
     Load_Default_Texts();
-    const QString first = arguments.value(1);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+    QStringList rest = arguments.mid(1);
+    // "--workspace DIR" may stand before the command, as git's -C does; the command takes it
+    // as its own.
+    QStringList workspace;
+    if (!rest.isEmpty() && rest.constFirst() == workspaceName) {
+        if (rest.size() < 2)
+            return commandLineBadUse(QStringLiteral("Missing value after '--workspace'."));
+        workspace = rest.mid(0, 2);
+        rest = rest.mid(2);
+    } else if (!rest.isEmpty() && rest.constFirst().startsWith(workspaceName + QLatin1Char('='))) {
+        workspace = rest.mid(0, 1);
+        rest = rest.mid(1);
+    }
+    const QString first = rest.value(0);
+    if (workspace.isEmpty() && (first == QLatin1String("--help") || first == QLatin1String("-h"))) {
         Output::printText(commandLineHelp());
         return ExitStatus::Done;
     }
-    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+    if (workspace.isEmpty() &&
+        (first == QLatin1String("--version") || first == QLatin1String("-v"))) {
         Output::printResult(versionText());
         return ExitStatus::Done;
     }
     for (const auto &command : allCommands()) {
         if (command->name == first)
-            return command->execute(arguments.mid(1));
+            return command->execute(QStringList{first} + workspace + rest.mid(1));
     }
-    Output::printError(first.startsWith(u'-')
-                           ? QStringLiteral("Unknown option \"%1\".").arg(first)
-                           : QStringLiteral("Unknown command \"%1\".").arg(first));
-    Output::printError(
-        QStringLiteral("Usage: %1 COMMAND [options] ARGUMENTS; \"%1 --help\" lists the "
-                       "commands.")
-            .arg(QLatin1String(programName)));
-    return ExitStatus::BadUse;
+    if (first.isEmpty())
+        return commandLineBadUse(QStringLiteral("Missing command after --workspace."));
+    return commandLineBadUse(first.startsWith(u'-')
+                                 ? QStringLiteral("Unknown option \"%1\".").arg(shownArgument(first))
+                                 : QStringLiteral("Unknown command \"%1\".").arg(shownArgument(first)));
 }
+
+} // namespace
+
+bool isCommandLine(const QString &first)
+{
+    static const QStringList programOptions{QStringLiteral("--help"), QStringLiteral("-h"),
+                                            QStringLiteral("--version"), QStringLiteral("-v"),
+                                            workspaceName};
+    if (programOptions.contains(first) || first.startsWith(workspaceName + QLatin1Char('=')))
+        return true;
+    for (const auto &command : allCommands()) {
+        if (command->name == first)
+            return true;
+    }
+    return false;
+}
+
+ExitStatus runCommandLine(const QStringList &arguments)
+{
+    const ExitStatus status = runArguments(arguments);
+    const QString failure = Output::resultsWriteFailure();
+    if (failure.isEmpty())
+        return status;
+    Output::printError(QStringLiteral("Cannot write the results to stdout: %1").arg(failure));
+    return status == ExitStatus::Done ? ExitStatus::Failed : status;
+}
+

@@ -7,13 +7,17 @@
 #include <memory>
 #include <vector>
 
-// The command line of the configurator. Without arguments the program starts its windows;
-// with any, it runs one command without a window (main decides, before any application
-// object exists).
+// The command line of the configurator. main decides, before any application object exists:
+// where the first argument is a command, --help, --version or --workspace, it runs one command
+// without a window; otherwise (no arguments, or Qt's own such as -style and -session) the
+// windows start.
 
 // Every command, in the order the help lists them; the one table that serves both the
 // dispatch and the help.
 std::vector<std::unique_ptr<Command>> allCommands();
+
+// Whether the first argument hands the arguments to the command line.
+bool isCommandLine(const QString &first);
 
 // Runs the command line; arguments as QCoreApplication::arguments() gives them, the
 // program first. Needs a QCoreApplication.

@@ -1,8 +1,11 @@
 #include "CommandSetup.h"
 
+#include "Command.h"
+#include "Output.h"
+
+#include "compiler/BankFolderLock.h"
 #include "compiler/USaveBincc.h"
 
-#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -10,15 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-QCommandLineOption workspaceOption()
-{
-    return QCommandLineOption(
-        QStringLiteral("workspace"),
-        QStringLiteral("The workspace folder (MASTER, PROJECTS, LANGUAGE, \"Tessaline.xml\", the "
-                       "updaters) in place of the executable's folder."),
-        QStringLiteral("DIR"));
-}
 
 QString configArgumentDescription()
 {
@@ -28,24 +22,38 @@ QString configArgumentDescription()
 
 bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
 {
-    const QString option = workspaceOption().names().constFirst();
     QString dir = QCoreApplication::applicationDirPath();
-    if (parser.isSet(option)) {
-        dir = parser.value(option);
-        if (!QFileInfo(dir).isDir()) {
+    if (parser.isSet(Command::WorkspaceOption)) {
+        dir = parser.value(Command::WorkspaceOption);
+        const QFileInfo folder(dir);
+        if (!folder.exists()) {
             *error = QStringLiteral("The workspace folder %1 does not exist.").arg(dir);
+            return false;
+        }
+        if (!folder.isDir()) {
+            *error = QStringLiteral("%1 is a file, not a folder.").arg(dir);
             return false;
         }
     }
     // Absolute, so that the updater and the job file name the same folders wherever the
     // command was started from.
-    setWorkspacePaths(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()));
-    readSettingsFile();
-    setProductIdentity();
-    Load_Language();
+    const QStringList problems =
+        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()), WorkspaceFolders::Leave);
+    for (const QString &problem : problems)
+        Output::printError(problem);
     // The settings file remembers a configuration, but a command opens the one it is given.
     openConfiguration(QString());
     return true;
+}
+
+bool isConfigArgument(const QString &config)
+{
+    return config.contains(QLatin1Char('/')) || isValidNameComponent(config);
+}
+
+QString configArgumentError(const QString &config)
+{
+    return QStringLiteral("%1 (\"%2\")").arg(uiText(43), shownArgument(config));
 }
 
 bool openCommandConfiguration(const QString &config, QString *error)
@@ -53,28 +61,20 @@ bool openCommandConfiguration(const QString &config, QString *error)
     if (config.contains(QLatin1Char('/'))) {
         const QFileInfo folder(config);
         if (!folder.exists()) {
-            *error = QStringLiteral("There is no configuration folder %1.").arg(config);
+            *error = QStringLiteral("There is no configuration folder %1.").arg(shownArgument(config));
             return false;
         }
         if (!folder.isDir()) {
             *error = QStringLiteral("%1 is a file, not a configuration folder.").arg(config);
             return false;
         }
-        // openConfiguration takes a name in PROJECTS; a folder elsewhere is opened by its
-        // own path, its name kept as the configuration's.
-        Project_Dir = QDir::cleanPath(folder.absoluteFilePath());
-        Project_Name = QFileInfo(Project_Dir).fileName();
-        Set_Files();
+        openConfigurationFolder(config);
         return true;
-    }
-    // A name becomes one folder name below PROJECTS and nothing else.
-    if (!isValidNameComponent(config)) {
-        *error = uiText(43);
-        return false;
     }
     const QFileInfo folder(Projects_Dir + QLatin1Char('/') + config);
     if (!folder.isDir()) {
-        *error = QStringLiteral("There is no configuration %1 in %2.").arg(config, Projects_Dir);
+        *error = QStringLiteral("There is no configuration %1 in %2.")
+                     .arg(shownArgument(config), Projects_Dir);
         return false;
     }
     openConfiguration(config);
@@ -85,4 +85,13 @@ bool compileIntoFolder(const QString &folder, QStringList *written, QString *err
 {
     BankImages images;
     return Compile_Project(&images, error) && writeBankFiles(images, folder, written, error);
+}
+
+bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error)
+{
+    // Another compile of the same folder finishes first: the set of the last one to finish
+    // stands, whole.
+    BankFolderLock lock(folder);
+    return lock.lock(BankFolderLock::compileWait, error) &&
+           compileIntoFolder(folder, written, error);
 }

@@ -8,11 +8,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 
-namespace {
-
-const QString outputName = QStringLiteral("output");
-
-} // namespace
+const QCommandLineOption Compile::OutputOption(
+    {QStringLiteral("o"), QStringLiteral("output")},
+    QStringLiteral("The folder to write the bank files into, in place of the configuration's "
+                   "\"bin\" folder; missing parent folders are made."),
+    QStringLiteral("DIR"));
 
 Compile::Compile()
 {
@@ -20,17 +20,12 @@ Compile::Compile()
     description = QStringLiteral("Compiles a configuration into the bank files of the gateway, as "
                                  "Update Device does, and prints the paths written.");
     positionalArguments = {{QStringLiteral("CONFIG"), configArgumentDescription(), QString()}};
-    options = {
-        QCommandLineOption({QStringLiteral("o"), outputName},
-                           QStringLiteral("The folder to write the bank files into, in place of "
-                                          "the configuration's \"bin\" folder."),
-                           QStringLiteral("DIR")),
-        workspaceOption(),
-    };
+    options = {OutputOption, WorkspaceOption};
     notes = {
         QStringLiteral(
             "A folder without any of the configuration's files compiles with the defaults. "
-            "A configuration the compile refuses leaves the bank files as they were."),
+            "A configuration the compile refuses leaves the bank files as they were. Compiles "
+            "of one folder at once take turns; the set of the last one stands."),
     };
     examples = {
         QStringLiteral("%1 compile PROJECTS/Plant1 --output build/Plant1")
@@ -38,22 +33,26 @@ Compile::Compile()
     };
 }
 
-ExitStatus Compile::execute(const QStringList &arguments)
+ExitStatus Compile::run(const QCommandLineParser &parser)
 {
-    ExitStatus status = ExitStatus::Done;
-    const auto parser = parse(arguments, &status);
-    if (!parser)
-        return status;
-    if (parser->isSet(outputName) && parser->value(outputName).isEmpty())
-        return badUse(QStringLiteral("--output names no folder."));
+    QString folder;
+    if (parser.isSet(OutputOption)) {
+        if (parser.value(OutputOption).isEmpty())
+            return badUse(QStringLiteral("--output names no folder."));
+        folder = QDir::cleanPath(parser.value(OutputOption));
+    }
     QString error;
-    if (!setUpWorkspace(*parser, &error) ||
-        !openCommandConfiguration(parser->positionalArguments().constFirst(), &error))
+    if (!setUpWorkspace(parser, &error))
         return failed(error);
-    const QString folder = parser->isSet(outputName) ? QDir::cleanPath(parser->value(outputName))
-                                                     : Project_Dir + QStringLiteral("/bin");
+    const QString config = parser.positionalArguments().constFirst();
+    if (!isConfigArgument(config))
+        return badUse(configArgumentError(config));
+    if (!openCommandConfiguration(config, &error))
+        return failed(error);
+    if (folder.isEmpty())
+        folder = Project_Dir + QStringLiteral("/bin");
     QStringList written;
-    if (!compileIntoFolder(folder, &written, &error))
+    if (!compileIntoLockedFolder(folder, &written, &error))
         return failed(error);
     for (const QString &path : written)
         Output::printResult(path);

@@ -6,6 +6,10 @@
 class Compile : public Command
 {
 public:
+    static const QCommandLineOption OutputOption;
+
     Compile();
-    ExitStatus execute(const QStringList &arguments) override;
+
+protected:
+    ExitStatus run(const QCommandLineParser &parser) override;
 };

@@ -3,6 +3,8 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "comm_settings/ParGenProductType.h"
+
 #include "export/GsdmlFileName.h"
 #include "export/GsdmlTemplates.h"
 #include "export/UEds.h"
@@ -13,6 +15,7 @@
 #include "shared/Errors.h"
 #include "shared/ProductTable.h"
 #include "shared/SnmpButtonState.h"
+#include "shared/SourceDate.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -50,10 +53,6 @@ const ExportKindRow *exportKindRow(const QString &name)
     return nullptr;
 }
 
-const QString outputName = QStringLiteral("output");
-const QString nameName = QStringLiteral("name");
-const QString forceName = QStringLiteral("force");
-
 QString gatewayName(int productType)
 {
     const ProductInfo *product = productInfo(productType);
@@ -79,6 +78,11 @@ bool mibIsOffered(QString *error)
     return true;
 }
 
+QString existsWithoutForce(const QString &path)
+{
+    return QStringLiteral("%1 exists already; --force replaces it.").arg(path);
+}
+
 // The window asks before it replaces a file; a script cannot answer, so --force says it.
 bool mayWrite(const QString &path, bool force, QString *error)
 {
@@ -88,10 +92,18 @@ bool mayWrite(const QString &path, bool force, QString *error)
         return false;
     }
     if (target.exists() && !force) {
-        *error = QStringLiteral("%1 exists already; --force replaces it.").arg(path);
+        *error = existsWithoutForce(path);
         return false;
     }
-    return true;
+    // One rule with the compile's --output: missing parent folders are made.
+    return makeFolder(target.path(), error);
+}
+
+// Without --force a file is only ever created: one that appears while the export runs
+// (another run's) is kept as well.
+IfExists ifExists(bool force)
+{
+    return force ? IfExists::Replace : IfExists::Keep;
 }
 
 // As the window: the lengths are read before the file is chosen.
@@ -99,14 +111,15 @@ bool exportGsd(const QString &path, bool force, QString *error)
 {
     GsdLengths lengths;
     return readGsdExportLengths(Product_Type, &lengths, error) && mayWrite(path, force, error) &&
-           Write_GSD_File(path, Product_Type, lengths, error);
+           Write_GSD_File(path, Product_Type, lengths, error, ifExists(force));
 }
 
 bool exportMib(const QString &path, bool force, QString *error)
 {
     MibObjectLists lists;
     return mibIsOffered(error) && mayWrite(path, force, error) &&
-           Read_SNMP_Trap_Lists(Product_Type, &lists, error) && Write_MIB_File(path, lists, error);
+           Read_SNMP_Trap_Lists(Product_Type, &lists, error) &&
+           Write_MIB_File(path, lists, error, ifExists(force));
 }
 
 } // namespace
@@ -123,6 +136,21 @@ bool productHasExport(int productType, const QString &kind)
     return false;
 }
 
+const QCommandLineOption Export::OutputOption(
+    {QStringLiteral("o"), QStringLiteral("output")},
+    QStringLiteral("The file to write; missing parent folders are made. For gsdml an existing "
+                   "folder too: the file then takes the name the export window composes."),
+    QStringLiteral("PATH"));
+
+const QCommandLineOption Export::NameOption(
+    QStringLiteral("name"),
+    QStringLiteral("gsdml only: the part of the file name that the export window asks for, "
+                   "between the fixed prefix and the date."),
+    QStringLiteral("TEXT"));
+
+const QCommandLineOption Export::ForceOption(QStringLiteral("force"),
+                                             QStringLiteral("Replaces a file that exists already."));
+
 Export::Export()
 {
     name = QStringLiteral("export");
@@ -135,20 +163,7 @@ Export::Export()
          QStringLiteral("gsdml|gsd|eds|mib")},
         {QStringLiteral("CONFIG"), configArgumentDescription(), QString()},
     };
-    options = {
-        QCommandLineOption(
-            {QStringLiteral("o"), outputName},
-            QStringLiteral("The file to write. For gsdml an existing folder too: the "
-                           "file then takes the name the export window composes."),
-            QStringLiteral("PATH")),
-        QCommandLineOption(
-            nameName,
-            QStringLiteral("gsdml only: the part of the file name that the export "
-                           "window asks for, between the fixed prefix and the date."),
-            QStringLiteral("TEXT")),
-        QCommandLineOption(forceName, QStringLiteral("Replaces a file that exists already.")),
-        workspaceOption(),
-    };
+    options = {OutputOption, NameOption, ForceOption, WorkspaceOption};
     notes = {
         QStringLiteral(
             "The file is written exactly at PATH, with no extension added. For gsdml, when "
@@ -156,6 +171,10 @@ Export::Export()
             "names it: the gateway's fixed prefix, \"_\" and TEXT when given, and today's "
             "date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file is replaced "
             "only with --force; a failed export leaves no file."),
+        QStringLiteral(
+            "Where SOURCE_DATE_EPOCH is set, it stands for now, in UTC: the date in the GSDML "
+            "file's name and the times in the EDS file, so that two exports give the same "
+            "bytes."),
     };
     examples = {
         QStringLiteral("%1 export gsdml Plant1 --output out/ --name line2")
@@ -165,61 +184,63 @@ Export::Export()
     };
 }
 
-ExitStatus Export::execute(const QStringList &arguments)
+ExitStatus Export::run(const QCommandLineParser &parser)
 {
-    ExitStatus status = ExitStatus::Done;
-    const auto parser = parse(arguments, &status);
-    if (!parser)
-        return status;
-    const QString kindName = parser->positionalArguments().at(0);
+    const QString kindName = parser.positionalArguments().at(0);
     const ExportKindRow *kind = exportKindRow(kindName);
     if (!kind)
-        return badUse(
-            QStringLiteral("There is no export \"%1\": gsdml, gsd, eds or mib.").arg(kindName));
-    if (!parser->isSet(outputName))
+        return badUse(QStringLiteral("There is no export \"%1\": gsdml, gsd, eds or mib.")
+                          .arg(shownArgument(kindName)));
+    if (!parser.isSet(OutputOption))
         return badUse(QStringLiteral("Missing option --output."));
-    const QString output = parser->value(outputName);
+    const QString output = parser.value(OutputOption);
     if (output.isEmpty())
         return badUse(QStringLiteral("--output names no file."));
-    if (parser->isSet(nameName) && kind->kind != ExportKind::Gsdml)
+    if (parser.isSet(NameOption) && kind->kind != ExportKind::Gsdml)
         return badUse(QStringLiteral("--name belongs to gsdml only."));
     if (!productHasExport(Product_Type, kindName))
         return badUse(QStringLiteral("The gateway %1 has no %2 export.")
                           .arg(gatewayName(Product_Type), QLatin1String(kind->title)));
-    const QString userPart = parser->value(nameName);
+    const QString userPart = parser.value(NameOption);
     // The name goes into a file name below the folder given: it may not climb out of it.
     if (!isValidGsdmlUserPart(userPart))
         return badUse(profinetUserPartError());
 
     QString error;
-    if (!setUpWorkspace(*parser, &error) ||
-        !openCommandConfiguration(parser->positionalArguments().at(1), &error))
+    if (!checkSourceDateEpoch(&error) || !setUpWorkspace(parser, &error))
+        return failed(error);
+    const QString config = parser.positionalArguments().at(1);
+    if (!isConfigArgument(config))
+        return badUse(configArgumentError(config));
+    if (!openCommandConfiguration(config, &error) || !checkOpenConfigurationProductType(&error))
         return failed(error);
 
     QString path = output;
     if (kind->kind == ExportKind::Gsdml && QFileInfo(output).isDir()) {
-        const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+        const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
         path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
                                                           userPart, gsdmlDateSuffix(today)));
     }
-    const bool force = parser->isSet(forceName);
+    const bool force = parser.isSet(ForceOption);
     bool written = false;
     switch (kind->kind) {
     case ExportKind::Gsdml:
-        written = mayWrite(path, force, &error) && Write_GSDML(Product_Type, path, &error);
+        written = mayWrite(path, force, &error) &&
+                  Write_GSDML(Product_Type, path, &error, ifExists(force));
         break;
     case ExportKind::Gsd:
         written = exportGsd(path, force, &error);
         break;
     case ExportKind::Eds:
-        written = mayWrite(path, force, &error) && Write_EDS_File(Product_Type, path, &error);
+        written = mayWrite(path, force, &error) &&
+                  Write_EDS_File(Product_Type, path, &error, fileTimeNow(), ifExists(force));
         break;
     case ExportKind::Mib:
         written = exportMib(path, force, &error);
         break;
     }
     if (!written)
-        return failed(error);
+        return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);
     Output::printResult(path);
     return ExitStatus::Done;
 }

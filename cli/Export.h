@@ -9,11 +9,17 @@
 class Export : public Command
 {
 public:
+    static const QCommandLineOption OutputOption;
+    static const QCommandLineOption NameOption;
+    static const QCommandLineOption ForceOption;
+
     Export();
-    ExitStatus execute(const QStringList &arguments) override;
 
     // Test seam: the date a GSDML file name carries; today's unless set.
     void setToday(const QDate &today) { m_today = today; }
+
+protected:
+    ExitStatus run(const QCommandLineParser &parser) override;
 
 private:
     QDate m_today;

@@ -1,13 +1,15 @@
 #include "Output.h"
 
-#include <QTextStream>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 QString *capturedOut = nullptr;
 QString *capturedErr = nullptr;
+// Why the first write to stdout failed; empty while none has.
+QString resultsFailure;
 
 void write(FILE *stream, QString *captured, const QString &text)
 {
@@ -15,8 +17,16 @@ void write(FILE *stream, QString *captured, const QString &text)
         captured->append(text);
         return;
     }
+    const QByteArray bytes = text.toUtf8();
     // Flushed at once: a script that reads both streams sees the lines in their order.
-    QTextStream(stream) << text << Qt::flush;
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) ==
+                             size_t(bytes.size()) &&
+                         std::fflush(stream) == 0;
+    if (!written && stream == stdout && resultsFailure.isEmpty()) {
+        resultsFailure = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+        std::clearerr(stream);
+    }
 }
 
 } // namespace
@@ -36,6 +46,11 @@ void printError(const QString &line)
 void printText(const QString &text)
 {
     write(stdout, capturedOut, text);
+}
+
+QString resultsWriteFailure()
+{
+    return resultsFailure;
 }
 
 void captureForTests(QString *out, QString *err)

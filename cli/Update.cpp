@@ -4,59 +4,66 @@
 #include "Output.h"
 
 #include "device/DeviceAddress.h"
-#include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
+#include "device/UpdateLock.h"
 #include "device/Updater.h"
 
 #include "shared/StartProgram.h"
 #include "shared/ULanguage.h"
 
 #include <QCommandLineParser>
-#include <QThread>
 
 namespace {
 
-const QString addressName = QStringLiteral("address");
-
-// The four check boxes of the update dialog, all ticked unless the option is given.
 struct ChoiceOption
 {
-    const char *name;
-    const char *description;
+    const QCommandLineOption &option;
     bool UpdateChoices::*choice;
 };
 
 const ChoiceOption choiceOptions[] = {
-    {"no-firmware", "Does not write the firmware image.", &UpdateChoices::firmware},
-    {"no-read-firmware", "Does not read the firmware image back.", &UpdateChoices::readFirmware},
-    {"no-configuration", "Does not write the bank files.", &UpdateChoices::configuration},
-    {"no-read-configuration", "Does not read the bank files back.",
-     &UpdateChoices::readConfiguration},
+    {Update::NoFirmwareOption, &UpdateChoices::firmware},
+    {Update::NoReadFirmwareOption, &UpdateChoices::readFirmware},
+    {Update::NoConfigurationOption, &UpdateChoices::configuration},
+    {Update::NoReadConfigurationOption, &UpdateChoices::readConfiguration},
 };
 
 } // namespace
 
+const QCommandLineOption Update::AddressOption(QStringLiteral("address"),
+                                               QStringLiteral("The device's IPv4 address."),
+                                               QStringLiteral("A.B.C.D"));
+const QCommandLineOption Update::NoFirmwareOption(
+    QStringLiteral("no-firmware"), QStringLiteral("Does not write the firmware image."));
+const QCommandLineOption Update::NoReadFirmwareOption(
+    QStringLiteral("no-read-firmware"), QStringLiteral("Does not read the firmware image back."));
+const QCommandLineOption Update::NoConfigurationOption(
+    QStringLiteral("no-configuration"), QStringLiteral("Does not write the bank files."));
+const QCommandLineOption Update::NoReadConfigurationOption(
+    QStringLiteral("no-read-configuration"), QStringLiteral("Does not read the bank files back."));
+
 Update::Update()
-    : m_probeFactory([] { return std::make_unique<IcmpEchoProbe>(); })
-    , m_idle([] { QThread::msleep(10); })
-    , m_waitLimit(updaterWaitLimit)
+    : m_waitLimit(updaterWaitLimit)
 {
     name = QStringLiteral("update");
     description = QStringLiteral("Updates a device as Update Device does, without the dialog: "
                                  "compiles, checks that the device answers, runs the updater.");
     positionalArguments = {{QStringLiteral("CONFIG"), configArgumentDescription(), QString()}};
-    options = {QCommandLineOption(addressName, QStringLiteral("The device's IPv4 address."),
-                                  QStringLiteral("A.B.C.D"))};
-    for (const ChoiceOption &option : choiceOptions)
-        options.append(
-            QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
-    options.append(workspaceOption());
+    options = {AddressOption};
+    for (const ChoiceOption &choice : choiceOptions)
+        options.append(choice.option);
+    options.append(WorkspaceOption);
     notes = {
         QStringLiteral(
             "The bank files go into the configuration's \"bin\" folder. The updater is the "
             "one the update dialog starts, from the workspace, with the same command line "
             "or job file \"Ethernet_Update.xml\"; it is waited for at most 150 s and never "
-            "stopped. A device that does not answer an ICMP echo gets no updater."),
+            "stopped, and what it prints goes to stderr. A device that does not answer an ICMP "
+            "echo gets no updater. The paths written are printed once the updater has "
+            "succeeded."),
+        QStringLiteral(
+            "One update at a time runs in a workspace, and one at a time of a configuration: "
+            "give each device its own --workspace to update devices side by side."),
     };
     examples = {
         QStringLiteral("%1 update Plant1 --address 192.168.2.205 --no-read-firmware")
@@ -64,46 +71,44 @@ Update::Update()
     };
 }
 
-void Update::setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Clock clock,
-                           std::function<void()> idle)
+ExitStatus Update::run(const QCommandLineParser &parser)
 {
-    m_probeFactory = std::move(probeFactory);
-    m_clock = std::move(clock);
-    m_idle = std::move(idle);
-}
-
-ExitStatus Update::execute(const QStringList &arguments)
-{
-    ExitStatus status = ExitStatus::Done;
-    const auto parser = parse(arguments, &status);
-    if (!parser)
-        return status;
-    if (!parser->isSet(addressName))
+    if (!parser.isSet(AddressOption))
         return badUse(QStringLiteral("Missing option --address."));
-    QString error;
-    // The texts first: a wrong address is refused with the dialog's words.
-    if (!setUpWorkspace(*parser, &error))
-        return failed(error);
-    QString ip1, ip2, ip3, ip4;
-    if (!Valid_IP(parser->value(addressName), &ip1, &ip2, &ip3, &ip4))
-        return badUse(uiText(84));
-    const QStringList octets{ip1, ip2, ip3, ip4};
     UpdateChoices choices;
-    for (const ChoiceOption &option : choiceOptions)
-        choices.*option.choice = !parser->isSet(QLatin1String(option.name));
+    bool anything = false;
+    for (const ChoiceOption &choice : choiceOptions) {
+        choices.*choice.choice = !parser.isSet(choice.option);
+        anything = anything || choices.*choice.choice;
+    }
+    if (!anything)
+        return badUse(QStringLiteral("Nothing to do: the four --no-... options leave the updater "
+                                     "nothing to write or read."));
+    QString error;
+    // The texts first: a wrong address or name is refused with the dialog's words.
+    if (!setUpWorkspace(parser, &error))
+        return failed(error);
+    const QString address = parser.value(AddressOption);
+    QString ip1, ip2, ip3, ip4;
+    if (!Valid_IP(address, &ip1, &ip2, &ip3, &ip4))
+        return badUse(QStringLiteral("%1 (\"%2\")").arg(uiText(84), shownArgument(address)));
+    const QStringList octets{ip1, ip2, ip3, ip4};
+    const QString config = parser.positionalArguments().constFirst();
+    if (!isConfigArgument(config))
+        return badUse(configArgumentError(config));
+    if (!openCommandConfiguration(config, &error))
+        return failed(error);
 
-    if (!openCommandConfiguration(parser->positionalArguments().constFirst(), &error))
+    const QString binFolder = Project_Dir + QStringLiteral("/bin");
+    // Held until the updater has ended, or this run has given up waiting for it.
+    UpdateLock lock;
+    if (!lock.lock(Product_Type, Exe_Dir, binFolder, &error))
         return failed(error);
     QStringList written;
-    if (!compileIntoFolder(Project_Dir + QStringLiteral("/bin"), &written, &error))
+    if (!compileIntoFolder(binFolder, &written, &error))
         return failed(error);
-    for (const QString &path : written)
-        Output::printResult(path);
 
-    std::unique_ptr<EchoProbe> probe = m_probeFactory();
-    ReachabilityCheck check(*probe, m_clock ? m_clock : ReachabilityCheck::steadyClock());
-    check.start(octets);
-    switch (check.run(m_idle)) {
+    switch (checkDevice(m_seams, octets, &error)) {
     case CheckState::Found:
         break;
     case CheckState::NotFound:
@@ -111,7 +116,7 @@ ExitStatus Update::execute(const QStringList &arguments)
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:
-        return failed(uiText(84) + QStringLiteral(": ") + check.errorString());
+        return failed(uiText(84) + QStringLiteral(": ") + error);
     }
 
     UpdaterStart start;
@@ -119,17 +124,23 @@ ExitStatus Update::execute(const QStringList &arguments)
                        &start, &error))
         return failed(error);
     if (jobWriterOf(Product_Type) != JobWriter::None)
-        Output::printResult(jobFilePath(Exe_Dir));
-    const ProgramRun run = Start_Program(start.program, start.arguments, 0, m_waitLimit);
+        written.append(jobFilePath(Exe_Dir));
+    const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit);
     switch (run.outcome) {
-    case ProgramOutcome::Finished:
-        if (run.exitCode == 0)
-            return ExitStatus::Done;
-        return failed(run.exitCode > 0
-                          ? QStringLiteral("%1 ended with exit status %2.")
-                                .arg(start.program)
-                                .arg(run.exitCode)
-                          : QStringLiteral("%1 was ended by a signal.").arg(start.program));
+    case ProgramOutcome::Exited:
+        if (run.exitStatus != 0)
+            return failed(QStringLiteral("%1 ended with exit status %2.")
+                              .arg(start.program)
+                              .arg(run.exitStatus));
+        // Printed only now: a script that reads them may take the device as written.
+        for (const QString &path : written)
+            Output::printResult(path);
+        return ExitStatus::Done;
+    case ProgramOutcome::Signalled:
+        return failed(QStringLiteral("%1 was ended by a signal.").arg(start.program));
+    case ProgramOutcome::EndedUnseen:
+        return failed(
+            QStringLiteral("%1 has ended, but whether it succeeded cannot be told.").arg(start.program));
     case ProgramOutcome::TimedOut:
         return failed(QStringLiteral("%1 has not ended within %2 s; it runs on by itself.")
                           .arg(start.program)

@@ -1,5 +1,7 @@
 #include "ParGenCounts.h"
 
+#include "comm_settings/ParGenForm.h"
+
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -23,6 +25,17 @@ int sectionRows(const QString &path, const QString &section)
     return rows ? int(rows->size()) : 0;
 }
 
+// Only the check of the polls' address needs the size of their area: where the row of
+// Product_Type does not check it, the area is not counted.
+bool checksPollArea(ParGenGroup::PollArea area)
+{
+    const ParGenForm *form = parGenForm(Product_Type);
+    if (!form || !form->checks(ParGenRule::Polls))
+        return false;
+    const ParGenGroup::Polls *polls = form->find<ParGenGroup::Polls>();
+    return polls && polls->area == area;
+}
+
 MBusByteCounter &counter()
 {
     static MBusByteCounter c;
@@ -33,29 +46,20 @@ MBusByteCounter &counter()
 
 int modbusPollBytes(const QString &setAccessPath)
 {
-    switch (Product_Type) {
-    case 4:
-    case 25: {
-        const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read")) +
-                         sectionRows(setAccessPath, QStringLiteral("Modbus_Write"));
-        return (rows + 7) / 8;
-    }
-    default:
+    if (!checksPollArea(ParGenGroup::PollArea::ModbusPolls))
         return 0;
-    }
+    const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read")) +
+                     sectionRows(setAccessPath, QStringLiteral("Modbus_Write"));
+    return (rows + 7) / 8;
 }
 
 int canPollBytes(const QString &receivePath, const QString &sendPath)
 {
-    switch (Product_Type) {
-    case 0: {
-        const int frames = sectionRows(receivePath, QStringLiteral("Receive_Frames")) +
-                           sectionRows(sendPath, QStringLiteral("Send_Frames"));
-        return (frames + 7) / 8;
-    }
-    default:
+    if (!checksPollArea(ParGenGroup::PollArea::CanFrames))
         return 0;
-    }
+    const int frames = sectionRows(receivePath, QStringLiteral("Receive_Frames")) +
+                       sectionRows(sendPath, QStringLiteral("Send_Frames"));
+    return (frames + 7) / 8;
 }
 
 void setMBusByteCounter(MBusByteCounter c)

@@ -8,13 +8,14 @@
 // Numbers that the communication settings derive from the configuration's other files.
 
 // Bytes of the Modbus polls' enable area: one bit per row of "ModbusM_SetAccess.xml" (read
-// and write rows, enabled or not), rounded up. Only the PROFINET-side Modbus masters 4 and
-// 25 have the area; 0 for the other product types and without a readable file.
+// and write rows, enabled or not), rounded up. Counted where the row of Product_Type in the
+// form table checks the Modbus polls' address (the PROFINET-side Modbus masters); 0 for the
+// other product types and without a readable file.
 int modbusPollBytes(const QString &setAccessPath);
 
-// Bytes of the CAN polls' enable area of product type 0: one bit per frame of the receive
-// and send frame files, rounded up; 0 for the other product types. A missing or unreadable
-// file counts as no frames.
+// Bytes of the CAN polls' enable area: one bit per frame of the receive and send frame
+// files, rounded up, where the row of Product_Type checks the CAN polls' address; 0 for the
+// other product types. A missing or unreadable file counts as no frames.
 int canPollBytes(const QString &receivePath, const QString &sendPath);
 
 // The byte count of the M-Bus network in "M_Bus.xml", for the automatic output size of

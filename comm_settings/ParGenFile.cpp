@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace ParGenGroup;
+
 const QStringList &items(const char *listName)
 {
     return parGenListItems(QLatin1String(listName));
@@ -59,85 +61,131 @@ void index(ParGenVisitor &v, const char *name, int &value, const char *listName,
     v.index(name, value, items(listName), missing, missing);
 }
 
-void contactAndLocation(ParGenVisitor &v, ParGenValues &p)
+void contactAndLocation(ParGenVisitor &v, QString &contact, QString &location)
 {
-    text(v, "SNMP_Contact", p.snmpContact, "");
-    text(v, "SNMP_Location", p.snmpLocation, "");
+    text(v, "SNMP_Contact", contact, "");
+    text(v, "SNMP_Location", location, "");
 }
 
-void upperBoxGroup(ParGenVisitor &v, ParGenValues &p, int t)
+// The version-3 elements of an SNMP agent, with the lists of its box ("CB_PROFI_SNMP" for
+// the upper box, "CB_SNMP" for the agent's own box).
+void snmpVersion3(ParGenVisitor &v, SnmpV3Settings &s, const QString &lists)
+{
+    const auto list = [&lists](const char *suffix) {
+        return parGenListItems(lists + QLatin1String(suffix));
+    };
+    v.versionFlags(s.version);
+    text(v, "SNMP_VER3_USER", s.user, "");
+    v.itemText("SNMP_VER3_SECURITY_LEVEL", s.securityLevel, list("_Secure_Lev"),
+               SNMP_Security_Level_Code);
+    text(v, "SNMP_VER3_AUTHORITY", s.authPass, "");
+    v.itemText("SNMP_VER3_AUTHORITY_MODE", s.authMode, list("_Auth_Mode"), SNMP_Auth_Protocol_Code);
+    text(v, "SNMP_VER3_PRIVACY", s.privPass, "");
+    v.itemText("SNMP_VER3_PRIVACY_MODE", s.privMode, list("_Priv_Mode"), SNMP_Priv_Protocol_Code);
+}
+
+// Each group's elements in file order, with their defaults when the element is missing and
+// without a file.
+
+void elements(ParGenVisitor &v, ParGenValues &p, const Station &g)
 {
     addressGroup(v, QStringLiteral("PROFINET"), p.profinet, {"192", "168", "0", "5"}, nullptr);
-    if (isTunnellingPortType(t))
+    switch (g.port) {
+    case Port::Tunnelling:
         text(v, "PROFINET_PORT", p.port, "2000");
-    else
+        break;
+    case Port::Fixed:
         v.textFixedOnRead("PROFINET_PORT", p.port, QStringLiteral("34964"));
+        break;
+    }
     text(v, "PROFINET_NAME_STA", p.stationName, "devicename1");
 }
 
-void snmpGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const SnmpV3 &)
 {
-    if (t == 21)
-        contactAndLocation(v, p);
-    v.versionFlags(p.snmp.version);
-    text(v, "SNMP_VER3_USER", p.snmp.user, "");
-    v.itemText("SNMP_VER3_SECURITY_LEVEL", p.snmp.securityLevel, items("CB_PROFI_SNMP_Secure_Lev"),
-               SNMP_Security_Level_Code);
-    text(v, "SNMP_VER3_AUTHORITY", p.snmp.authPass, "");
-    v.itemText("SNMP_VER3_AUTHORITY_MODE", p.snmp.authMode, items("CB_PROFI_SNMP_Auth_Mode"),
-               SNMP_Auth_Protocol_Code);
-    text(v, "SNMP_VER3_PRIVACY", p.snmp.privPass, "");
-    v.itemText("SNMP_VER3_PRIVACY_MODE", p.snmp.privMode, items("CB_PROFI_SNMP_Priv_Mode"),
-               SNMP_Priv_Protocol_Code);
+    snmpVersion3(v, p.snmp, QStringLiteral("CB_PROFI_SNMP"));
     flag(v, "SNMP_VER3_PRIVACY_HEX", p.snmp.privHex);
-    if (t == 21)
-        v.itemText("SNMP_MAP", p.snmpMap, items("CB_PROFI_SNMP_Map"), SNMP_Map_Type_Code);
 }
 
-void byteCounts(ParGenVisitor &v, ParGenValues &p, const char *inName, const char *outName,
-                const char *missing)
+void elements(ParGenVisitor &v, ParGenValues &p, const SnmpContact &)
 {
-    text(v, inName, p.nbIn, missing);
-    text(v, outName, p.nbOut, missing);
+    contactAndLocation(v, p.snmpContact, p.snmpLocation);
 }
 
-void diagnostic(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const SnmpMapType &g)
+{
+    if (g.alwaysDynamic)
+        v.fixedIndex("SNMP_MapType", p.snmpMapType, 1);
+    else
+        v.index("SNMP_MapType", p.snmpMapType, items("CB_SNMP_PROFINET_Map_Type"), 0,
+                g.withoutFile);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const SnmpMap &)
+{
+    v.itemText("SNMP_MAP", p.snmpMap, items("CB_PROFI_SNMP_Map"), SNMP_Map_Type_Code);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const AuxIntDim &)
+{
+    index(v, "SNMP_AUX_INT_DIM", p.auxIntDim, "CB_Aux_Int_Dim", 0);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const CanTunnel &)
+{
+    flag(v, "PROFINET_SEND_BACK_CAN_MESS", p.sendBackCanMessages);
+    flag(v, "PROFINET_SEND_REPLAY_TUNNEL_PORT", p.replyTunnelPort);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const ByteCounts &g)
+{
+    const QByteArray in = QByteArray(g.elements) + "_IN";
+    const QByteArray out = QByteArray(g.elements) + "_OUT";
+    text(v, in.constData(), p.nbIn, g.whenMissing);
+    text(v, out.constData(), p.nbOut, g.whenMissing);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const OutputCount &g)
+{
+    if (g.fixedArea) {
+        v.writeOnly("PROFINET_NB_OUT", QStringLiteral("1024"));
+        v.writeOnly("PROFINET_AUTO_CALC_BYTE", QStringLiteral("0"));
+        return;
+    }
+    text(v, "PROFINET_NB_OUT", p.nbOut, "1439");
+    flag(v, "PROFINET_AUTO_CALC_BYTE", p.autoCalcBytes);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const Diagnostic &)
 {
     flag(v, "PROFINET_ENABLE_DIAGNOSTIC", p.enableDiagnostic);
     text(v, "PROFINET_DIAGNOSTIC_ADDRESS", p.diagnosticAddress, "0");
 }
 
-void modbusPolls(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const Polls &)
 {
     flag(v, "PROFINET_ENABLE_MODBUS_POLLS", p.enableModbusPolls);
     text(v, "PROFINET_MODBUS_POLLS_ADDRESS", p.modbusPollsAddress, "0");
 }
 
-void canGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const CanopenCommand &)
 {
-    flag(v, "PROFINET_SEND_BACK_CAN_MESS", p.sendBackCanMessages);
-    flag(v, "PROFINET_SEND_REPLAY_TUNNEL_PORT", p.replyTunnelPort);
-    if (t == 15 || t == 34) {
-        index(v, "SNMP_AUX_INT_DIM", p.auxIntDim, "CB_Aux_Int_Dim", 0);
-        contactAndLocation(v, p);
-    } else {
-        byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
-        diagnostic(v, p);
-        if (t == 0)
-            modbusPolls(v, p);
-    }
+    flag(v, "PROFINET_ENABLE_CANOPEN_CMD", p.enableCanopenCmd);
+    text(v, "PROFINET_CANOPEN_CMD_INDEX", p.canopenCmdIndex, "0");
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const Can &)
+{
     index(v, "CAN_BAUDRATE", p.canBaud, "CAN_Baud", 9);
 }
 
-void deviceNetMasterGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const DeviceNetMaster &)
 {
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
-    diagnostic(v, p);
     text(v, "DNETM_ID_DEV", p.dnetMasterId, "0");
     index(v, "DNETM_BAUDRATE", p.dnetMasterBaud, "CB_Baud_DNET_Master", 2);
 }
 
-void deviceNetSlaveGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const DeviceNetSlave &)
 {
     text(v, "DNETS_ID_DEV", p.dnetSlaveId, "10");
     index(v, "DNETS_BAUDRATE", p.dnetSlaveBaud, "CB_Baud_DNET_Slave", 2);
@@ -145,69 +193,47 @@ void deviceNetSlaveGroup(ParGenVisitor &v, ParGenValues &p)
     text(v, "DNETS_NB_OUT", p.dnetSlaveNbOut, "455");
 }
 
-void profibusSlaveGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const ProfibusSlave &g)
 {
     text(v, "PROFIBUS_SLAVE_ID_DEV", p.profibusId, "10");
     v.indexFixedOnRead("PROFIBUS_SLAVE_BAUDRATE", p.profibusBaud, 0);
     text(v, "PROFIBUS_SLAVE_NB_IN", p.profibusNbIn, "244");
     text(v, "PROFIBUS_SLAVE_NB_OUT", p.profibusNbOut, "244");
-    if (t == 3)
+    if (g.resetData)
         flag(v, "PROFIBUS_SLAVE_RESET_DATA", p.profibusResetData);
 }
 
-void modbusMasterGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const ModbusMaster &g)
 {
-    const bool profinetSide = t == 4 || t == 25 || t == 2004;
-    if (profinetSide) {
-        byteCounts(v, p, "MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "512");
-        diagnostic(v, p);
-        modbusPolls(v, p);
-    } else {
-        contactAndLocation(v, p);
-        if (t == 18)
-            v.index("SNMP_MapType", p.snmpMapType, items("CB_SNMP_PROFINET_Map_Type"), 0, 1);
-        else
-            v.fixedIndex("SNMP_MapType", p.snmpMapType, 1);
-    }
     index(v, "MODBUS_MASTER_SERIAL", p.modbusMasterSerial, "CB_Serial_Modbus_Master", 0);
     index(v, "MODBUS_MASTER_BAUDRATE", p.modbusMasterBaud, "CB_Baud_Modbus_Master", 7);
     index(v, "MODBUS_MASTER_PARITY", p.modbusMasterParity, "CB_Par_Modbus_Master", 0);
-    if (profinetSide)
+    if (g.profinetSide)
         index(v, "MODBUS_MASTER_STOPBITS", p.modbusMasterStopBits, "CB_Stop_Modbus_Master", 0);
     text(v, "MODBUS_MASTER_TIMEOUT", p.modbusMasterTimeout, "1000");
     text(v, "MODBUS_MASTER_CYCLICDELAY", p.modbusMasterCyclicDelay, "100");
-    if (profinetSide) {
+    if (g.profinetSide) {
         flag(v, "MODBUS_MASTER_ENABLE_POLL", p.modbusMasterEnablePoll);
         flag(v, "MODBUS_MASTER_CLEAR_DATA", p.modbusMasterClearData);
     }
 }
 
-void modbusSlaveGroup(ParGenVisitor &v, ParGenValues &p)
-{
-    byteCounts(v, p, "MODBUS_SLAVE_NB_IN", "MODBUS_SLAVE_NB_OUT", "512");
-    index(v, "MODBUS_SLAVE_SERIAL", p.modbusSlaveSerial, "CB_Serial_Modbus_Slave", 0);
-    index(v, "MODBUS_SLAVE_BAUDRATE", p.modbusSlaveBaud, "CB_Baud_Modbus_Slave", 7);
-    index(v, "MODBUS_SLAVE_PARITY", p.modbusSlaveParity, "CB_Par_Modbus_Slave", 0);
-    index(v, "MODBUS_SLAVE_STOPBITS", p.modbusSlaveStopBits, "CB_Stop_Modbus_Slave", 0);
-    text(v, "MODBUS_SLAVE_IDDEVICE", p.modbusSlaveId, "10");
-    v.flag("MODBUS_SLAVE_READ_INPUT_REG", p.modbusSlaveReadInputReg, false, true);
-}
-
-void modbusSlaveSnmpGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const ModbusSlave &g)
 {
     index(v, "MODBUS_SLAVE_SERIAL", p.modbusSlaveSerial, "CB_Serial_Modbus_Slave", 0);
     index(v, "MODBUS_SLAVE_BAUDRATE", p.modbusSlaveBaud, "CB_Baud_Modbus_Slave", 7);
     index(v, "MODBUS_SLAVE_PARITY", p.modbusSlaveParity, "CB_Par_Modbus_Slave", 0);
+    if (g.stopBits)
+        index(v, "MODBUS_SLAVE_STOPBITS", p.modbusSlaveStopBits, "CB_Stop_Modbus_Slave", 0);
     text(v, "MODBUS_SLAVE_IDDEVICE", p.modbusSlaveId, "10");
-    flag(v, "MODBUS_SLAVE_SWAPBYTES", p.modbusSlaveSwapBytes);
-    contactAndLocation(v, p);
-    index(v, "SNMP_MapType", p.snmpMapType, "CB_SNMP_PROFINET_Map_Type", 0);
+    if (g.swapBytes)
+        flag(v, "MODBUS_SLAVE_SWAPBYTES", p.modbusSlaveSwapBytes);
+    else
+        v.flag("MODBUS_SLAVE_READ_INPUT_REG", p.modbusSlaveReadInputReg, false, true);
 }
 
-void j1939Group(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const J1939 &)
 {
-    if (t == 32)
-        contactAndLocation(v, p);
     index(v, "J1939_BAUDRATE", p.j1939Baud, "CB_Baud_J1939", 5);
     text(v, "J1939_TIMEOUT", p.j1939Timeout, "0");
     flag(v, "J1939_PEER_TO_PEER", p.j1939PeerToPeer);
@@ -216,23 +242,15 @@ void j1939Group(ParGenVisitor &v, ParGenValues &p, int t)
     text(v, "J1939_NOT_STANDARD_CANCEL_DATA_VALUE", p.j1939NotStdCancelDataValue, "255");
 }
 
-void nmea2000Group(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const Nmea2000 &)
 {
     index(v, "NMEA2000_BAUDRATE", p.nmeaBaud, "CB_Baud_NMEA2000", 5);
     text(v, "NMEA2000_TIMEOUT", p.nmeaTimeout, "0");
     flag(v, "NMEA2000_PEER_TO_PEER", p.nmeaPeerToPeer);
 }
 
-void canopenGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const Canopen &g)
 {
-    if (t == 33)
-        contactAndLocation(v, p);
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
-    if (t == 8) {
-        diagnostic(v, p);
-        flag(v, "PROFINET_ENABLE_CANOPEN_CMD", p.enableCanopenCmd);
-        text(v, "PROFINET_CANOPEN_CMD_INDEX", p.canopenCmdIndex, "0");
-    }
     text(v, "CANopen_IDDev", p.canopenId, "1");
     index(v, "CANopen_BAUDRATE", p.canopenBaud, "CB_Baud_CANopen", 5);
     flag(v, "CANopen_Set_Operational", p.canopenSetOperational);
@@ -243,7 +261,7 @@ void canopenGroup(ParGenVisitor &v, ParGenValues &p, int t)
     // new configuration never inherits them from the configuration shown before.
     flag(v, "CANopen_Sync_Enable", p.canopenSyncEnable);
     text(v, "CANopen_Sync_Time", p.canopenSyncTime, "1000");
-    if (t == 8 || t == 33) {
+    if (g.restart) {
         flag(v, "CANopen_Enable_Restart", p.canopenEnableRestart);
         flag(v, "CANopen_Enable_Reset_Data", p.canopenEnableResetData);
     }
@@ -251,194 +269,81 @@ void canopenGroup(ParGenVisitor &v, ParGenValues &p, int t)
     text(v, "CANopen_Triggered_SDO_Address_Input", p.canopenTsdoAddressIn, "0");
     text(v, "CANopen_Triggered_SDO_Address_Output", p.canopenTsdoAddressOut, "0");
     text(v, "CANopen_HeartBeat_Time", p.canopenHeartbeatTime, "1000");
-    if (t == 8 || t == 24) {
+    if (g.idBaud) {
         flag(v, "CANopen_Reset_Data_PROFINET_Fault", p.canopenResetDataProfinetFault);
         flag(v, "CANopen_Enable_ID_Baud_ProfiNet", p.canopenIdBaudFromProfinet);
         text(v, "CANopen_ID_Baud_ProfiNet", p.canopenIdBaudAddress, "0");
     }
 }
 
-void serialGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const Serial &)
 {
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "500");
     index(v, "SERIAL_SERIAL", p.serialLine, "CB_Serial_Serial", 0);
     index(v, "SERIAL_BAUDRATE", p.serialBaud, "CB_Baud_Serial", 7);
     index(v, "SERIAL_PARITY", p.serialParity, "CB_Parity_Serial", 0);
     index(v, "SERIAL_DATABITS", p.serialDataBits, "CB_Ser_DataBits", 0);
 }
 
-void mbusGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const MBus &)
 {
-    if (t == 10) {
-        text(v, "PROFINET_NB_OUT", p.nbOut, "1439");
-        flag(v, "PROFINET_AUTO_CALC_BYTE", p.autoCalcBytes);
-    } else {
-        // The M-Bus / SNMP gateway has a fixed output area and no automatic count.
-        v.writeOnly("PROFINET_NB_OUT", QStringLiteral("1024"));
-        v.writeOnly("PROFINET_AUTO_CALC_BYTE", QStringLiteral("0"));
-    }
     flag(v, "Working_mode", p.singleSlaveMode);
     index(v, "Meter_Baud", p.mbusBaud, "CB_Baud_Mbus", 0);
     index(v, "Meter_Par", p.mbusParity, "CB_Parity_Mbus", 2);
     text(v, "Meter_Req_Delay", p.mbusCyclicDelay, "100");
     text(v, "Meter_NS_Error_Code", p.mbusNotPresentCode, "0");
-    if (t == 21)
-        index(v, "SNMP_AUX_INT_DIM", p.auxIntDim, "CB_Aux_Int_Dim", 0);
 }
 
-void modbusTcpMasterGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const ModbusTcpMaster &)
 {
-    if (t == 11) {
-        byteCounts(v, p, "MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT", "512");
-        diagnostic(v, p);
-    } else {
-        contactAndLocation(v, p);
-        index(v, "SNMP_MapType", p.snmpMapType, "CB_SNMP_PROFINET_Map_Type", 0);
-    }
     text(v, "Modbus_TCP_Master_TimeOut", p.modbusTcpMasterTimeout, "1000");
     text(v, "Modbus_TCP_Master_Cyclic", p.modbusTcpMasterCyclic, "100");
     addressGroup(v, QStringLiteral("Modbus_TCP_Master"), p.modbusTcpMaster,
                  {"192", "168", "0", "5"}, nullptr);
 }
 
-void modbusTcpSlaveGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const ModbusTcpSlave &)
 {
-    if (t == 12)
-        byteCounts(v, p, "MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT", "512");
     text(v, "Modbus_TCP_Slave_Port", p.modbusTcpSlavePort, "502");
     addressGroup(v, QStringLiteral("Modbus_TCP_Slave"), p.modbusTcpSlave, {"192", "168", "0", "5"},
                  nullptr);
     v.flag("Modbus_TCP_Slave_READ_INPUT_REG", p.modbusTcpSlaveReadInputReg, false, true);
-    if (t == 17) {
-        contactAndLocation(v, p);
-        index(v, "SNMP_MapType", p.snmpMapType, "CB_SNMP_PROFINET_Map_Type", 0);
-        flag(v, "Modbus_TCP_Slave_SWAPBYTES", p.modbusTcpSlaveSwapBytes);
-    }
 }
 
-void etherNetIpGroup(ParGenVisitor &v, ParGenValues &p, int t)
+void elements(ParGenVisitor &v, ParGenValues &p, const ModbusTcpSlaveSwapBytes &)
 {
-    if (t == 35)
-        contactAndLocation(v, p);
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
+    flag(v, "Modbus_TCP_Slave_SWAPBYTES", p.modbusTcpSlaveSwapBytes);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const EtherNetIp &)
+{
     addressGroup(v, QStringLiteral("EtherNetIP"), p.etherNetIp, {"192", "168", "0", "5"}, "10");
     v.textFixedOnRead("EtherNetIP_PORT", p.etherNetIpPort, QStringLiteral("44818"));
-    if (t == 35) {
-        text(v, "EtherNetIP_Num_Byte_In", p.etherNetIpByteIn, "500");
-        text(v, "EtherNetIP_Num_Byte_Out", p.etherNetIpByteOut, "496");
-    }
 }
 
-void snmpAgentGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const EtherNetIpByteCounts &)
 {
-    // The largest count this type's check accepts (1 to 1023), so that a new
-    // configuration passes its first OK.
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1023");
+    text(v, "EtherNetIP_Num_Byte_In", p.etherNetIpByteIn, "500");
+    text(v, "EtherNetIP_Num_Byte_Out", p.etherNetIpByteOut, "496");
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const SnmpAgent &)
+{
     addressGroup(v, QStringLiteral("SNMP"), p.snmpAgent, {"192", "168", "0", "11"}, nullptr);
     text(v, "SNMP_Name_of_Station", p.snmpAgentStationName, "snmpname1");
-    text(v, "SNMP_Contact", p.snmpAgentContact, "");
-    text(v, "SNMP_Location", p.snmpAgentLocation, "");
-    SnmpV3Settings &s = p.snmpAgentV3;
-    v.versionFlags(s.version);
-    text(v, "SNMP_VER3_USER", s.user, "");
-    v.itemText("SNMP_VER3_SECURITY_LEVEL", s.securityLevel, items("CB_SNMP_Secure_Lev"),
-               SNMP_Security_Level_Code);
-    text(v, "SNMP_VER3_AUTHORITY", s.authPass, "");
-    v.itemText("SNMP_VER3_AUTHORITY_MODE", s.authMode, items("CB_SNMP_Auth_Mode"),
-               SNMP_Auth_Protocol_Code);
-    text(v, "SNMP_VER3_PRIVACY", s.privPass, "");
-    v.itemText("SNMP_VER3_PRIVACY_MODE", s.privMode, items("CB_SNMP_Priv_Mode"),
-               SNMP_Priv_Protocol_Code);
+    contactAndLocation(v, p.snmpAgentContact, p.snmpAgentLocation);
+    snmpVersion3(v, p.snmpAgentV3, QStringLiteral("CB_SNMP"));
 }
 
-void ethernetGroup(ParGenVisitor &v, ParGenValues &p)
+void elements(ParGenVisitor &v, ParGenValues &p, const Dmx &)
 {
-    byteCounts(v, p, "PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
+    v.dmx(p.dmxDirection, p.dmxChannels);
+}
+
+void elements(ParGenVisitor &v, ParGenValues &p, const Ethernet &)
+{
     addressGroup(v, QStringLiteral("Ethernet"), p.ethernet, {"192", "168", "0", "10"}, nullptr);
     text(v, "Ethernet_TCP_Port", p.ethernetTcpPort, "2000");
     text(v, "Ethernet_UDP_Port", p.ethernetUdpPort, "2000");
-}
-
-void protocolGroup(ParGenVisitor &v, ParGenValues &p, int t)
-{
-    switch (t) {
-    case 0:
-    case 27:
-    case 15:
-    case 34:
-        canGroup(v, p, t);
-        break;
-    case 1:
-        deviceNetMasterGroup(v, p);
-        break;
-    case 2:
-        deviceNetSlaveGroup(v, p);
-        break;
-    case 3:
-    case 23:
-        profibusSlaveGroup(v, p, t);
-        break;
-    case 4:
-    case 25:
-    case 2004:
-    case 18:
-    case 30:
-    case 1018:
-        modbusMasterGroup(v, p, t);
-        break;
-    case 5:
-    case 26:
-        modbusSlaveGroup(v, p);
-        break;
-    case 16:
-        modbusSlaveSnmpGroup(v, p);
-        break;
-    case 6:
-    case 14:
-    case 32:
-        j1939Group(v, p, t);
-        break;
-    case 7:
-    case 28:
-        nmea2000Group(v, p);
-        break;
-    case 8:
-    case 24:
-    case 33:
-        canopenGroup(v, p, t);
-        break;
-    case 9:
-        serialGroup(v, p);
-        break;
-    case 10:
-    case 21:
-        mbusGroup(v, p, t);
-        break;
-    case 11:
-    case 19:
-        modbusTcpMasterGroup(v, p, t);
-        break;
-    case 12:
-    case 17:
-        modbusTcpSlaveGroup(v, p, t);
-        break;
-    case 13:
-    case 35:
-        etherNetIpGroup(v, p, t);
-        break;
-    case 20:
-        snmpAgentGroup(v, p);
-        break;
-    case 22:
-    case 29:
-        v.dmx(p.dmxDirection, p.dmxChannels);
-        break;
-    case 31:
-        ethernetGroup(v, p);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -669,12 +574,17 @@ QString versionOfProductType()
 
 } // namespace
 
+void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form)
+{
+    elements(visitor, values, form.station);
+    for (const ParGenFormGroup &group : form.groups)
+        std::visit([&](const auto &g) { elements(visitor, values, g); }, group);
+}
+
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type)
 {
-    upperBoxGroup(visitor, values, type);
-    if (isSnmpType(type))
-        snmpGroup(visitor, values, type);
-    protocolGroup(visitor, values, type);
+    if (const ParGenForm *form = parGenForm(type))
+        visitParGen(visitor, values, *form);
 }
 
 void readParGen(const XmlElementTexts &texts, ParGenValues &values)
@@ -687,6 +597,12 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values)
 {
     Reader reader(nullptr);
     visitParGen(reader, values);
+}
+
+void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form)
+{
+    Reader reader(nullptr);
+    visitParGen(reader, values, form);
 }
 
 ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error)
@@ -706,6 +622,12 @@ ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *er
 
 QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
 {
+    if (!parGenForm(Product_Type)) {
+        if (error)
+            *error =
+                QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
+        return QByteArray();
+    }
     XmlFileWriter file;
     QXmlStreamWriter &xml = file.stream();
     xml.writeStartElement(QStringLiteral("Par_Gen"));
@@ -736,10 +658,16 @@ bool saveParGenFile(const QString &path, const ParGenValues &values, QString *er
     return writeFileWhole(path, bytes, error);
 }
 
-QStringList parGenElementNames(int type)
+QStringList parGenElementNames(const ParGenForm &form)
 {
     NameCollector collector;
     ParGenValues values;
-    visitParGen(collector, values, type);
+    visitParGen(collector, values, form);
     return collector.names;
+}
+
+QStringList parGenElementNames(int type)
+{
+    const ParGenForm *form = parGenForm(type);
+    return form ? parGenElementNames(*form) : QStringList();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenValues.h"
 #include "shared/ULanguage.h"
 
@@ -11,7 +12,8 @@ class XmlElementTexts;
 
 // "ParGen.xml": root Par_Gen, one element per parameter, then the "SW_VERSION = "
 // comment of the product type. Which elements a product type writes, in which order and
-// with which defaults is described once, by visitParGen(); the writer, the reader and the
+// with which defaults is described once: its row of the form table (ParGenForm.h) lists
+// its groups, and visitParGen() walks each group's elements. The writer, the reader and the
 // defaults without a file all walk that one description, so they cannot drift apart.
 
 // One walk over the elements of the product type, in the order they are written.
@@ -44,9 +46,10 @@ public:
     virtual void dmx(int &direction, QString &channels) = 0;
 };
 
-// Walks the elements that a product type writes (Product_Type unless given): the upper-box
-// group, the SNMP group of the SNMP types, then the protocol group.
+// Walks the elements that a product type writes (Product_Type unless given): the groups of
+// its row of the form table, in order. A type without a row has none.
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type = Product_Type);
+void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form);
 
 // Reads the product type's elements from the texts of a read file, each by its name among
 // the root's children: a missing element, one holding child elements, or a value that its
@@ -57,6 +60,7 @@ void readParGen(const XmlElementTexts &texts, ParGenValues &values);
 // Sets the product type's elements to their defaults without a file; values outside the
 // product type's groups are left as they are.
 void applyParGenDefaultsWithoutFile(ParGenValues &values);
+void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form);
 
 enum class ParGenLoad {
     Loaded,
@@ -70,12 +74,14 @@ enum class ParGenLoad {
 ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error);
 
 // The whole file as the dialog writes it for Product_Type. Returns an empty array, with a
-// message naming the element, when a text holds a character that XML cannot carry.
+// message naming the element, when a text holds a character that XML cannot carry, or with
+// a message naming the type when it has no row in the form table.
 QByteArray parGenFileBytes(const ParGenValues &values, QString *error = nullptr);
 
 // Replaces the file at path whole; on failure the old file stays as it was.
 bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error);
 
 // Names of the elements that a product type writes (Product_Type unless given), in file
-// order. The set is fixed for each type, whatever the values.
+// order; none for a type without a row. The set is fixed for each type, whatever the values.
 QStringList parGenElementNames(int type = Product_Type);
+QStringList parGenElementNames(const ParGenForm &form);

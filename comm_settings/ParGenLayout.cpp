@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -395,10 +398,17 @@ public:
         }
     }
 
+    // A name that is not on the form is a fault of the tables: it is noted, and its
+    // placing goes nowhere.
     ControlPlacement &at(const QString &name)
     {
         const auto it = m_index.constFind(name);
-        Q_ASSERT(it != m_index.constEnd());
+        if (it == m_index.constEnd()) {
+            if (!m_unknown.contains(name))
+                m_unknown.append(name);
+            m_nowhere = {name, QRect(), false};
+            return m_nowhere;
+        }
         return m_controls[*it];
     }
     void show(const QString &name, bool on = true) { at(name).visible = on; }
@@ -430,51 +440,101 @@ public:
     }
 
     QList<ControlPlacement> take() { return m_controls; }
+    const QStringList &unknown() const { return m_unknown; }
 
 private:
     QList<ControlPlacement> m_controls;
     QList<QString> m_parents;
     QHash<QString, int> m_index;
+    QStringList m_unknown;
+    ControlPlacement m_nowhere;
 };
 
-// Product types whose upper box holds the SNMP version rows, and the top of those rows.
-std::optional<int> snmpRowsTop(const ParGenValues &v)
+using namespace ParGenGroup;
+
+// What the placing of a row's groups works on.
+struct FormPlacer
 {
-    switch (Product_Type) {
-    case 15:
-    case 34:
-        return 413;
-    case 21:
-        return 347;
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        if (v.snmpMapType == 1)
-            return 347;
-        return std::nullopt;
-    case 30:
-    case 32:
-    case 33:
-    case 35:
-    case 1018:
-        return 313;
-    default:
-        return std::nullopt;
+    Placer &p;
+    const ParGenForm &form;
+    const ParGenValues &v;
+    ParGenLayout &layout;
+};
+
+// Where a control of a group's rows stands in the upper box: its left, and its top relative
+// to the group's top. A label or check box stands at the top of its row, the edit or list
+// beside it 3 above.
+struct RowPlace
+{
+    const char *control;
+    int left;
+    int offset;
+    bool shown = true; // false: moved with its row, but kept hidden
+};
+
+using RowTable = std::initializer_list<RowPlace>;
+
+const RowTable canTunnelRows = {{"CB_SendBack_CAN_Mess", 16, 0}, {"CB_Reply_Tunnel_Port", 16, 34}};
+const RowTable byteCountRows = {{"L_PROFINET_Byte_IN", 16, 0},
+                                {"E_NB_IN_PROFINET", 147, -3},
+                                {"L_PROFINET_Byte_OUT", 16, 34},
+                                {"E_NB_OUT_PROFINET", 147, 31}};
+// The automatic count, with the output count below it in line with the rows above; the
+// input count keeps the same place, hidden.
+const RowTable outputCountRows = {{"CB_Auto_Calc_Bytes", 16, 0},
+                                  {"L_PROFINET_Byte_IN", 16, 34, false},
+                                  {"E_NB_IN_PROFINET", 147, 31, false},
+                                  {"L_PROFINET_Byte_OUT", 16, 34},
+                                  {"E_NB_OUT_PROFINET", 147, 31}};
+const RowTable workingModeRows = {{"GB_Working_Mode_MBus", 16, 0}};
+const RowTable diagnosticRows = {{"CB_PROFINET_En_Diagnostic", 16, 0},
+                                 {"E_PROFINET_Diagnostic_Address", 147, -3}};
+const RowTable pollRows = {{"CB_PROFINET_En_Modbus_Poll", 16, 0},
+                           {"E_PROFINET_ModPolls_Address", 147, -3}};
+const RowTable canopenCommandRows = {{"CB_PROFINET_CANopen_CMD", 16, 0},
+                                     {"E_PROFINET_CANopen_CMD", 147, -3}};
+const RowTable auxIntDimRows = {{"L_Aux_Int_Dim", 16, 0}, {"CB_Aux_Int_Dim", 184, -3}};
+const RowTable contactRows = {{"L_SNMP_PROFINET_Contact", 16, 0},
+                              {"E_SNMP_PROFINET_Contact", 82, -3},
+                              {"L_SNMP_PROFINET_Location", 16, 34},
+                              {"E_SNMP_PROFINET_Location", 82, 31}};
+const RowTable mapTypeRows = {{"L_SNMP_PROFINET_Map_Type", 16, 0},
+                              {"CB_SNMP_PROFINET_Map_Type", 82, -3}};
+const RowTable snmpMapRows = {{"L_PROFI_SNMP_Map", 16, 0}, {"CB_PROFI_SNMP_Map", 148, -3}};
+
+// Every table above: their controls start hidden, each shown by the group that places it.
+const RowTable upperRowTables[] = {
+    canTunnelRows,      byteCountRows, outputCountRows, workingModeRows, diagnosticRows, pollRows,
+    canopenCommandRows, auxIntDimRows, contactRows,     mapTypeRows,     snmpMapRows};
+
+// A group's rows at top; a top of 0 leaves them hidden.
+void placeRows(Placer &p, const RowTable &rows, int top)
+{
+    if (top == 0)
+        return;
+    for (const RowPlace &r : rows) {
+        p.move(QLatin1String(r.control), r.left, top + r.offset);
+        p.show(QLatin1String(r.control), r.shown);
     }
 }
 
-// The privacy limits of the types whose gateway keeps a shorter pass phrase.
-bool shortPrivacyPhrase()
+// The SNMP version-3 rows shown for these settings: the version; with version 3 the user
+// and the security level; the authority rows from "Auth NoPriv" on; the privacy rows with
+// "Auth Priv".
+int snmpRowCount(const SnmpV3Settings &s)
 {
-    switch (Product_Type) {
-    case 15:
-    case 34:
-    case 21:
-        return true;
-    default:
-        return false;
-    }
+    if (s.version != 2)
+        return 1;
+    return s.securityLevel == 2 ? 7 : s.securityLevel == 1 ? 5 : 3;
+}
+
+// The top of the upper box's SNMP version rows, when the row and the values show them.
+std::optional<int> snmpRowsTop(const ParGenForm &form, const ParGenValues &v)
+{
+    const SnmpV3 *g = form.find<SnmpV3>();
+    if (!g || g->top == 0 || (g->withDynamicMapOnly && v.snmpMapType != 1))
+        return std::nullopt;
+    return g->top;
 }
 
 const char *const snmpRowLabels[] = {"L_PROFI_SNMP_Version",    "L_PROFI_SNMP_User",
@@ -486,21 +546,21 @@ const char *const snmpRowControls[] = {"CB_PROFI_SNMP_Version",    "E_PROFI_SNMP
                                        "CB_PROFI_SNMP_Auth_Mode",  "E_PROFI_SNMP_Priv_Pass",
                                        "CB_PROFI_SNMP_Priv_Mode"};
 
-// Show_SNMP_Ver3: the version rows of the upper box from top s; returns the top for the
-// next row.
-int showSnmpVer3(Placer &p, const SnmpV3Settings &snmp, bool visible, int s)
+void hideSnmpRows(Placer &p)
 {
-    static const int lefts[] = {82, 82, 148, 82, 148, 82, 148};
     for (int r = 0; r < 7; ++r) {
         p.hide(snmpRowLabels[r]);
         p.hide(snmpRowControls[r]);
     }
     p.hide("CB_PROFI_SNMP_Priv_Pass_Hex");
-    if (!visible)
-        return s;
-    int rows = 1;
-    if (snmp.version == 2)
-        rows = snmp.securityLevel == 2 ? 7 : snmp.securityLevel == 1 ? 5 : 3;
+}
+
+// Show_SNMP_Ver3: the version rows of the upper box from top s, 34 apart.
+void showSnmpVer3(Placer &p, const SnmpV3Settings &snmp, int s)
+{
+    static const int lefts[] = {82, 82, 148, 82, 148, 82, 148};
+    hideSnmpRows(p);
+    const int rows = snmpRowCount(snmp);
     for (int r = 0; r < 7; ++r) {
         const int top = s + 34 * r;
         p.move(snmpRowLabels[r], 16, top);
@@ -508,310 +568,240 @@ int showSnmpVer3(Placer &p, const SnmpV3Settings &snmp, bool visible, int s)
         p.show(snmpRowLabels[r], r < rows);
         p.show(snmpRowControls[r], r < rows);
     }
-    return s + 34 * rows;
 }
 
-void nbRows(Placer &p, int inTop, int outTop)
+// The port row and the station name.
+void placeStation(FormPlacer &c)
 {
-    p.move("L_PROFINET_Byte_IN", 16, inTop);
-    p.move("E_NB_IN_PROFINET", 147, inTop - 3);
-    p.move("L_PROFINET_Byte_OUT", 16, outTop);
-    p.move("E_NB_OUT_PROFINET", 147, outTop - 3);
-    for (const char *name :
-         {"L_PROFINET_Byte_IN", "E_NB_IN_PROFINET", "L_PROFINET_Byte_OUT", "E_NB_OUT_PROFINET"})
-        p.show(name);
-}
-
-void checkEditRow(Placer &p, const char *check, const char *edit, int top)
-{
-    p.move(check, 16, top);
-    p.move(edit, 147, top - 3);
-    p.show(check);
-    p.show(edit);
-}
-
-void stationName(Placer &p, int labelTop, int editTop)
-{
-    p.move("L_PROFINET_Name_Station", 16, labelTop);
-    p.move("E_Profinet_Name_Station", 16, editTop);
-}
-
-void snmpContactRows(Placer &p, int contactTop, int locationTop)
-{
-    p.move("L_SNMP_PROFINET_Contact", 16, contactTop);
-    p.move("E_SNMP_PROFINET_Contact", 82, contactTop - 3);
-    p.move("L_SNMP_PROFINET_Location", 16, locationTop);
-    p.move("E_SNMP_PROFINET_Location", 82, locationTop - 3);
-    for (const char *name : {"L_SNMP_PROFINET_Contact", "E_SNMP_PROFINET_Contact",
-                             "L_SNMP_PROFINET_Location", "E_SNMP_PROFINET_Location"})
-        p.show(name);
-}
-
-const char *const upperRows[] = {
-    "L_SNMP_PROFINET_Contact",
-    "E_SNMP_PROFINET_Contact",
-    "L_SNMP_PROFINET_Location",
-    "E_SNMP_PROFINET_Location",
-    "L_SNMP_PROFINET_Map_Type",
-    "CB_SNMP_PROFINET_Map_Type",
-    "CB_PROFINET_CANopen_CMD",
-    "E_PROFINET_CANopen_CMD",
-    "L_PROFI_SNMP_Map",
-    "CB_PROFI_SNMP_Map",
-    "CB_Auto_Calc_Bytes",
-    "CB_Reply_Tunnel_Port",
-    "CB_SendBack_CAN_Mess",
-    "L_Aux_Int_Dim",
-    "CB_Aux_Int_Dim",
-    "GB_Working_Mode_MBus",
-    "L_PROFINET_Byte_IN",
-    "E_NB_IN_PROFINET",
-    "L_PROFINET_Byte_OUT",
-    "E_NB_OUT_PROFINET",
-    "CB_PROFINET_En_Diagnostic",
-    "E_PROFINET_Diagnostic_Address",
-    "CB_PROFINET_En_Modbus_Poll",
-    "E_PROFINET_ModPolls_Address",
-};
-
-// GB_PROFINET_Pos_Obj and GB_PROFINET_Pos_Obj_QRM: the rows of the upper box; returns its
-// content height.
-int placeUpperBox(Placer &p, const ParGenValues &v, ParGenLayout &layout)
-{
-    const int t = Product_Type;
-    for (const char *name : upperRows)
-        p.hide(name);
-    showSnmpVer3(p, v.snmp, false, 347);
-    stationName(p, 223, 242);
-
-    if (t == 2004) {
-        p.hide("L_PROFINET_Port");
-        p.hide("E_PORT");
-        stationName(p, 191, 210);
-        return p.contentBottom("GB_PROFINET");
+    const Station &s = c.form.station;
+    c.p.move("L_PROFINET_Name_Station", 16, s.nameTop);
+    c.p.move("E_Profinet_Name_Station", 16, s.nameEditTop);
+    if (!s.portShown) {
+        c.p.hide("L_PROFINET_Port");
+        c.p.hide("E_PORT");
+        return;
     }
+    switch (s.port) {
+    case Port::Tunnelling:
+        c.layout.texts.append({QStringLiteral("L_PROFINET_Port"), 151});
+        c.layout.enabled.append({QStringLiteral("E_PORT"), true});
+        c.p.place("E_PORT", 148, 188, 128, editHeight);
+        break;
+    case Port::Fixed:
+        c.layout.texts.append({QStringLiteral("L_PROFINET_Port"), 92});
+        c.layout.enabled.append({QStringLiteral("E_PORT"), false});
+        c.p.place("E_PORT", 82, 188, 192, editHeight);
+        break;
+    }
+}
 
-    // Port row.
-    if (isTunnellingPortType(t)) {
-        layout.texts.append({QStringLiteral("L_PROFINET_Port"), 151});
-        layout.enabled.append({QStringLiteral("E_PORT"), true});
-        p.place("E_PORT", 148, 188, 128, editHeight);
-    } else if (isSnmpType(t)) {
-        p.hide("L_PROFINET_Port");
-        p.hide("E_PORT");
+// Each group's rows in the upper box; the groups of a box of their own have none there.
+
+template <typename Group> void placeUpper(FormPlacer &, const Group &)
+{
+}
+
+void placeUpper(FormPlacer &c, const SnmpV3 &)
+{
+    const std::optional<int> top = snmpRowsTop(c.form, c.v);
+    if (!top)
+        return;
+    showSnmpVer3(c.p, c.v.snmp, *top);
+    // The Hex box stands in the privacy row, before the edit it makes narrower.
+    const int privacyTop = *top + 34 * 5;
+    if (privacyHexShown(c.v, c.form)) {
+        c.p.show("CB_PROFI_SNMP_Priv_Pass_Hex");
+        c.p.move("CB_PROFI_SNMP_Priv_Pass_Hex", 64, privacyTop - 1);
+        c.p.place("E_PROFI_SNMP_Priv_Pass", 110, privacyTop - 3, 164, editHeight);
     } else {
-        layout.texts.append({QStringLiteral("L_PROFINET_Port"), 92});
-        layout.enabled.append({QStringLiteral("E_PORT"), false});
-        p.place("E_PORT", 82, 188, 192, editHeight);
-    }
-
-    std::optional<int> snmpTop;
-    switch (t) {
-    case 10:
-        // In line with the rows above them.
-        p.show("GB_Working_Mode_MBus");
-        p.move("GB_Working_Mode_MBus", 16, 272);
-        p.show("CB_Auto_Calc_Bytes");
-        p.move("CB_Auto_Calc_Bytes", 16, 370);
-        p.move("L_PROFINET_Byte_IN", 16, 404);
-        p.move("E_NB_IN_PROFINET", 147, 401);
-        p.move("L_PROFINET_Byte_OUT", 16, 404);
-        p.move("E_NB_OUT_PROFINET", 147, 401);
-        p.show("L_PROFINET_Byte_OUT");
-        p.show("E_NB_OUT_PROFINET");
-        break;
-    case 0:
-    case 27:
-        p.show("CB_SendBack_CAN_Mess");
-        p.move("CB_SendBack_CAN_Mess", 16, 225);
-        p.show("CB_Reply_Tunnel_Port");
-        p.move("CB_Reply_Tunnel_Port", 16, 259);
-        stationName(p, 291, 308);
-        nbRows(p, 345, 379);
-        checkEditRow(p, "CB_PROFINET_En_Diagnostic", "E_PROFINET_Diagnostic_Address", 413);
-        if (t == 0) {
-            checkEditRow(p, "CB_PROFINET_En_Modbus_Poll", "E_PROFINET_ModPolls_Address", 447);
-            layout.texts.append({QStringLiteral("CB_PROFINET_En_Modbus_Poll"), 1838});
-        }
-        break;
-    case 1:
-    case 4:
-    case 5:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 20:
-    case 24:
-    case 25:
-    case 26:
-    case 31:
-        nbRows(p, 279, 313);
-        if (t == 1 || t == 4 || t == 8 || t == 11 || t == 25)
-            checkEditRow(p, "CB_PROFINET_En_Diagnostic", "E_PROFINET_Diagnostic_Address", 347);
-        if (t == 8)
-            checkEditRow(p, "CB_PROFINET_CANopen_CMD", "E_PROFINET_CANopen_CMD", 381);
-        if (t == 4 || t == 25)
-            checkEditRow(p, "CB_PROFINET_En_Modbus_Poll", "E_PROFINET_ModPolls_Address", 381);
-        break;
-    case 15:
-    case 34:
-        p.show("CB_SendBack_CAN_Mess");
-        p.move("CB_SendBack_CAN_Mess", 16, 225);
-        p.show("CB_Reply_Tunnel_Port");
-        p.move("CB_Reply_Tunnel_Port", 16, 259);
-        stationName(p, 291, 308);
-        snmpContactRows(p, 345, 379);
-        snmpTop = 413;
-        break;
-    case 21: {
-        stationName(p, 191, 208);
-        p.show("L_Aux_Int_Dim");
-        p.move("L_Aux_Int_Dim", 16, 245);
-        p.show("CB_Aux_Int_Dim");
-        p.move("CB_Aux_Int_Dim", 184, 242);
-        snmpContactRows(p, 279, 313);
-        const int next = showSnmpVer3(p, v.snmp, true, 347);
-        p.show("L_PROFI_SNMP_Map");
-        p.move("L_PROFI_SNMP_Map", 16, next);
-        p.show("CB_PROFI_SNMP_Map");
-        p.move("CB_PROFI_SNMP_Map", 148, next - 3);
-        snmpTop = 347;
-        break;
-    }
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        stationName(p, 191, 208);
-        snmpContactRows(p, 245, 279);
-        p.show("L_SNMP_PROFINET_Map_Type");
-        p.move("L_SNMP_PROFINET_Map_Type", 16, 313);
-        p.show("CB_SNMP_PROFINET_Map_Type");
-        p.move("CB_SNMP_PROFINET_Map_Type", 82, 310);
-        snmpTop = snmpRowsTop(v);
-        break;
-    case 30:
-    case 32:
-    case 33:
-    case 35:
-    case 1018:
-        stationName(p, 191, 208);
-        snmpContactRows(p, 245, 279);
-        snmpTop = 313;
-        break;
-    case 23:
-        stationName(p, 191, 208);
-        break;
-    default: // 2, 3, 6, 7, 14, 22, 28, 29: station name only
-        break;
-    }
-
-    if (snmpTop && t != 21)
-        showSnmpVer3(p, v.snmp, true, *snmpTop);
-
-    // Privacy Hex option.
-    if (snmpTop && privacyHexShown(v)) {
-        const int labelTop = *snmpTop + 170;
-        p.show("CB_PROFI_SNMP_Priv_Pass_Hex");
-        p.move("CB_PROFI_SNMP_Priv_Pass_Hex", 64, labelTop - 1);
-        p.place("E_PROFI_SNMP_Priv_Pass", 110, labelTop - 3, 164, editHeight);
-    } else {
-        p.hide("CB_PROFI_SNMP_Priv_Pass_Hex");
-        QRect &g = p.at("E_PROFI_SNMP_Priv_Pass").geometry;
+        QRect &g = c.p.at("E_PROFI_SNMP_Priv_Pass").geometry;
         g = QRect(82, g.y(), 192, editHeight);
     }
-    return p.contentBottom("GB_PROFINET");
 }
 
-// Shows and hides the rows of a protocol box that differ by product type; returns the
-// control whose bottom sets the box's height.
-QString placeProtocolBox(Placer &p, ParGenBox box, const ParGenValues &v)
+void placeUpper(FormPlacer &c, const SnmpContact &g)
 {
-    const int t = Product_Type;
-    switch (box) {
-    case ParGenBox::CAN:
-        return QStringLiteral("CAN_Baud");
-    case ParGenBox::DNET_Master:
-        return QStringLiteral("CB_Baud_DNET_Master");
-    case ParGenBox::DNET_Slave:
-        return QStringLiteral("E_NB_OUT_DNET_Slave");
-    case ParGenBox::PROFIBUS_Slave:
-        return QStringLiteral("CB_PROFI_Slave_Reset_Data");
-    case ParGenBox::Modbus_Master: {
-        const bool profinetSide = t == 4 || t == 25;
-        for (const char *name :
-             {"L_ModMaster_Stop", "CB_Stop_Modbus_Master", "CB_En_Poll_PROFI_OK_Modbus_Master",
-              "CB_Clear_data_PROFI_Fault_Modbus_Master"})
-            p.show(name, profinetSide);
-        const int timeoutTop = profinetSide ? 160 : 126;
-        p.moveTop("L_ModMaster_TO", timeoutTop);
-        p.moveTop("E_TO_Modbus_Master", timeoutTop - 3);
-        p.moveTop("L_ModMaster_Idle", timeoutTop + 34);
-        p.moveTop("E_CD_Modbus_Master", timeoutTop + 31);
-        return QLatin1String(profinetSide ? "CB_Clear_data_PROFI_Fault_Modbus_Master"
-                                          : "E_CD_Modbus_Master");
+    placeRows(c.p, contactRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const SnmpMapType &g)
+{
+    placeRows(c.p, mapTypeRows, g.top);
+}
+
+// Right below the version rows.
+void placeUpper(FormPlacer &c, const SnmpMap &)
+{
+    if (const std::optional<int> top = snmpRowsTop(c.form, c.v))
+        placeRows(c.p, snmpMapRows, *top + 34 * snmpRowCount(c.v.snmp));
+}
+
+void placeUpper(FormPlacer &c, const AuxIntDim &g)
+{
+    placeRows(c.p, auxIntDimRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const CanTunnel &g)
+{
+    placeRows(c.p, canTunnelRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const ByteCounts &g)
+{
+    placeRows(c.p, byteCountRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const OutputCount &g)
+{
+    placeRows(c.p, outputCountRows, g.fixedArea ? 0 : g.top);
+}
+
+void placeUpper(FormPlacer &c, const Diagnostic &g)
+{
+    placeRows(c.p, diagnosticRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const Polls &g)
+{
+    placeRows(c.p, pollRows, g.top);
+    if (g.top != 0 && g.area == PollArea::CanFrames)
+        c.layout.texts.append({QStringLiteral("CB_PROFINET_En_Modbus_Poll"), 1838});
+}
+
+void placeUpper(FormPlacer &c, const CanopenCommand &g)
+{
+    placeRows(c.p, canopenCommandRows, g.top);
+}
+
+void placeUpper(FormPlacer &c, const MBus &g)
+{
+    placeRows(c.p, workingModeRows, g.workingModeTop);
+}
+
+// GB_PROFINET_Pos_Obj: the rows of the upper box; returns its content height.
+int placeUpperBox(FormPlacer &c)
+{
+    for (const RowTable &rows : upperRowTables) {
+        for (const RowPlace &r : rows)
+            c.p.hide(QLatin1String(r.control));
     }
-    case ParGenBox::Modbus_Slave:
-        if (t == 16) {
-            p.hide("CB_Read_IR");
-            p.show("CB_ModSlave_SwapBytes");
-            p.move("CB_ModSlave_SwapBytes", 16, 194);
-            return QStringLiteral("CB_ModSlave_SwapBytes");
-        }
-        p.show("CB_Read_IR");
-        p.hide("CB_ModSlave_SwapBytes");
-        return QStringLiteral("CB_Read_IR");
-    case ParGenBox::NMEA2000:
-        return QStringLiteral("CB_En_Peer_NMEA2000");
-    case ParGenBox::J1939:
-        return QStringLiteral("E_J1939_En_Not_Std_Cancel_Data");
-    case ParGenBox::CANopen:
-        return QLatin1String(t == 33 ? "E_CANopen_HeartBeatTime" : "E_CANopen_ID_BAUD_Profinet");
-    case ParGenBox::Serial:
-        return QStringLiteral("CB_Ser_DataBits");
-    case ParGenBox::MBus:
-        return QStringLiteral("E_NSE_MBus");
-    case ParGenBox::Modbus_TCP_Master:
-        return QStringLiteral("E_CD_Modbus_TCP_Master");
-    case ParGenBox::Modbus_TCP_Slave:
-        p.show("CB_Modbus_TCP_Slave_Read_IR");
-        p.show("CB_Modbus_TCP_SLave_SwapBytes", t != 12);
-        return QLatin1String(t == 12 ? "CB_Modbus_TCP_Slave_Read_IR"
-                                     : "CB_Modbus_TCP_SLave_SwapBytes");
-    case ParGenBox::EtherNetIP:
-        for (const char *name :
-             {"L_EIP_Byte_IN", "E_EIP_Byte_IN", "L_EIP_Byte_OUT", "E_EIP_Byte_OUT"})
-            p.show(name, t == 35);
-        return QLatin1String(t == 35 ? "E_EIP_Byte_OUT" : "E_EIP_PORT");
-    case ParGenBox::SNMP: {
-        // The agent box of type 20 places its version rows itself; it has no Hex option.
-        static const char *const labels[] = {
-            "L_SNMP_Version",   "L_SNMP_User",      "L_SNMP_Secure_Lev", "L_SNMP_Auth_Pass",
-            "L_SNMP_Auth_Mode", "L_SNMP_Priv_Pass", "L_SNMP_Priv_Mode"};
-        static const char *const controls[] = {
-            "CB_SNMP_Version",   "E_SNMP_User",      "CB_SNMP_Secure_Lev", "E_SNMP_Auth_Pass",
-            "CB_SNMP_Auth_Mode", "E_SNMP_Priv_Pass", "CB_SNMP_Priv_Mode"};
-        const SnmpV3Settings &s = v.snmpAgentV3;
-        int rows = 1;
-        if (s.version == 2)
-            rows = s.securityLevel == 2 ? 7 : s.securityLevel == 1 ? 5 : 3;
-        for (int r = 0; r < 7; ++r) {
-            p.show(labels[r], r < rows);
-            p.show(controls[r], r < rows);
-        }
-        p.hide("L_SNMP_Aux_Int_Dim");
-        return QLatin1String(controls[rows - 1]);
+    hideSnmpRows(c.p);
+    placeStation(c);
+    for (const ParGenFormGroup &group : c.form.groups)
+        std::visit([&c](const auto &g) { placeUpper(c, g); }, group);
+    return c.p.contentBottom(QStringLiteral("GB_PROFINET"));
+}
+
+// A protocol side's box, and the control whose bottom sets its height.
+struct Side
+{
+    ParGenBox box;
+    QString heightControl;
+};
+
+// Each side's box, with the rows it shows of those the box has. A box that shows every row
+// it has is named here with the control that ends it; a group without a box has none.
+template <typename Group> std::optional<Side> placeSide(FormPlacer &, const Group &)
+{
+    const auto side = [](ParGenBox box, const char *heightControl) {
+        return std::optional<Side>(Side{box, QLatin1String(heightControl)});
+    };
+    if constexpr (std::is_same_v<Group, Can>)
+        return side(ParGenBox::CAN, "CAN_Baud");
+    else if constexpr (std::is_same_v<Group, DeviceNetMaster>)
+        return side(ParGenBox::DNET_Master, "CB_Baud_DNET_Master");
+    else if constexpr (std::is_same_v<Group, DeviceNetSlave>)
+        return side(ParGenBox::DNET_Slave, "E_NB_OUT_DNET_Slave");
+    else if constexpr (std::is_same_v<Group, ProfibusSlave>)
+        return side(ParGenBox::PROFIBUS_Slave, "CB_PROFI_Slave_Reset_Data");
+    else if constexpr (std::is_same_v<Group, Nmea2000>)
+        return side(ParGenBox::NMEA2000, "CB_En_Peer_NMEA2000");
+    else if constexpr (std::is_same_v<Group, J1939>)
+        return side(ParGenBox::J1939, "E_J1939_En_Not_Std_Cancel_Data");
+    else if constexpr (std::is_same_v<Group, Serial>)
+        return side(ParGenBox::Serial, "CB_Ser_DataBits");
+    else if constexpr (std::is_same_v<Group, MBus>)
+        return side(ParGenBox::MBus, "E_NSE_MBus");
+    else if constexpr (std::is_same_v<Group, ModbusTcpMaster>)
+        return side(ParGenBox::Modbus_TCP_Master, "E_CD_Modbus_TCP_Master");
+    else if constexpr (std::is_same_v<Group, Dmx>)
+        return side(ParGenBox::DMX, "E_DMX_Num_Channel");
+    else if constexpr (std::is_same_v<Group, Ethernet>)
+        return side(ParGenBox::Ethernet, "E_Ethernet_UDP_Port");
+    else
+        return std::nullopt;
+}
+
+std::optional<Side> placeSide(FormPlacer &c, const ModbusMaster &g)
+{
+    for (const char *name :
+         {"L_ModMaster_Stop", "CB_Stop_Modbus_Master", "CB_En_Poll_PROFI_OK_Modbus_Master",
+          "CB_Clear_data_PROFI_Fault_Modbus_Master"})
+        c.p.show(name, g.profinetSide);
+    const int timeoutTop = g.profinetSide ? 160 : 126;
+    c.p.moveTop("L_ModMaster_TO", timeoutTop);
+    c.p.moveTop("E_TO_Modbus_Master", timeoutTop - 3);
+    c.p.moveTop("L_ModMaster_Idle", timeoutTop + 34);
+    c.p.moveTop("E_CD_Modbus_Master", timeoutTop + 31);
+    return Side{ParGenBox::Modbus_Master,
+                QLatin1String(g.profinetSide ? "CB_Clear_data_PROFI_Fault_Modbus_Master"
+                                             : "E_CD_Modbus_Master")};
+}
+
+std::optional<Side> placeSide(FormPlacer &c, const ModbusSlave &g)
+{
+    if (g.swapBytes) {
+        c.p.hide("CB_Read_IR");
+        c.p.show("CB_ModSlave_SwapBytes");
+        c.p.move("CB_ModSlave_SwapBytes", 16, 194);
+        return Side{ParGenBox::Modbus_Slave, QStringLiteral("CB_ModSlave_SwapBytes")};
     }
-    case ParGenBox::DMX:
-        return QStringLiteral("E_DMX_Num_Channel");
-    case ParGenBox::Ethernet:
-        return QStringLiteral("E_Ethernet_UDP_Port");
-    case ParGenBox::PROFINET:
-        break;
+    c.p.show("CB_Read_IR");
+    c.p.hide("CB_ModSlave_SwapBytes");
+    return Side{ParGenBox::Modbus_Slave, QStringLiteral("CB_Read_IR")};
+}
+
+// Without the node ID and baud rate from PROFINET the box ends at the heartbeat row.
+std::optional<Side> placeSide(FormPlacer &, const Canopen &g)
+{
+    return Side{ParGenBox::CANopen,
+                QLatin1String(g.idBaud ? "E_CANopen_ID_BAUD_Profinet" : "E_CANopen_HeartBeatTime")};
+}
+
+std::optional<Side> placeSide(FormPlacer &c, const ModbusTcpSlave &)
+{
+    const bool swapBytes = c.form.find<ModbusTcpSlaveSwapBytes>() != nullptr;
+    c.p.show("CB_Modbus_TCP_Slave_Read_IR");
+    c.p.show("CB_Modbus_TCP_SLave_SwapBytes", swapBytes);
+    return Side{
+        ParGenBox::Modbus_TCP_Slave,
+        QLatin1String(swapBytes ? "CB_Modbus_TCP_SLave_SwapBytes" : "CB_Modbus_TCP_Slave_Read_IR")};
+}
+
+std::optional<Side> placeSide(FormPlacer &c, const EtherNetIp &)
+{
+    const bool byteCounts = c.form.find<EtherNetIpByteCounts>() != nullptr;
+    for (const char *name : {"L_EIP_Byte_IN", "E_EIP_Byte_IN", "L_EIP_Byte_OUT", "E_EIP_Byte_OUT"})
+        c.p.show(name, byteCounts);
+    return Side{ParGenBox::EtherNetIP, QLatin1String(byteCounts ? "E_EIP_Byte_OUT" : "E_EIP_PORT")};
+}
+
+// The agent's box places its version rows itself; it has no Hex option.
+std::optional<Side> placeSide(FormPlacer &c, const SnmpAgent &)
+{
+    static const char *const labels[] = {
+        "L_SNMP_Version",   "L_SNMP_User",      "L_SNMP_Secure_Lev", "L_SNMP_Auth_Pass",
+        "L_SNMP_Auth_Mode", "L_SNMP_Priv_Pass", "L_SNMP_Priv_Mode"};
+    static const char *const controls[] = {
+        "CB_SNMP_Version",   "E_SNMP_User",      "CB_SNMP_Secure_Lev", "E_SNMP_Auth_Pass",
+        "CB_SNMP_Auth_Mode", "E_SNMP_Priv_Pass", "CB_SNMP_Priv_Mode"};
+    const int rows = snmpRowCount(c.v.snmpAgentV3);
+    for (int r = 0; r < 7; ++r) {
+        c.p.show(labels[r], r < rows);
+        c.p.show(controls[r], r < rows);
     }
-    return QString();
+    c.p.hide("L_SNMP_Aux_Int_Dim");
+    return Side{ParGenBox::SNMP, QLatin1String(controls[rows - 1])};
 }
 
 // What a collapsed box hides of its first row, so that nothing shows in the strip.
@@ -868,6 +858,15 @@ int placeBox(Placer &p, ParGenBox box, const ParGenBoxStates &states, int top, i
     return top + (expanded ? expandedHeight : collapsedHeight);
 }
 
+// The row of Product_Type. A type without one shows the station alone, and its OK never
+// passes (ParGenCheck.h).
+const ParGenForm &productForm()
+{
+    static const ParGenForm none{.type = -1, .station = {}, .groups = {}, .rules = {}};
+    const ParGenForm *form = parGenForm(Product_Type);
+    return form ? *form : none;
+}
+
 } // namespace
 
 const QList<ParGenControl> &parGenControls()
@@ -906,68 +905,6 @@ std::optional<ParGenBox> groupBoxByButton(const QString &buttonName)
     return std::nullopt;
 }
 
-std::optional<ParGenBox> protocolBox()
-{
-    switch (Product_Type) {
-    case 0:
-    case 27:
-    case 15:
-    case 34:
-        return ParGenBox::CAN;
-    case 1:
-        return ParGenBox::DNET_Master;
-    case 2:
-        return ParGenBox::DNET_Slave;
-    case 3:
-    case 23:
-        return ParGenBox::PROFIBUS_Slave;
-    case 4:
-    case 25:
-    case 18:
-    case 30:
-    case 1018:
-        return ParGenBox::Modbus_Master;
-    case 5:
-    case 26:
-    case 16:
-        return ParGenBox::Modbus_Slave;
-    case 6:
-    case 14:
-    case 32:
-        return ParGenBox::J1939;
-    case 7:
-    case 28:
-        return ParGenBox::NMEA2000;
-    case 8:
-    case 24:
-    case 33:
-        return ParGenBox::CANopen;
-    case 9:
-        return ParGenBox::Serial;
-    case 10:
-    case 21:
-        return ParGenBox::MBus;
-    case 11:
-    case 19:
-        return ParGenBox::Modbus_TCP_Master;
-    case 12:
-    case 17:
-        return ParGenBox::Modbus_TCP_Slave;
-    case 13:
-    case 35:
-        return ParGenBox::EtherNetIP;
-    case 20:
-        return ParGenBox::SNMP;
-    case 22:
-    case 29:
-        return ParGenBox::DMX;
-    case 31:
-        return ParGenBox::Ethernet;
-    default:
-        return std::nullopt;
-    }
-}
-
 const ControlPlacement *ParGenLayout::find(const QString &name) const
 {
     for (const ControlPlacement &c : controls) {
@@ -977,13 +914,19 @@ const ControlPlacement *ParGenLayout::find(const QString &name) const
     return nullptr;
 }
 
-bool privacyHexShown(const ParGenValues &values)
+bool privacyHexShown(const ParGenValues &values, const ParGenForm &form)
 {
-    return snmpRowsTop(values).has_value() && values.snmp.version == 2 &&
+    return snmpRowsTop(form, values).has_value() && values.snmp.version == 2 &&
            values.snmp.securityLevel == 2 && values.snmp.privMode == 1;
 }
 
-ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states)
+bool privacyHexShown(const ParGenValues &values)
+{
+    return privacyHexShown(values, productForm());
+}
+
+ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states,
+                          const ParGenForm &form)
 {
     ParGenLayout layout;
     Placer p;
@@ -992,13 +935,20 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
 
     // The working-mode box is the only box that belongs to another box; it is the upper
     // box's to show.
-    const int content = placeUpperBox(p, values, layout);
+    FormPlacer c{p, form, values, layout};
+    const int content = placeUpperBox(c);
     int bottom = placeBox(p, ParGenBox::PROFINET, states, upperBoxTop, content + 15);
 
-    if (const std::optional<ParGenBox> box = protocolBox()) {
-        const QString heightControl = placeProtocolBox(p, *box, values);
-        const int top = bottom + 6;
-        bottom = placeBox(p, *box, states, top, p.bottom(heightControl) + 15);
+    // The sides' boxes one below the other, in the row's order.
+    if (form.sidesShown) {
+        for (const ParGenFormGroup &group : form.groups) {
+            const std::optional<Side> side =
+                std::visit([&c](const auto &g) { return placeSide(c, g); }, group);
+            if (side) {
+                bottom =
+                    placeBox(p, side->box, states, bottom + 6, p.bottom(side->heightControl) + 15);
+            }
+        }
     }
 
     p.moveTop("Btn_OK", bottom + 13);
@@ -1016,38 +966,44 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
         }
     }
     layout.controls = p.take();
+    layout.unknownControls = p.unknown();
     return layout;
 }
 
+ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states)
+{
+    return parGenLayout(values, states, productForm());
+}
+
 // Every typing limit lies within the field that the compile fills with the edit's element
-// (ParGenFieldWidth). The station names, the SNMP user, the authentication pass phrase and
-// the privacy pass phrase of the gateways that keep it shorter stay one character (a
-// hexadecimal phrase one byte) short of their field; the station name of the M-Bus and the
-// Ethernet gateways fills its field.
+// (ParGenFieldWidth). Where a limit stops one character (a hexadecimal phrase one byte) short
+// of its field, the gateway was designed so: typed texts then always leave a zero byte after
+// them in the field, while a text of the full width that a file brings along still compiles
+// whole, since the compile writes no terminator. It holds for the SNMP agent box's station
+// name, the SNMP users and the authentication pass phrases, and for the upper box's station
+// name and privacy pass phrase wherever the type's row does not let them fill their fields;
+// the other texts may fill theirs.
+
+int stationNameLimit(const ParGenForm &form)
+{
+    const ParGenGroup::Station &s = form.station;
+    return s.nameFillsField ? s.nameWidth : s.nameWidth - 1;
+}
 
 int stationNameLimit()
 {
-    // Every SNMP agent keeps its station name short.
-    if (isSnmpType(Product_Type))
-        return ParGenFieldWidth::shortStationName - 1;
-    switch (Product_Type) {
-    // So do the parameter blocks of the M-Bus and the Ethernet gateways.
-    case 10:
-    case 31:
-        return ParGenFieldWidth::shortStationName;
-    default:
-        return ParGenFieldWidth::stationName - 1;
-    }
+    return stationNameLimit(productForm());
 }
 
-QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const ParGenForm &form)
 {
     using namespace ParGenFieldWidth;
-    int privacy = shortPrivacyPhrase() ? snmpPrivKey - 1 : snmpPrivKey;
-    if (privacyHexShown(values) && values.snmp.privHex)
+    const ParGenGroup::SnmpV3 *snmp = form.find<ParGenGroup::SnmpV3>();
+    int privacy = snmp && !snmp->privacyFillsField ? snmpPrivKey - 1 : snmpPrivKey;
+    if (privacyHexShown(values, form) && values.snmp.privHex)
         privacy *= 2; // two hexadecimal digits a byte
     return {
-        {QStringLiteral("E_Profinet_Name_Station"), stationNameLimit(), true},
+        {QStringLiteral("E_Profinet_Name_Station"), stationNameLimit(form), true},
         {QStringLiteral("E_SNMP_PROFINET_Contact"), snmpContact},
         {QStringLiteral("E_SNMP_PROFINET_Location"), snmpLocation},
         {QStringLiteral("E_PROFI_SNMP_User"), snmpUser - 1},
@@ -1062,9 +1018,16 @@ QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
     };
 }
 
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
+{
+    return parGenTypingLimits(values, productForm());
+}
+
 QList<ParGenText> parGenLangTexts()
 {
-    const bool snmp = isSnmpType(Product_Type);
+    const ParGenForm &form = productForm();
+    const bool snmp = form.upperIsSnmpAgent();
+    const bool tunnelling = form.station.port == ParGenGroup::Port::Tunnelling;
     QList<ParGenText> texts = {
         {"FParGen", 86},
         {"L_SW_Desc", 87},
@@ -1072,7 +1035,7 @@ QList<ParGenText> parGenLangTexts()
         {"L_PROFINET_IP_Add", 89},
         {"L_PROFINET_Subnet_Mask", 90},
         {"CB_EN_GAT", 91},
-        {"L_PROFINET_Port", isTunnellingPortType(Product_Type) ? 811 : 92},
+        {"L_PROFINET_Port", tunnelling ? 811 : 92},
         {"L_PROFINET_Name_Station", snmp ? 864 : 93},
         {"GB_Working_Mode_MBus", 94},
         {"RB_WM_Normal_Mbus", 95},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenValues.h"
 
 #include "shared/ProductTable.h"
@@ -68,9 +69,6 @@ struct ParGenBoxStates
     void setExpanded(ParGenBox box, bool on) { expanded[size_t(box)] = on; }
 };
 
-// The protocol box of Product_Type; none for 2004.
-std::optional<ParGenBox> protocolBox();
-
 struct ParGenLayout
 {
     // Every control of the form: geometry relative to its parent (a label has width and
@@ -81,20 +79,28 @@ struct ParGenLayout
     QList<std::pair<QString, bool>> enabled;
     // Captions that the layout gives (control, UI text number).
     QList<std::pair<QString, int>> texts;
+    // Names the layout was asked to place that are no control of the form: a fault of the
+    // form's tables. Their placing goes nowhere.
+    QStringList unknownControls;
 
     const ControlPlacement *find(const QString &name) const;
 };
 
 // Lays out the whole form for Product_Type, the values shown (SNMP version, security level,
 // privacy mode and its Hex box, map type) and the box flags. Recomputed from scratch on
-// every call.
+// every call. The upper box comes first, then the box of each side that the type's row of
+// the form table lists, one below the other.
 ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states);
+ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states,
+                          const ParGenForm &form);
 
 // Whether the upper box shows the Hex box of the privacy pass phrase for these values.
 bool privacyHexShown(const ParGenValues &values);
+bool privacyHexShown(const ParGenValues &values, const ParGenForm &form);
 
 // Typing limit of the station name.
 int stationNameLimit();
+int stationNameLimit(const ParGenForm &form);
 
 // What the user may type into a free-text edit: at most limit characters, so that the
 // compile takes whatever the edit holds; with lowerCase, typed letters become lower
@@ -108,6 +114,7 @@ struct ParGenTypingLimit
 // Every free-text edit of the form, shown or not, with its limit for Product_Type and the
 // values shown (the privacy pass phrase takes twice as many hexadecimal digits).
 QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values);
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const ParGenForm &form);
 
 // Set_Lang: captions, and hints where hint is set, from UI_Texts by number for Product_Type.
 struct ParGenText

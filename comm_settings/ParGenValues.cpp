@@ -2,46 +2,6 @@
 
 #include <QHash>
 
-bool isSnmpType(int productType)
-{
-    switch (productType) {
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 21:
-    case 23:
-    case 30:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 1018:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTunnellingPortType(int productType)
-{
-    switch (productType) {
-    case 0:
-    case 4:
-    case 8:
-    case 15:
-    case 24:
-    case 25:
-    case 27:
-    case 34:
-    case 2004:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 QHash<QString, QStringList> makeLists()

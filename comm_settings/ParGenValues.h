@@ -166,7 +166,7 @@ struct ParGenValues
     QString etherNetIpByteIn = QStringLiteral("500");
     QString etherNetIpByteOut = QStringLiteral("496");
 
-    // SNMP agent box of product type 20
+    // The SNMP agent in a box of its own
     AddressGroup snmpAgent{
         {"192", "168", "0", "11"}, {"255", "255", "255", "0"}, {"192", "168", "0", "1"}};
     QString snmpAgentStationName = QStringLiteral("snmpname1");
@@ -186,12 +186,6 @@ struct ParGenValues
 
     bool operator==(const ParGenValues &) const = default;
 };
-
-// Product-type sets of the communication settings.
-// The SNMP types: their upper box is the SNMP agent's and they write the SNMP group.
-bool isSnmpType(int productType);
-// The types that keep an editable tunnelling port in PROFINET_PORT.
-bool isTunnellingPortType(int productType);
 
 // Items of the dialog's fixed drop-down lists, by list name ("CAN_Baud", "CB_Baud_Mbus",
 // ...); the empty list for a name that is not one of them. The positions are what

@@ -241,7 +241,7 @@ void TFParGen::FormCreate()
     title.L_SW_Desc->raise();
     wireControls();
 
-    // All eighteen boxes hidden; the layout shows the two of the product type.
+    // All eighteen boxes hidden; the layout shows the upper box and those of the type's sides.
     for (int i = 0; i < parGenBoxCount; ++i)
         control(groupBoxName(ParGenBox(i)))->hide();
     Collapse_Expand_Creation();

@@ -53,7 +53,7 @@ quint32 slaveBitRate(qint32 index)
 // "Modbus_TCP_Slave") into Second_IP, Second_Subnet_Mask, Second_Gateway of both blocks.
 void setSecondAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file, const char *prefix)
 {
-    const AddressGroup group =
+    const AddressOctets group =
         readAddressGroup(file, prefix, {192, 168, 0, 5}, {255, 255, 255, 0}, {192, 168, 0, 1});
     setAddressGroup(g, group, General::Second_IP, General::Second_Subnet_Mask,
                     General::Second_Gateway);

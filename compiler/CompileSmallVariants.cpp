@@ -18,7 +18,7 @@ constexpr int dmxChannels = 512;
 
 // The other Ethernet side of the EtherNet/IP, SNMP and Ethernet gateways: the same form
 // as the PROFINET group, with its own defaults.
-AddressGroup readSecondAddress(const ParameterFile &file, const char *prefix)
+AddressOctets readSecondAddress(const ParameterFile &file, const char *prefix)
 {
     return readAddressGroup(file, prefix, {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
 }
@@ -62,7 +62,7 @@ void Read_ParGen_EtherNetIP(CompileState &state)
         output = quint32(file->number("PROFINET_NB_IN", 496));
         input = quint32(file->number("PROFINET_NB_OUT", 496));
     }
-    const AddressGroup second = readSecondAddress(*file, "EtherNetIP");
+    const AddressOctets second = readSecondAddress(*file, "EtherNetIP");
     setAddressGroup(g, second, General::Second_IP, General::Second_Subnet_Mask,
                     General::Second_Gateway);
     setAddressGroup(e, second, Extended::Second_IP, Extended::Second_Subnet_Mask,

@@ -98,7 +98,7 @@ QString ParameterFile::source(const char *element) const
     return QStringLiteral("Error in %1, element %2").arg(m_path, QLatin1String(element));
 }
 
-AddressGroup readAddressGroup(const ParameterFile &file, const char *prefix, const Octets &ip,
+AddressOctets readAddressGroup(const ParameterFile &file, const char *prefix, const Octets &ip,
                               const Octets &mask, const Octets &gateway)
 {
     const auto octets = [&](const char *part, const Octets &defaults) {
@@ -109,19 +109,19 @@ AddressGroup readAddressGroup(const ParameterFile &file, const char *prefix, con
         }
         return out;
     };
-    AddressGroup group{octets("IP", ip), octets("SM", mask), octets("GAT", gateway)};
+    AddressOctets group{octets("IP", ip), octets("SM", mask), octets("GAT", gateway)};
     if (!file.flag((QByteArray(prefix) + "_EN_GAT").constData()))
         group.gateway = {255, 255, 255, 255};
     return group;
 }
 
-AddressGroup readProfinetAddress(const ParameterFile &file)
+AddressOctets readProfinetAddress(const ParameterFile &file)
 {
     return readAddressGroup(file, "PROFINET", {192, 168, 0, 5}, {255, 255, 255, 0},
                             {192, 168, 0, 1});
 }
 
-void setAddressGroup(ByteRecord &record, const AddressGroup &group, const RecordField &ip,
+void setAddressGroup(ByteRecord &record, const AddressOctets &group, const RecordField &ip,
                      const RecordField &mask, const RecordField &gateway)
 {
     record.setOctets(ip, group.ip);

@@ -53,7 +53,7 @@ private:
 };
 
 // An address, mask and gateway read as four octet elements each.
-struct AddressGroup
+struct AddressOctets
 {
     Octets ip;
     Octets mask;
@@ -63,15 +63,15 @@ struct AddressGroup
 // Reads prefix + "_IP1".."_IP4", "_SM1".."_SM4" and "_GAT1".."_GAT4" (each number's low
 // 8 bits, its default when missing or no number) and prefix + "_EN_GAT": unless that is
 // "1", the gateway becomes 255.255.255.255.
-AddressGroup readAddressGroup(const ParameterFile &file, const char *prefix, const Octets &ip,
+AddressOctets readAddressGroup(const ParameterFile &file, const char *prefix, const Octets &ip,
                               const Octets &mask, const Octets &gateway);
 
 // The PROFINET group with the defaults every reader gives it: 192.168.0.5,
 // 255.255.255.0, 192.168.0.1.
-AddressGroup readProfinetAddress(const ParameterFile &file);
+AddressOctets readProfinetAddress(const ParameterFile &file);
 
 // Stores a group into the three octet fields of a record.
-void setAddressGroup(ByteRecord &record, const AddressGroup &group, const RecordField &ip,
+void setAddressGroup(ByteRecord &record, const AddressOctets &group, const RecordField &ip,
                      const RecordField &mask, const RecordField &gateway);
 
 // "PROFINET_NAME_STA" as typed, "devicename1" only when the element is missing or holds

@@ -51,7 +51,7 @@ void setProfinetAddress(ByteRecord &g, const ParameterFile &file)
 
 void setProfinetAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
 {
-    const AddressGroup address = readProfinetAddress(file);
+    const AddressOctets address = readProfinetAddress(file);
     setAddressGroup(g, address, General::PROFINET_IP, General::PROFINET_Subnet_Mask,
                     General::PROFINET_Gateway);
     setAddressGroup(e, address, Extended::PROFINET_IP, Extended::PROFINET_Subnet_Mask,

@@ -5,6 +5,8 @@
 #include "CompileState.h"
 #include "ParameterBlocks.h"
 
+#include "comm_settings/ParGenProductType.h"
+
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
@@ -76,6 +78,11 @@ const QList<BankFileRow> &bankFileTable()
 bool Compile_Project(BankImages *out, QString *error)
 {
     BankImages images(Product_Type);
+    // Bank files laid out for another gateway must never reach this one.
+    if (!checkOpenConfigurationProductType(error)) {
+        *out = BankImages(Product_Type);
+        return false;
+    }
     const CompileDriverRow *row = compileDriverRow(Product_Type);
     // A type without a driver or without bank files would compile nothing and succeed.
     if (!row || bankFileSources(Product_Type).isEmpty()) {
@@ -156,11 +163,8 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
             *error = QStringLiteral("No configuration is open.");
         return false;
     }
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1.").arg(folder);
+    if (!makeFolder(folder, error))
         return false;
-    }
     QList<std::pair<QString, QByteArray>> targets;
     for (const BankFile &file : files)
         targets.append({folder + QLatin1Char('/') + file.fileName, file.bytes});

@@ -14,8 +14,9 @@
 // through the File_ paths) into *out. A value that stops the compile, a row, text or
 // object beyond its table or field, or a file that cannot be loaded returns false with
 // a message naming the file, the row and the attribute (or the table and its limit);
-// *out then holds nothing to write. A product type whose driver is not complete yet, or
-// that has no compile driver or no bank files, stops with a message that names the
+// *out then holds nothing to write. A "ParGen.xml" that another product type wrote is
+// refused (checkOpenConfigurationProductType). A product type whose driver is not complete
+// yet, or that has no compile driver or no bank files, stops with a message that names the
 // gateway.
 bool Compile_Project(BankImages *out, QString *error);
 

@@ -151,12 +151,23 @@ bool IcmpEchoProbe::open(uint32_t address, QString *error)
     }
     if (m_fd < 0) {
         if (error)
-            *error = QStringLiteral("Cannot open an ICMP socket: %1")
-                         .arg(QString::fromLocal8Bit(::strerror(lastErrno)));
+            *error = icmpSocketError(lastErrno);
         return false;
     }
     m_sequence = uint16_t(QRandomGenerator::global()->generate());
     return true;
+}
+
+QString icmpSocketError(int code)
+{
+    QString message = QStringLiteral("Cannot open an ICMP socket: %1")
+                          .arg(QString::fromLocal8Bit(::strerror(code)));
+    // The system refuses only for want of the right: say what gives it.
+    if (code == EPERM || code == EACCES)
+        message += QStringLiteral(". Sending ICMP echo requests takes the right to: run as root, "
+                                  "hold the capability CAP_NET_RAW, or belong to a group within "
+                                  "net.ipv4.ping_group_range.");
+    return message;
 }
 
 bool IcmpEchoProbe::sendRequest(QString *error)

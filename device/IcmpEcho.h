@@ -43,6 +43,10 @@ bool isExpectedEchoReply(const uint8_t *data, size_t size, bool withIpHeader, ui
 } // namespace Icmp
 
 // The echo probe of the reachability check on a real socket.
+// Why no ICMP socket could be opened, from the system's error code; for a refusal, what
+// would give the right.
+QString icmpSocketError(int code);
+
 class IcmpEchoProbe : public EchoProbe
 {
 public:

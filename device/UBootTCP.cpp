@@ -70,8 +70,7 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedClientSize(this, 350, 233);
-    m_probeFactory = [] { return std::make_unique<IcmpEchoProbe>(); };
-    m_idle = serveWindowFor10Ms;
+    m_seams.idle = serveWindowFor10Ms;
     createControls();
 }
 
@@ -134,14 +133,6 @@ void TFBootTCP::createControls()
 
     showPage(false);
     Set_Lang();
-}
-
-void TFBootTCP::setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Clock clock,
-                              std::function<void()> idle)
-{
-    m_probeFactory = std::move(probeFactory);
-    m_clock = std::move(clock);
-    m_idle = std::move(idle);
 }
 
 void TFBootTCP::Set_Lang()
@@ -222,21 +213,18 @@ void TFBootTCP::LbButton1Click()
     setLabelText(LPing, QString());
 
     const QStringList octets{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()};
-    std::unique_ptr<EchoProbe> probe = m_probeFactory();
-    ReachabilityCheck check(*probe, m_clock ? m_clock : ReachabilityCheck::steadyClock());
 
     // The window keeps painting during the check; nothing in it may change meanwhile.
     m_checking = true;
     const QList<QWidget *> locked{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping, Btn_Next, Btn_Cancel};
     for (QWidget *w : locked)
         w->setEnabled(false);
-    check.start(octets);
-    check.run(m_idle);
+    const CheckState state = checkDevice(m_seams, octets, nullptr);
     for (QWidget *w : locked)
         w->setEnabled(true);
     m_checking = false;
 
-    switch (check.state()) {
+    switch (state) {
     case CheckState::Found:
         Esegui_Ping = true;
         m_checkedAddress = dottedAddress(*deviceAddress(octets));

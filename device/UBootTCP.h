@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ReachabilityCheck.h"
+#include "device/DeviceCheck.h"
 #include "device/UpdateChoices.h"
 
 #include "shared/Geometry.h"
@@ -60,11 +60,9 @@ public:
     QCheckBox *CB_Read_Conf = nullptr;
     QPushButton *Btn_Update = nullptr;
 
-    // Test seams: where echo requests go, the clock of the check and what it does
-    // between its steps (by default: serve the window for 10 ms).
-    using ProbeFactory = std::function<std::unique_ptr<EchoProbe>()>;
-    void setCheckSeams(ProbeFactory probeFactory, ReachabilityCheck::Clock clock,
-                       std::function<void()> idle);
+    // Test seam: where echo requests go, the clock of the check and what it does between its
+    // steps (by default: serve the window for 10 ms).
+    ReachabilitySeams &checkSeams() { return m_seams; }
 
     static const QList<WidgetGeometry> &geometry();
 
@@ -82,9 +80,7 @@ private:
     void setResult(int textIndex, const QColor &colour);
     UpdateChoices choices() const;
 
-    ProbeFactory m_probeFactory;
-    ReachabilityCheck::Clock m_clock;
-    std::function<void()> m_idle;
+    ReachabilitySeams m_seams;
     bool m_checking = false;
     QString m_checkedAddress; // the address that answered, in canonical form
 };

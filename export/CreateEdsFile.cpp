@@ -1,5 +1,6 @@
 #include "CreateEdsFile.h"
 
+#include "export/ExportableConfiguration.h"
 #include "export/UEds.h"
 
 #include "shared/MessageBoxes.h"
@@ -9,6 +10,8 @@
 
 void Write_EDS_File(QWidget *owner, const QString &path)
 {
+    if (!exportableConfiguration(owner))
+        return;
     // The save dialog does not ask; a file the user made by hand must not go unasked.
     if (QFileInfo::exists(path) &&
         MessageBoxes::ask(owner, uiText(196)) != MessageBoxes::Answer::Yes)

@@ -1,5 +1,6 @@
 #include "CreateGsdFile.h"
 
+#include "export/ExportableConfiguration.h"
 #include "export/UProfibus_GSD.h"
 
 #include "shared/FileDialogs.h"
@@ -12,6 +13,8 @@ void Create_GSD_File(QWidget *owner)
 {
     // The lengths of the modules come from the communication settings, read before the
     // user is asked for a file.
+    if (!exportableConfiguration(owner))
+        return;
     GsdLengths lengths;
     QString error;
     if (!readGsdExportLengths(Product_Type, &lengths, &error)) {

@@ -1,5 +1,6 @@
 #include "CreateMibFile.h"
 
+#include "export/ExportableConfiguration.h"
 #include "export/USNMP_MIB.h"
 
 #include "shared/FileDialogs.h"
@@ -10,6 +11,8 @@
 
 void Create_MIB_File(QWidget *owner)
 {
+    if (!exportableConfiguration(owner))
+        return;
     // SaveMIB: the default extension is added to a name typed without one.
     const QString path = FileDialogs::getSaveFileName(
         owner, QString(), Project_Dir, QStringLiteral("Management Information Base (*.mib)"),

@@ -1,5 +1,6 @@
 #include "CreateProfinetXml.h"
 
+#include "export/ExportableConfiguration.h"
 #include "export/GsdmlFileName.h"
 #include "export/UProfinetFileName.h"
 #include "export/UProfinetXML.h"
@@ -35,6 +36,8 @@ void Create_PROFINET_XML(QWidget *owner, const QString &name)
 
 void PROFINET_XML(QWidget *owner, TFProfinetFileName &dialog)
 {
+    if (!exportableConfiguration(owner))
+        return;
     if (dialog.exec() != QDialog::Accepted)
         return;
     Create_PROFINET_XML(owner, dialog.Name_File_XML);

@@ -548,7 +548,8 @@ QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateT
     return out.bytes();
 }
 
-bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created)
+bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created,
+                    IfExists ifExists)
 {
     if (!edsIdentity(productType)) {
         if (error)
@@ -561,5 +562,5 @@ bool Write_EDS_File(int productType, const QString &path, QString *error, const 
         !Load_SDO_Server_Objects(File_SDO_Server_CANopen, &content, error))
         return false;
     Sort_Sub_Indexs(content.objects);
-    return writeFileWhole(path, edsFileBytes(productType, content, created), error);
+    return writeFileWhole(path, edsFileBytes(productType, content, created), error, ifExists);
 }

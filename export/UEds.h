@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/AtomicFile.h"
+#include "shared/SourceDate.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -63,8 +66,9 @@ QString edsTime(const QTime &time);
 QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created);
 
 // Reads the two tables of the open configuration (File_PDO_CANopen,
-// File_SDO_Server_CANopen) and replaces the file at path whole; nothing is written when
-// anything fails, and the message says why. A type without an EDS file writes nothing and
-// gives false.
+// File_SDO_Server_CANopen) and replaces the file at path whole (or, with IfExists::Keep,
+// writes it only where none stands); nothing is written when anything fails, and the
+// message says why. A type without an EDS file writes nothing and gives false.
 bool Write_EDS_File(int productType, const QString &path, QString *error,
-                    const QDateTime &created = QDateTime::currentDateTime());
+                    const QDateTime &created = fileTimeNow(),
+                    IfExists ifExists = IfExists::Replace);

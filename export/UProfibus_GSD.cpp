@@ -402,7 +402,8 @@ QStringList gsdFileLines(int productType, const GsdLengths &lengths)
     return lines;
 }
 
-bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths, QString *error)
+bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
+                    QString *error, IfExists ifExists)
 {
     if (!gsdModel(productType)) {
         if (error)
@@ -421,7 +422,8 @@ bool Write_GSD_File(const QString &path, int productType, const GsdLengths &leng
                          .arg(maxModules);
         return false;
     }
-    return writeFileWhole(path, ansiTextLines(gsdFileLines(productType, lengths)), error);
+    return writeFileWhole(path, ansiTextLines(gsdFileLines(productType, lengths)), error,
+                          ifExists);
 }
 
 QString gsdFilePath(const QString &chosen)

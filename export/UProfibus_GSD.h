@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/AtomicFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,10 +33,11 @@ bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error);
 QStringList gsdFileLines(int productType, const GsdLengths &lengths);
 
 // Replaces the file at path whole with the GSD of the product type, in the code page of
-// the engineering tools with CR LF line ends; the old file stays when anything fails. A
-// type without a GSD file writes nothing and gives false.
+// the engineering tools with CR LF line ends; the old file stays when anything fails.
+// IfExists::Keep writes the file only where none stands. A type without a GSD file writes
+// nothing and gives false.
 bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
-                    QString *error);
+                    QString *error, IfExists ifExists = IfExists::Replace);
 
 // The path the file is written to: the chosen one, with ".gsd" added unless it already
 // ends so in any letter case.

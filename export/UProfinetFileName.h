@@ -3,6 +3,7 @@
 #include "export/GsdmlFileName.h"
 
 #include "shared/Geometry.h"
+#include "shared/SourceDate.h"
 #include "shared/WindowBasics.h"
 
 #include <QDate>
@@ -25,7 +26,7 @@ class TFProfinetFileName : public QDialog, public LangWindow
 public:
     // today: the date the suffix shows for the rest of the run.
     explicit TFProfinetFileName(QWidget *parent = nullptr,
-                                const QDate &today = QDate::currentDate());
+                                const QDate &today = fileTimeNow().date());
 
     void Set_Lang() override;
 

@@ -292,7 +292,7 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
     return true;
 }
 
-bool Write_GSDML(int productType, const QString &path, QString *error)
+bool Write_GSDML(int productType, const QString &path, QString *error, IfExists ifExists)
 {
     // A type without a document would otherwise report a file that was never written.
     if (!gsdmlProduct(productType)) {
@@ -303,5 +303,5 @@ bool Write_GSDML(int productType, const QString &path, QString *error)
     GsdmlValues values;
     if (!Read_GSDML_Sizes(productType, &values, error))
         return false;
-    return writeFileWhole(path, gsdmlDocument(productType, values), error);
+    return writeFileWhole(path, gsdmlDocument(productType, values), error, ifExists);
 }

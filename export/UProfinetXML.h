@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/AtomicFile.h"
+
 #include "export/GsdmlTemplates.h"
 
 #include <QString>
@@ -18,4 +20,6 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error);
 // Reads the values, then replaces the file at path whole with the document of the
 // product type; an old file stays as it was when anything fails. A type without a
 // document writes nothing and gives false with a message naming the gateway.
-bool Write_GSDML(int productType, const QString &path, QString *error);
+// IfExists::Keep writes the file only where none stands.
+bool Write_GSDML(int productType, const QString &path, QString *error,
+                 IfExists ifExists = IfExists::Replace);

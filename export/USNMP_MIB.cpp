@@ -216,9 +216,10 @@ QStringList mibFileLines(const MibObjectLists &lists)
     return lines;
 }
 
-bool Write_MIB_File(const QString &path, const MibObjectLists &lists, QString *error)
+bool Write_MIB_File(const QString &path, const MibObjectLists &lists, QString *error,
+                    IfExists ifExists)
 {
     if (!checkMibObjectNames(lists, error))
         return false;
-    return writeFileWhole(path, ansiTextLines(mibFileLines(lists)), error);
+    return writeFileWhole(path, ansiTextLines(mibFileLines(lists)), error, ifExists);
 }

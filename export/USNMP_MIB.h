@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/AtomicFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,5 +45,6 @@ QStringList mibFileLines(const MibObjectLists &lists);
 
 // Checks the names, then replaces the file at path whole with the module, in the code
 // page of the managers' tools with CR LF line ends; the old file stays when anything
-// fails.
-bool Write_MIB_File(const QString &path, const MibObjectLists &lists, QString *error);
+// fails. IfExists::Keep writes the file only where none stands.
+bool Write_MIB_File(const QString &path, const MibObjectLists &lists, QString *error,
+                    IfExists ifExists = IfExists::Replace);

@@ -97,10 +97,10 @@ Reading readParameters(const QString &path)
         requireProperty(file.has_value(), "a file that is there is not missing");
         for (const char *name : parameters)
             readParameter(*file, name, reading);
-        const AddressGroup profinet = readProfinetAddress(*file);
-        const AddressGroup snmp =
+        const AddressOctets profinet = readProfinetAddress(*file);
+        const AddressOctets snmp =
             readAddressGroup(*file, "SNMP", {1, 2, 3, 4}, {255, 255, 255, 0}, {1, 2, 3, 254});
-        for (const AddressGroup &group : {profinet, snmp}) {
+        for (const AddressOctets &group : {profinet, snmp}) {
             reading.value(octets(group.ip) + QLatin1Char(' ') + octets(group.mask) +
                           QLatin1Char(' ') + octets(group.gateway));
         }

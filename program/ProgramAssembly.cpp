@@ -5,6 +5,7 @@
 #include "compiler/USaveBincc.h"
 #include "device/UAdvanceFunctions.h"
 #include "device/UBootTCP.h"
+#include "device/UpdateLock.h"
 #include "export/CreateEdsFile.h"
 #include "export/CreateGsdFile.h"
 #include "export/CreateMibFile.h"
@@ -121,6 +122,15 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FNodeGuard = nodeGuard,
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
+        .Lock_Update =
+            [](QWidget *) -> std::shared_ptr<void> {
+                auto lock = std::make_shared<UpdateLock>();
+                QString error;
+                if (!lock->lock(Product_Type, Exe_Dir, Project_Dir + QStringLiteral("/bin"),
+                                &error))
+                    throw TessalineError(error);
+                return lock;
+            },
         .Compile_Project =
             [images](QWidget *) {
                 QString error;

@@ -1,18 +1,53 @@
 #include "cli/CommandLine.h"
 #include "program/ProgramAssembly.h"
+#include "shared/Termination.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Whether the windows have somewhere to go. Without, Qt would abort with a list of its
+// platform plugins and leave a core file.
+bool hasDisplay()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // A signal never ends the program halfway through replacing files, nor leaves a lock.
+    Termination::install();
+    // The updater's exit status is read with waitpid: a parent that started us with SIGCHLD
+    // ignored would have the system throw it away.
+    std::signal(SIGCHLD, SIG_DFL);
+
     // A command works without a window: a QCoreApplication needs no display and loads no
     // platform plugin, so it runs in a CI job or over a plain SSH session.
-    if (argc > 1) {
+    if (argc > 1 && isCommandLine(QString::fromLocal8Bit(argv[1]))) {
         QCoreApplication app(argc, argv);
         return static_cast<int>(runCommandLine(QCoreApplication::arguments()));
     }
+    if (!hasDisplay()) {
+        std::fputs("tessaline: no display to show the windows on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set); \"tessaline --help\" lists the commands, which "
+                   "need none.\n",
+                   stderr);
+        return static_cast<int>(ExitStatus::BadUse);
+    }
+    // Any other argument is Qt's own (-style, -session, ...).
     TessalineApplication app(argc, argv);
     useWindowLookStyle();
     // Portable: everything the configurator keeps lives beside the executable. The other

@@ -3,7 +3,8 @@
 # tools as well: GoogleTest and Google Benchmark; clang and its runtime libraries
 # (libFuzzer, the sanitizers) for the fuzz targets of fuzz/; smilint (smitools), which
 # checks the exported MIB modules, with the SNMPv2 base modules that erlang-snmp ships as
-# MIB sources; the xcb headers for the start-up benchmark.
+# MIB sources; the xcb headers for the start-up benchmark; strace, with which the tests
+# send a signal or fail a write at each step of a run.
 
 run_packages=(
     g++ cmake ninja-build pkg-config
@@ -18,6 +19,7 @@ test_packages=(
     libxcb1-dev
     clang libclang-rt-14-dev
     smitools erlang-snmp
+    strace
 )
 
 # install_missing_packages PACKAGE...

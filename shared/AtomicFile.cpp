@@ -1,5 +1,8 @@
 #include "AtomicFile.h"
 
+#include "Termination.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,6 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,10 +34,75 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
     return !ec;
 }
 
+// The permissions of a file the user or the updater reads; QTemporaryFile makes files
+// that only their owner can read.
+void makeReadable(QFileDevice &file)
+{
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+}
+
+// Moves from to to unless a file stands at to; *existed tells that case apart.
+bool moveWithoutReplacing(const QString &from, const QString &to, bool *existed, QString *reason)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    *existed = false;
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                             RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing can still link exclusively.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(source.constData(), target.constData());
+        if (result == 0)
+            ::unlink(source.constData());
+    }
+    if (result == 0)
+        return true;
+    *existed = errno == EEXIST;
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool createFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        if (error)
+            *error = cannotWrite(path, temp.errorString());
+        return false;
+    }
+    makeReadable(temp);
+    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+        if (error)
+            *error = cannotWrite(path, temp.errorString());
+        return false;
+    }
+    temp.close();
+    bool existed = false;
+    QString reason;
+    if (!moveWithoutReplacing(temp.fileName(), path, &existed, &reason)) {
+        if (error)
+            *error = existed ? existsAlreadyMessage(path) : cannotWrite(path, reason);
+        return false;
+    }
+    // Moved: there is nothing left for the temporary file to remove.
+    temp.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
-bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+QString existsAlreadyMessage(const QString &path)
 {
+    return QStringLiteral("%1 exists already.").arg(path);
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error,
+                    IfExists ifExists)
+{
+    Termination::DeferTermination defer;
+    if (ifExists == IfExists::Keep)
+        return createFileWhole(path, bytes, error);
     QSaveFile file(path);
     // Writing in place could leave half a file behind; never fall back to it.
     file.setDirectWriteFallback(false);
@@ -55,6 +129,7 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
 
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error)
 {
+    Termination::DeferTermination defer;
     struct Pending {
         QString target;
         QString temp;
@@ -80,10 +155,7 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
             return false;
         }
         pending.append({path, temp.fileName(), QString()});
-        // QTemporaryFile creates owner-only files; the updater and the user expect
-        // the permissions of any other file written here.
-        temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        makeReadable(temp);
         if (temp.write(bytes) != bytes.size() || !temp.flush()) {
             if (error)
                 *error = cannotWrite(path, temp.errorString());
@@ -142,6 +214,34 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
     for (const Pending &p : pending) {
         if (!p.backup.isEmpty())
             QFile::remove(p.backup);
+    }
+    return true;
+}
+
+bool makeFolder(const QString &path, QString *error)
+{
+    // The nearest part of the path that exists tells a file in a folder's place.
+    for (QString part = QDir::cleanPath(path); !part.isEmpty();) {
+        const QFileInfo info(part);
+        if (info.exists()) {
+            if (info.isDir())
+                break;
+            if (error)
+                *error = QStringLiteral("%1 is a file, not a folder.").arg(part);
+            return false;
+        }
+        const QString parent = info.path();
+        if (parent == part)
+            break;
+        part = parent;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), ec);
+    if (ec) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1: %2")
+                         .arg(path, QString::fromStdString(ec.message()));
+        return false;
     }
     return true;
 }

@@ -6,12 +6,29 @@
 
 #include <utility>
 
-// Replaces the file at path with bytes as a whole: the old file stays untouched
-// unless the new one was written completely. Returns false with a message naming
-// the file when it could not be written.
-bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error);
+// What a whole write does with a file that stands at its path when it is done.
+enum class IfExists {
+    Replace, // replaced in one step
+    Keep,    // kept: the new file is created only where none stands, at the very end
+};
+
+// Writes the file at path with bytes as a whole: the old file stays untouched unless the
+// new one was written completely. Returns false with a message naming the file when it
+// could not be written; with IfExists::Keep, where a file stands at path by the end
+// (whenever it came), with existsAlreadyMessage(path). A signal that ends the program
+// while the file is written waits until it is done or undone: no temporary file is left.
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error,
+                    IfExists ifExists = IfExists::Replace);
+
+QString existsAlreadyMessage(const QString &path);
 
 // Replaces several files that belong together, all or nothing: every file is first
 // written beside its target, and the targets are replaced only when all of them
-// were written. A failure while replacing restores the files already replaced.
+// were written. A failure while replacing restores the files already replaced. A signal
+// that ends the program waits until the set is whole: the targets hold the old set or the
+// new one, and no temporary file is left.
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error);
+
+// Makes the folder at path with its missing parents. False with "PATH is a file, not a
+// folder." where a file stands in its place or in a parent's, else with the system's reason.
+bool makeFolder(const QString &path, QString *error);

@@ -53,7 +53,7 @@ ProgramRun startProgramAndWait(QWidget *parent, const QString &program, const QS
 {
     QPointer<ProgramWaitWindow> window;
     // The window opens with the first poll: a program that does not start shows none.
-    const ProgramRun run = Start_Program(program, arguments, 0, limit, [&] {
+    const ProgramRun run = Start_Program(program, arguments, limit, [&] {
         if (!window) {
             window = new ProgramWaitWindow(parent, program);
             window->show();

@@ -15,6 +15,11 @@ QString cannotRead(const QString &path, const QString &reason)
     return QStringLiteral("Cannot read %1: %2").arg(path, reason);
 }
 
+QString notRegular(const QString &path)
+{
+    return QStringLiteral("%1 is not a regular file.").arg(path);
+}
+
 } // namespace
 
 bool openRegularFile(QFile &file, const QString &path, QString *error)
@@ -30,8 +35,14 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. On a
     // regular file the flag changes nothing.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) {
+        const int code = errno;
+        // A socket cannot be opened at all; name it for what it is.
+        struct stat status {};
+        if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return fail(notRegular(path));
+        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(code))));
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int code = errno;
@@ -40,7 +51,7 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        return fail(QStringLiteral("%1 is not a regular file.").arg(path));
+        return fail(notRegular(path));
     }
     file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -32,6 +32,7 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -49,10 +50,9 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
 
 } // namespace
 
-ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter, uint8_t tipo,
+ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit, const std::function<void()> &whileWaiting)
 {
-    Q_UNUSED(tipo);
     ProgramRun run;
     pid_t pid = 0;
     if (!spawnProgram(NomeSW, Parameter, &pid, &run.error)) {
@@ -66,14 +66,19 @@ ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter, ui
     for (;;) {
         int status = 0;
         const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid) {
-            run.outcome = ProgramOutcome::Finished;
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended == pid && WIFEXITED(status)) {
+            run.outcome = ProgramOutcome::Exited;
+            run.exitStatus = WEXITSTATUS(status);
+            return run;
+        }
+        if (ended == pid && WIFSIGNALED(status)) {
+            run.outcome = ProgramOutcome::Signalled;
+            run.signal = WTERMSIG(status);
             return run;
         }
         // Reaped by someone else: it has ended, and its status went with them.
         if (ended < 0 && errno == ECHILD) {
-            run.outcome = ProgramOutcome::Finished;
+            run.outcome = ProgramOutcome::EndedUnseen;
             return run;
         }
         // A program that outruns the wait is left to itself; once it ends it stays a

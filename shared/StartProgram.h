@@ -4,11 +4,12 @@
 #include <QStringList>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 
 enum class ProgramOutcome {
-    Finished,   // the program ended within the limit
+    Exited,     // the program ended within the limit with its exit status
+    Signalled,  // a signal ended the program within the limit
+    EndedUnseen, // the program ended, but how cannot be told: something else reaped it
     TimedOut,   // the limit passed; the program was left running
     NotStarted, // the program could not be started
 };
@@ -17,9 +18,9 @@ struct ProgramRun
 {
     ProgramOutcome outcome = ProgramOutcome::NotStarted;
     qint64 pid = 0;
-    // Finished: the program's exit status, or -1 where a signal ended it.
-    int exitCode = -1;
-    QString error; // why it did not start
+    int exitStatus = 0; // Exited
+    int signal = 0;     // Signalled
+    QString error;      // NotStarted: why
 };
 
 constexpr std::chrono::milliseconds updaterWaitLimit{150000};
@@ -28,9 +29,8 @@ constexpr std::chrono::milliseconds updaterWaitLimit{150000};
 // it ends or limit has passed, checking every 10 ms and calling whileWaiting each time
 // (the caller keeps its window painted there). The program is never stopped: after
 // the limit it runs on by itself, in a session of its own, so that neither our end nor a
-// Ctrl-C or hang-up of our terminal reaches it. tipo asks for the program's window to be
-// shown (0) or hidden; programs here open their own windows, so it is only passed on in
-// name.
-ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter, uint8_t tipo,
+// Ctrl-C or hang-up of our terminal reaches it. What it prints goes to our stderr, so
+// that our stdout holds our own results only.
+ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit = updaterWaitLimit,
                          const std::function<void()> &whileWaiting = {});

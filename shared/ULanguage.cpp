@@ -167,19 +167,22 @@ void Load_Default_Texts()
     Num_Texts = baseTextCount;
 }
 
-bool Load_Language_File(const QString &path)
+bool Load_Language_File(const QString &path, QString *error)
 {
     QFile file;
-    if (!openRegularFile(file, path, nullptr))
+    if (!openRegularFile(file, path, error))
         return false;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return false;
+    }
     applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
 
-void Load_Language()
+void Load_Language(QString *problem)
 {
     Load_Default_Texts();
     // The name comes from the settings file; only a plain file name is looked up. The
@@ -187,9 +190,12 @@ void Load_Language()
     const QString chosen =
         isValidNameComponent(Language_Name) ? languageFilePath(Language_Dir, Language_Name) : QString();
     if (!chosen.isEmpty()) {
-        Load_Language_File(chosen);
+        Load_Language_File(chosen, problem);
         return;
     }
+    if (problem && Language_Name != QLatin1String("English"))
+        *problem = QStringLiteral("There is no language file \"%1.lng\" in %2.")
+                       .arg(Language_Name, Language_Dir);
     Language_Name = QStringLiteral("English");
     const QString english = languageFilePath(Language_Dir, Language_Name);
     if (!english.isEmpty())

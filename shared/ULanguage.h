@@ -65,12 +65,13 @@ extern QString File_SNMP_Trap;
 void Load_Default_Texts();
 
 // Applies the lines of a language file to UI_Texts. Returns false, with the table
-// unchanged, when the file cannot be read.
-bool Load_Language_File(const QString &path);
+// unchanged, when the file cannot be read; *error (when given) says why.
+bool Load_Language_File(const QString &path, QString *error = nullptr);
 
 // Base texts, then the file of Language_Name; falls back to "English" (and says so in
-// Language_Name) when that file does not exist.
-void Load_Language();
+// Language_Name) when that file does not exist. *problem (when given) says why the file of
+// a language other than English was not read.
+void Load_Language(QString *problem = nullptr);
 
 // Entry n of UI_Texts, or the empty text for a number outside the table.
 QString uiText(int n);

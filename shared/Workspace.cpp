@@ -174,12 +174,12 @@ QString settingsFilePath()
     return Exe_Dir + QLatin1Char('/') + settingsFileName;
 }
 
-void readSettingsFile()
+void readSettingsFile(QString *problem)
 {
     takeDefaults();
     SettingsReader settings;
     if (!pathExists(settingsFilePath()) ||
-        !readXmlFile(settingsFilePath(), settings, nullptr)) {
+        !readXmlFile(settingsFilePath(), settings, problem)) {
         Project_Dir.clear();
         return;
     }
@@ -243,6 +243,36 @@ void openConfiguration(const QString &name)
     else
         Project_Dir = Projects_Dir + QLatin1Char('/') + name;
     Set_Files();
+}
+
+void openConfigurationFolder(const QString &path)
+{
+    Project_Dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    Project_Name = QFileInfo(Project_Dir).fileName();
+    Set_Files();
+}
+
+QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
+{
+    switch (folders) {
+    case WorkspaceFolders::Create:
+        initWorkspace(exeDir);
+        break;
+    case WorkspaceFolders::Leave:
+        setWorkspacePaths(exeDir);
+        break;
+    }
+    QStringList problems;
+    QString problem;
+    readSettingsFile(&problem);
+    if (!problem.isEmpty())
+        problems.append(problem + QStringLiteral(" The default settings are used."));
+    setProductIdentity();
+    problem.clear();
+    Load_Language(&problem);
+    if (!problem.isEmpty())
+        problems.append(problem + QStringLiteral(" The texts are in English."));
+    return problems;
 }
 
 void Set_Files()

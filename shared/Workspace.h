@@ -22,9 +22,21 @@ void setWorkspacePaths(const QString &exeDir);
 QString settingsFilePath();
 
 // Reads the settings file into the globals. Every value that is missing or unreadable
-// takes its default; a file that is not well-formed XML counts as missing.
-// Project_Name is cleared first, and Project_Dir too when there is no file.
-void readSettingsFile();
+// takes its default; a file that is not well-formed XML counts as missing, and *problem
+// (when given) then says why it could not be read. Project_Name is cleared first, and
+// Project_Dir too when there is no file.
+void readSettingsFile(QString *problem = nullptr);
+
+enum class WorkspaceFolders {
+    Create, // the windows: MASTER, PROJECTS and LANGUAGE are made where missing
+    Leave,  // a command: it leaves no folders behind in the workspace
+};
+
+// The start of the workspace that the main window and every command share: the paths of
+// the workspace at exeDir, the settings file, the product's identity strings and the
+// language the settings name. A settings file or a language file that cannot be read
+// leaves the defaults in place: the list says which and why, one message each.
+QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders);
 
 // The settings file as written: no declaration, no comment, no indentation.
 QByteArray settingsFileBytes();
@@ -39,6 +51,10 @@ void reopenLastConfiguration();
 // Opens the configuration named name (an existing folder in PROJECTS), or none when
 // name is empty. Rebuilds the file paths.
 void openConfiguration(const QString &name);
+
+// Opens the configuration folder at path, inside PROJECTS or anywhere else: its name is
+// the folder's. Rebuilds the file paths.
+void openConfigurationFolder(const QString &path);
 
 // Rebuilds the paths of the configuration files that the product type uses; every
 // path is empty while no configuration is open.

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -90,6 +91,9 @@ private:
 // the road it was on.
 using ShellOperation = std::function<void(QWidget *owner)>;
 using ShellFileOperation = std::function<void(QWidget *owner, const QString &path)>;
+// Takes what an operation must hold while it lasts; what it holds goes with the returned
+// guard. Throws TessalineError with the message to show when it cannot be taken.
+using ShellHold = std::function<std::shared_ptr<void>(QWidget *owner)>;
 
 // The windows stand in the program's start order.
 struct ShellParts
@@ -129,7 +133,9 @@ struct ShellParts
     Wired<SubsystemWindow> FNodeGuard;
     Wired<SubsystemWindow> FSNMP_Trap_Access_MBus;
 
-    // Update Device: compile, then write the bank files, then the update dialog.
+    // Update Device: compile, then write the bank files, then the update dialog, all while
+    // holding what Lock_Update takes.
+    Wired<ShellHold> Lock_Update;
     Wired<ShellOperation> Compile_Project;
     Wired<ShellOperation> Write_Bank_Files;
     Wired<ShellOperation> PROFINET_XML;

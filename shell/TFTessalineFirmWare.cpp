@@ -198,20 +198,19 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     applyLayout();
     centreOnScreen();
 
-    initWorkspace(exeDir);
-    readSettingsFile();
+    // As every command starts; the window says nothing of a settings or language file it
+    // could not read, and starts with the defaults.
+    startWorkspace(exeDir, WorkspaceFolders::Create);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
     connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::Timer_UpdateTimer);
     updateTimerState();
 
-    setProductIdentity();
     setWindowTitle(Main_Title);
     setLabelText(L_SW_Code, SW_Code);
     setLabelText(L_SW_Desc, SW_Desc);
 
-    Load_Language();
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
@@ -548,6 +547,8 @@ void TFTessalineFirmWare::Update_Device()
     // Without both steps the update dialog would offer bank files of an earlier compile.
     if (!p.Compile_Project || !p.Write_Bank_Files)
         return;
+    // Held until the dialog closes: it runs the updater on these bank files.
+    const std::shared_ptr<void> held = p.Lock_Update ? p.Lock_Update.get()(this) : nullptr;
     p.Compile_Project(this);
     p.Write_Bank_Files(this);
     showDialog(p.FBootTCP->dialog());

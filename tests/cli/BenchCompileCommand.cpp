@@ -12,6 +12,8 @@
 #include "LargestModbusConfiguration.h"
 #include "TestSupport.h"
 
+#include "Median.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -100,15 +102,6 @@ void bareCoreApplication(benchmark::State &state)
     measure(state, {BARE_CORE_EXE}, &bareTimes);
 }
 BENCHMARK(bareCoreApplication)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 } // namespace
 

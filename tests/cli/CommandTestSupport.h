@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,45 @@ inline CommandRun runCommand(Command &command, const QStringList &arguments)
     run.status = command.execute(arguments);
     Output::captureForTests(nullptr, nullptr);
     return run;
+}
+
+// How a run of the built executable ended, and everything it printed.
+struct ChildRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The environment a CI job gives a command: no display of any kind.
+inline QProcessEnvironment environmentWithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
+// Runs program with arguments in folder, as a CI job runs it, and waits for its end.
+inline ChildRun runExecutable(const QString &program, const QString &folder,
+                              const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessEnvironment(environmentWithoutDisplay());
+    child.setWorkingDirectory(folder);
+    child.start(program, arguments);
+    ChildRun result;
+    if (!child.waitForFinished(generousWaitMs) || child.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                      << " did not end normally: " << child.errorString().toStdString();
+        child.kill();
+        child.waitForFinished(generousWaitMs);
+        return result;
+    }
+    result.exitCode = child.exitCode();
+    result.out = QString::fromUtf8(child.readAllStandardOutput());
+    result.err = QString::fromUtf8(child.readAllStandardError());
+    return result;
 }
 
 // Every file below a folder, by its path relative to the folder, with its bytes.

@@ -16,17 +16,10 @@
 
 #include "CommandTestSupport.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QDeadlineTimer>
+
 
 namespace {
-
-struct ChildRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class CommandExecutableTest : public CommandTest
 {
@@ -41,25 +34,7 @@ protected:
     // Runs the copy in the workspace with no display of any kind in its environment.
     ChildRun run(const QStringList &arguments) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(workspace);
-        child.start(program, arguments);
-        ChildRun result;
-        if (!child.waitForFinished(generousWaitMs) || child.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "tessaline " << arguments.join(' ').toStdString()
-                          << " did not end normally: " << child.errorString().toStdString();
-            child.kill();
-            child.waitForFinished(generousWaitMs);
-            return result;
-        }
-        result.exitCode = child.exitCode();
-        result.out = QString::fromUtf8(child.readAllStandardOutput());
-        result.err = QString::fromUtf8(child.readAllStandardError());
-        return result;
+        return runExecutable(program, workspace, arguments);
     }
 
     QString program;
@@ -76,7 +51,7 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, commandLineHelp());
 
-    const ChildRun unknown = run({QStringLiteral("build")});
+    const ChildRun unknown = run({QStringLiteral("--workspace"), workspace, QStringLiteral("build")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.out, QString());
     EXPECT_TRUE(
@@ -91,6 +66,64 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.startsWith(QLatin1String("There is no configuration Plant 9")))
         << missing.err.toStdString();
+}
+
+// Anything but a command, --help, --version or --workspace goes to the windows; without a
+// display they cannot start, and say so in one line instead of aborting.
+TEST_F(CommandExecutableTest, WithoutADisplayTheWindowsSaySoInOneLine)
+{
+    const QString message = QStringLiteral(
+        "tessaline: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is "
+        "set); \"tessaline --help\" lists the commands, which need none.\n");
+    QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{QStringLiteral("build")},
+          QStringList{QStringLiteral("-style"), QStringLiteral("Fusion")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ChildRun windows = run(arguments);
+        EXPECT_EQ(windows.exitCode, 2);
+        EXPECT_EQ(windows.out, QString());
+        EXPECT_EQ(windows.err, message);
+    }
+    // The windows were never made: they would have made the workspace's folders.
+    EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")));
+}
+
+// Qt's own options start the windows, as they always did.
+TEST_F(CommandExecutableTest, QtsOwnOptionsStartTheWindows)
+{
+    QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    QProcessEnvironment environment = environmentWithoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess windows;
+    windows.setProcessEnvironment(environment);
+    windows.setWorkingDirectory(workspace);
+    windows.start(program, {QStringLiteral("-style"), QStringLiteral("Fusion")});
+    // The main window makes the workspace's LANGUAGE folder as it starts; no command does.
+    QDeadlineTimer deadline(generousWaitMs);
+    while (!QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")) && !deadline.hasExpired() &&
+           windows.state() != QProcess::NotRunning)
+        windows.waitForFinished(20);
+    EXPECT_TRUE(QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")));
+    EXPECT_EQ(windows.state(), QProcess::Running) << windows.readAllStandardError().toStdString();
+    windows.kill();
+    windows.waitForFinished(generousWaitMs);
+}
+
+// A result that cannot be written is a failure a script must see.
+TEST_F(CommandExecutableTest, ResultsThatCannotBeWrittenFailTheRun)
+{
+    makeConfiguration(QStringLiteral("Plant 1"));
+    QProcess child;
+    child.setProcessEnvironment(environmentWithoutDisplay());
+    child.setWorkingDirectory(workspace);
+    child.setStandardOutputFile(QStringLiteral("/dev/full"));
+    child.start(program, {QStringLiteral("compile"), QStringLiteral("Plant 1")});
+    ASSERT_TRUE(child.waitForFinished(generousWaitMs));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardError()),
+              QStringLiteral("Cannot write the results to stdout: No space left on device\n"));
 }
 
 TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)

@@ -1,12 +1,15 @@
 // The command line as a script meets it: the dispatch, the help, the exit statuses and
 // messages of bad use and of failed work, the workspace and the language of the messages.
 
+#include "comm_settings/ParGenFile.h"
+
 #include "compiler/USaveBincc.h"
 
 #include "shared/ProductTable.h"
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <functional>
 
@@ -25,6 +28,18 @@ protected:
     QString config;
 };
 
+// A configuration folder whose "ParGen.xml" is the one a new configuration of type gets.
+void writeDefaultParGen(int type, const QString &folder)
+{
+    QDir().mkpath(folder);
+    ScopedGlobals globals(type);
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values);
+    QString error;
+    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, &error))
+        << error.toStdString();
+}
+
 struct BadUseCase
 {
     const char *name;
@@ -36,21 +51,45 @@ struct BadUseCase
 TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
 {
     const BadUseCase cases[] = {
-        {"no command argument",
+        {"no command after --workspace",
          {"--workspace", "WS"},
-         "Unknown option \"--workspace\".",
-         "Usage: tessaline COMMAND [options] ARGUMENTS; \"tessaline --help\" lists the commands."},
-        {"unknown command",
-         {"build", "CONFIG"},
+         "Missing command after --workspace.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"unknown command after --workspace",
+         {"--workspace", "WS", "build", "CONFIG"},
          "Unknown command \"build\".",
-         "Usage: tessaline COMMAND [options] ARGUMENTS; \"tessaline --help\" lists the commands."},
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"--workspace without its folder",
+         {"--workspace"},
+         "Missing value after '--workspace'.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
         {"command without CONFIG",
          {"compile", "--workspace", "WS"},
          "Missing argument CONFIG.",
          "Usage: tessaline compile [options] CONFIG"},
         {"unknown option",
          {"compile", "CONFIG", "--fast"},
-         "Unknown option 'fast'.",
+         "Unknown option \"--fast\".",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"CONFIG that starts with \"-\"",
+         {"compile", "-Ship"},
+         "Unknown option \"-Ship\". An argument that starts with \"-\" goes after \"--\": "
+         "tessaline compile -- -Ship",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"CONFIG that is empty",
+         {"compile", "", "--workspace", "WS"},
+         "Error! Name project is not valid (\"\")",
+         "Usage: tessaline compile [options] CONFIG"},
+        {"CONFIG that climbs out of PROJECTS",
+         {"export", "gsdml", "..", "--output", "WS/x.xml", "--workspace", "WS"},
+         "Error! Name project is not valid (\"..\")",
+         "Usage: tessaline export [options] gsdml|gsd|eds|mib CONFIG"},
+        {"an argument too long to show whole",
+         {"compile", "CONFIG", "LONG"},
+         "Unexpected argument \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026\".",
          "Usage: tessaline compile [options] CONFIG"},
         {"option without its value",
          {"compile", "CONFIG", "--output"},
@@ -87,7 +126,12 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
          "Usage: tessaline update [options] CONFIG"},
         {"address that is none",
          {"update", "CONFIG", "--address", "192.168.2.256", "--workspace", "WS"},
-         "Error!!! Check the Ip Address",
+         "Error!!! Check the Ip Address (\"192.168.2.256\")",
+         "Usage: tessaline update [options] CONFIG"},
+        {"update with nothing to do",
+         {"update", "CONFIG", "--address", "192.168.2.205", "--no-firmware", "--no-read-firmware",
+          "--no-configuration", "--no-read-configuration", "--workspace", "WS"},
+         "Nothing to do: the four --no-... options leave the updater nothing to write or read.",
          "Usage: tessaline update [options] CONFIG"},
     };
     for (const BadUseCase &c : cases) {
@@ -95,6 +139,7 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
         QStringList arguments = c.arguments;
         arguments.replaceInStrings(QStringLiteral("WS"), workspace);
         arguments.replaceInStrings(QStringLiteral("CONFIG"), config);
+        arguments.replaceInStrings(QStringLiteral("LONG"), QString(100000, QLatin1Char('a')));
         const QMap<QString, QByteArray> before = filesBelow(workspace);
         const CommandRun run = runLine(arguments);
         EXPECT_EQ(run.status, ExitStatus::BadUse);
@@ -137,11 +182,6 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"compile", "Plant 9"};
          },
          "There is no configuration Plant 9 in "},
-        {"a name that is no folder name",
-         [](const QString &, const QString &) {
-             return QStringList{"compile", ".."};
-         },
-         "Error! Name project is not valid"},
         {"a workspace that does not exist",
          [](const QString &ws, const QString &config) {
              return QStringList{"compile", config, "--workspace", ws + "/nowhere"};
@@ -152,19 +192,65 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              writeAll(ws + "/out", "a file where the folder should be");
              return QStringList{"compile", config, "--output", ws + "/out/Plant 1"};
          },
-         "Cannot create the folder "},
+         "/out is a file, not a folder."},
+        {"an output folder that is a file",
+         [](const QString &ws, const QString &config) {
+             writeAll(ws + "/out", "a file where the folder should be");
+             return QStringList{"compile", config, "--output", ws + "/out"};
+         },
+         "/out is a file, not a folder."},
+        {"a workspace that is a file",
+         [](const QString &ws, const QString &config) {
+             writeAll(ws + "/out", "a file where the folder should be");
+             return QStringList{"compile", config, "--workspace", ws + "/out"};
+         },
+         "/out is a file, not a folder."},
         {"an existing export file without --force",
          [](const QString &ws, const QString &config) {
              writeAll(ws + "/Plant1.xml", "kept");
              return QStringList{"export", "gsdml", config, "--output", ws + "/Plant1.xml"};
          },
          "Plant1.xml exists already; --force replaces it."},
+        {"a configuration another product type made, compiled",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/PROJECTS/Modbus");
+             return QStringList{"compile", "Modbus"};
+         },
+         "Modbus was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"a configuration another product type made, exported",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/PROJECTS/Modbus");
+             return QStringList{"export", "gsdml", "Modbus", "--output", ws + "/Modbus.xml"};
+         },
+         "Modbus was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"a FIFO in place of the communication settings",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped");
+             makeFifo(ws + "/PROJECTS/Piped/ParGen.xml");
+             return QStringList{"compile", "Piped"};
+         },
+         "Piped/ParGen.xml is not a regular file."},
+        {"a FIFO in place of a table file",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped table");
+             makeFifo(ws + "/PROJECTS/Piped table/NMEA_Rec_Frames.xml");
+             return QStringList{"compile", "Piped table"};
+         },
+         "NMEA_Rec_Frames.xml is not a regular file."},
+        {"a FIFO in place of a file to export from",
+         [](const QString &ws, const QString &) {
+             return QStringList{"export", "gsdml", ws + "/PROJECTS/Piped", "--output",
+                                ws + "/Piped.xml"};
+         },
+         "Piped/ParGen.xml is not a regular file."},
         {"an export into a folder that cannot be made",
          [](const QString &ws, const QString &config) {
              writeAll(ws + "/out", "a file where the folder should be");
              return QStringList{"export", "gsdml", config, "--output", ws + "/out/Plant1.xml"};
          },
-         "out/Plant1.xml"},
+         "/out is a file, not a folder."},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,15 +334,95 @@ TEST_F(CommandLineTest, MessagesComeInTheLanguageOfTheSettingsFile)
     const QByteArray settings = readAll(workspace + QStringLiteral("/Tessaline.xml"));
     const CommandRun run =
         runLine(QStringList{QStringLiteral("compile"), QStringLiteral(".")} + inWorkspace());
-    EXPECT_EQ(run.status, ExitStatus::Failed);
-    EXPECT_EQ(run.err, QStringLiteral("Fehler! Der Name ist ungültig\n"));
+    EXPECT_EQ(run.status, ExitStatus::BadUse);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Fehler! Der Name ist ungültig (\".\")\n")))
+        << run.err.toStdString();
     // The settings file is read, never written.
     EXPECT_EQ(readAll(workspace + QStringLiteral("/Tessaline.xml")), settings);
 
     QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    // The language the settings name is missing: said once, and the texts are English.
     const CommandRun english =
         runLine(QStringList{QStringLiteral("compile"), QStringLiteral(".")} + inWorkspace());
-    EXPECT_EQ(english.err, QStringLiteral("Error! Name project is not valid\n"));
+    EXPECT_TRUE(english.err.startsWith(
+        QStringLiteral("There is no language file \"Deutsch.lng\" in %1/LANGUAGE. The texts are in "
+                       "English.\nError! Name project is not valid (\".\")\n")
+            .arg(workspace)))
+        << english.err.toStdString();
+}
+
+// The windows start with the defaults when the settings file or the language file cannot
+// be read; a command does the same, and names the file on stderr.
+TEST_F(CommandLineTest, UnreadableSettingsAreNamedAndTheDefaultsUsed)
+{
+    struct Case
+    {
+        const char *name;
+        const char *settings;  // "Tessaline.xml"; nullptr: a FIFO in its place
+        const char *language;  // "LANGUAGE/Deutsch.lng"; nullptr: none
+        const char *said;      // the line on stderr
+    };
+    const Case cases[] = {
+        {"settings that are no XML", "<Conf_Settings><lastlang>", "STR43 = x\n",
+         "Tessaline.xml is not a valid XML file (line 1, column 25): Premature end of document. "
+         "The default settings are used."},
+        {"settings that are a FIFO", nullptr, "STR43 = x\n",
+         "Tessaline.xml is not a regular file. The default settings are used."},
+        {"a language file that is missing",
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>", nullptr,
+         "There is no language file \"Deutsch.lng\" in "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString settings = workspace + QStringLiteral("/Tessaline.xml");
+        const QString language = workspace + QStringLiteral("/LANGUAGE/Deutsch.lng");
+        QFile::remove(settings);
+        QFile::remove(language);
+        if (c.settings)
+            ASSERT_TRUE(writeAll(settings, c.settings));
+        else
+            ASSERT_TRUE(makeFifo(settings));
+        if (c.language)
+            ASSERT_TRUE(writeAll(language, c.language));
+        const CommandRun run = runLine(QStringList{QStringLiteral("compile"),
+                                                   QStringLiteral("Plant 1")} + inWorkspace());
+        EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_FALSE(run.out.isEmpty());
+    }
+}
+
+TEST_F(CommandLineTest, WorkspaceMayStandBeforeTheCommand)
+{
+    const CommandRun after =
+        runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1")} + inWorkspace());
+    ASSERT_EQ(after.status, ExitStatus::Done) << after.err.toStdString();
+    for (const QStringList &before :
+         {QStringList{QStringLiteral("--workspace"), workspace},
+          QStringList{QStringLiteral("--workspace=") + workspace}}) {
+        const CommandRun run =
+            runLine(before + QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1")});
+        EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        EXPECT_EQ(run.out, after.out);
+    }
+}
+
+// compile and export follow one rule: the parents of --output are made where missing.
+TEST_F(CommandLineTest, OutputsMakeTheirMissingParentFolders)
+{
+    const QString compiled = workspace + QStringLiteral("/build/a/Plant 1");
+    const CommandRun compile = runLine(QStringList{QStringLiteral("compile"), config,
+                                                   QStringLiteral("--output"), compiled} +
+                                       inWorkspace());
+    EXPECT_EQ(compile.status, ExitStatus::Done) << compile.err.toStdString();
+    EXPECT_FALSE(filesBelow(compiled).isEmpty());
+    const QString exported = workspace + QStringLiteral("/exports/b/Plant1.xml");
+    const CommandRun exportRun = runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"),
+                                                     config, QStringLiteral("--output"), exported} +
+                                         inWorkspace());
+    EXPECT_EQ(exportRun.status, ExitStatus::Done) << exportRun.err.toStdString();
+    EXPECT_TRUE(QFileInfo(exported).isFile());
 }
 
 TEST_F(CommandLineTest, HelpAndVersion)
@@ -282,16 +448,18 @@ TEST_F(CommandLineTest, HelpAndVersion)
     EXPECT_TRUE(exportHelp.out.contains(QLatin1String("-YYYYMMDD.xml")))
         << exportHelp.out.toStdString();
 
-    for (const int type : {7, 4, 2004}) {
+    for (const int type : allProductTypes()) {
         Product_Type = type;
         const CommandRun version = runLine({QStringLiteral("--version")});
         EXPECT_EQ(version.status, ExitStatus::Done);
-        EXPECT_EQ(version.out,
-                  QStringLiteral("%1 %2\n").arg(QLatin1String(productInfo(type)->swCode),
-                                                QLatin1String(productInfo(type)->version)));
+        EXPECT_EQ(version.out, QStringLiteral("%1 %2 (product type %3)\n")
+                                   .arg(QLatin1String(productInfo(type)->swCode),
+                                        QLatin1String(productInfo(type)->version))
+                                   .arg(type));
     }
     Product_Type = 7;
-    EXPECT_EQ(runLine({QStringLiteral("--version")}).out, QStringLiteral("CFG-PnNmea 1.004\n"));
+    EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
+              QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
 }
 
 TEST_F(CommandLineTest, CommandsLeaveNoFoldersInTheWorkspace)

@@ -57,7 +57,11 @@ TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
                 ++refused;
                 EXPECT_EQ(run.status, ExitStatus::Failed);
                 // The same message, naming the command's configuration where it names a file.
-                EXPECT_EQ(run.err, QString(error).replace(byWindow, byCommand) + QLatin1Char('\n'));
+                EXPECT_EQ(run.err, QString(error)
+                                       .replace(byWindow, byCommand)
+                                       .replace(QStringLiteral("window ") + name,
+                                                QStringLiteral("command ") + name) +
+                                       QLatin1Char('\n'));
                 EXPECT_EQ(run.out, QString());
                 const QMap<QString, QByteArray> untouched{{QStringLiteral("bank.bin"), oldBank}};
                 EXPECT_EQ(filesBelow(byCommand + QStringLiteral("/bin")), untouched);

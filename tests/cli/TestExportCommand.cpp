@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -261,6 +262,79 @@ TEST_F(ExportCommandTest, GsdmlNamesTheFileWithTodaysDateOrWritesExactlyThePathG
     ASSERT_EQ(atPath.status, ExitStatus::Done) << atPath.err.toStdString();
     EXPECT_EQ(atPath.out, exact + QLatin1Char('\n'));
     EXPECT_EQ(readAll(exact), readAll(intoFolder.out.chopped(1)));
+}
+
+} // namespace
+
+namespace {
+
+// SOURCE_DATE_EPOCH for one test; the time zone as given.
+class SourceDateEpoch
+{
+public:
+    explicit SourceDateEpoch(const QByteArray &seconds) { qputenv("SOURCE_DATE_EPOCH", seconds); }
+    ~SourceDateEpoch()
+    {
+        qunsetenv("SOURCE_DATE_EPOCH");
+        qunsetenv("TZ");
+        ::tzset();
+    }
+    static void setTimeZone(const char *zone)
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+};
+
+// Where SOURCE_DATE_EPOCH is set, it stands for now in every file written: two exports at two
+// clock times, in two time zones, by the command or by the window, give the same bytes.
+TEST_F(ExportCommandTest, SourceDateEpochStandsForNow)
+{
+    const SourceDateEpoch epoch("1700000000"); // 2023-11-14 22:13:20 UTC
+    Product_Type = 8;
+    QByteArray first;
+    for (const char *zone : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        SourceDateEpoch::setTimeZone(zone);
+        const QString path = workspace + QStringLiteral("/command/%1.eds").arg(QLatin1String(zone).left(3));
+        const CommandRun run = runLine(QStringList{QStringLiteral("export"), QStringLiteral("eds"),
+                                                   config, QStringLiteral("--output"), path} +
+                                       inWorkspace());
+        ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        const QByteArray bytes = readAll(path);
+        EXPECT_TRUE(bytes.contains("CreationTime=10:13PM\r\nCreationDate=11-14-2023\r\n"))
+            << bytes.left(400).toStdString();
+        if (first.isEmpty())
+            first = bytes;
+        EXPECT_EQ(bytes, first);
+    }
+    EXPECT_EQ(readAll(exportByWindow(QStringLiteral("eds"))), first);
+
+    Product_Type = 7;
+    const CommandRun gsdml =
+        runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
+                            QStringLiteral("--output"), workspace + QStringLiteral("/command")} +
+                inWorkspace());
+    ASSERT_EQ(gsdml.status, ExitStatus::Done) << gsdml.err.toStdString();
+    EXPECT_TRUE(gsdml.out.endsWith(QStringLiteral("-20231114.xml\n"))) << gsdml.out.toStdString();
+}
+
+TEST_F(ExportCommandTest, SourceDateEpochThatIsNoNumberIsRefused)
+{
+    Product_Type = 8;
+    for (const char *value : {"yesterday", "-5", "1.5", "999999999999999"}) {
+        SCOPED_TRACE(value);
+        const SourceDateEpoch epoch(value);
+        const QString path = workspace + QStringLiteral("/command/Plant1.eds");
+        const CommandRun run = runLine(QStringList{QStringLiteral("export"), QStringLiteral("eds"),
+                                                   config, QStringLiteral("--output"), path} +
+                                       inWorkspace());
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, QStringLiteral("SOURCE_DATE_EPOCH is no number of seconds since 1970: "
+                                          "\"%1\".\n")
+                               .arg(QLatin1String(value)));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 } // namespace

@@ -10,36 +10,19 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers every request at once, or never; counts the addresses it was opened for.
-class FakeProbe : public EchoProbe
-{
-public:
-    FakeProbe(bool answers, QList<uint32_t> *opened)
-        : m_answers(answers)
-        , m_opened(opened)
-    {
-    }
-    bool open(uint32_t address, QString *) override
-    {
-        m_opened->append(address);
-        return true;
-    }
-    bool sendRequest(QString *) override { return true; }
-    bool replied() override { return m_answers; }
-
-private:
-    bool m_answers;
-    QList<uint32_t> *m_opened;
-};
 
 // Waits for a condition, bounded only so that a broken test cannot hang.
 bool waitFor(const std::function<bool()> &condition)
@@ -67,11 +50,14 @@ protected:
     CommandRun update(bool deviceAnswers, const QStringList &options)
     {
         Update command;
-        command.setCheckSeams(
-            [this, deviceAnswers] {
-                return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened);
-            },
-            [this] { return now; }, [this] { now += 50; });
+        command.checkSeams() = {
+            .probeFactory =
+                [this, deviceAnswers] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                },
+            .clock = [this] { return now; },
+            .idle = [this] { now += 50; },
+        };
         return runCommand(command,
                           QStringList{QStringLiteral("update"), QStringLiteral("Plant 1")} +
                               options + inWorkspace());
@@ -101,8 +87,7 @@ TEST_F(UpdateCommandTest, OptionsAreTheDialogsCheckBoxes)
         {{"--no-firmware"}, {"NO", "FR", "PW", "PR"}},
         {{"--no-read-firmware", "--no-read-configuration"}, {"FW", "NO", "PW", "NO"}},
         {{"--no-configuration"}, {"FW", "FR", "NO", "PR"}},
-        {{"--no-firmware", "--no-read-firmware", "--no-configuration", "--no-read-configuration"},
-         {"NO", "NO", "NO", "NO"}},
+        {{"--no-firmware", "--no-read-firmware", "--no-configuration"}, {"NO", "NO", "NO", "PR"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -154,6 +139,9 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
     for (const int type : {7, 18}) {
         SCOPED_TRACE(type);
         Product_Type = type;
+        // The NMEA 2000 configuration is type 7's; type 18 compiles its defaults.
+        if (type == 18)
+            QFile::remove(config + QStringLiteral("/ParGen.xml"));
         const QString program =
             installFakeUpdater(workspace, type == 7 ? QStringLiteral("TCP_PnNmea_Update.exe")
                                                     : QStringLiteral("Ethernet_Update.exe"));
@@ -215,12 +203,16 @@ TEST_F(UpdateCommandTest, UpdaterThatFailsFailsTheCommand)
             update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
         if (!c.message) {
             EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            EXPECT_EQ(run.out, bankPaths());
             continue;
         }
         EXPECT_EQ(run.status, ExitStatus::Failed);
         EXPECT_EQ(run.err, QString::fromLatin1(c.message).arg(program));
-        // The bank files were written all the same: only the device was not.
-        EXPECT_EQ(run.out, bankPaths());
+        // The bank files were written all the same, but a run that failed names no results: a
+        // script that reads them may take the device as written.
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")).keys(),
+                  (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
     }
 }
 
@@ -233,8 +225,11 @@ TEST_F(UpdateCommandTest, UpdaterPastTheLimitFailsAndRunsOn)
                                   ": > \"$0.ended\"\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Update command;
-    command.setCheckSeams([this] { return std::make_unique<FakeProbe>(true, &probesOpened); },
-                          [this] { return now; }, [this] { now += 50; });
+    command.checkSeams() = {
+        .probeFactory = [this] { return std::make_unique<FakeEchoProbe>(true, &probesOpened); },
+        .clock = [this] { return now; },
+        .idle = [this] { now += 50; },
+    };
     command.setWaitLimit(100ms);
     const CommandRun run = runCommand(
         command, QStringList{QStringLiteral("update"), QStringLiteral("Plant 1"),
@@ -268,6 +263,176 @@ TEST_F(UpdateCommandTest, LoopbackAnswersAndTheUpdaterRuns)
     ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
     EXPECT_EQ(run.out, bankPaths());
     EXPECT_EQ(recordedArguments(program).mid(0, 2), QStringList({"127.0.0.1", "2007"}));
+}
+
+} // namespace
+
+namespace {
+
+// Runs of "tessaline update" side by side, each in a process of its own as a fleet script
+// starts them, with a stand-in "Ethernet_Update.exe" (product type 4: the updater that
+// reads the job file when it starts). The stand-in keeps the job file it finds under the
+// process ID of the run that started it, then waits while the file "hold" beside it stands.
+class SideBySideUpdateTest : public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        Product_Type = 4;
+        for (int n = 1; n <= 8; ++n)
+            makeConfiguration(QStringLiteral("Plant %1").arg(n));
+    }
+
+    void TearDown() override
+    {
+        // Whatever happened, no updater waits on after the test.
+        for (const QString &hold : holds)
+            QFile::remove(hold);
+        CommandTest::TearDown();
+    }
+
+    // A workspace with the stand-in updater; the test's own when folder is empty.
+    QString prepareWorkspace(const QString &folder = QString())
+    {
+        const QString ws = folder.isEmpty() ? workspace : folder;
+        QDir().mkpath(ws + QStringLiteral("/MASTER"));
+        const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
+        writeAll(updater, "#!/bin/sh\n"
+                          "dir=$(dirname \"$0\")\n"
+                          "cp \"$dir/Ethernet_Update.xml\" \"$dir/job.$PPID\"\n"
+                          "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n");
+        QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        holds.append(ws + QStringLiteral("/hold"));
+        return ws;
+    }
+
+    // Starts "update CONFIG --address address --workspace ws" in a child process; its
+    // messages go to the file "err.PID" of ws.
+    pid_t startUpdate(const QString &config, const QString &address, const QString &ws)
+    {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        Update command;
+        QList<uint32_t> opened;
+        qint64 clock = 0;
+        command.checkSeams() = {
+            .probeFactory = [&opened] { return std::make_unique<FakeEchoProbe>(true, &opened); },
+            .clock = [&clock] { return clock; },
+            .idle = [&clock] { clock += 50; },
+        };
+        const CommandRun run = runCommand(
+            command, {QStringLiteral("update"), config, QStringLiteral("--address"), address,
+                      QStringLiteral("--workspace"), ws});
+        writeAll(ws + QStringLiteral("/err.%1").arg(::getpid()), run.err.toUtf8());
+        ::_exit(static_cast<int>(run.status));
+    }
+
+    // The exit status of a child run; -1 when a signal ended it.
+    static int statusOf(pid_t pid)
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static QString jobOf(const QString &ws, pid_t run)
+    {
+        return ws + QStringLiteral("/job.%1").arg(run);
+    }
+
+    static QString errorsOf(const QString &ws, pid_t run)
+    {
+        return QString::fromUtf8(readAll(ws + QStringLiteral("/err.%1").arg(run)));
+    }
+
+    QStringList holds;
+};
+
+TEST_F(SideBySideUpdateTest, SecondUpdateInOneWorkspaceStopsAtOnce)
+{
+    const QString ws = prepareWorkspace();
+    ASSERT_TRUE(writeAll(ws + QStringLiteral("/hold"), ""));
+    const pid_t first = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.21"), ws);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(ws, first)); }));
+
+    QList<pid_t> others;
+    for (int n = 2; n <= 8; ++n)
+        others.append(startUpdate(QStringLiteral("Plant %1").arg(n),
+                                  QStringLiteral("127.0.0.2%1").arg(n), ws));
+    const QString message = QStringLiteral(
+        "Another update is running in this workspace (process %1). Give each device its own "
+        "--workspace to update devices side by side.\n").arg(first);
+    for (const pid_t other : others) {
+        EXPECT_EQ(statusOf(other), 1);
+        EXPECT_EQ(errorsOf(ws, other), message);
+        EXPECT_FALSE(QFile::exists(jobOf(ws, other)));
+    }
+
+    QFile::remove(ws + QStringLiteral("/hold"));
+    EXPECT_EQ(statusOf(first), 0) << errorsOf(ws, first).toStdString();
+    const QByteArray job = readAll(jobOf(ws, first));
+    EXPECT_TRUE(job.contains("127.0.0.21")) << job.toStdString();
+    EXPECT_EQ(job, readAll(ws + QStringLiteral("/Ethernet_Update.xml")));
+    EXPECT_FALSE(QFile::exists(ws + QStringLiteral("/Ethernet_Update.xml.lock")));
+}
+
+TEST_F(SideBySideUpdateTest, EachDeviceInItsOwnWorkspaceGetsItsOwnJob)
+{
+    QList<std::pair<pid_t, QString>> runs;
+    for (int n = 1; n <= 8; ++n) {
+        const QString ws = prepareWorkspace(workspace + QStringLiteral("/device%1").arg(n));
+        const QString config = workspace + QStringLiteral("/PROJECTS/Plant %1").arg(n);
+        runs.append({startUpdate(config, QStringLiteral("127.0.0.2%1").arg(n), ws), ws});
+    }
+    for (int n = 1; n <= 8; ++n) {
+        const auto &[pid, ws] = runs.at(n - 1);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(statusOf(pid), 0) << errorsOf(ws, pid).toStdString();
+        const QByteArray job = readAll(jobOf(ws, pid));
+        EXPECT_TRUE(job.contains(QStringLiteral("127.0.0.2%1").arg(n).toLatin1()))
+            << job.toStdString();
+    }
+}
+
+TEST_F(SideBySideUpdateTest, OneConfigurationIsUpdatedByOneRunAtATime)
+{
+    const QString first = prepareWorkspace(workspace + QStringLiteral("/first"));
+    const QString second = prepareWorkspace(workspace + QStringLiteral("/second"));
+    ASSERT_TRUE(writeAll(first + QStringLiteral("/hold"), ""));
+    const QString config = workspace + QStringLiteral("/PROJECTS/Plant 1");
+    const pid_t running = startUpdate(config, QStringLiteral("127.0.0.21"), first);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(first, running)); }));
+    const QMap<QString, QByteArray> bankFiles = filesBelow(config + QStringLiteral("/bin"));
+
+    const pid_t refused = startUpdate(config, QStringLiteral("127.0.0.22"), second);
+    EXPECT_EQ(statusOf(refused), 1);
+    EXPECT_EQ(errorsOf(second, refused),
+              QStringLiteral("Another compile or update is writing %1/bin (process %2).\n")
+                  .arg(config)
+                  .arg(running));
+    EXPECT_FALSE(QFile::exists(jobOf(second, refused)));
+    // The refused run left the bank files the updater reads alone.
+    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), bankFiles);
+
+    QFile::remove(first + QStringLiteral("/hold"));
+    EXPECT_EQ(statusOf(running), 0) << errorsOf(first, running).toStdString();
+}
+
+TEST_F(SideBySideUpdateTest, LockOfARunThatWasKilledIsTakenOver)
+{
+    const QString ws = prepareWorkspace();
+    ASSERT_TRUE(writeAll(ws + QStringLiteral("/hold"), ""));
+    const pid_t killed = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.21"), ws);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(ws, killed)); }));
+    ::kill(killed, SIGKILL);
+    EXPECT_EQ(statusOf(killed), -1);
+    QFile::remove(ws + QStringLiteral("/hold"));
+
+    const pid_t next = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.22"), ws);
+    EXPECT_EQ(statusOf(next), 0) << errorsOf(ws, next).toStdString();
+    EXPECT_TRUE(readAll(jobOf(ws, next)).contains("127.0.0.22"));
 }
 
 } // namespace

@@ -46,3 +46,16 @@ inline ParGenValues scrambledValues()
     visitParGen(scrambler, values);
     return values;
 }
+
+// A variant that no product type is yet: type 4's PROFINET / Modbus master, with an SNMP
+// agent of its own whose map type is chosen as type 18's. Two sides, each in a box of its
+// own, written as rows alone.
+inline ParGenForm likeFourWithAnSnmpAgent()
+{
+    ParGenForm form = *parGenForm(4);
+    form.type = 36;
+    form.groups << ParGenGroup::SnmpMapType{.withoutFile = 1, .top = 415}
+                << ParGenGroup::SnmpAgent{};
+    form.rules << ParGenRule::SnmpAgentAddress << ParGenRule::SnmpAgentPrivacy;
+    return form;
+}

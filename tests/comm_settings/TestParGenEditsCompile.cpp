@@ -1,6 +1,7 @@
 // What the edits of the communication settings let a user type is what the compile takes:
 // Update Device compiles whatever OK saved.
 
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/UParGen.h"
 #include "compiler/USaveBincc.h"
 
@@ -121,15 +122,18 @@ const QSet<QString> freeTextEdits = {
 };
 
 // How many characters (bytes of a pass phrase typed as hexadecimal) short of what the
-// compile keeps the form stops typing into edit: one for the station names but the M-Bus
-// and the Ethernet gateways', the SNMP user, the authentication pass phrase and the privacy
-// pass phrase of the gateways that keep it shorter; none for the others.
+// compile keeps the form stops typing into edit: one for the station names and the privacy
+// pass phrase unless the type's row of the form table lets them fill their fields, one for
+// the SNMP user and the authentication pass phrase; none for the others.
 int typingMargin(const QString &edit, int type)
 {
+    const ParGenForm &form = *parGenForm(type);
     if (edit == u"E_Profinet_Name_Station")
-        return type == 10 || type == 31 ? 0 : 1;
-    if (edit == u"E_PROFI_SNMP_Priv_Pass")
-        return type == 15 || type == 21 || type == 34 ? 1 : 0;
+        return form.station.nameFillsField ? 0 : 1;
+    if (edit == u"E_PROFI_SNMP_Priv_Pass") {
+        const ParGenGroup::SnmpV3 *snmp = form.find<ParGenGroup::SnmpV3>();
+        return snmp && !snmp->privacyFillsField ? 1 : 0;
+    }
     static const QSet<QString> oneShort = {"E_PROFI_SNMP_User", "E_PROFI_SNMP_Auth_Pass",
                                            "E_SNMP_Name_Of_Station", "E_SNMP_User",
                                            "E_SNMP_Auth_Pass"};

@@ -14,6 +14,16 @@ inline void PrintTo(const QPoint &p, std::ostream *os)
     *os << "(" << p.x() << ", " << p.y() << ")";
 }
 
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << " x " << s.height();
+}
+
 namespace {
 
 QHash<QString, QString> parents()
@@ -26,8 +36,12 @@ QHash<QString, QString> parents()
 
 // Every shown control with a size must lie inside its shown, expanded box and must not
 // cover another one: a wrong row shows up here for every product type at once.
-void expectTidy(const ParGenLayout &layout, int type)
+void expectTidy(const ParGenLayout &layout, const ParGenForm &form)
 {
+    // A CANopen box without the node ID and baud rate from PROFINET ends at the heartbeat
+    // row, by design.
+    const ParGenGroup::Canopen *canopen = form.find<ParGenGroup::Canopen>();
+    const bool canopenEndsAtHeartbeat = canopen && !canopen->idBaud;
     const QHash<QString, QString> parentOf = parents();
     QHash<QString, QRect> boxes;
     for (const ControlPlacement &c : layout.controls) {
@@ -44,10 +58,10 @@ void expectTidy(const ParGenLayout &layout, int type)
         if (c.name.endsWith(QLatin1String("_Collapse")) ||
             c.name.endsWith(QLatin1String("_Expande")))
             continue;
-        // The CANopen / SNMP gateway's box ends at the heartbeat row, by design.
         const bool outsideByDesign =
-            type == 33 && (c.name == QLatin1String("CB_CANopen_Reset_Data_PROFINET_Fault") ||
-                           c.name.contains(QLatin1String("ID_BAUD")));
+            canopenEndsAtHeartbeat &&
+            (c.name == QLatin1String("CB_CANopen_Reset_Data_PROFINET_Fault") ||
+             c.name.contains(QLatin1String("ID_BAUD")));
         if (!outsideByDesign) {
             EXPECT_TRUE(QRect(QPoint(0, 0), boxes[parent].size()).contains(c.geometry))
                 << c.name.toStdString() << " outside " << parent.toStdString();
@@ -81,7 +95,7 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
                 values.snmpMapType = mapType;
-                expectTidy(parGenLayout(values, ParGenBoxStates()), type);
+                expectTidy(parGenLayout(values, ParGenBoxStates()), *parGenForm(type));
             }
         }
     }
@@ -221,6 +235,43 @@ TEST(ParGenLayout, RowsStandWhereTheyBelong)
             }
         }
     }
+}
+
+// The sides' boxes stand one below the other under the upper box, each 6 below the one
+// before, whatever each holds and whether it is collapsed.
+TEST(ParGenLayout, TwoSidesOfItsOwnEachGetABox)
+{
+    const ParGenForm form = likeFourWithAnSnmpAgent();
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values, form);
+    ParGenBoxStates states;
+    ParGenLayout layout = parGenLayout(values, states, form);
+    expectTidy(layout, form);
+
+    auto box = [&layout](ParGenBox b) {
+        const ControlPlacement *placed = layout.find(groupBoxName(b));
+        return placed->visible ? placed->geometry : QRect();
+    };
+    // Type 4's upper box with the map type list below its polls row (412 + 22 + 15), its
+    // Modbus master box as for 4, the agent's box as for 20.
+    EXPECT_EQ(box(ParGenBox::PROFINET), QRect(8, 70, 296, 449));
+    EXPECT_EQ(box(ParGenBox::Modbus_Master), QRect(8, 525, 296, 294));
+    EXPECT_EQ(box(ParGenBox::SNMP), QRect(8, 825, 296, 417));
+    EXPECT_EQ(layout.find("L_SNMP_PROFINET_Map_Type")->geometry.topLeft(), QPoint(16, 415));
+    EXPECT_EQ(layout.find("Btn_OK")->geometry.top(), 1255);
+    EXPECT_EQ(layout.clientSize, QSize(312, 1296));
+    for (int i = 0; i < parGenBoxCount; ++i) {
+        const auto b = ParGenBox(i);
+        const bool shown =
+            b == ParGenBox::PROFINET || b == ParGenBox::Modbus_Master || b == ParGenBox::SNMP;
+        EXPECT_EQ(layout.find(groupBoxName(b))->visible, shown) << groupBoxName(b).toStdString();
+    }
+
+    states.setExpanded(ParGenBox::Modbus_Master, false);
+    layout = parGenLayout(values, states, form);
+    EXPECT_EQ(box(ParGenBox::Modbus_Master), QRect(8, 525, 296, 26));
+    EXPECT_EQ(box(ParGenBox::SNMP), QRect(8, 557, 296, 417));
+    EXPECT_EQ(layout.clientSize, QSize(312, 1028));
 }
 
 TEST(ParGenLayout, EveryNameIsOneControl)

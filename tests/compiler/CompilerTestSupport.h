@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm_settings/ParGenFile.h"
+
 #include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -243,6 +246,24 @@ protected:
         QByteArray parGen = readAll(projectFile("ParGen.xml"));
         ASSERT_TRUE(parGen.contains("</Par_Gen>"));
         writeProjectFile("ParGen.xml", parGen.replace("</Par_Gen>", elements + "</Par_Gen>"));
+    }
+
+    // Drops from the configuration's "ParGen.xml" the elements that the open product type
+    // does not write. A fixture made with one type then serves a sibling type that reads
+    // the same values, without being refused as another type's configuration.
+    void keepOnlyParGenElementsOfProductType()
+    {
+        const QStringList kept = parGenElementNames();
+        const QByteArray parGen = readAll(projectFile("ParGen.xml"));
+        static const QRegularExpression element(QStringLiteral("<(\\w+)>[^<]*</\\1>"));
+        QString trimmed = QString::fromUtf8(parGen);
+        QRegularExpressionMatchIterator it = element.globalMatch(QString::fromUtf8(parGen));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            if (!kept.contains(match.captured(1)))
+                trimmed.remove(match.captured(0));
+        }
+        writeProjectFile("ParGen.xml", trimmed.toUtf8());
     }
 
     // Copies every file of a fixture folder of tests/compiler/data into the configuration.

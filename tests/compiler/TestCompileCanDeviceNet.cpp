@@ -111,6 +111,7 @@ TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("can_frames");
+        keepOnlyParGenElementsOfProductType();
         QByteArray general = canGeneralBase();
         QByteArray extended = canExtendedBase();
         putFixtureParameters(general, extended);

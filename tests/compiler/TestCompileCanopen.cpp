@@ -186,6 +186,7 @@ TEST_F(CompileCanopenTest, Type24And33WithEveryTable)
     // compiles the SNMP objects, but no SNMP agent element of "ParGen.xml".
     openProject(24);
     copyFixture("canopen_rows");
+    keepOnlyParGenElementsOfProductType();
     QByteArray general24 = fixtureGeneralBase();
     putU16(general24, 58, 0x400);
     putU32(general24, 160, 0x27);
@@ -199,6 +200,7 @@ TEST_F(CompileCanopenTest, Type24And33WithEveryTable)
 
     openProject(33);
     copyFixture("canopen_rows");
+    keepOnlyParGenElementsOfProductType();
     copyFixture("snmp_objects");
     addParGenElements(agentParGenElements);
     QByteArray general33 = fixtureGeneralBase();

@@ -126,7 +126,7 @@ TEST_F(ConfigReadersTest, AddressGroupKeepsLowOctetBitsAndNeedsTheGatewayFlag)
         ParameterFile::load(write("ParGen.xml", "<Par_Gen><X_IP1>300</X_IP1><X_SM4>$1FF</X_SM4>"
                                                 "<X_GAT2>7</X_GAT2></Par_Gen>"));
     ASSERT_TRUE(file.has_value());
-    AddressGroup group = readAddressGroup(*file, "X", {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
+    AddressOctets group = readAddressGroup(*file, "X", {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12});
     EXPECT_EQ(group.ip, (Octets{44, 2, 3, 4}));
     EXPECT_EQ(group.mask, (Octets{5, 6, 7, 255}));
     EXPECT_EQ(group.gateway, (Octets{255, 255, 255, 255}));

@@ -3,6 +3,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
@@ -21,27 +22,6 @@
 namespace {
 
 // Answers every request at once, or never.
-class FakeProbe : public EchoProbe
-{
-public:
-    explicit FakeProbe(bool answers, int *opened)
-        : m_answers(answers)
-        , m_opened(opened)
-    {
-    }
-    bool open(uint32_t, QString *) override
-    {
-        ++*m_opened;
-        return true;
-    }
-    bool sendRequest(QString *) override { return true; }
-    bool replied() override { return m_answers; }
-
-private:
-    bool m_answers;
-    int *m_opened;
-};
-
 class BootTCPTest : public WindowTest
 {
 protected:
@@ -64,15 +44,18 @@ protected:
     std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
     {
         auto dialog = std::make_unique<TFBootTCP>();
-        dialog->setCheckSeams(
-            [this, deviceAnswers] {
-                return std::make_unique<FakeProbe>(deviceAnswers, &probesOpened);
-            },
-            [this] { return now; },
-            [this] {
-                now += 50;
-                QApplication::processEvents();
-            });
+        dialog->checkSeams() = {
+            .probeFactory =
+                [this, deviceAnswers] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                },
+            .clock = [this] { return now; },
+            .idle =
+                [this] {
+                    now += 50;
+                    QApplication::processEvents();
+                },
+        };
         dialog->show();
         return dialog;
     }
@@ -107,7 +90,7 @@ protected:
 
     QTemporaryDir m_dir;
     qint64 now = 0;
-    int probesOpened = 0;
+    QList<uint32_t> probesOpened;
 };
 
 TEST_F(BootTCPTest, LayoutNamesAndTexts)
@@ -194,12 +177,12 @@ TEST_F(BootTCPTest, NextIsRefusedWithoutAFoundDevice)
 
     // An address that is none: nothing is sent.
     auto answering = makeDialog(true);
-    probesOpened = 0;
+    probesOpened.clear();
     answering->E_IP4->setText("300");
     answering->Btn_Ping->click();
     EXPECT_EQ(answering->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
     EXPECT_EQ(answering->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(probesOpened, 0);
+    EXPECT_TRUE(probesOpened.isEmpty());
     answering->Btn_Next->click();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});
 
@@ -246,16 +229,19 @@ TEST_F(BootTCPTest, TheCheckCannotBeCancelledHalfway)
 {
     auto dialog = makeDialog(false);
     int steps = 0;
-    dialog->setCheckSeams([this] { return std::make_unique<FakeProbe>(false, &probesOpened); },
-                          [this] { return now; },
-                          [&] {
-                              now += 50;
-                              if (++steps == 3) {
-                                  dialog->Btn_Cancel->click();
-                                  dialog->reject();
-                                  dialog->close();
-                              }
-                          });
+    dialog->checkSeams() = {
+        .probeFactory = [this] { return std::make_unique<FakeEchoProbe>(false, &probesOpened); },
+        .clock = [this] { return now; },
+        .idle =
+            [&] {
+                now += 50;
+                if (++steps == 3) {
+                    dialog->Btn_Cancel->click();
+                    dialog->reject();
+                    dialog->close();
+                }
+            },
+    };
     dialog->Btn_Ping->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Not Found!"));

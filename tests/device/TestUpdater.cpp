@@ -87,8 +87,8 @@ protected:
                 *error = message;
             return false;
         }
-        const ProgramRun run = Start_Program(start.program, start.arguments, 0, 60s);
-        EXPECT_EQ(run.outcome, ProgramOutcome::Finished) << run.error.toStdString();
+        const ProgramRun run = Start_Program(start.program, start.arguments, 60s);
+        EXPECT_EQ(run.outcome, ProgramOutcome::Exited) << run.error.toStdString();
         return true;
     }
 

@@ -28,6 +28,8 @@
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
 
+#include "Median.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
@@ -236,13 +238,6 @@ public:
 private:
     fs::path m_path;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // One way of starting a window and seeing it shown; empty where it failed.
 class Starter

@@ -1,7 +1,9 @@
 // Whole roads through the program as a user takes them: the main window with every
 // window of the program and the operations behind its buttons.
 
+#include "compiler/BankFolderLock.h"
 #include "program/ProgramAssembly.h"
+#include "shared/RunLock.h"
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
@@ -79,6 +81,73 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
     EXPECT_TRUE(shown.first().contains("Priority")) << shown.first().toStdString();
     EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin/bank2.bin"));
+}
+
+// Update Device holds the configuration's bin folder, and the workspace's job file where the
+// updater reads one, until its dialog closes; where another run holds either, it says which
+// and changes nothing.
+TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
+{
+    ASSERT_TRUE(writeAll(Project_Dir + "/bin/bank1.bin", "old"));
+    {
+        BankFolderLock other(Project_Dir + "/bin");
+        ASSERT_TRUE(other.lock(std::chrono::milliseconds(0), nullptr));
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(&TFTessalineFirmWare::Btn_CreateBin);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, "");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{QStringLiteral("Another compile or update is writing %1/bin "
+                                             "(process %2).")
+                                  .arg(Project_Dir)
+                                  .arg(QCoreApplication::applicationPid())});
+        EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+    }
+
+    // Held while the dialog is open, let go when it closes.
+    QString whileOpen;
+    WhenModalOpens onOpen([&whileOpen](QWidget *dialog) {
+        QString error;
+        BankFolderLock other(Project_Dir + "/bin");
+        if (!other.lock(std::chrono::milliseconds(0), &error))
+            whileOpen = error;
+        dialog->close();
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    EXPECT_TRUE(whileOpen.startsWith(QStringLiteral("Another compile or update is writing ")))
+        << whileOpen.toStdString();
+    BankFolderLock after(Project_Dir + "/bin");
+    EXPECT_TRUE(after.lock(std::chrono::milliseconds(0), nullptr));
+}
+
+class ModbusMasterProgramRoadsTest : public ProgramRoadsTest
+{
+protected:
+    int productType() const override { return 4; }
+};
+
+TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceRefusesWhileAnotherUpdateUsesTheWorkspace)
+{
+    RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
+    ASSERT_EQ(other.lock(std::chrono::milliseconds(0), nullptr), RunLock::Result::Locked);
+    QString opened;
+    WhenModalOpens onOpen([&opened](QWidget *dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, "");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{QStringLiteral("Another update is running in this workspace (process "
+                                         "%1). Give each device its own --workspace to update "
+                                         "devices side by side.")
+                              .arg(QCoreApplication::applicationPid())});
+    EXPECT_TRUE(QDir(Project_Dir + "/bin").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)

@@ -63,7 +63,7 @@ TEST_F(ProgramWaitTest, ModalWindowKeepsServingButTakesNoInput)
         clickThroughTheWindow();
     });
     const ProgramRun run = startProgramAndWait(&owner, program, {}, 60s);
-    EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
+    EXPECT_EQ(run.outcome, ProgramOutcome::Exited);
     EXPECT_TRUE(painted);
     EXPECT_EQ(modalName, QStringLiteral("ProgramWait"));
     QApplication::processEvents();

@@ -41,22 +41,27 @@ TEST(StartProgram, ReturnsWhenTheProgramEndsAndPassesArgumentsAsTheyAre)
     // Arguments reach the program untouched: no shell splits or expands them. Finished,
     // not timed out: the wait ends with the program.
     const ProgramRun run =
-        Start_Program(program, {"-i", "a b", "$HOME", "x;rm -rf y"}, 0, 60s, [&polls] { ++polls; });
-    EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
+        Start_Program(program, {"-i", "a b", "$HOME", "x;rm -rf y"}, 60s, [&polls] { ++polls; });
+    EXPECT_EQ(run.outcome, ProgramOutcome::Exited);
     EXPECT_EQ(readAll(dir.filePath("args.txt")), QByteArray("-i\na b\n$HOME\nx;rm -rf y\n"));
 }
 
-TEST(StartProgram, GivesTheProgramsExitStatus)
+TEST(StartProgram, GivesHowTheProgramEnded)
 {
     const struct
     {
         const char *name;
         const char *script;
-        int exitCode;
+        ProgramOutcome outcome;
+        int exitStatus;
+        int signal;
     } cases[] = {
-        {"success", "#!/bin/sh\nexit 0\n", 0},
-        {"failure", "#!/bin/sh\nexit 42\n", 42},
-        {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", -1},
+        {"success", "#!/bin/sh\nexit 0\n", ProgramOutcome::Exited, 0, 0},
+        {"failure", "#!/bin/sh\nexit 42\n", ProgramOutcome::Exited, 42, 0},
+        {"ended by a signal", "#!/bin/sh\nkill -KILL $$\n", ProgramOutcome::Signalled, 0, SIGKILL},
+        // What it prints goes to stderr: stdout is for our own results.
+        {"printing", "#!/bin/sh\necho updating\n[ /dev/stdout -ef /dev/stderr ]\n",
+         ProgramOutcome::Exited, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,9 +69,10 @@ TEST(StartProgram, GivesTheProgramsExitStatus)
         const QString program = dir.filePath("updater");
         ASSERT_TRUE(writeAll(program, c.script));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const ProgramRun run = Start_Program(program, {}, 0, 60s);
-        EXPECT_EQ(run.outcome, ProgramOutcome::Finished);
-        EXPECT_EQ(run.exitCode, c.exitCode);
+        const ProgramRun run = Start_Program(program, {}, 60s);
+        EXPECT_EQ(run.outcome, c.outcome);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.signal, c.signal);
     }
 }
 
@@ -77,7 +83,7 @@ TEST(StartProgram, GivesUpAfterTheLimitAndLeavesTheProgramRunning)
     int polls = 0;
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun run = Start_Program(program, {}, 0, 300ms, [&polls] { ++polls; });
+    const ProgramRun run = Start_Program(program, {}, 300ms, [&polls] { ++polls; });
     // Timed out, long before the program's 30 s have passed.
     EXPECT_EQ(run.outcome, ProgramOutcome::TimedOut);
     EXPECT_GE(clock.elapsed(), 300);
@@ -94,7 +100,7 @@ TEST(StartProgram, ReportsAProgramThatDoesNotExist)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("Ethernet_Update");
-    const ProgramRun run = Start_Program(missing, {}, 0, 1s);
+    const ProgramRun run = Start_Program(missing, {}, 1s);
     EXPECT_EQ(run.outcome, ProgramOutcome::NotStarted);
     EXPECT_TRUE(run.error.contains(missing)) << run.error.toStdString();
 }
@@ -104,7 +110,7 @@ TEST(StartProgram, ReportsAFileThatIsNotExecutable)
     QTemporaryDir dir;
     const QString path = dir.filePath("not_a_program");
     ASSERT_TRUE(writeAll(path, "data"));
-    const ProgramRun run = Start_Program(path, {}, 0, 1s);
+    const ProgramRun run = Start_Program(path, {}, 1s);
     EXPECT_EQ(run.outcome, ProgramOutcome::NotStarted);
 }
 

@@ -20,6 +20,8 @@
 
 #include "LargestOffsets.h"
 
+#include "Median.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,12 +72,6 @@ int openOnce(int argc, char **argv, const QString &configuration)
     std::printf("%lld %lld %lld\n", static_cast<long long>(shown), static_cast<long long>(closed),
                 static_cast<long long>(peak));
     return EXIT_SUCCESS;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shared/RunLock.h"
+
+#include <QString>
+
+#include <chrono>
+
+// Two runs never write one folder of bank files at once: a compile holds the folder's lock
+// while it compiles and writes, an update from its compile to the updater's end. The lock
+// file stands beside the folder ("bin.lock" beside "bin"), so that the folder holds the bank
+// files and nothing else: some updaters are handed the whole folder.
+class BankFolderLock
+{
+public:
+    // How long a compile waits for another run of the same folder: an update holds it while
+    // its updater runs, which is waited for at most 150 s.
+    static constexpr std::chrono::milliseconds compileWait{180000};
+
+    explicit BankFolderLock(const QString &folder);
+
+    // Takes the lock, waiting at most wait for another run to let it go; makes the folder's
+    // parent when it is missing. False with a message that names the folder and the process
+    // that holds it, or why the lock cannot be taken.
+    bool lock(std::chrono::milliseconds wait, QString *error);
+
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    RunLock m_lock;
+};

@@ -1,0 +1,32 @@
+#include "UpdateLock.h"
+
+#include "UpdateJobFile.h"
+
+bool UpdateLock::lock(int productType, const QString &exeDir, const QString &binFolder,
+                      QString *error)
+{
+    if (jobWriterOf(productType) != JobWriter::None) {
+        m_jobFile.emplace(jobFilePath(exeDir) + QStringLiteral(".lock"));
+        switch (m_jobFile->lock(std::chrono::milliseconds(0), error)) {
+        case RunLock::Result::Locked:
+            break;
+        case RunLock::Result::Held:
+            if (error)
+                *error = QStringLiteral("Another update is running in this workspace (%1). Give "
+                                        "each device its own --workspace to update devices side "
+                                        "by side.")
+                             .arg(runLockHolderText(m_jobFile->holder()));
+            [[fallthrough]];
+        case RunLock::Result::Failed:
+            m_jobFile.reset();
+            return false;
+        }
+    }
+    m_binFolder.emplace(binFolder);
+    if (!m_binFolder->lock(std::chrono::milliseconds(0), error)) {
+        m_binFolder.reset();
+        m_jobFile.reset();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "compiler/BankFolderLock.h"
+
+#include "shared/RunLock.h"
+
+#include <QString>
+
+#include <optional>
+
+// What an update holds from its compile to the updater's end, in the window and on the
+// command line alike:
+// - the lock of the workspace's job file, for the updaters that read "Ethernet_Update.xml"
+//   when they start: two updates side by side in one workspace would hand each other's
+//   device the other's job;
+// - the lock of the configuration's bin folder, so that no compile replaces the bank files
+//   an updater is reading.
+class UpdateLock
+{
+public:
+    // Takes both at once, or neither; does not wait for another run. False with the message
+    // of the lock another process holds.
+    bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error);
+
+private:
+    std::optional<RunLock> m_jobFile;
+    std::optional<BankFolderLock> m_binFolder;
+};

@@ -1,0 +1,274 @@
+// The built executable as a CI job or a fleet script runs it unattended: eight runs at once
+// into one folder, and a signal or a failed write at every step of a compile's commit. The
+// build's own product type is the one these runs see.
+
+#include "cli/Export.h"
+
+#include "shared/ProductTable.h"
+#include "shared/Workspace.h"
+
+#include "CommandTestSupport.h"
+
+#include <QProcess>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int runsAtOnce = 8;
+
+class UnattendedRunTest : public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        program = workspace + QStringLiteral("/tessaline");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALINE_EXE), program));
+        config = makeConfiguration(QStringLiteral("Plant 1"));
+    }
+
+    // Starts every command line at once and gives how each ended.
+    QList<ChildRun> runAtOnce(const QList<QStringList> &commandLines) const
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (const QStringList &arguments : commandLines) {
+            auto child = std::make_unique<QProcess>();
+            child->setProcessEnvironment(environmentWithoutDisplay());
+            child->setWorkingDirectory(workspace);
+            child->start(program, arguments);
+            children.push_back(std::move(child));
+        }
+        QList<ChildRun> runs;
+        for (const auto &child : children) {
+            ChildRun run;
+            if (child->waitForFinished(generousWaitMs) &&
+                child->exitStatus() == QProcess::NormalExit)
+                run.exitCode = child->exitCode();
+            run.out = QString::fromUtf8(child->readAllStandardOutput());
+            run.err = QString::fromUtf8(child->readAllStandardError());
+            runs.append(run);
+        }
+        return runs;
+    }
+
+    QString program;
+    QString config;
+};
+
+TEST_F(UnattendedRunTest, CompilesIntoOneFolderAtOnceNeverFailEachOther)
+{
+    const QString output = workspace + QStringLiteral("/build/Plant 1");
+    const CompiledBankFiles expected = compileInProcess(QStringLiteral("Plant 1"), output);
+    const QStringList compile{QStringLiteral("compile"), QStringLiteral("Plant 1"),
+                              QStringLiteral("--output"), output};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const ChildRun &run : runAtOnce(QList<QStringList>(runsAtOnce, compile))) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out, expected.printed);
+            EXPECT_EQ(run.err, QString());
+        }
+        // The set of the last one to finish, whole, and nothing beside it.
+        EXPECT_EQ(filesBelow(output), expected.files);
+        EXPECT_EQ(QDir(workspace + QStringLiteral("/build")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("Plant 1")});
+    }
+}
+
+TEST_F(UnattendedRunTest, ExportsToOneNewPathAtOnceCreateItOnce)
+{
+    QString kind;
+    for (const char *name : {"gsdml", "gsd", "eds", "mib"}) {
+        if (productHasExport(Product_Type, QLatin1String(name))) {
+            kind = QLatin1String(name);
+            break;
+        }
+    }
+    ASSERT_FALSE(kind.isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = workspace + QStringLiteral("/exports%1").arg(round);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/device.file");
+        const QStringList exportLine{QStringLiteral("export"), kind, QStringLiteral("Plant 1"),
+                                     QStringLiteral("--output"), path};
+        int created = 0;
+        for (const ChildRun &run : runAtOnce(QList<QStringList>(runsAtOnce, exportLine))) {
+            if (run.exitCode == 0) {
+                ++created;
+                EXPECT_EQ(run.out, path + QLatin1Char('\n'));
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, QStringLiteral("%1 exists already; --force replaces it.\n").arg(path));
+        }
+        EXPECT_EQ(created, 1);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("device.file")});
+
+        // With --force each replaces it whole.
+        const QByteArray first = readAll(path);
+        for (const ChildRun &run : runAtOnce(
+                 QList<QStringList>(runsAtOnce, exportLine + QStringList{QStringLiteral("--force")})))
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(readAll(path).size(), first.size());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("device.file")});
+    }
+}
+
+// Under strace, which counts the system calls of a set and sends a signal, or fails the
+// call, at the n-th one.
+class CommitStepTest : public UnattendedRunTest
+{
+protected:
+    void SetUp() override
+    {
+        UnattendedRunTest::SetUp();
+        // Without strace this test cannot do its work; ./test.sh installs it.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("strace"),
+                                    {QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                     QStringLiteral("true")}),
+                  0)
+            << "strace cannot trace here";
+        bin = config + QStringLiteral("/bin");
+        newSet = compileInProcess(QStringLiteral("Plant 1"), bin).files;
+        ASSERT_FALSE(newSet.isEmpty());
+        // An earlier compile's set: the same files with other bytes.
+        for (auto it = newSet.cbegin(); it != newSet.cend(); ++it)
+            oldSet.insert(it.key(), "old " + it.key().toLatin1());
+    }
+
+    void putOldSet() const
+    {
+        QDir(bin).removeRecursively();
+        QDir().mkpath(bin);
+        for (auto it = oldSet.cbegin(); it != oldSet.cend(); ++it)
+            writeAll(bin + QLatin1Char('/') + it.key(), it.value());
+    }
+
+    // strace with options, then "tessaline compile Plant 1"; how the run ended.
+    QProcess::ExitStatus compileUnder(const QStringList &straceOptions, int *exitCode) const
+    {
+        QProcess strace;
+        QProcessEnvironment environment = environmentWithoutDisplay();
+        // LeakSanitizer cannot work under a tracer, and would fail every run of a sanitized
+        // build.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        strace.setProcessEnvironment(environment);
+        strace.setWorkingDirectory(workspace);
+        strace.start(QStringLiteral("strace"),
+                     straceOptions + QStringList{program, QStringLiteral("compile"),
+                                                 QStringLiteral("Plant 1")});
+        EXPECT_TRUE(strace.waitForFinished(generousWaitMs));
+        *exitCode = strace.exitCode();
+        return strace.exitStatus();
+    }
+
+    // Each call of the set that one compile over the old set makes, as the name of the call
+    // and its count among the calls of that name; strace counts each name on its own. With
+    // onFilesOfTheConfiguration, only calls on a descriptor of a file of the configuration
+    // count as steps: a sanitized build also writes to pipes of its own, to probe memory.
+    QList<std::pair<QString, int>> stepsOf(const QStringList &calls,
+                                           bool onFilesOfTheConfiguration = false) const
+    {
+        putOldSet();
+        const QString log = workspace + QStringLiteral("/strace.log");
+        int exitCode = -1;
+        compileUnder({QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), log,
+                      QStringLiteral("-e"),
+                      QStringLiteral("trace=") + calls.join(QLatin1Char(','))},
+                     &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        const QString text = QString::fromUtf8(readAll(log));
+        QFile::remove(log);
+        static const QRegularExpression call(QStringLiteral("^(?:\\d+ +)?(\\w+)\\((.*)$"),
+                                             QRegularExpression::MultilineOption);
+        QList<std::pair<QString, int>> steps;
+        QHash<QString, int> counts;
+        for (const QRegularExpressionMatch &match : call.globalMatch(text)) {
+            const int count = ++counts[match.captured(1)];
+            // "bin" begins the names of the bank files and of the lock beside them.
+            if (!onFilesOfTheConfiguration || match.captured(2).contains(QLatin1Char('<') + bin))
+                steps.append({match.captured(1), count});
+        }
+        return steps;
+    }
+
+    // The configuration holds its files and the old set or the new one, whole: nothing
+    // half-written, no temporary file, no lock.
+    void expectOneWholeSet(bool *isNew) const
+    {
+        const QMap<QString, QByteArray> now = filesBelow(bin);
+        EXPECT_TRUE(now == oldSet || now == newSet) << QStringList(now.keys()).join(' ').toStdString();
+        *isNew = now == newSet;
+        EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                         QDir::System),
+                  QStringList{QStringLiteral("bin")});
+    }
+
+    QString bin;
+    QMap<QString, QByteArray> newSet;
+    QMap<QString, QByteArray> oldSet;
+};
+
+TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
+{
+    const auto steps =
+        stepsOf({"rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"});
+    // Each new file is linked in beside its old one, each old one set aside, each new one put
+    // in place and each old one removed.
+    EXPECT_GE(steps.size(), 4 * newSet.size());
+    for (const auto &[call, count] : steps) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(QStringLiteral("signal %1 at %2 number %3")
+                             .arg(signal)
+                             .arg(call)
+                             .arg(count)
+                             .toStdString());
+            putOldSet();
+            int exitCode = -1;
+            const QProcess::ExitStatus end = compileUnder(
+                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"),
+                 QStringLiteral("inject=%1:signal=%2:when=%3").arg(call).arg(signal).arg(count)},
+                &exitCode);
+            // The signal ends the run, as it would without these guarantees; strace ends by
+            // the same signal.
+            EXPECT_EQ(end, QProcess::CrashExit);
+            EXPECT_EQ(exitCode, signal);
+            bool isNew = false;
+            expectOneWholeSet(&isNew);
+        }
+    }
+}
+
+TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
+{
+    const auto steps = stepsOf({"write", "pwrite64", "writev"}, true);
+    EXPECT_GE(steps.size(), newSet.size());
+    for (const auto &[call, count] : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 number %2 fails").arg(call).arg(count).toStdString());
+        putOldSet();
+        int exitCode = -1;
+        const QProcess::ExitStatus end = compileUnder(
+            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+             QStringLiteral("-e"),
+             QStringLiteral("inject=%1:error=ENOSPC:when=%2").arg(call).arg(count)},
+            &exitCode);
+        EXPECT_EQ(end, QProcess::NormalExit);
+        bool isNew = false;
+        expectOneWholeSet(&isNew);
+        // A run that says it is done has put the new set in place.
+        if (exitCode == 0)
+            EXPECT_TRUE(isNew);
+        else
+            EXPECT_EQ(exitCode, 1);
+    }
+}
+
+} // namespace

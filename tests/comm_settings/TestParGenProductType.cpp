@@ -1,0 +1,111 @@
+#include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenProductType.h"
+
+#include "shared/ProductTable.h"
+
+#include "GlobalsFixture.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The product types that write the same "ParGen.xml" elements: nothing tells their files
+// apart, so each accepts the others'. Every type not listed writes a set of its own.
+const QList<QList<int>> sameElements = {
+    {4, 25, 2004}, {5, 26}, {6, 14}, {7, 28}, {15, 34}, {18, 30, 1018}, {22, 29},
+};
+
+QList<int> typesWritingAs(int type)
+{
+    for (const QList<int> &types : sameElements) {
+        if (types.contains(type))
+            return types;
+    }
+    return {type};
+}
+
+// The file a new configuration of the type gets at its first OK of Set Communication.
+QString writeDefaultParGen(const QTemporaryDir &dir, int type)
+{
+    ScopedGlobals globals(type);
+    ParGenValues values;
+    applyParGenDefaultsWithoutFile(values);
+    const QString path = dir.filePath(QStringLiteral("ParGen-%1.xml").arg(type));
+    QString error;
+    EXPECT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    return path;
+}
+
+TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
+{
+    QTemporaryDir dir;
+    for (const int madeBy : allProductTypes()) {
+        const QString path = writeDefaultParGen(dir, madeBy);
+        for (const int program : allProductTypes()) {
+            SCOPED_TRACE(QStringLiteral("file of type %1, program of type %2")
+                             .arg(madeBy)
+                             .arg(program)
+                             .toStdString());
+            QString error;
+            const bool accepted =
+                checkParGenProductType(path, QStringLiteral("Plant1"), program, &error);
+            EXPECT_EQ(accepted, typesWritingAs(madeBy).contains(program));
+            // Of types that write alike, the message names the first.
+            const int named = typesWritingAs(madeBy).constFirst();
+            if (!accepted)
+                EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type %1 (%2); this "
+                                                "program is product type %3 (%4)")
+                                     .arg(named)
+                                     .arg(QLatin1String(productInfo(named)->swCode))
+                                     .arg(program)
+                                     .arg(QLatin1String(productInfo(program)->swCode)));
+        }
+    }
+}
+
+TEST(ParGenProductType, RefusalNamesBothTypes)
+{
+    QTemporaryDir dir;
+    const QString path = writeDefaultParGen(dir, 4);
+    QString error;
+    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("configs/Plant1/"), 7, &error));
+    EXPECT_EQ(error, QStringLiteral("configs/Plant1/ was made for product type 4 (CFG-PnModM); "
+                                    "this program is product type 7 (CFG-PnNmea)"));
+}
+
+// Only a file that holds exactly another type's set is refused; anything else compiles
+// as it always did, and a file that cannot be read is left to the reader that follows.
+TEST(ParGenProductType, FilesThatTellNothingPass)
+{
+    QTemporaryDir dir;
+    const QString modbus = writeDefaultParGen(dir, 4);
+    QByteArray bytes = readAll(modbus);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // no file when null
+    };
+    const Case cases[] = {
+        {"no file", QByteArray()},
+        {"one element fewer", QByteArray(bytes).replace("<PROFINET_IP1>192</PROFINET_IP1>", "")},
+        {"one element more", QByteArray(bytes).replace("</Par_Gen>", "<Extra>1</Extra></Par_Gen>")},
+        {"not XML", "<Par_Gen><PROFINET_IP1>"},
+        {"empty root", "<Par_Gen/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+        QFile::remove(path);
+        if (!c.bytes.isNull())
+            ASSERT_TRUE(writeAll(path, c.bytes));
+        ASSERT_NE(c.bytes, bytes);
+        QString error;
+        EXPECT_TRUE(checkParGenProductType(path, QStringLiteral("Plant1"), 7, &error));
+        EXPECT_TRUE(error.isEmpty());
+    }
+}
+
+} // namespace
