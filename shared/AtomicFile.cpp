@@ -34,6 +34,25 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
     return !ec;
 }
 
+// Writes bytes straight to the file's descriptor, so that a failure gives the system's own
+// reason ("No space left on device"): Qt reports a failed buffered write as "Unknown error".
+bool writeBytes(QFileDevice &file, const QByteArray &bytes, QString *reason)
+{
+    const int fd = file.handle();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            *reason = QString::fromLocal8Bit(std::strerror(count < 0 ? errno : EIO));
+            return false;
+        }
+        done += count;
+    }
+    return true;
+}
+
 // The permissions of a file the user or the updater reads; QTemporaryFile makes files
 // that only their owner can read.
 void makeReadable(QFileDevice &file)
@@ -72,14 +91,14 @@ bool createFileWhole(const QString &path, const QByteArray &bytes, QString *erro
         return false;
     }
     makeReadable(temp);
-    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+    QString reason;
+    if (!writeBytes(temp, bytes, &reason)) {
         if (error)
-            *error = cannotWrite(path, temp.errorString());
+            *error = cannotWrite(path, reason);
         return false;
     }
     temp.close();
     bool existed = false;
-    QString reason;
     if (!moveWithoutReplacing(temp.fileName(), path, &existed, &reason)) {
         if (error)
             *error = existed ? existsAlreadyMessage(path) : cannotWrite(path, reason);
@@ -111,11 +130,12 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
             *error = cannotWrite(path, file.errorString());
         return false;
     }
-    // The flush is checked here because commit() does not notice a buffered write
-    // that fails only when it reaches the disk: it would put a cut-off file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // Written past Qt's buffer: commit() would not notice a buffered write that fails
+    // only when it reaches the disk, and would put a cut-off file in place.
+    QString reason;
+    if (!writeBytes(file, bytes, &reason)) {
         if (error)
-            *error = cannotWrite(path, file.errorString());
+            *error = cannotWrite(path, reason);
         file.cancelWriting();
         return false;
     }
@@ -156,9 +176,10 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
         }
         pending.append({path, temp.fileName(), QString()});
         makeReadable(temp);
-        if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+        QString reason;
+        if (!writeBytes(temp, bytes, &reason)) {
             if (error)
-                *error = cannotWrite(path, temp.errorString());
+                *error = cannotWrite(path, reason);
             temp.close();
             discard();
             return false;

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -159,5 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Sockets, LoopbackCheck,
                          ::testing::Values(IcmpEchoProbe::SocketKind::Any, IcmpEchoProbe::SocketKind::Datagram,
                                            IcmpEchoProbe::SocketKind::Raw),
                          [](const auto &info) { return std::string(kindName(info.param)); });
+
+} // namespace
+
+namespace {
+
+// Without the right to send ICMP echo, the message says what would give it.
+TEST(IcmpEcho, RefusedSocketSaysWhatGivesTheRight)
+{
+    for (const int code : {EPERM, EACCES}) {
+        const QString message = icmpSocketError(code);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open an ICMP socket: ")));
+        EXPECT_TRUE(message.endsWith(QStringLiteral(
+            ". Sending ICMP echo requests takes the right to: run as root, hold the capability "
+            "CAP_NET_RAW, or belong to a group within net.ipv4.ping_group_range.")))
+            << message.toStdString();
+    }
+    EXPECT_EQ(icmpSocketError(EMFILE),
+              QStringLiteral("Cannot open an ICMP socket: Too many open files"));
+}
 
 } // namespace

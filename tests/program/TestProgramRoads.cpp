@@ -44,6 +44,20 @@ protected:
 
     // The product type of this build.
     virtual int productType() const { return 7; }
+
+    // Clicks Update Device where it must refuse: no dialog opens. The texts it showed.
+    QStringList refusedUpdateDevice()
+    {
+        QString opened;
+        WhenModalOpens onOpen([&opened](QWidget *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        click(&TFTessalineFirmWare::Btn_CreateBin);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, "");
+        return MessageBoxes::takeShownTexts();
+    }
 };
 
 TEST_F(ProgramRoadsTest, UpdateDeviceCompilesWritesAndOpensTheUpdateDialog)
@@ -68,15 +82,7 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
     ASSERT_TRUE(writeAll(Project_Dir + "/NMEA_Send_Frames.xml",
                          "<Receive_NMEA_2000><row PGN=\"127250\" SA=\"0\" FP=\"N\" TP_NByte=\"8\"/>"
                          "</Receive_NMEA_2000>"));
-    QString opened;
-    WhenModalOpens onOpen2([&opened](QWidget *dialog) {
-        opened = dialog->objectName();
-        dialog->close();
-    });
-    click(&TFTessalineFirmWare::Btn_CreateBin);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(opened, "");
-    const QStringList shown = MessageBoxes::takeShownTexts();
+    const QStringList shown = refusedUpdateDevice();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("Priority")) << shown.first().toStdString();
     EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
@@ -92,15 +98,7 @@ TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
     {
         BankFolderLock other(Project_Dir + "/bin");
         ASSERT_TRUE(other.lock(std::chrono::milliseconds(0), nullptr));
-        QString opened;
-        WhenModalOpens onOpen([&opened](QWidget *dialog) {
-            opened = dialog->objectName();
-            dialog->close();
-        });
-        click(&TFTessalineFirmWare::Btn_CreateBin);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(opened, "");
-        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+        EXPECT_EQ(refusedUpdateDevice(),
                   QStringList{QStringLiteral("Another compile or update is writing %1/bin "
                                              "(process %2).")
                                   .arg(Project_Dir)
@@ -134,15 +132,7 @@ TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceRefusesWhileAnotherUpdateUsesTh
 {
     RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(std::chrono::milliseconds(0), nullptr), RunLock::Result::Locked);
-    QString opened;
-    WhenModalOpens onOpen([&opened](QWidget *dialog) {
-        opened = dialog->objectName();
-        dialog->close();
-    });
-    click(&TFTessalineFirmWare::Btn_CreateBin);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(opened, "");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+    EXPECT_EQ(refusedUpdateDevice(),
               QStringList{QStringLiteral("Another update is running in this workspace (process "
                                          "%1). Give each device its own --workspace to update "
                                          "devices side by side.")

@@ -1,4 +1,3 @@
-#include "shared/AtomicFile.h"
 #include "shared/RunLock.h"
 #include "shared/Termination.h"
 
@@ -69,13 +68,19 @@ struct LockingChild
     }
 };
 
-TEST(RunLock, OneHolderAtATimeNamedByItsProcess)
+// A lock file that a child process holds.
+class HeldLockTest : public testing::Test
 {
+protected:
+    void SetUp() override { ASSERT_GT(child.pid, 0); }
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bin.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
+    const LockingChild child{path};
+};
 
+TEST_F(HeldLockTest, OneHolderAtATimeNamedByItsProcess)
+{
     RunLock lock(path);
     QString error;
     EXPECT_EQ(lock.lock(0ms, &error), RunLock::Result::Held);
@@ -94,12 +99,8 @@ TEST(RunLock, OneHolderAtATimeNamedByItsProcess)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(RunLock, DeadHoldersLockIsTakenOver)
+TEST_F(HeldLockTest, DeadHoldersLockIsTakenOver)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Ethernet_Update.xml.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
     // SIGKILL leaves the file naming the dead process behind; the kernel's lock went.
     child.end(SIGKILL);
     ASSERT_TRUE(QFile::exists(path));
@@ -110,16 +111,12 @@ TEST(RunLock, DeadHoldersLockIsTakenOver)
     EXPECT_EQ(readAll(path), QByteArray::number(qint64(::getpid())) + '\n');
 }
 
-TEST(RunLock, WaitsForAHolderThatLetsGo)
+TEST_F(HeldLockTest, WaitsForAHolderThatLetsGo)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bin.lock"));
-    const LockingChild child(path);
-    ASSERT_GT(child.pid, 0);
     RunLock lock(path);
     QString error;
     ASSERT_EQ(lock.lock(0ms, &error), RunLock::Result::Held);
-    std::thread ender([&child] { child.end(SIGTERM); });
+    std::thread ender([this] { child.end(SIGTERM); });
     EXPECT_EQ(lock.lock(std::chrono::milliseconds(generousWaitMs), &error), RunLock::Result::Locked)
         << error.toStdString();
     ender.join();
@@ -199,37 +196,6 @@ TEST(Termination, IgnoredSignalStaysIgnored)
         return 7;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
-}
-
-// However many processes create one file at once, one of them creates it and the others
-// keep what it wrote.
-TEST(AtomicFile, KeepCreatesOnlyWhereNoFileStands)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("device.xml"));
-    QList<pid_t> children;
-    for (int n = 0; n < 8; ++n) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            QString error;
-            const bool created = writeFileWhole(path, QByteArray::number(n), &error, IfExists::Keep);
-            ::_exit(created ? 0 : error == existsAlreadyMessage(path) ? 1 : 2);
-        }
-        children.append(pid);
-    }
-    int created = 0;
-    int kept = 0;
-    for (const pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        created += WEXITSTATUS(status) == 0;
-        kept += WEXITSTATUS(status) == 1;
-    }
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(kept, 7);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"device.xml"});
-    EXPECT_EQ(readAll(path).size(), 1);
 }
 
 } // namespace

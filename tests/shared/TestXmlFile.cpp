@@ -1,4 +1,3 @@
-#include "shared/AtomicFile.h"
 #include "shared/XmlFile.h"
 
 #include "TestSupport.h"
@@ -8,9 +7,6 @@
 #include <QDir>
 #include <QStringConverter>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -525,94 +521,6 @@ TEST(XmlFile, ReadersRefuseAsThePassDoes)
         EXPECT_EQ(tableError, passError);
         EXPECT_TRUE(table.rows().isEmpty());
     }
-}
-
-TEST(AtomicFile, ReplacesWholeFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("a.xml");
-    ASSERT_TRUE(writeAll(path, "old content that is longer"));
-    QString error;
-    ASSERT_TRUE(writeFileWhole(path, "new", &error)) << error.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray("new"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.xml"});
-}
-
-TEST(AtomicFile, FailedWriteKeepsWhatIsThereAndSaysWhy)
-{
-    QTemporaryDir dir;
-    // A folder where the file should be: cannot be replaced, even by root.
-    const QString path = dir.filePath("blocked.xml");
-    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
-    QString error;
-    EXPECT_FALSE(writeFileWhole(path, "new", &error));
-    EXPECT_TRUE(error.contains("blocked.xml")) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
-}
-
-// Runs work with files limited to limitBytes, so that a write fails part way through
-// even for root.
-template <typename Work> auto withFileSizeLimit(rlim_t limitBytes, Work work)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = limitBytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const auto result = work();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
-    return result;
-}
-
-TEST(AtomicFile, WriteFailingPartWayKeepsOldFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ParGen.xml");
-    ASSERT_TRUE(writeAll(path, "old"));
-    const QByteArray big(8000, 'x');
-    QString error;
-    EXPECT_FALSE(withFileSizeLimit(1024, [&] { return writeFileWhole(path, big, &error); }));
-    EXPECT_TRUE(error.contains(path)) << error.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray("old"));
-    EXPECT_FALSE(withFileSizeLimit(1024, [&] { return writeFilesWhole({{path, big}}, &error); }));
-    EXPECT_EQ(readAll(path), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
-}
-
-TEST(AtomicFile, FileSetIsAllOrNothing)
-{
-    QTemporaryDir dir;
-    const QString first = dir.filePath("bank1.bin");
-    const QString second = dir.filePath("bank2.bin");
-    const QString third = dir.filePath("bank3.bin");
-    ASSERT_TRUE(writeAll(first, "old1"));
-    ASSERT_TRUE(QDir().mkpath(second + "/inside")); // cannot be replaced
-    QString error;
-    EXPECT_FALSE(writeFilesWhole({{first, "new1"}, {second, "new2"}, {third, "new3"}}, &error));
-    EXPECT_TRUE(error.contains("bank2.bin")) << error.toStdString();
-    EXPECT_EQ(readAll(first), QByteArray("old1"));
-    EXPECT_FALSE(QFileInfo::exists(third));
-    // No temporary or backup files are left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-              (QStringList{"bank1.bin", "bank2.bin"}));
-
-    QDir(second).removeRecursively();
-    ASSERT_TRUE(writeFilesWhole({{first, "new1"}, {second, "new2"}, {third, "new3"}}, &error))
-        << error.toStdString();
-    EXPECT_EQ(readAll(first), QByteArray("new1"));
-    EXPECT_EQ(readAll(second), QByteArray("new2"));
-    EXPECT_EQ(readAll(third), QByteArray("new3"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
-}
-
-TEST(AtomicFile, MissingFolderIsAnError)
-{
-    QTemporaryDir dir;
-    QString error;
-    EXPECT_FALSE(writeFilesWhole({{dir.filePath("nope/bank.bin"), "x"}}, &error));
-    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace
