@@ -9,9 +9,9 @@
 #include "FuzzSupport.h"
 
 #include "compiler/CompileSnmpMaps.h"
-#include "tables_bus/MBusNetworkFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
+#include "tables_bus/MBusNetworkFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -35,6 +35,6 @@ SnmpButtonsCheck Select_Type_Check();
 SnmpButtonsCheck Select_Map_SNMP_Check();
 
 // The check of the open configuration's product type: Select_Type_Check for the map-type
-// gateways, Select_Map_SNMP_Check for the SNMP_MAP agents, and no check (buttons left alone) for the
-// others. Throws as they do.
+// gateways, Select_Map_SNMP_Check for the SNMP_MAP agents, and no check (buttons left
+// alone) for the others. Throws as they do.
 SnmpButtonsCheck snmpButtonsCheck();

@@ -64,9 +64,9 @@ inline constexpr char Position[] = "Position";
 inline constexpr char Post_Operation[] = "Post_Operation";
 inline constexpr char Conv_Float[] = "Conv_Float";
 
-// The SNMP settings of an object (the gateway with the SNMP agent): the prefix "NS_" (node state), "IN_"
-// (identification number) or "Var_" followed by the name of one of its fields, which the
-// editor writes in this order.
+// The SNMP settings of an object (the gateway with the SNMP agent): the prefix "NS_"
+// (node state), "IN_" (identification number) or "Var_" followed by the name of one of its
+// fields, which the editor writes in this order.
 enum class SnmpField { Community_Name, OnChange, OnTimer, Timer, Desc, IP_Add, Mnemonic };
 inline constexpr SnmpField snmpFields[] = {
     SnmpField::Community_Name, SnmpField::OnChange, SnmpField::OnTimer,  SnmpField::Timer,

@@ -104,7 +104,8 @@ bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSe
     QList<std::pair<QString, QByteArray>> files;
     // Both or neither: an output size counted from a network that was not saved (or the
     // other way round) would give the gateway a data area that does not fit its meters.
-    if (!mbusWithSnmpAgent(productType) && settings.Auto_Calc_Byte_Used && fileIsThere(parGenPath)) {
+    if (!mbusWithSnmpAgent(productType) && settings.Auto_Calc_Byte_Used &&
+        fileIsThere(parGenPath)) {
         QByteArray parGen;
         if (!parGenWithOutputSize(parGenPath, count, &parGen, error))
             return false;

@@ -26,10 +26,10 @@ struct MBusEditorSettings
 qint32 Read_Map_Type(const QString &parGenPath, QString *error = nullptr);
 
 // The editor's settings for productType from "ParGen.xml" at parGenPath. The gateway with
-// the SNMP agent: no automatic count, normal mode, 1024 bytes and the map type of the file. Other types: map
-// type 1 and the three elements, each falling back on its own (normal mode, 1439 bytes)
-// when missing or no number. A file that cannot be read leaves every default and puts
-// its error in *error.
+// the SNMP agent: no automatic count, normal mode, 1024 bytes and the map type of the file.
+// Other types: map type 1 and the three elements, each falling back on its own (normal
+// mode, 1439 bytes) when missing or no number. A file that cannot be read leaves every
+// default and puts its error in *error.
 MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
                                           QString *error = nullptr);
 

@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -378,7 +379,10 @@ TEST_F(EdsTest, LargestConfigurationReadsBackConsistently)
         write += sdoRow(QByteArray::number(0x7FFF - i / 256), QByteArray::number(i % 256), "4");
     }
     writeTables(pdoFile(pdoRows(pdos), pdoRows(pdos)), sdoFile(read, write));
-    for (const int type : {8, 24, 33}) {
+    const QList<int> withEds =
+        productTypesWhere([](const ProductInfo &p) { return p.offers(DescriptionFile::Eds); });
+    ASSERT_FALSE(withEds.isEmpty());
+    for (const int type : withEds) {
         SCOPED_TRACE(type);
         const EdsFile file = exported(type);
         EXPECT_EQ(file.value("DeviceInfo", "NrOfRXPDO"), "30");

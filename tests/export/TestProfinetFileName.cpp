@@ -219,7 +219,8 @@ TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothingAndSaysSo)
     EXPECT_EQ(readAll(path(exportName)), old);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 2); // the question, then the refusal
-    EXPECT_TRUE(shown.at(1).contains("CFG-ModSSnmp (product type 16)")) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(1).contains("CFG-ModSSnmp (product type 16)"))
+        << shown.at(1).toStdString();
 }
 
 TEST_F(ProfinetFileNameTest, ReadErrorIsShownAndWritesNothing)
