@@ -30,7 +30,7 @@ struct MakerSettings
     QString makerName;
     // CANopen vendor number of the EDS files.
     quint32 canopenVendorNumber = 0;
-    // EDS identity per CANopen product type; type 8's serves every type without a row.
+    // EDS identity per product type with an EDS file.
     QHash<int, EdsIdentity> edsIdentities;
     // PROFIBUS ident number per product type with a PROFIBUS slave side; the master
     // refuses a slave whose number differs from its GSD file's.

@@ -9,14 +9,14 @@
 
 struct MBusEditorSettings
 {
-    // The output size follows the byte count (PROFINET_AUTO_CALC_BYTE "1"; type 10 only).
+    // The output size follows the byte count (PROFINET_AUTO_CALC_BYTE "1"; PROFINET only).
     bool Auto_Calc_Byte_Used = false;
     // Working_mode: 0 normal mode, 1 single-slave mode.
     qint32 Working_Mode = 0;
     // The output size set in the communication settings (PROFINET_NB_OUT).
     qint32 Num_Byte_Par_Gen = 1439;
     // 1 when the values go through the SNMP object tables (SNMP_MAP "VARIABLE"); always 1
-    // for type 10.
+    // without an agent.
     qint32 Map_Type_MbusSnmp = 1;
 };
 
