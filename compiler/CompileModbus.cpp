@@ -385,7 +385,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     }
     setProfinetAddress(g, e, *file);
 
-    // The tunnel serves the PROFINET side's engineering tool.
+    // Only a master with a PROFINET side tunnels; the agent's gateway keeps port 0.
     g.setU16(General::Tunnel_Port, profinet ? readTunnelPort(*file, 10001) : 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
 
@@ -414,7 +414,8 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     for (const RecordField &field : extSerialParity)
         e.setU8(field, quint8(parity));
 
-    // The agent's firmware always sends one stop bit.
+    // The stop bits, like the polling and clearing boxes, belong to a master on the PROFINET
+    // side.
     if (profinet) {
         qint32 stopBits = file->number("MODBUS_MASTER_STOPBITS", 0);
         if (stopBits == 1)
