@@ -15,9 +15,9 @@ namespace {
 // Where the gateways find their tables: the six object tables one behind the other
 // (512 x 32 = 0x4000, 256 x 32 = 0x2000, 128 x 32 = 0x1000 bytes), the node-guarding
 // table behind the block before it.
-constexpr std::array<quint32, canopenObjectTableCount> generalTableAddresses33 = {
+constexpr std::array<quint32, canopenObjectTableCount> agentTableAddresses = {
     0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
-constexpr std::array<quint32, canopenObjectTableCount> extendedTableAddresses8 = {
+constexpr std::array<quint32, canopenObjectTableCount> secondControllerTableAddresses = {
     0x80000, 0x84000, 0x88000, 0x8A000, 0x8C000, 0x8D000};
 constexpr quint32 generalNodeGuardAddress = 0x68800;
 constexpr quint32 extendedNodeGuardAddress = 0x8E000;
@@ -374,7 +374,7 @@ void Compile_CANopen(CompileState &state)
     if (snmp) {
         Read_SNMP_Trap_Map(state);
         setTableAddresses(state.General_Parameters, General::CANopen_Table_Addresses,
-                          generalTableAddresses33);
+                          agentTableAddresses);
     }
 
     images.Bank_Image_0.setLength(0);
@@ -393,7 +393,7 @@ void Compile_CANopen(CompileState &state)
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_3.setLength(0);
         setTableAddresses(state.Extended_Parameters, Extended::CANopen_Table_Addresses,
-                          extendedTableAddresses8);
+                          secondControllerTableAddresses);
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
         images.Bank_Image_3.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_3));
