@@ -213,19 +213,19 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
 // A type without a driver or bank files would otherwise report an update it never wrote.
 TEST_F(SaveBinTest, ProductTypeWithoutDriverOrBankFilesIsRefusedByName)
 {
-    openProject(36);
+    openProject(99);
     BankImages images;
     QString error;
     EXPECT_FALSE(Compile_Project(&images, &error));
-    EXPECT_EQ(error, "The gateway product type 36 has no compile driver.");
+    EXPECT_EQ(error, "The gateway product type 99 has no compile driver.");
     EXPECT_TRUE(bankFiles(images).isEmpty());
 
     // Images that claim a compile of such a type still write nothing.
-    BankImages compiled(36);
+    BankImages compiled(99);
     compiled.setCompiled(true);
     error.clear();
     EXPECT_FALSE(Write_Bank_Files(compiled, &error));
-    EXPECT_EQ(error, "The gateway product type 36 has no bank files.");
+    EXPECT_EQ(error, "The gateway product type 99 has no bank files.");
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
 }
 

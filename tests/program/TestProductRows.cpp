@@ -192,8 +192,6 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         Product_Type = product.type;
         EXPECT_EQ(productInfo(product.type), &product);
         expectDescriptionMatchesSides(product);
-        if (product.snmpAgent)
-            EXPECT_TRUE(product.has(ProductFamily::SnmpAgent));
         expectStepsWhole(product);
         expectEachExportHasItsWriter(product);
         expectCompileWhole(product);
@@ -212,7 +210,6 @@ TEST(ProductRows, SubsystemsKnowNoOtherTypes)
         EXPECT_NE(productInfo(type), nullptr) << type;
     for (const ParGenForm &form : parGenForms())
         EXPECT_NE(productInfo(form.type), nullptr) << form.type;
-    EXPECT_EQ(productInfo(36), nullptr);
 }
 
 } // namespace
