@@ -247,16 +247,11 @@ void Read_CAN_Parameters(CompileState &state)
                                                          "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
         e.setU32(Extended::Diagnostic_Address, diagnostic);
-        switch (state.productType) {
-        case 0: {
+        if (state.product().profinetPollsAddress) {
             const quint32 polls = enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
                                                         "PROFINET_MODBUS_POLLS_ADDRESS");
             g.setU32(General::Polls_Address, polls);
             e.setU32(Extended::Polls_Address, polls);
-            break;
-        }
-        default:
-            break;
         }
     }
 
@@ -304,7 +299,7 @@ void Compile_CAN(CompileState &state)
     if (snmp)
         images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
-    if (state.productType == 0)
+    if (state.product().secondController)
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
 }

@@ -5,8 +5,8 @@
 
 #include <array>
 
-// The CAN 2.0 gateways (product types 0, 27; 15, 34 with SNMP agent), the DeviceNet
-// master (1) and the DeviceNet slave (2).
+// The CAN 2.0 gateways (with a PROFINET side or an SNMP agent), the DeviceNet master and
+// the DeviceNet slave.
 
 // Receive and send frames together: the editors allow 500 of each, the gateway's table
 // holds 1024.

@@ -15,9 +15,9 @@ namespace {
 // Where the gateways find their tables: the six object tables one behind the other
 // (512 x 32 = 0x4000, 256 x 32 = 0x2000, 128 x 32 = 0x1000 bytes), the node-guarding
 // table behind the block before it.
-constexpr std::array<quint32, canopenObjectTableCount> generalTableAddresses33 = {
+constexpr std::array<quint32, canopenObjectTableCount> agentTableAddresses = {
     0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
-constexpr std::array<quint32, canopenObjectTableCount> extendedTableAddresses8 = {
+constexpr std::array<quint32, canopenObjectTableCount> secondControllerTableAddresses = {
     0x80000, 0x84000, 0x88000, 0x8A000, 0x8C000, 0x8D000};
 constexpr quint32 generalNodeGuardAddress = 0x68800;
 constexpr quint32 extendedNodeGuardAddress = 0x8E000;
@@ -30,17 +30,6 @@ const QString receivePdoName = QStringLiteral("receive PDO table");
 const QString transmitPdoName = QStringLiteral("transmit PDO table");
 const QString nodeGuardName = QStringLiteral("node-guarding table");
 const QString restartName = QStringLiteral("restart table");
-
-bool hasNodeGuarding(int productType)
-{
-    switch (productType) {
-    case 8:
-    case 33:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void putObjectRecord(char *p, const CanopenObjectRecord &r)
 {
@@ -202,11 +191,11 @@ void Read_CANopen_Parameters(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const int type = state.productType;
+    const ProductInfo &product = state.product();
 
     setModes(g, {.mode0 = 2, .mode3 = 2});
     copyModes(g, e);
-    if (hasNodeGuarding(type)) {
+    if (product.nodeGuarding) {
         g.setU32(General::Node_Guard_Table_Address, generalNodeGuardAddress);
         e.setU32(Extended::Node_Guard_Table_Address, extendedNodeGuardAddress);
     }
@@ -221,14 +210,12 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU16(General::Tunnel_Port, port);
     e.setU16(Extended::Tunnel_Port, port);
 
-    switch (type) {
-    case 33:
+    // The agent's firmware keeps the name in the short field of both blocks.
+    if (product.snmpAgent) {
         setStationName(g, General::Short_Station_Name, *file);
         setStationName(e, Extended::Short_Station_Name, *file);
-        break;
-    default:
+    } else {
         setStationNames(g, e, *file);
-        break;
     }
 
     const quint32 inputSize = quint32(file->number("PROFINET_NB_IN", 1440));
@@ -237,7 +224,7 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU32(General::PROFINET_Output_Size, outputSize);
     copySizes(g, e);
 
-    if (type == 8) {
+    if (product.canopenCommands) {
         const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
                                                          "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
@@ -276,7 +263,7 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU32(General::CANopen_Sync_Time, syncTime);
     e.setU32(Extended::CANopen_Sync_Time, syncTime);
 
-    if (type == 8) {
+    if (product.canopenCommands) {
         if (file->flag("CANopen_Enable_Restart"))
             flags |= 0x08;
         if (file->flag("CANopen_Enable_Reset_Data"))
@@ -291,12 +278,12 @@ void Read_CANopen_Parameters(CompileState &state)
     g.setU32(General::Triggered_SDO_Out_Address, triggeredOut);
     e.setU32(Extended::Triggered_SDO_Out_Address, triggeredOut);
 
-    if (type == 8) {
+    if (product.canopenCommands) {
         const quint16 heartbeat = quint16(file->number("CANopen_HeartBeat_Time", 1000));
         g.setU16(General::CANopen_Heartbeat_Time, heartbeat);
         e.setU16(Extended::CANopen_Heartbeat_Time, heartbeat);
     }
-    if (type == 8 || type == 24) {
+    if (product.has(ProductFamily::Profinet)) {
         if (file->flag("CANopen_Reset_Data_PROFINET_Fault")) {
             g.setU16(General::Option_Flags, g.u16(General::Option_Flags) | 0x400);
             e.setU32(Extended::Extended_Flags, e.u32(Extended::Extended_Flags) | 0x20);
@@ -339,7 +326,7 @@ void Read_CANopen_Tables(CompileState &state, CanopenTables &tables)
         e.setU32(fieldElement(Extended::CANopen_Counts, t, 4), counts[size_t(t)]);
     }
 
-    if (hasNodeGuarding(state.productType)) {
+    if (state.product().nodeGuarding) {
         readNodeGuarding(state, tables);
         readRestartMask(state);
     }
@@ -377,8 +364,8 @@ qsizetype Write_Node_Guard_Table(const CanopenTables &tables, qsizetype position
 void Compile_CANopen(CompileState &state)
 {
     BankImages &images = state.images;
-    const int type = state.productType;
-    const bool snmp = hasSnmpAgent(type);
+    const ProductInfo &product = state.product();
+    const bool snmp = product.snmpAgent.has_value();
     CanopenTables tables;
     Init_CANopen_Tables(state, tables);
 
@@ -387,14 +374,14 @@ void Compile_CANopen(CompileState &state)
     if (snmp) {
         Read_SNMP_Trap_Map(state);
         setTableAddresses(state.General_Parameters, General::CANopen_Table_Addresses,
-                          generalTableAddresses33);
+                          agentTableAddresses);
     }
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_0.setLength(
         Write_General_Block(state.General_Parameters, 0, images.Bank_Image_0));
-    if (hasNodeGuarding(type))
+    if (product.nodeGuarding)
         images.Bank_Image_0.setLength(
             Write_Node_Guard_Table(tables, images.Bank_Image_0.length(), images.Bank_Image_0));
     if (snmp)
@@ -402,11 +389,11 @@ void Compile_CANopen(CompileState &state)
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
     images.Bank_Image_1.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_1));
 
-    if (type == 8) {
+    if (product.secondController) {
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_3.setLength(0);
         setTableAddresses(state.Extended_Parameters, Extended::CANopen_Table_Addresses,
-                          extendedTableAddresses8);
+                          secondControllerTableAddresses);
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
         images.Bank_Image_3.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_3));

@@ -7,10 +7,10 @@
 
 #include <array>
 
-// The CANopen gateways: product types 8 and 24 (PROFINET / CANopen) and 33 (CANopen /
-// SNMP agent). The general block (for type 8 also the extended block) from
-// "ParGen.xml"; six object tables from the SDO server, SDO client and PDO tables; for
-// types 8 and 33 the node-guarding table and the restart mask.
+// The CANopen gateways, with a PROFINET side or an SNMP agent. The general block (where a
+// second controller loads it, also the extended block) from "ParGen.xml"; six object
+// tables from the SDO server, SDO client and PDO tables; where the master guards its nodes
+// (ProductInfo::nodeGuarding), the node-guarding table and the restart mask.
 
 // Records of the six object tables, in the order the gateway reads them.
 enum class CanopenObjectTable {
@@ -72,8 +72,8 @@ struct CanopenTables
 // Every table at its initial records, the counts of the general block 0.
 void Init_CANopen_Tables(CompileState &state, CanopenTables &tables);
 void Read_CANopen_Parameters(CompileState &state);
-// The object tables and their counts; for types 8 and 33 the node-guarding table, its
-// count and the restart mask. Rows beyond a table's records stop the compile.
+// The object tables and their counts; where the master guards its nodes, the
+// node-guarding table, its count and the restart mask. Rows beyond a table's records stop the compile.
 void Read_CANopen_Tables(CompileState &state, CanopenTables &tables);
 
 // Appends the 1,792 records of the six tables, whatever the counts. Returns

@@ -10,27 +10,46 @@
 
 const QList<CompileDriverRow> &compileDriverTable()
 {
-    using enum DriverStatus;
     // clang-format off
     static const QList<CompileDriverRow> table = {
-        {{0, 15, 27, 34},               Compile_CAN,               Complete},
-        {{1},                           Compile_DeviceNet_Master,  Complete},
-        {{2},                           Compile_DeviceNet_Slave,   Complete},
-        {{3},                           Compile_PROFIBUS_Slave,    Complete},
-        {{4, 18, 25, 30, 1018, 2004},   Compile_Modbus_Master,     Complete},
-        {{5, 16, 26},                   Compile_Modbus_Slave,      Complete},
-        {{6, 14, 32},                   Compile_J1939,             Complete},
-        {{7, 28},                       Compile_NMEA2000,          Complete},
-        {{8, 24, 33},                   Compile_CANopen,           Complete},
-        {{9},                           Compile_Serial,            Complete},
-        {{10, 21},                      Compile_MBus,              Complete},
-        {{11, 19},                      Compile_Modbus_TCP_Master, Complete},
-        {{12, 17},                      Compile_Modbus_TCP_Slave,  Complete},
-        {{13, 35},                      Compile_EtherNetIP,        Complete},
-        {{20},                          Compile_PROFINET_SNMP,     Complete},
-        {{22, 29},                      Compile_DMX,               Complete},
-        {{23},                          Compile_PROFIBUS_SNMP,     Complete},
-        {{31},                          Compile_Ethernet,          Complete},
+        {0,    Compile_CAN},
+        {1,    Compile_DeviceNet_Master},
+        {2,    Compile_DeviceNet_Slave},
+        {3,    Compile_PROFIBUS_Slave},
+        {4,    Compile_Modbus_Master},
+        {5,    Compile_Modbus_Slave},
+        {6,    Compile_J1939},
+        {7,    Compile_NMEA2000},
+        {8,    Compile_CANopen},
+        {9,    Compile_Serial},
+        {10,   Compile_MBus},
+        {11,   Compile_Modbus_TCP_Master},
+        {12,   Compile_Modbus_TCP_Slave},
+        {13,   Compile_EtherNetIP},
+        {14,   Compile_J1939},
+        {15,   Compile_CAN},
+        {16,   Compile_Modbus_Slave},
+        {17,   Compile_Modbus_TCP_Slave},
+        {18,   Compile_Modbus_Master},
+        {19,   Compile_Modbus_TCP_Master},
+        {20,   Compile_PROFINET_SNMP},
+        {21,   Compile_MBus},
+        {22,   Compile_DMX},
+        {23,   Compile_PROFIBUS_SNMP},
+        {24,   Compile_CANopen},
+        {25,   Compile_Modbus_Master},
+        {26,   Compile_Modbus_Slave},
+        {27,   Compile_CAN},
+        {28,   Compile_NMEA2000},
+        {29,   Compile_DMX, DriverStatus::Complete, true},
+        {30,   Compile_Modbus_Master},
+        {31,   Compile_Ethernet},
+        {32,   Compile_J1939},
+        {33,   Compile_CANopen},
+        {34,   Compile_CAN},
+        {35,   Compile_EtherNetIP},
+        {1018, Compile_Modbus_Master},
+        {2004, Compile_Modbus_Master},
     };
     // clang-format on
     return table;
@@ -39,7 +58,7 @@ const QList<CompileDriverRow> &compileDriverTable()
 const CompileDriverRow *compileDriverRow(int productType)
 {
     for (const CompileDriverRow &row : compileDriverTable()) {
-        if (row.productTypes.contains(productType))
+        if (row.productType == productType)
             return &row;
     }
     return nullptr;

@@ -4,9 +4,9 @@
 
 #include <QList>
 
-// Which compile driver serves which product types. A new driver is a row here (and, for
-// an SNMP variant, in the SNMP agent table) plus the code that differs: its readers and
-// writers in its own Compile*.cpp.
+// Which compile driver serves which product type, one row per type. A new type is a row
+// here and in the bank files of USaveBincc.cpp; a new driver is its readers and writers in
+// its own Compile*.cpp, which ask the product row (CompileState::product) what differs.
 
 using CompileDriver = void (*)(CompileState &state);
 
@@ -19,12 +19,14 @@ enum class DriverStatus {
 
 struct CompileDriverRow
 {
-    QList<int> productTypes;
+    int productType;
     CompileDriver driver;
-    DriverStatus status;
+    DriverStatus status = DriverStatus::Complete;
+    // The DMX table goes into a bank file of its own rather than behind the block.
+    bool dmxTableInOwnBank = false;
 };
 
 const QList<CompileDriverRow> &compileDriverTable();
 
-// The row whose driver compiles productType; nullptr for a type that has none.
+// The row of productType; nullptr for a type that has none.
 const CompileDriverRow *compileDriverRow(int productType);

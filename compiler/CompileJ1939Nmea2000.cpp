@@ -34,11 +34,11 @@ void putRecord(char *p, const PgnRecord &r)
     p[31] = 0;
 }
 
-// The PROFINET side of the input or output area never has size 0 on these gateways,
-// except on the J1939 / SNMP gateway, which has no PROFINET side.
+// The PROFINET side of the input or output area never has size 0 on these gateways; a
+// gateway without a PROFINET side keeps 0.
 quint32 profinetAreaSize(const CompileState &state, quint32 bytes)
 {
-    if (bytes == 0 && state.productType != 32)
+    if (bytes == 0 && state.product().has(ProductFamily::Profinet))
         return 1;
     return bytes;
 }
@@ -234,14 +234,13 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    switch (state.productType) {
-    case 32:
+    // The agent's firmware answers on its own port and keeps no extended block.
+    const bool snmp = state.product().snmpAgent.has_value();
+    if (snmp) {
         setModes(g, {}, 10000);
-        break;
-    default: // 6, 14
+    } else {
         setModes(g, {.mode0 = 2, .mode3 = 0x10}, 5000);
         copyModes(g, e);
-        break;
     }
 
     const auto file = ParameterFile::load(File_ParGen);
@@ -249,19 +248,15 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
         return;
     setProfinetAddress(g, e, *file);
 
-    switch (state.productType) {
-    case 32:
+    if (snmp)
         setStationName(g, General::SNMP_Station_Name, *file);
-        break;
-    default:
+    else
         setStationNames(g, e, *file);
-        break;
-    }
     g.setU32(General::PROFINET_Input_Size, 0);
     g.setU32(General::PROFINET_Output_Size, 0);
     copySizes(g, e);
 
-    if (hasSnmpAgent(state.productType)) {
+    if (snmp) {
         // The agent group, contact and location included, into the general block only.
         Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
         g.setU32(General::Diagnostic_Address, 0);
@@ -333,7 +328,7 @@ void Compile_J1939(CompileState &state)
         images.Bank_Image_0.setLength(Write_SNMP_Map_Tables(
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
 
-    if (state.productType == 6) {
+    if (state.product().secondController) {
         state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);
         state.Extended_Parameters.setU32(Extended::Tx_Table_Address, 0x84000);
         images.Bank_Image_2.setLength(0);

@@ -5,9 +5,9 @@
 
 #include <array>
 
-// The J1939 gateways (product types 6, 14, 32) and the NMEA 2000 gateways (7, 28): the
-// general block (and for type 6 the extended block) from "ParGen.xml", and the receive
-// and transmit PGN tables from the configuration's PGN table files.
+// The J1939 and NMEA 2000 gateways: the general block (and, where a second controller
+// loads it, the extended block) from "ParGen.xml", and the receive and transmit PGN tables
+// from the configuration's PGN table files.
 
 constexpr int pgnTableRecords = 512;
 constexpr int pgnRecordSize = 32;

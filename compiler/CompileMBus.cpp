@@ -45,12 +45,13 @@ constexpr quint16 modbusTcpPort = 502;
 // The mode byte of both blocks tells the gateway which of the two variants it runs.
 quint8 variantMode(int productType)
 {
-    return productType == 21 ? 0xE0 : 0xC0;
+    return mbusWithSnmpAgent(productType) ? 0xE0 : 0xC0;
 }
 
+// The agent's firmware adds the byte of the value's post-operation to each variable.
 int variableRecordSize(int productType)
 {
-    return productType == 21 ? 27 : 26;
+    return mbusWithSnmpAgent(productType) ? 27 : 26;
 }
 
 namespace BlockA {
@@ -154,12 +155,12 @@ TVariabile readVariable(const MBusVariableValues &e, const Layout &layout, const
     v.Function_Field = functionField == 1 ? 2 : (functionField == 2 ? 1 : functionField);
     v.Dimension = quint8(e.requiredNumber(C::Dim, place));
     // The SNMP gateway has no scale byte in its data.
-    v.Scale = layout.productType != 21 && e.isOne(C::Scale) ? 1 : 0;
+    v.Scale = !layout.snmpAgent() && e.isOne(C::Scale) ? 1 : 0;
     v.Unita = quint8(e.number(C::Unit, 0));
     v.Storage_Num = quint32(number64(e.text(C::StoNumber)).value_or(0));
     v.Tarif = quint32(number64(e.text(C::Tariff)).value_or(0));
     v.VIFE = quint8(e.number(C::VIFE, 0));
-    const bool options = layout.productType == 10 || layout.mapType == 1;
+    const bool options = !layout.snmpAgent() || layout.mapType == 1;
     if (options) {
         if (e.isOne(C::BCDtoINT))
             v.Options |= Option::BCDtoINT;
@@ -170,7 +171,7 @@ TVariabile readVariable(const MBusVariableValues &e, const Layout &layout, const
         if (e.isOne(C::ForceInteger32))
             v.Options |= Option::ForceInteger32;
     }
-    if (layout.productType == 21 && layout.mapType == 1 && e.isOne(C::Conv_Float))
+    if (layout.snmpAgent() && layout.mapType == 1 && e.isOne(C::Conv_Float))
         v.Options |= Option::Conv_Float;
     if (v.Type_Of_Data == mbusVifAsciiType) {
         v.VIF_ASCII = e.textOr(C::VIF_ASCII);
@@ -287,13 +288,14 @@ private:
 void MBusCompiler::run()
 {
     BankImages &images = m_state.images;
-    if (m_state.productType == 21)
+    const bool snmp = m_layout.snmpAgent();
+    if (snmp)
         Init_SNMP_Map_Tables(m_state.snmpMaps);
 
     images.MBus_Image_0.fill(0, 1, meterTableMarker, QStringLiteral("The meter table marker"));
     const qsizetype end1 = Build_MBus_Node_Table(1);
 
-    if (m_state.productType == 21) {
+    if (snmp) {
         if (m_layout.mapType == 1) {
             // Counts and table address go to block B, where this gateway reads them.
             Read_SNMP_Trap_Map(m_state, &MBus_Block_B);
@@ -315,7 +317,7 @@ void MBusCompiler::run()
     images.MBus_Image_0.setLength(end2);
 
     qsizetype length3 = 0;
-    if (m_state.productType == 21) {
+    if (snmp) {
         if (m_layout.mapType == 1) {
             length3 = Write_SNMP_Map_Tables(m_state.snmpMaps, 0, images.MBus_Image_3);
         } else {
@@ -342,7 +344,7 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
     if (parGen) {
         m_layout.mapType = SNMP_Map_Type_Code(parGen->textOr("SNMP_MAP", QString()));
         MBus_Block_B.setU8(BlockB::Map_Type, quint8(m_layout.mapType));
-        m_layout.singleSlave = m_state.productType != 21 && parGen->number("Working_mode", 0) == 1;
+        m_layout.singleSlave = !m_layout.snmpAgent() && parGen->number("Working_mode", 0) == 1;
     }
 
     if (!m_nodesRead) {
@@ -408,7 +410,7 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
             table.append(char(v.Len_VIF_ASCII));
             put32(table, v.Address_VIF_ASCII);
             table.append(char(v.Position));
-            if (m_state.productType == 21)
+            if (m_layout.snmpAgent())
                 table.append(char(v.Post_Ope));
             x += size + (m_layout.fixedSnmp() ? 0 : v.Scale);
         }
@@ -439,8 +441,9 @@ void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &tab
     const Octets mask = octets("SM", {255, 255, 255, 0});
     const Octets gateway = octets("GAT", {192, 168, 0, 1});
     const quint8 gatewayEnabled = quint8(file.number("PROFINET_EN_GAT", 0));
+    // The agent's data area has a fixed size; the PROFINET side's is the configuration's.
     quint16 outputSize = 1024;
-    if (m_state.productType != 21) {
+    if (!m_layout.snmpAgent()) {
         outputSize = quint16(file.number("PROFINET_NB_OUT", 1439));
         outputSize = outputSize == 0 ? 1 : qMin<quint16>(outputSize, 1439);
     }
@@ -487,7 +490,7 @@ void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &tab
     MBus_Block_A.setU16(BlockA::Parity, quint16(parityCode(parity)));
     MBus_Block_A.setU16(BlockA::Parity_2, quint16(parityCode(parity)));
     MBus_Block_B.setU8(BlockB::Parity, quint8(parityCode(parity)));
-    if (m_state.productType == 21) {
+    if (m_layout.snmpAgent()) {
         const qint32 auxIndex = file.number("SNMP_AUX_INT_DIM", 0);
         MBus_Block_A.setU32(BlockA::Aux_Int_Size, auxIndex == 1 ? 4 : (auxIndex == 2 ? 8 : 2));
         Set_SNMP_Agent_Group(MBus_Block_B, Read_SNMP_Agent_Group(file), mbusBlockBSnmpAgentFields);
@@ -553,6 +556,11 @@ QList<TNodo> readMBusNodes(const QString &path, const Layout &layout)
     if (!reader.read(path, &error))
         throw CompileError(error);
     return reader.takeNodes();
+}
+
+bool Layout::snmpAgent() const
+{
+    return mbusWithSnmpAgent(productType);
 }
 
 quint32 valueSize(const TVariabile &variable, const Layout &layout)

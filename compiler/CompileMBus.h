@@ -8,9 +8,10 @@
 #include <QList>
 #include <QString>
 
-// The M-Bus gateways: product types 10 and 21 (21 with SNMP agent). They load two
-// 2048-byte parameter blocks of their own and the meter table, built twice: after block
-// A in "bank.bin" and alone in "bank2.bin"; type 21 also its SNMP objects in "bank3.bin".
+// The M-Bus gateways, with a PROFINET side or an SNMP agent. They load two 2048-byte
+// parameter blocks of their own and the meter table, built twice: after block A in
+// "bank.bin" and alone in "bank2.bin"; the agent's gateway also its SNMP objects in
+// "bank3.bin".
 
 // Every field set to its initial value, every other byte 0.
 void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType);
@@ -40,7 +41,7 @@ struct TVariabile
     QString VIF_ASCII;
     quint8 Position = 1;
     quint8 Post_Ope = 0;
-    // The trap settings of its SNMP object (type 21, objects not mapped by table).
+    // The trap settings of its SNMP object (the agent's gateway, objects not mapped by table).
     MBusSnmpSettings snmp;
 };
 
@@ -85,8 +86,10 @@ struct Layout
     int mapType = 0;
     // Working_mode 1: every meter's values share one window from byte 4.
     bool singleSlave = false;
-    // Product type 21 with the fixed map: the SNMP objects take fixed sizes.
-    bool fixedSnmp() const { return productType == 21 && mapType == 0; }
+    // The gateway with the SNMP agent (its row's snmpAgent).
+    bool snmpAgent() const;
+    // The agent with the fixed map: the SNMP objects take fixed sizes.
+    bool fixedSnmp() const { return snmpAgent() && mapType == 0; }
 };
 
 // The meters the gateway polls, in file order: every child element of the root is a

@@ -333,6 +333,21 @@ QByteArray recordBytes(const QList<ModbusPollRecord> &records, qsizetype count)
     return bytes;
 }
 
+// Which map the agent serves: SNMP_MapType of the file where the user chooses it (0 when it
+// is missing or no number), the user's map (1) everywhere else.
+int snmpMapTypeSwitch(const SnmpAgentFacts &agent, const ParameterFile &file)
+{
+    switch (agent.map) {
+    case SnmpMapChoice::MapType:
+        return file.number("SNMP_MapType", 0);
+    case SnmpMapChoice::Dynamic:
+    case SnmpMapChoice::DynamicOnly:
+    case SnmpMapChoice::MapElement:
+        break;
+    }
+    return 1;
+}
+
 void setPollCount(CompileState &state, qsizetype count)
 {
     state.General_Parameters.setU32(General::Modbus_Poll_Count, quint32(count));
@@ -351,12 +366,16 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType); // 18, 30, 1018
-    if (snmp)
-        setModes(g, {}, 10000);
-    else
+    // The PROFINET side and the SNMP agent are two facts of the row: a gateway may have
+    // either, or both beside its Modbus master.
+    const ProductInfo &product = state.product();
+    const bool profinet = product.has(ProductFamily::Profinet);
+    const bool snmp = product.snmpAgent.has_value();
+    if (profinet)
         setModes(g, {.mode0 = 2, .mode1 = 0x10}, 5000);
-    if (state.productType != 30)
+    else
+        setModes(g, {}, 10000);
+    if (product.secondController)
         copyModes(g, e);
 
     const auto file = ParameterFile::load(File_ParGen);
@@ -366,19 +385,16 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     }
     setProfinetAddress(g, e, *file);
 
-    if (snmp) {
-        g.setU16(General::Tunnel_Port, 0);
-    } else {
-        g.setU16(General::Tunnel_Port, readTunnelPort(*file, 10001));
-    }
+    // Only a master with a PROFINET side tunnels; the agent's gateway keeps port 0.
+    g.setU16(General::Tunnel_Port, profinet ? readTunnelPort(*file, 10001) : 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
 
+    if (profinet)
+        setStationNames(g, e, *file);
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
         copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
         setSnmpAgentGroup(g, &e, *file);
-    } else {
-        setStationNames(g, e, *file);
     }
 
     // The extended Mode_1 keeps the fixed value; the choice of port goes to its flags.
@@ -398,7 +414,9 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     for (const RecordField &field : extSerialParity)
         e.setU8(field, quint8(parity));
 
-    if (!snmp) {
+    // The stop bits, like the polling and clearing boxes, belong to a master on the PROFINET
+    // side.
+    if (profinet) {
         qint32 stopBits = file->number("MODBUS_MASTER_STOPBITS", 0);
         if (stopBits == 1)
             stopBits = 2;
@@ -413,11 +431,10 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     g.setU32(General::Cyclic_Delay, quint32(file->number("MODBUS_MASTER_CYCLICDELAY", 100)));
     copyU32(g, e, General::Cyclic_Delay, Extended::Cyclic_Delay);
 
-    if (snmp) {
+    if (!profinet) {
         setSnmpVariantSizes(g, 2);
         copySizes(g, e);
         copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
-        modbus.Map_Type_Switch = state.productType == 18 ? file->number("SNMP_MapType", 0) : 1;
     } else {
         g.setU32(General::PROFINET_Input_Size, quint32(file->number("MODBUS_MASTER_NB_IN", 512)));
         g.setU32(General::PROFINET_Output_Size, quint32(file->number("MODBUS_MASTER_NB_OUT", 512)));
@@ -434,18 +451,22 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
                  enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
                                        "PROFINET_DIAGNOSTIC_ADDRESS"));
         copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
-        g.setU32(General::Command_Address,
-                 enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
-                                       "PROFINET_MODBUS_POLLS_ADDRESS"));
-        copyU32(g, e, General::Command_Address, Extended::Command_Address);
+        if (product.profinetPollsAddress) {
+            g.setU32(General::Command_Address,
+                     enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
+                                           "PROFINET_MODBUS_POLLS_ADDRESS"));
+            copyU32(g, e, General::Command_Address, Extended::Command_Address);
+        }
     }
+    if (snmp)
+        modbus.Map_Type_Switch = snmpMapTypeSwitch(*product.snmpAgent, *file);
     copyU32(g, e, General::SNMP_Flags, Extended::SNMP_Flags);
 }
 
 void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
 {
     ByteRecord &g = state.General_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType); // 16
+    const bool snmp = hasSnmpAgent(state.productType);
     if (snmp)
         setModes(g, {}, 10000);
     else
@@ -476,7 +497,7 @@ void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
         if (file->flag("MODBUS_SLAVE_SWAPBYTES"))
             g.setU8(General::Mode_1, g.u8(General::Mode_1) | 0x08);
         setSnmpVariantSizes(g, 0);
-        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+        modbus.Map_Type_Switch = snmpMapTypeSwitch(*state.product().snmpAgent, *file);
     } else {
         qint32 stopBits = file->number("MODBUS_SLAVE_STOPBITS", 0);
         if (stopBits == 1)
@@ -494,7 +515,7 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType); // 19
+    const bool snmp = hasSnmpAgent(state.productType);
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
@@ -524,7 +545,7 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     copyU32(g, e, General::Cyclic_Delay, Extended::Cyclic_Delay);
     if (snmp) {
         setSnmpVariantSizes(g, 0);
-        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+        modbus.Map_Type_Switch = snmpMapTypeSwitch(*state.product().snmpAgent, *file);
     } else {
         g.setU32(General::PROFINET_Input_Size,
                  quint32(file->number("MODBUS_TCP_MASTER_NB_IN", 512)));
@@ -545,7 +566,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType); // 17
+    const bool snmp = hasSnmpAgent(state.productType);
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
@@ -565,7 +586,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
         copySizes(g, e);
         copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
         setSnmpAgentGroup(g, &e, *file);
-        modbus.Map_Type_Switch = file->number("SNMP_MapType", 0);
+        modbus.Map_Type_Switch = snmpMapTypeSwitch(*state.product().snmpAgent, *file);
     } else {
         setStationNames(g, e, *file);
         g.setU32(General::PROFINET_Input_Size,
@@ -652,8 +673,8 @@ qsizetype Write_Modbus_TCP_Poll_Table(const ModbusCompile &modbus, qsizetype pos
 void Compile_Modbus_Master(CompileState &state)
 {
     BankImages &images = state.images;
-    const int type = state.productType;
-    const bool snmp = hasSnmpAgent(type);
+    const ProductInfo &product = state.product();
+    const bool snmp = product.snmpAgent.has_value();
     ModbusCompile modbus;
     Init_Modbus_Poll_Tables(modbus);
 
@@ -665,43 +686,26 @@ void Compile_Modbus_Master(CompileState &state)
 
     BankImage &bank0 = images.Bank_Image_0;
     bank0.setLength(0);
-    switch (type) {
-    case 4:
-    case 2004:
-        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address, modbusTableAddress);
+    // The second processor loads the extended block and, behind the agent's tables, the
+    // polls from bank files of their own.
+    if (product.secondController) {
+        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address,
+                                         snmp ? modbusSnmpTableAddress : modbusTableAddress);
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_2.setLength(0);
-        break;
-    case 18:
-    case 1018:
-        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address, modbusSnmpTableAddress);
-        images.Bank_Image_1.setLength(0);
-        images.Bank_Image_2.setLength(0);
-        break;
-    default:
-        break;
     }
     if (snmp)
         bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
     bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));
     bank0.setLength(Write_Modbus_Poll_Table(modbus, bank0.length(), bank0));
 
-    BankImage &bank1 = images.Bank_Image_1;
-    BankImage &bank2 = images.Bank_Image_2;
-    switch (type) {
-    case 4:
-    case 2004:
+    if (product.secondController) {
+        BankImage &bank1 = images.Bank_Image_1;
+        BankImage &bank2 = images.Bank_Image_2;
         bank1.setLength(Write_Extended_Block(state.Extended_Parameters, 0, bank1));
-        bank2.setLength(Write_Modbus_Poll_Table(modbus, 0, bank2));
-        break;
-    case 18:
-    case 1018:
-        bank1.setLength(Write_Extended_Block(state.Extended_Parameters, 0, bank1));
-        bank2.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank2));
+        if (snmp)
+            bank2.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank2));
         bank2.setLength(Write_Modbus_Poll_Table(modbus, bank2.length(), bank2));
-        break;
-    default:
-        break;
     }
 }
 
@@ -734,7 +738,9 @@ void Compile_Modbus_TCP_Master(CompileState &state)
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_2.setLength(0);
-    if (state.productType == 19) {
+    // The agent's tables, the block and the polls share the one bank file; without the agent
+    // the second processor loads the polls and the extended block from files of their own.
+    if (snmp) {
         BankImage &bank0 = images.Bank_Image_0;
         bank0.setLength(Write_SNMP_Map_Tables(state.snmpMaps, 0, bank0));
         bank0.setLength(Write_General_Block(state.General_Parameters, bank0.length(), bank0));

@@ -5,10 +5,10 @@
 
 #include <QList>
 
-// The Modbus gateways: RTU master (4, 25, 2004; 18, 30, 1018 with SNMP agent), RTU slave
-// (5, 26; 16), TCP master (11; 19) and TCP slave (12; 17). The masters also compile their
-// poll tables, "ModbusM_SetAccess.xml" and "ModbusTCPM_SetAccess.xml", into 32-byte poll
-// records; types 1018 and 2004 compile exactly like 18 and 4.
+// The Modbus gateways: RTU master, RTU slave, TCP master and TCP slave, each with a PROFINET
+// side or an SNMP agent (the product row says which). The masters also compile their poll
+// tables, "ModbusM_SetAccess.xml" and "ModbusTCPM_SetAccess.xml", into 32-byte poll records;
+// the editions of other makers compile exactly like the models they are built on.
 
 constexpr int modbusPollRecords = 1024;   // Modbus_Poll_Table (RTU master)
 constexpr int modbusTcpPollRecords = 960; // Modbus_TCP_Poll_Table (TCP master)

@@ -1,5 +1,6 @@
 #include "CompileSmallVariants.h"
 
+#include "CompileDrivers.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
 #include "ParameterBlocks.h"
@@ -26,7 +27,8 @@ void Read_ParGen_EtherNetIP(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = state.productType == 35;
+    // The SNMP agent takes the place of the PROFINET side.
+    const bool snmp = state.product().snmpAgent.has_value();
     const quint16 applicationPort = snmp ? 10000 : 5000;
     g.setU16(General::Application_Port, applicationPort);
     g.setU16(General::Port_A, 0);
@@ -255,7 +257,8 @@ void Compile_DMX(CompileState &state)
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_0.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_0));
-    if (state.productType == 29) {
+    const CompileDriverRow *row = compileDriverRow(state.productType);
+    if (row && row->dmxTableInOwnBank) {
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_1.setLength(Write_DMX_Table(channels, 0, images.Bank_Image_1));
     } else {

@@ -30,66 +30,7 @@ constexpr RecordField SNMP_Write_Table_Address{"SNMP_Write_Table_Address", 772, 
 
 enum class SnmpSection { Read, Write };
 
-// Where the gateway keeps its two tables: in the bank file it loads them from, the read
-// table first and the write table 12,288 bytes (0x3000) behind it.
-struct TableAddresses
-{
-    quint32 read;
-    quint32 write;
-};
-
-// The addresses in the general block; nullopt for the types that keep none there.
-std::optional<TableAddresses> generalTableAddresses(int productType)
-{
-    switch (productType) {
-    case 18:
-    case 19:
-    case 30:
-    case 1018:
-        return TableAddresses{0x62000, 0x65000};
-    case 33:
-        return TableAddresses{0x68A00, 0x6BA00};
-    case 15:
-    case 16:
-    case 17:
-    case 20:
-    case 32:
-    case 34:
-        return TableAddresses{0x68800, 0x6B800};
-    default:
-        return std::nullopt;
-    }
-}
-
-// The addresses in the extended block, for the gateways whose second processor loads
-// the tables from a bank file of their own at 0x80000.
-std::optional<TableAddresses> extendedTableAddresses(int productType)
-{
-    switch (productType) {
-    case 17:
-    case 18:
-    case 35:
-    case 1018:
-        return TableAddresses{0x80000, 0x83000};
-    default:
-        return std::nullopt;
-    }
-}
-
-// Traps on a command exist on the gateways that take commands from their other side.
-bool compilesOnCommand(int productType)
-{
-    switch (productType) {
-    case 20:
-    case 21:
-    case 35:
-        return false;
-    default:
-        return true;
-    }
-}
-
-SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int productType)
+SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, const SnmpAgentFacts &agent)
 {
     SnmpObjectRecord r;
     r.communityName = row.text("Community_Name");
@@ -98,7 +39,7 @@ SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int produc
     if (section == SnmpSection::Read) {
         if (row.isUpper("On_Change", QLatin1StringView("Y")))
             r.flags |= SnmpObjectFlag::OnChange;
-        if (compilesOnCommand(productType) && row.isUpper("On_Command", QLatin1StringView("Y")))
+        if (agent.onCommand && row.isUpper("On_Command", QLatin1StringView("Y")))
             r.flags |= SnmpObjectFlag::OnCommand;
         if (row.isUpper("On_Timer", QLatin1StringView("Y")))
             r.flags |= SnmpObjectFlag::OnTimer;
@@ -114,7 +55,7 @@ SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int produc
     r.description = row.text("Description");
     if (section == SnmpSection::Read)
         r.ipAddress = snmpObjectIpAddress(row.text("IP_Address"));
-    if (snmpConvertsValues(productType))
+    if (agent.convertsValues)
         r.Conversion = Conversion_Code(row.text("Conversion"));
     return r;
 }
@@ -122,7 +63,7 @@ SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, int produc
 // Fills table from the enabled rows of one section, packed from record 0; returns how
 // many it filled.
 int readSection(const TableFile &file, const char *section, SnmpSection kind, ByteRecord &table,
-                int productType)
+                const SnmpAgentFacts &agent)
 {
     const QString tableName = kind == SnmpSection::Read ? QStringLiteral("SNMP read table")
                                                         : QStringLiteral("SNMP write table");
@@ -140,14 +81,14 @@ int readSection(const TableFile &file, const char *section, SnmpSection kind, By
                     .arg(tableName)
                     .arg(snmpMapTableRecords));
         const RecordField record{table.name(), count * snmpObjectRecordSize, snmpObjectRecordSize};
-        table.setBytes(record, snmpObjectRecordBytes(readObject(row, kind, productType)));
+        table.setBytes(record, snmpObjectRecordBytes(readObject(row, kind, agent)));
         ++count;
     }
     return count;
 }
 
 void setAddresses(ByteRecord &record, const RecordField &read, const RecordField &write,
-                  const TableAddresses &addresses)
+                  const SnmpTableAddresses &addresses)
 {
     record.setU32(read, addresses.read);
     record.setU32(write, addresses.write);
@@ -257,7 +198,7 @@ quint32 snmpObjectIpAddress(const QString &text)
 void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
 {
     const int type = state.productType;
-    const SnmpAgentRow *agent = snmpAgent(type);
+    const SnmpAgentFacts *agent = snmpAgent(type);
     if (!agent)
         throw CompileError(
             QStringLiteral("Internal error: product type %1 has no SNMP agent.").arg(type));
@@ -273,10 +214,10 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
     maps.readCount = 0;
     maps.writeCount = 0;
 
-    if (const auto addresses = generalTableAddresses(type))
+    if (const auto addresses = agent->generalTables)
         setAddresses(g, General::SNMP_Read_Table_Address, General::SNMP_Write_Table_Address,
                      *addresses);
-    if (const auto addresses = extendedTableAddresses(type))
+    if (const auto addresses = extendedTableAddresses(*agent))
         setAddresses(e, Extended::SNMP_Read_Table_Address, Extended::SNMP_Write_Table_Address,
                      *addresses);
     if (inBlockB)
@@ -285,11 +226,10 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
 
     if (const auto file = TableFile::load(File_SNMP_Trap)) {
         maps.readCount =
-            readSection(*file, "SNMP_Trap_Read", SnmpSection::Read, maps.SNMP_Read_Table, type);
-        // The M-Bus / SNMP gateway has no write objects.
-        if (type != 21)
+            readSection(*file, "SNMP_Trap_Read", SnmpSection::Read, maps.SNMP_Read_Table, *agent);
+        if (agent->writeObjects)
             maps.writeCount = readSection(*file, "SNMP_Trap_Write", SnmpSection::Write,
-                                          maps.SNMP_Write_Table, type);
+                                          maps.SNMP_Write_Table, *agent);
     }
 
     g.setU32(General::SNMP_Read_Count, quint32(maps.readCount));

@@ -2,8 +2,11 @@
 
 #include "BankImage.h"
 #include "ByteRecord.h"
+#include "CompileError.h"
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
+
+#include "shared/ProductTable.h"
 
 // What every compile driver works on: the images it fills, the two parameter records
 // and the SNMP map tables. One state per compile, so nothing of an earlier compile
@@ -19,6 +22,15 @@ struct CompileState
         Init_General_Parameters(General_Parameters);
         Init_Extended_Parameters(Extended_Parameters);
         Init_SNMP_Map_Tables(snmpMaps);
+    }
+
+    // The row of the compiled type; a driver asks it what its gateway has.
+    const ProductInfo &product() const
+    {
+        if (const ProductInfo *row = productInfo(productType))
+            return *row;
+        throw CompileError(
+            QStringLiteral("Internal error: product type %1 does not exist.").arg(productType));
     }
 
     int productType;

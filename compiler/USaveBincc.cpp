@@ -73,15 +73,6 @@ const QList<BankFileRow> &bankFileTable()
     return table;
 }
 
-// Names the gateway as its user knows it: the model code, then the product type.
-QString gatewayName(int productType)
-{
-    const ProductInfo *info = productInfo(productType);
-    if (!info)
-        return QStringLiteral("product type %1").arg(productType);
-    return QStringLiteral("%1 (product type %2)").arg(QLatin1String(info->swCode)).arg(productType);
-}
-
 } // namespace
 
 bool Compile_Project(BankImages *out, QString *error)
@@ -93,18 +84,25 @@ bool Compile_Project(BankImages *out, QString *error)
         return false;
     }
     const CompileDriverRow *row = compileDriverRow(Product_Type);
-    if (row && row->status != DriverStatus::Complete) {
+    // A type without a driver or without bank files would compile nothing and succeed.
+    if (!row || bankFileSources(Product_Type).isEmpty()) {
+        *out = BankImages(Product_Type);
+        if (error)
+            *error = (row ? QStringLiteral("The gateway %1 has no bank files.")
+                          : QStringLiteral("The gateway %1 has no compile driver."))
+                         .arg(productGatewayName(Product_Type));
+        return false;
+    }
+    if (row->status != DriverStatus::Complete) {
         *out = BankImages(Product_Type);
         if (error)
             *error = QStringLiteral("Compiling for the gateway %1 is not available yet.")
-                         .arg(gatewayName(Product_Type));
+                         .arg(productGatewayName(Product_Type));
         return false;
     }
     try {
-        if (row) {
-            CompileState state(Product_Type, images);
-            row->driver(state);
-        }
+        CompileState state(Product_Type, images);
+        row->driver(state);
         images.setCompiled(true);
     } catch (const CompileError &e) {
         *out = BankImages(Product_Type);
@@ -154,8 +152,12 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
         return false;
     }
     const QList<BankFile> files = bankFiles(in);
-    if (files.isEmpty())
-        return true;
+    if (files.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The gateway %1 has no bank files.")
+                         .arg(productGatewayName(in.productType()));
+        return false;
+    }
     if (folder.isEmpty()) {
         if (error)
             *error = QStringLiteral("No configuration is open.");

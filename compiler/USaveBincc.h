@@ -15,15 +15,16 @@
 // object beyond its table or field, or a file that cannot be loaded returns false with
 // a message naming the file, the row and the attribute (or the table and its limit);
 // *out then holds nothing to write. A "ParGen.xml" that another product type wrote is
-// refused (checkOpenConfigurationProductType). A product type whose driver is not complete yet
-// stops with a message that names the gateway; a product type without a compile driver
-// compiles nothing and succeeds.
+// refused (checkOpenConfigurationProductType). A product type whose driver is not complete
+// yet, or that has no compile driver or no bank files, stops with a message that names the
+// gateway.
 bool Compile_Project(BankImages *out, QString *error);
 
 // Writes the bank files of the compiled product type into the "bin" folder of
 // Project_Dir, creating the folder when it is missing. All or nothing: when one file
 // cannot be written, none is replaced, and the message names the file (or the folder).
-// Images of a compile that failed are refused.
+// Images of a compile that failed are refused, and so are those of a type without bank
+// files.
 bool Write_Bank_Files(const BankImages &in, QString *error);
 
 // Write_Bank_Files into folder instead of the configuration's "bin" folder, with the same

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// The poll-control commands of a running Modbus master gateway (product types 4 and 25):
+// The poll-control commands of a running Modbus master gateway (ProductInfo::pollCommands):
 // one-byte codes 0xB0 to 0xB6 sent over UDP to port 5000 of the gateway, which answers
 // 0xB0, 0xB2 and 0xB4 to the port the command came from. The gateway numbers its polls
 // as the compiler orders them: the enabled read polls of "ModbusM_SetAccess.xml", then

@@ -1,6 +1,7 @@
 #include "UpdateJobFile.h"
 
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -39,6 +40,11 @@ struct JobRow
     bool addressProtectionSec;
     QList<FirmwareImage> firmware;
     QList<BankImage> configuration;
+    // The identification numbers the controllers carry, in order (P1, P2, ...). The
+    // editions carry the numbers of the models they are built on.
+    QStringList protections;
+    // The second controller is an STM32 with images of its own.
+    bool stm32 = false;
 };
 
 constexpr Role none = Role::None;
@@ -56,104 +62,133 @@ const QList<JobRow> &jobRows()
         {0, general, "Korvan - CFG-PnCan Ethernet Update", "5000", true,
          {{"SimPnCan.sim", nullptr, p1, first}, {"SimPnCan_K64.sim", nullptr, p2, second}},
          {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x50000", p1, true}, {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x50000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
+         {"0x100", "0x200"}},
         {4, general, "Korvan - CFG-PnModM Ethernet Update", "5000", true,
          {{"SimPnModM.sim", nullptr, p1, first}, {"SimPnModM_K64.sim", nullptr, p2, second}},
          {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x80000", p2, true}},
+         {"0x104", "0x204"}},
         {6, general, "Korvan - CFG-PnSae Ethernet Update", "5000", true,
          {{"SimPnSae.sim", nullptr, p1, first}, {"SimPnSae_K64.sim", nullptr, p2, second}},
          {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
+         {"0x106", "0x206"}},
         {8, general, "Korvan - CFG-PnCopen Ethernet Update", "10000", true,
          {{"SimPnCopen.sim", nullptr, p1, first}, {"SimPnCopen_K64.sim", nullptr, p2, second}},
          {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x56000", p1, true}, {"bank4.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x56000", p1, true}, {"bank4.bin", "0x80000", p2, true}},
+         {"0x108", "0x208"}},
         {9, general, "Korvan - CFG-PnSer Ethernet Update", "10000", true,
          {{"SimPnSer.sim", nullptr, p1, first}, {"SimPnSer_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank_K64.bin", "0x07000", p2, true}}},
+         {{"bank.bin", "0x68000", p1, true}, {"bank_K64.bin", "0x07000", p2, true}},
+         {"0x109", "0x209"}},
         {11, general, "Korvan - CFG-PnMtcpM Ethernet Update", "5000", true,
          {{"SimPnMtcpM.sim", nullptr, p1, first}, {"SimPnMtcpM_K64.sim", nullptr, p2, second}},
          {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
+         {"0x10B", "0x20B"}},
         {12, general, "Korvan - CFG-PnMtcpS Ethernet Update", "5000", true,
          {{"SimPnMtcpS.sim", nullptr, p1, first}, {"SimPnMtcpS_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}}},
+         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}},
+         {"0x10C", "0x20C"}, true},
         {13, general, "Korvan - CFG-PnEip Ethernet Update", "5000", true,
          {{"SimPnEip.sim", nullptr, p1, first}, {"SimPnEip_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}}},
+         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}},
+         {"0x10D", "0x20D"}},
         {15, general, "Korvan - CFG-CanSnmp Ethernet Update", "10000", false,
          {{"SimCanSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
+         {"0x10F"}},
         {16, general, "Korvan - CFG-ModSSnmp Ethernet Update", "10000", false,
          {{"SimModSSnmp.sim", "SimModSSnmp_FixMap.sim", none, first}},
-         {{"bank.bin", "0x68000", none, true}}},
+         {{"bank.bin", "0x68000", none, true}},
+         {"0x110"}},
         {17, general, "Korvan - CFG-MtcpSSnmp Ethernet Update", "10000", true,
          {{"SimMtcpSSnmp.sim", "SimMtcpSSnmp_FixMap.sim", p1, first},
           {"SimMtcpSSnmp_K64.sim", nullptr, p2, second}},
          {{"bank.bin", "0x68000", p1, true}, {"bank1_K64.bin", "0x07000", p2, false},
-          {"bank2_K64.bin", "0x80000", p2, true}}},
+          {"bank2_K64.bin", "0x80000", p2, true}},
+         {"0x111", "0x211"}},
         {18, general, "Korvan - CFG-ModMSnmp Ethernet Update", "10000", true,
          {{"SimModMSnmp.sim", "SimModMSnmp_FixMap.sim", p1, first},
           {"SimModMSnmp_K64.sim", nullptr, p2, second}},
          {{"bank.bin", "0x62000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x80000", p2, true}},
+         {"0x112", "0x212"}},
         {19, general, "Korvan - CFG-MtcpMSnmp Ethernet Update", "10000", false,
          {{"SimMtcpMSnmp.sim", "SimMtcpMSnmp_FixMap.sim", none, first}},
-         {{"bank.bin", "0x62000", none, true}}},
+         {{"bank.bin", "0x62000", none, true}},
+         {"0x113"}},
         {20, general, "Korvan - CFG-PnSnmp Ethernet Update", "5000", false,
          {{"SimPnSnmp.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}}},
+         {{"bank.bin", "0x68000", none, true}},
+         {"0x114"}},
         {25, general, "Korvan - CFG-PnModMB Ethernet Update", "5000", false,
          {{"SimPnModMB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}}},
+         {{"bank.bin", "0x68000", none, true}},
+         {"0x119"}},
         {26, general, "Korvan - CFG-PnModSB Ethernet Update", "5000", false,
          {{"SimPnModSB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}}},
+         {{"bank.bin", "0x68000", none, true}},
+         {"0x11B"}},
         {27, general, "Korvan - CFG-PnCanB Ethernet Update", "5000", false,
          {{"SimPnCanB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
+         {"0x11C"}},
         {28, general, "Korvan - CFG-PnNmeaB Ethernet Update", "5000", false,
          {{"SimPnNmeaB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}},
+         {"0x11D"}},
         {30, general, "Korvan - CFG-ModMSnmpB Ethernet Update", "10000", false,
          {{"SimModMSnmpB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x62000", none, true}}},
+         {{"bank.bin", "0x62000", none, true}},
+         {"0x11F"}},
         {32, general, "Korvan - CFG-SaeSnmp Ethernet Update", "10000", false,
          {{"SimSaeSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}},
+         {"0x121"}},
         {33, general, "Korvan - CFG-CopenSnmp Ethernet Update", "10000", false,
          {{"SimCopenSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x56000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x56000", none, true}},
+         {"0x122"}},
         {34, general, "Korvan - CFG-CanSnmpB Ethernet Update", "10000", false,
          {{"SimCanSnmpB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}}},
+         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
+         {"0x123"}},
         // One controller of the second kind only: its image takes the second image's values.
         {35, general, "Korvan - CFG-SnmpEip Ethernet Update", "10000", true,
          {{"SimSnmpEip_K64.sim", nullptr, p1, second}},
-         {{"bank1.bin", "0x07000", p1, false}, {"bank2.bin", "0x80000", p1, true}}},
+         {{"bank1.bin", "0x07000", p1, false}, {"bank2.bin", "0x80000", p1, true}},
+         {"0x124"}},
         {1018, general, "Zelvanto - KVT-MSA Station Ethernet Update", "10000", true,
          {{"SimModMSnmp.sim", nullptr, p1, first}, {"SimModMSnmp_K64.sim", nullptr, p2, second}},
          {{"bank.bin", "0x62000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x80000", p2, true}},
+         {"0x112", "0x212"}},
         {2004, general, "Quorrim - XL-NW193MDT-311913 Ethernet Update", "5000", true,
          {{"SimPnModM.sim", nullptr, p1, first}, {"SimPnModM_K64.sim", nullptr, p2, second}},
          {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x80000", p2, true}},
+         {"0x104", "0x204"}},
         {10, JobWriter::MBus, "Korvan - CFG-PnMbus Ethernet Update", "10000", false,
          {{"SimPnMbus.sim", nullptr, la, first}, {"SimPnMbus_B244.sim", nullptr, lb, second}},
          {{"bank.bin", "0x50000", la, true}, {"bank1.bin", "0x68000", lb, false},
-          {"bank2.bin", "0x50800", lb, true}}},
+          {"bank2.bin", "0x50800", lb, true}},
+         {"0x10A", "0x11A", "0x12A"}},
         {21, JobWriter::MBus, "Korvan - CFG-MbusSnmp Ethernet Update", "10000", false,
          {{"SimMbusSnmp.sim", nullptr, la, first}, {"SimMbusSnmp_B244.sim", nullptr, lb, second}},
          {{"bank.bin", "0x50000", la, true}, {"bank1.bin", "0x68000", lb, false},
-          {"bank2.bin", "0x50800", lb, false}, {"bank3.bin", "0x80000", p2, true}}},
+          {"bank2.bin", "0x50800", lb, false}, {"bank3.bin", "0x80000", p2, true}},
+         {"0x115", "0x215"}},
         {29, JobWriter::NewBoot, "Korvan - CFG-DmxPnB Ethernet Update", "5000", false,
          {{"SimDmxPnB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x07000", none, false}, {"bank2.bin", "0x68800", none, true}}},
+         {{"bank1.bin", "0x07000", none, false}, {"bank2.bin", "0x68800", none, true}},
+         {"0x11E"}},
         {31, JobWriter::NewBoot, "Korvan - CFG-EthPn Ethernet Update", "5000", false,
          {{"SimEthPn.sim", nullptr, none, first}},
-         {{"bank.bin", "0x07000", none, true}}},
+         {{"bank.bin", "0x07000", none, true}},
+         {"0x120"}},
     };
     return rows;
 }
@@ -379,36 +414,11 @@ QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
     }
     xml.writeEndElement(); // Operations
 
-    if (input.productType == 12)
+    if (row->stm32)
         writeStm32(xml, input);
 
     xml.writeEndElement(); // Ethernet_Update
     return file.finish();
-}
-
-// Identification numbers of the gateway models. Each row: the type's own numbers in
-// order. The editions carry the numbers of the models they are built on.
-struct IdentificationRow
-{
-    int type;
-    QStringList protections;
-};
-
-const QList<IdentificationRow> &identificationRows()
-{
-    static const QList<IdentificationRow> rows = {
-        {0, {"0x100", "0x200"}},   {4, {"0x104", "0x204"}},   {6, {"0x106", "0x206"}},
-        {8, {"0x108", "0x208"}},   {9, {"0x109", "0x209"}},   {10, {"0x10A", "0x11A", "0x12A"}},
-        {11, {"0x10B", "0x20B"}},  {12, {"0x10C", "0x20C"}},  {13, {"0x10D", "0x20D"}},
-        {15, {"0x10F"}},           {16, {"0x110"}},           {17, {"0x111", "0x211"}},
-        {18, {"0x112", "0x212"}},  {19, {"0x113"}},           {20, {"0x114"}},
-        {21, {"0x115", "0x215"}},  {25, {"0x119"}},           {26, {"0x11B"}},
-        {27, {"0x11C"}},           {28, {"0x11D"}},           {29, {"0x11E"}},
-        {30, {"0x11F"}},           {31, {"0x120"}},           {32, {"0x121"}},
-        {33, {"0x122"}},           {34, {"0x123"}},           {35, {"0x124"}},
-        {1018, {"0x112", "0x212"}}, {2004, {"0x104", "0x204"}},
-    };
-    return rows;
 }
 
 } // namespace
@@ -416,10 +426,8 @@ const QList<IdentificationRow> &identificationRows()
 ProductIdentification productIdentification(int productType)
 {
     ProductIdentification ids;
-    for (const IdentificationRow &row : identificationRows()) {
-        if (row.type == productType)
-            ids.protections = row.protections;
-    }
+    if (const JobRow *row = jobRow(productType))
+        ids.protections = row->protections;
     // The M-Bus gateways share their controllers.
     ids.mbusMain = {QStringLiteral("0x10A"), QStringLiteral("0x11A"), QStringLiteral("0x12A")};
     ids.mbusSecond = {QStringLiteral("0x20A"), QStringLiteral("0x215")};
@@ -469,14 +477,10 @@ QString jobFilePath(const QString &exeDir)
 
 bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapType, QString *error)
 {
-    switch (productType) {
-    case 30:
-    case 1018:
-        // These editions only ship the dynamic-map firmware.
+    const ProductInfo *product = productInfo(productType);
+    if (product && product->snmpAgent && product->snmpAgent->map == SnmpMapChoice::DynamicOnly) {
         *mapType = 1;
         return true;
-    default:
-        break;
     }
     if (parGenPath.isEmpty() || !QFileInfo::exists(parGenPath)) {
         *mapType = 1;

@@ -55,8 +55,8 @@ QByteArray jobFileBytes(const JobFileInput &input);
 // Where the job file lives: beside the program.
 QString jobFilePath(const QString &exeDir);
 
-// The SNMP map type that chooses the firmware image of types 16 to 19: 1 for types 30
-// and 1018 and when parGenPath names no file; otherwise the number in SNMP_MapType
-// ("0" the fixed map, "1" the dynamic map), 0 when it is missing or no number. False
-// with a message when the file exists but cannot be read or parsed.
+// The SNMP map type that chooses the firmware image of the agents with a map type: 1 for
+// those that ship only the dynamic map and when parGenPath names no file; otherwise the
+// number in SNMP_MapType ("0" the fixed map, "1" the dynamic map), 0 when it is missing
+// or no number. False with a message when the file exists but cannot be read or parsed.
 bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapType, QString *error);

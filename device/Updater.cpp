@@ -11,51 +11,6 @@
 
 namespace {
 
-constexpr UpdaterInput jobFile = UpdaterInput::JobFile;
-constexpr UpdaterInput bankFile = UpdaterInput::BankFile;
-constexpr UpdaterInput binFolder = UpdaterInput::BinFolder;
-
-const UpdaterInfo updaters[] = {
-    {0, "Ethernet_Update.exe", jobFile, nullptr},
-    {1, "TCP_PnDnetM_Update.exe", bankFile, "simPnDnetM.sim"},
-    {2, "TCP_PnDnetS_Update.exe", bankFile, "simPnDnetS.sim"},
-    {3, "TCP_PnPbusS_Update.exe", bankFile, "simPnPbusS.sim"},
-    {4, "Ethernet_Update.exe", jobFile, nullptr},
-    {5, "TCP_PnModS_Update.exe", bankFile, "simPnModS.sim"},
-    {6, "Ethernet_Update.exe", jobFile, nullptr},
-    {7, "TCP_PnNmea_Update.exe", binFolder, "simPnNmea.sim"},
-    {8, "Ethernet_Update.exe", jobFile, nullptr},
-    {9, "Ethernet_Update.exe", jobFile, nullptr},
-    {10, "Ethernet_Update.exe", jobFile, nullptr},
-    {11, "Ethernet_Update.exe", jobFile, nullptr},
-    {12, "Ethernet_Update.exe", jobFile, nullptr},
-    {13, "Ethernet_Update.exe", jobFile, nullptr},
-    {14, "TCP_PnSaeB_Update.exe", binFolder, "simPnSaeB.sim"},
-    {15, "Ethernet_Update.exe", jobFile, nullptr},
-    {16, "Ethernet_Update.exe", jobFile, nullptr},
-    {17, "Ethernet_Update.exe", jobFile, nullptr},
-    {18, "Ethernet_Update.exe", jobFile, nullptr},
-    {19, "Ethernet_Update.exe", jobFile, nullptr},
-    {20, "Ethernet_Update.exe", jobFile, nullptr},
-    {21, "Ethernet_Update.exe", jobFile, nullptr},
-    {22, "TCP_DmxPn_Update.exe", bankFile, "simDmxPn.sim"},
-    {23, "TCP_PbusSSnmp_Update.exe", bankFile, "simPbusSSnmp.sim"},
-    {24, "TCP_PnCopenB_Update.exe", binFolder, "simPnCopenB.sim"},
-    {25, "Ethernet_Update.exe", jobFile, nullptr},
-    {26, "Ethernet_Update.exe", jobFile, nullptr},
-    {27, "Ethernet_Update.exe", jobFile, nullptr},
-    {28, "Ethernet_Update.exe", jobFile, nullptr},
-    {29, "Ethernet_Update.exe", jobFile, nullptr},
-    {30, "Ethernet_Update.exe", jobFile, nullptr},
-    {31, "Ethernet_Update.exe", jobFile, nullptr},
-    {32, "Ethernet_Update.exe", jobFile, nullptr},
-    {33, "Ethernet_Update.exe", jobFile, nullptr},
-    {34, "Ethernet_Update.exe", jobFile, nullptr},
-    {35, "Ethernet_Update.exe", jobFile, nullptr},
-    {1018, "Ethernet_Update_ZV.exe", jobFile, nullptr},
-    {2004, "Ethernet_Update_QRM.exe", jobFile, nullptr},
-};
-
 QString token(bool on, const char *onToken)
 {
     return on ? QLatin1String(onToken) : QStringLiteral("NO");
@@ -64,28 +19,26 @@ QString token(bool on, const char *onToken)
 // Whether the type's firmware image depends on the SNMP map type of the configuration.
 bool readsMapType(int productType)
 {
-    switch (productType) {
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 30:
-    case 1018:
+    const ProductInfo *product = productInfo(productType);
+    if (!product || !product->snmpAgent)
+        return false;
+    switch (product->snmpAgent->map) {
+    case SnmpMapChoice::MapType:
+    case SnmpMapChoice::DynamicOnly:
         return true;
-    default:
+    case SnmpMapChoice::Dynamic:
+    case SnmpMapChoice::MapElement:
         return false;
     }
+    return false;
 }
 
 } // namespace
 
 const UpdaterInfo *updaterInfo(int productType)
 {
-    for (const UpdaterInfo &updater : updaters) {
-        if (updater.type == productType)
-            return &updater;
-    }
-    return nullptr;
+    const ProductInfo *product = productInfo(productType);
+    return product ? &product->updater : nullptr;
 }
 
 QString hardwareModelCode(int productType)
@@ -161,6 +114,12 @@ bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *e
                                               request.masterDir, request.projectDir);
         break;
     case UpdaterInput::JobFile: {
+        // A gateway fed by a job file without a job row would start its updater on nothing.
+        if (jobWriterOf(request.productType) == JobWriter::None) {
+            *error = QStringLiteral("No update job is known for the gateway %1.")
+                         .arg(productGatewayName(request.productType));
+            return false;
+        }
         if (readsMapType(request.productType)
             && !Get_Map_Type_ModMSnmp(request.productType, request.parGenPath, &prepared.mapType, error))
             return false;

@@ -2,27 +2,17 @@
 
 #include "UpdateChoices.h"
 
+#include "shared/ProductTable.h"
+
 #include <QString>
 #include <QStringList>
 
-// The external updater of each product type and what it is given: a command line, or
-// the job file "Ethernet_Update.xml" written beside the program.
+// The external updater of each product type (its row's updater) and what it is given: a
+// command line, or the job file "Ethernet_Update.xml" written beside the program.
 
-enum class UpdaterInput {
-    JobFile,   // reads the job file; started without arguments
-    BankFile,  // command line naming the firmware image and bin/bank.bin
-    BinFolder, // command line naming the firmware image and the bin folder
-};
+using UpdaterInfo = UpdaterFacts;
 
-struct UpdaterInfo
-{
-    int type;
-    const char *program;       // looked for in the program's folder
-    UpdaterInput input;
-    const char *firmwareImage; // command-line types: the image in the MASTER folder
-};
-
-// The updater of a product type, or nullptr for a type that has none.
+// The updater of a product type, or nullptr for a type that does not exist.
 const UpdaterInfo *updaterInfo(int productType);
 
 // The hardware model code that the address prompt names.
@@ -52,7 +42,7 @@ struct UpdaterStart
 {
     QString program;
     QStringList arguments;
-    int mapType = 1; // the SNMP map type read on the way (types 16 to 19, 30, 1018)
+    int mapType = 1; // the SNMP map type read on the way (the agents with a map type)
 };
 
 // Prepares the updater's input (writes the job file whole where the type uses one)

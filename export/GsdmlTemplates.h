@@ -62,6 +62,8 @@ struct GsdmlProduct
     const char *moduleIdentNumber; // of module IDM_1
     bool byteOrderMark;
     GsdmlTexts texts;
+    // The file-name dialog moves the user part and the date this far to the right.
+    int fileNameShift = 0;
 };
 
 // The row of a product type, or nullptr for a type without a GSDML document.

@@ -103,10 +103,12 @@ quint16 profinetDeviceId(int productType)
     return makerSettings().profinetDeviceIds.value(productType, 0);
 }
 
-EdsIdentity edsIdentity(int productType)
+std::optional<EdsIdentity> edsIdentity(int productType)
 {
     const QHash<int, EdsIdentity> &identities = makerSettings().edsIdentities;
-    return identities.value(productType, identities.value(8));
+    if (!identities.contains(productType))
+        return std::nullopt;
+    return identities.value(productType);
 }
 
 quint16 profibusIdentNumber(int productType)

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // What a CANopen EDS file says of the gateway model it describes.
 struct EdsIdentity
 {
@@ -28,7 +30,7 @@ struct MakerSettings
     QString makerName;
     // CANopen vendor number of the EDS files.
     quint32 canopenVendorNumber = 0;
-    // EDS identity per CANopen product type; type 8's serves every type without a row.
+    // EDS identity per product type with an EDS file.
     QHash<int, EdsIdentity> edsIdentities;
     // PROFIBUS ident number per product type with a PROFIBUS slave side; the master
     // refuses a slave whose number differs from its GSD file's.
@@ -66,8 +68,8 @@ QString profinetIdText(quint16 id);
 // The device identification number of a product type; 0 for a type without one.
 quint16 profinetDeviceId(int productType);
 
-// The EDS identity of a product type: its own row, or type 8's.
-EdsIdentity edsIdentity(int productType);
+// The EDS identity of a product type; none for a type without an EDS file.
+std::optional<EdsIdentity> edsIdentity(int productType);
 
 // The PROFIBUS ident number of a product type; 0 for a type without one.
 quint16 profibusIdentNumber(int productType);

@@ -4,6 +4,7 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 #include "tables_can/CanopenObjects.h"
@@ -468,7 +469,10 @@ void manufacturerObjects(EdsLines &out, const QList<SDO_Index> &objects)
 
 QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created)
 {
-    const EdsIdentity identity = edsIdentity(productType);
+    const std::optional<EdsIdentity> found = edsIdentity(productType);
+    if (!found)
+        return {};
+    const EdsIdentity &identity = *found;
     const QString maker = makerSettings().makerName;
     const QString date = edsDate(created.date());
     const QString time = edsTime(created.time());
@@ -547,6 +551,12 @@ QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateT
 bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created,
                     IfExists ifExists)
 {
+    if (!edsIdentity(productType)) {
+        if (error)
+            *error = QStringLiteral("The gateway %1 has no EDS file.")
+                         .arg(productGatewayName(productType));
+        return false;
+    }
     EdsContent content;
     if (!Load_PDO_Table(File_PDO_CANopen, &content, error) ||
         !Load_SDO_Server_Objects(File_SDO_Server_CANopen, &content, error))

@@ -61,13 +61,14 @@ void Sort_Sub_Indexs(QList<SDO_Index> &objects);
 QString edsDate(const QDate &date);
 QString edsTime(const QTime &time);
 
-// The whole file for a product type: ASCII, every line ending in CR LF.
+// The whole file for a product type: ASCII, every line ending in CR LF; empty for a type
+// without an EDS file.
 QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created);
 
 // Reads the two tables of the open configuration (File_PDO_CANopen,
 // File_SDO_Server_CANopen) and replaces the file at path whole (or, with IfExists::Keep,
 // writes it only where none stands); nothing is written when anything fails, and the
-// message says why.
+// message says why. A type without an EDS file writes nothing and gives false.
 bool Write_EDS_File(int productType, const QString &path, QString *error,
                     const QDateTime &created = fileTimeNow(),
                     IfExists ifExists = IfExists::Replace);

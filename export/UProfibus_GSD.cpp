@@ -5,6 +5,7 @@
 #include "export/MakerSettings.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
 namespace {
@@ -16,32 +17,41 @@ constexpr qint64 maxModules = 255;
 // Content of a banner line between ";*" and the closing "*" in column 85.
 constexpr int bannerWidth = 82;
 
-// What differs between the two gateways.
+// What differs between the gateways with a GSD file, one row per product type.
 struct GsdModel
 {
+    int productType;
     const char *titleLine;
     const char *functionLine;
     const char *orderNumber;
     const char *modelCode;
     const char *functionText;
+    // The counts of "ParGen.xml" name the data as the master reads and writes it
+    // (PROFIBUS_SLAVE_NB_IN is its input); otherwise the other way round.
+    bool countsAsTheMasterSees;
 };
 
-const GsdModel &gsdModel(int productType)
+const GsdModel gsdModels[] = {
+    {3, ";********************* PROFINET / PROFIBUS Slave - Converter ************************",
+     ";* Function:       PROFINET / PROFIBUS Slave - Converter                            *",
+     "GW-PnPbusS-A1", "GW-PnPbusS", "PROFINET / PROFIBUS Slave - Converter", true},
+    {23, ";******************** PROFIBUS Slave / SNMP Agent - Converter ***********************",
+     ";* Function:       PROFIBUS Slave / SNMP Agent - Converter                          *",
+     "GW-PbusSSnmp-A1", "GW-PbusSSnmp", "PROFIBUS Slave / SNMP Agent - Converter", false},
+};
+
+const GsdModel *gsdModel(int productType)
 {
-    static const GsdModel profibusSnmp{
-        ";******************** PROFIBUS Slave / SNMP Agent - Converter ***********************",
-        ";* Function:       PROFIBUS Slave / SNMP Agent - Converter                          *",
-        "GW-PbusSSnmp-A1", "GW-PbusSSnmp", "PROFIBUS Slave / SNMP Agent - Converter"};
-    static const GsdModel profinetProfibus{
-        ";********************* PROFINET / PROFIBUS Slave - Converter ************************",
-        ";* Function:       PROFINET / PROFIBUS Slave - Converter                            *",
-        "GW-PnPbusS-A1", "GW-PnPbusS", "PROFINET / PROFIBUS Slave - Converter"};
-    switch (productType) {
-    case 23:
-        return profibusSnmp;
-    default:
-        return profinetProfibus;
+    for (const GsdModel &model : gsdModels) {
+        if (model.productType == productType)
+            return &model;
     }
+    return nullptr;
+}
+
+QString noGsdFile(int productType)
+{
+    return QStringLiteral("The gateway %1 has no GSD file.").arg(productGatewayName(productType));
 }
 
 QString bannerLine(const QString &content)
@@ -348,21 +358,21 @@ void appendModuleDefinitions(QStringList &lines, const GsdLengths &lengths)
 
 bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error)
 {
+    const GsdModel *model = gsdModel(productType);
+    if (!model) {
+        if (error)
+            *error = noGsdFile(productType);
+        return false;
+    }
     std::optional<XmlElementTexts> parGen;
     if (!loadExportParGen(&parGen, error))
         return false;
     const qint32 nbIn = parGenInt(parGen, "PROFIBUS_SLAVE_NB_IN", 0);
     const qint32 nbOut = parGenInt(parGen, "PROFIBUS_SLAVE_NB_OUT", 0);
-    // Type 3 names its counts as the master reads and writes them; type 23 the other
-    // way round.
-    switch (productType) {
-    case 3:
+    if (model->countsAsTheMasterSees)
         *lengths = {nbIn, nbOut};
-        break;
-    default:
+    else
         *lengths = {nbOut, nbIn};
-        break;
-    }
     return true;
 }
 
@@ -378,7 +388,10 @@ bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error)
 
 QStringList gsdFileLines(int productType, const GsdLengths &lengths)
 {
-    const GsdModel &model = gsdModel(productType);
+    const GsdModel *found = gsdModel(productType);
+    if (!found)
+        return {};
+    const GsdModel &model = *found;
     QStringList lines;
     appendBanner(lines, model);
     appendLines(lines, {"#Profibus_DP", "", ""});
@@ -392,6 +405,11 @@ QStringList gsdFileLines(int productType, const GsdLengths &lengths)
 bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
                     QString *error, IfExists ifExists)
 {
+    if (!gsdModel(productType)) {
+        if (error)
+            *error = noGsdFile(productType);
+        return false;
+    }
     // The module number is one byte of each module's identifier.
     const qint64 modules = qint64(moduleCount(lengths.input)) + moduleCount(lengths.output);
     if (modules > maxModules) {

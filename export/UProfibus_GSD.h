@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The PROFIBUS GSD file (revision 5) of the gateways with a PROFIBUS DP slave side
-// (product types 3 and 23): a modular station whose input and output data are offered
+// The PROFIBUS GSD file (revision 5) of the gateways with a PROFIBUS DP slave side: a
+// modular station whose input and output data are offered
 // as modules of at most 64 bytes, as many as the configured lengths need.
 
 // The data lengths in bytes as the master sees them: input is what it reads from the
@@ -17,10 +17,11 @@ struct GsdLengths
     qint32 output = 0;
 };
 
-// Reads the lengths from the open configuration's "ParGen.xml" (File_ParGen): for type 3
-// input PROFIBUS_SLAVE_NB_IN and output PROFIBUS_SLAVE_NB_OUT, for the other types the
-// other way round; a missing element or one holding no number gives 0. False with the
-// reason when the file exists but cannot be read; a missing file reads as all 0.
+// Reads the lengths from the open configuration's "ParGen.xml" (File_ParGen): input
+// PROFIBUS_SLAVE_NB_IN and output PROFIBUS_SLAVE_NB_OUT where the gateway's counts name
+// the data as the master sees it, the other way round otherwise; a missing element or one
+// holding no number gives 0. False with the reason when the file exists but cannot be
+// read, and for a type without a GSD file; a missing file reads as all 0.
 bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error);
 
 // The lengths the export writes: without "ParGen.xml" the file would describe a station
@@ -28,12 +29,13 @@ bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error);
 // Read_GSD_Lengths.
 bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error);
 
-// The lines of the file, without line ends.
+// The lines of the file, without line ends; none for a type without a GSD file.
 QStringList gsdFileLines(int productType, const GsdLengths &lengths);
 
 // Replaces the file at path whole with the GSD of the product type, in the code page of
 // the engineering tools with CR LF line ends; the old file stays when anything fails.
-// IfExists::Keep writes the file only where none stands.
+// IfExists::Keep writes the file only where none stands. A type without a GSD file writes
+// nothing and gives false.
 bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
                     QString *error, IfExists ifExists = IfExists::Replace);
 

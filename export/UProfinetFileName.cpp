@@ -16,19 +16,6 @@
 
 namespace {
 
-// The longer prefixes push the user part and the suffix to the right.
-int rightShift(int productType)
-{
-    switch (productType) {
-    case 25:
-    case 26:
-    case 29:
-        return 10;
-    default:
-        return 0;
-    }
-}
-
 // The prefix must stay readable in front of the user part whatever the width of the
 // font at hand: a smaller size rather than a prefix hidden under the edit box.
 void fitLabelToWidth(QLabel *label, int width)
@@ -45,7 +32,8 @@ void fitLabelToWidth(QLabel *label, int width)
 
 ProfinetFileNameLayout profinetFileNameLayout(int productType)
 {
-    const int shift = rightShift(productType);
+    const GsdmlProduct *product = gsdmlProduct(productType);
+    const int shift = product ? product->fileNameShift : 0;
     const int width = 540 + shift;
     return {width,
             205,

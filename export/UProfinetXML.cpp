@@ -4,6 +4,7 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
@@ -71,6 +72,11 @@ const SizeRow sizeRows[] = {
     {31, SizeSource::ParGen, "PROFINET_NB_OUT", "PROFINET_NB_IN", 512, 512, 512, StationRule::SerialWhenBlank},
 };
 // clang-format on
+
+QString noDocument(int productType)
+{
+    return QStringLiteral("The gateway %1 has no GSDML file.").arg(productGatewayName(productType));
+}
 
 const SizeRow *sizeRow(int productType)
 {
@@ -247,8 +253,11 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
 bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
 {
     const SizeRow *row = sizeRow(productType);
-    if (!row)
-        return true;
+    if (!row) {
+        if (error)
+            *error = noDocument(productType);
+        return false;
+    }
     switch (row->source) {
     case SizeSource::J1939Frames:
     case SizeSource::NmeaFrames:
@@ -285,8 +294,12 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
 
 bool Write_GSDML(int productType, const QString &path, QString *error, IfExists ifExists)
 {
-    if (!gsdmlProduct(productType))
-        return true;
+    // A type without a document would otherwise report a file that was never written.
+    if (!gsdmlProduct(productType)) {
+        if (error)
+            *error = noDocument(productType);
+        return false;
+    }
     GsdmlValues values;
     if (!Read_GSDML_Sizes(productType, &values, error))
         return false;

@@ -13,13 +13,13 @@
 // and NMEA 2000 gateways, its frame tables (paths File_ParGen, File_J1939_...,
 // File_NMEA_...). Missing files and elements take their defaults. Returns false with
 // a message for a file that is not well-formed XML and for a byte count that the
-// gateway cannot do without; values is then unchanged. A type without a document
-// gives true and leaves values as they are.
+// gateway cannot do without; values is then unchanged. A type without a document gives
+// false and a message naming the gateway.
 bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error);
 
 // Reads the values, then replaces the file at path whole with the document of the
 // product type; an old file stays as it was when anything fails. A type without a
-// document writes nothing and gives true. IfExists::Keep writes the file only where none
-// stands.
+// document writes nothing and gives false with a message naming the gateway.
+// IfExists::Keep writes the file only where none stands.
 bool Write_GSDML(int productType, const QString &path, QString *error,
                  IfExists ifExists = IfExists::Replace);

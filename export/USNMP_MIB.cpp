@@ -5,6 +5,7 @@
 #include "export/MakerSettings.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -87,8 +88,7 @@ bool Read_SNMP_Trap_Lists(int productType, MibObjectLists *lists, QString *error
     MibObjectLists read;
     if (!readSection(table, "SNMP_Trap_Read", &read.read, File_SNMP_Trap, error))
         return false;
-    // The M-Bus / SNMP gateway has no write objects.
-    if (productType != 21 &&
+    if (snmpWriteObjects(productType) &&
         !readSection(table, "SNMP_Trap_Write", &read.write, File_SNMP_Trap, error))
         return false;
     *lists = read;

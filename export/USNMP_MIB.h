@@ -26,8 +26,8 @@ struct MibObjectLists
 };
 
 // Reads the enabled rows (Enable "Y" in either case) of the open configuration's
-// "SNMP_Trap.xml" (File_SNMP_Trap) in row order; the write section is not read for
-// product type 21. A missing file gives empty lists. A file that cannot be read, or
+// "SNMP_Trap.xml" (File_SNMP_Trap) in row order; the write section is not read for an
+// agent without write objects. A missing file gives empty lists. A file that cannot be read, or
 // that lacks a section it must have, gives false and the reason.
 bool Read_SNMP_Trap_Lists(int productType, MibObjectLists *lists, QString *error);
 

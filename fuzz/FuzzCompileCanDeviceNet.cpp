@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "compiler/CompileCanDeviceNet.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Set_Files();
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 5);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    if (Product_Type == 1) {
+    const ProductInfo &product = *productInfo(Product_Type);
+    if (product.has(ProductFamily::DeviceNetMaster)) {
         writeFuzzFile(QStringLiteral("DNETM_Net.xml"), files[1]);
         writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), files[2]);
     } else {
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The frame table takes as many records as there are frames.
-    if (Product_Type == 0 || Product_Type == 27)
+    if (product.has(ProductFamily::Can))
         compileAndCheckBankFiles({{ImageId::Bank_Image_1, canFrameRecordSize, canFrameRecords}});
     else
         compileAndCheckBankFiles();

@@ -6,6 +6,7 @@
 #include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Project_Dir = fuzzDir();
     Set_Files();
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
-    const bool nmea = Product_Type == 7;
+    const bool nmea = productInfo(Product_Type)->has(ProductFamily::Nmea2000);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     writeFuzzFile(nmea ? QStringLiteral("NMEA_Rec_Frames.xml")
                        : QStringLiteral("J1939_Rec_Frames.xml"),

@@ -11,6 +11,7 @@
 #include "compiler/CompileSnmpMaps.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
+#include "tables_bus/MBusNetworkFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);
     writeFuzzFile(QStringLiteral("DMX_Default_Values.xml"), files[2]);
 
-    if (Product_Type == 21) {
+    if (mbusWithSnmpAgent(Product_Type)) {
         // The meter tables carry the parameters of "ParGen.xml" behind the network, which
         // is missing here. The SNMP objects come from the network too, unless "SNMP_MAP"
         // chooses the map tables, which are written whole.

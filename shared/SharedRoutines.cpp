@@ -1,6 +1,7 @@
 #include "SharedRoutines.h"
 
 #include "IntText.h"
+#include "ProductTable.h"
 #include "ULanguage.h"
 
 #include <QDir>
@@ -131,14 +132,8 @@ int Get_BACnet_EngUnits(uint16_t, int)
 
 int ScanDecode_Device_Code()
 {
-    switch (Product_Type) {
-    case 10:
-        return 11;
-    case 21:
-        return 20;
-    default:
-        return 0;
-    }
+    const ProductInfo *product = productInfo(Product_Type);
+    return product ? product->scanDecodeDeviceCode : 0;
 }
 
 int ScanDecode_Form_Type()

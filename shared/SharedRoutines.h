@@ -35,7 +35,7 @@ bool Check_Identifier_Chars(const QString &text, int mode);
 // BACnet engineering units are not mapped: 0 for every input.
 int Get_BACnet_EngUnits(uint16_t typeCode, int vifCode);
 
-// Device code handed to the scan window: 11 for product type 10, 20 for 21, else 0.
+// Device code handed to the scan window: that of the M-Bus gateways' row, else 0.
 int ScanDecode_Device_Code();
 
 // Form of the scan window: always 0, the wired form.

@@ -38,21 +38,23 @@ SnmpButtonsCheck Select_Type_Check()
 {
     SnmpButtonsCheck check;
     // The file is read for every one of these types, so a broken one is reported for
-    // each; only 18 and 19 take their state from it.
+    // each; only the agents whose map the user chooses take their state from it.
     const SnmpMapTypeReading mapType = readSnmpMapType();
     if (!mapType.readable)
         throw TessalineError(mapType.error);
-    switch (Product_Type) {
-    case 18:
-    case 19:
+    const ProductInfo *product = productInfo(Product_Type);
+    if (!product || !product->snmpAgent)
+        return check;
+    switch (product->snmpAgent->map) {
+    case SnmpMapChoice::MapType:
         check.result = mapType.value;
         check.enabled = check.result == 1;
         break;
-    case 30:
-    case 1018:
+    case SnmpMapChoice::DynamicOnly:
         check.enabled = true;
         break;
-    default:
+    case SnmpMapChoice::Dynamic:
+    case SnmpMapChoice::MapElement:
         break;
     }
     return check;

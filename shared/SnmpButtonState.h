@@ -28,13 +28,13 @@ struct SnmpButtonsCheck
 
 // Both throw TessalineError when "ParGen.xml" exists but is not well-formed XML.
 
-// Product types 18, 19, 30 and 1018 (map type element SNMP_MapType).
+// The Modbus masters with an SNMP agent (map type element SNMP_MapType).
 SnmpButtonsCheck Select_Type_Check();
 
-// Product type 21 (map element SNMP_MAP, "Variable" enables).
+// The agents whose map SNMP_MAP chooses ("Variable" enables).
 SnmpButtonsCheck Select_Map_SNMP_Check();
 
 // The check of the open configuration's product type: Select_Type_Check for the map-type
-// gateways, Select_Map_SNMP_Check for type 21, and no check (buttons left alone) for the
-// others. Throws as they do.
+// gateways, Select_Map_SNMP_Check for the SNMP_MAP agents, and no check (buttons left
+// alone) for the others. Throws as they do.
 SnmpButtonsCheck snmpButtonsCheck();

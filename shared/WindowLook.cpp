@@ -1,5 +1,6 @@
 #include "WindowLook.h"
 
+#include "ProductTable.h"
 #include "ULanguage.h"
 
 #include <QAbstractButton>
@@ -491,7 +492,8 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
 
 int titleCodePointSize2004Small()
 {
-    return Product_Type == 2004 ? 18 : 24;
+    const ProductInfo *product = productInfo(Product_Type);
+    return product && product->longModelCode ? 18 : 24;
 }
 
 QIcon standardIcon(QStyle::StandardPixmap icon)

@@ -58,7 +58,7 @@ struct TitlePanel
 };
 TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
 
-// The model code size of the dialogs that use a smaller one for product type 2004.
+// The model code size of the dialogs that use a smaller one for a long model code.
 int titleCodePointSize2004Small();
 
 // A standard icon, made once for the whole program, on the GUI thread only. The pictures of

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 const QString settingsFileName = QStringLiteral("Tessaline.xml");
@@ -96,39 +98,40 @@ void takeDefaults()
         *flag.value = false;
 }
 
-// The configuration files, each with the product types that use it (none listed:
-// every type).
+// The configuration files, each with the family of the side whose tables it holds (none:
+// every type's).
 struct ProjectFile
 {
     QString *path;
     const char *fileName;
-    QList<int> types;
+    std::optional<ProductFamily> family;
 };
 
 const QList<ProjectFile> &projectFiles()
 {
+    using enum ProductFamily;
     static const QList<ProjectFile> files = {
-        {&File_ParGen, "ParGen.xml", {}},
-        {&File_SNMP_Trap, "SNMP_Trap.xml", {}},
-        {&File_CAN_Rec_Frames, "CAN_Rec_Frames.xml", {0, 15, 27, 34}},
-        {&File_CAN_Send_Frames, "CAN_Send_Frames.xml", {0, 15, 27, 34}},
-        {&File_CAN_Rec_Info, "CAN_Rec_Info.xml", {0, 15, 27, 34}},
-        {&File_CAN_Send_Info, "CAN_Send_Info.xml", {0, 15, 27, 34}},
-        {&File_DNETM_Net, "DNETM_Net.xml", {1}},
-        {&File_DNETM_DefOff, "DNETM_DefOff.xml", {1}},
-        {&File_ModbusM_SetAccess, "ModbusM_SetAccess.xml", {4, 18, 25, 30, 1018, 2004}},
-        {&File_J1939_Rec_Frames, "J1939_Rec_Frames.xml", {6, 14, 32}},
-        {&File_J1939_Send_Frames, "J1939_Send_Frames.xml", {6, 14, 32}},
-        {&File_NMEA_Rec_Frames, "NMEA_Rec_Frames.xml", {7, 28}},
-        {&File_NMEA_Send_Frames, "NMEA_Send_Frames.xml", {7, 28}},
-        {&File_SDO_Server_CANopen, "SDO_Server_CANopen.xml", {8, 24, 33}},
-        {&File_SDO_Client_CANopen, "SDO_Client_CANopen.xml", {8, 24, 33}},
-        {&File_PDO_CANopen, "PDO_CANopen.xml", {8, 24, 33}},
-        {&File_ReStart_CANopen, "ReStart_CANopen.xml", {8, 24, 33}},
-        {&File_NodeGuard, "NodeGuard.xml", {8, 24, 33}},
-        {&File_M_Bus, "M_Bus.xml", {10, 21}},
-        {&File_ModbusTCPM_SetAccess, "ModbusTCPM_SetAccess.xml", {11, 19}},
-        {&File_DMX_Default_Values, "DMX_Default_Values.xml", {22, 29}},
+        {&File_ParGen, "ParGen.xml", std::nullopt},
+        {&File_SNMP_Trap, "SNMP_Trap.xml", std::nullopt},
+        {&File_CAN_Rec_Frames, "CAN_Rec_Frames.xml", Can},
+        {&File_CAN_Send_Frames, "CAN_Send_Frames.xml", Can},
+        {&File_CAN_Rec_Info, "CAN_Rec_Info.xml", Can},
+        {&File_CAN_Send_Info, "CAN_Send_Info.xml", Can},
+        {&File_DNETM_Net, "DNETM_Net.xml", DeviceNetMaster},
+        {&File_DNETM_DefOff, "DNETM_DefOff.xml", DeviceNetMaster},
+        {&File_ModbusM_SetAccess, "ModbusM_SetAccess.xml", ModbusMaster},
+        {&File_J1939_Rec_Frames, "J1939_Rec_Frames.xml", J1939},
+        {&File_J1939_Send_Frames, "J1939_Send_Frames.xml", J1939},
+        {&File_NMEA_Rec_Frames, "NMEA_Rec_Frames.xml", Nmea2000},
+        {&File_NMEA_Send_Frames, "NMEA_Send_Frames.xml", Nmea2000},
+        {&File_SDO_Server_CANopen, "SDO_Server_CANopen.xml", Canopen},
+        {&File_SDO_Client_CANopen, "SDO_Client_CANopen.xml", Canopen},
+        {&File_PDO_CANopen, "PDO_CANopen.xml", Canopen},
+        {&File_ReStart_CANopen, "ReStart_CANopen.xml", Canopen},
+        {&File_NodeGuard, "NodeGuard.xml", Canopen},
+        {&File_M_Bus, "M_Bus.xml", MBus},
+        {&File_ModbusTCPM_SetAccess, "ModbusTCPM_SetAccess.xml", ModbusTcpMaster},
+        {&File_DMX_Default_Values, "DMX_Default_Values.xml", Dmx},
     };
     return files;
 }
@@ -275,7 +278,8 @@ QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
 void Set_Files()
 {
     for (const ProjectFile &file : projectFiles()) {
-        const bool used = file.types.isEmpty() || file.types.contains(Product_Type);
+        const ProductInfo *product = productInfo(Product_Type);
+        const bool used = !file.family || (product && product->has(*file.family));
         *file.path = used ? projectPath(QLatin1String(file.fileName)) : QString();
     }
 }

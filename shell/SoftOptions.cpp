@@ -1,26 +1,17 @@
 #include "SoftOptions.h"
 
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
 SoftOptionsPages softOptionsPages(int productType)
 {
     SoftOptionsPages pages;
-    switch (productType) {
-    case 1018:
-    case 2004:
-        // The editions offer no connection to the maker's server.
+    const ProductInfo *product = productInfo(productType);
+    // The editions of other makers offer no connection to the maker's server.
+    if (!product || product->brand != ProductBrand::Maker)
         return pages;
-    case 4:
-    case 25:
-        pages.advancedFunctions = true;
-        break;
-    case 15:
-    case 34:
-        pages.softwareSettings = true;
-        break;
-    default:
-        break;
-    }
+    pages.advancedFunctions = product->pollCommands;
+    pages.softwareSettings = product->softwareSettingsPage;
     pages.connectionOptions = true;
     return pages;
 }

@@ -30,14 +30,11 @@ int Conv_Version(const QString &Ver_str)
 
 const ProductInfo *versionCheckProduct(int productType)
 {
-    switch (productType) {
-    case 1018:
-    case 2004:
-        // The editions have no software of their own on the maker's server.
-        return productInfo(0);
-    default:
-        return productInfo(productType);
-    }
+    const ProductInfo *product = productInfo(productType);
+    // The editions have no software of their own on the maker's server.
+    if (product && product->versionCheckAs)
+        return productInfo(*product->versionCheckAs);
+    return product;
 }
 
 bool isNewerVersionReply(const QString &reply, const QString &localVersion)
@@ -83,13 +80,9 @@ QString downloadPageFor(int productType)
 
 QString productPageFor(int productType)
 {
-    switch (productType) {
-    case 1018:
-    case 2004:
-        return QString();
-    default:
-        break;
-    }
+    // The maker has no page of a gateway sold under another maker's name.
     const ProductInfo *product = productInfo(productType);
-    return product ? productPageAddress(QString::fromLatin1(product->swCode)) : QString();
+    if (!product || product->brand != ProductBrand::Maker)
+        return QString();
+    return productPageAddress(QString::fromLatin1(product->swCode));
 }

@@ -19,7 +19,8 @@ struct ProductInfo;
 int Conv_Version(const QString &Ver_str);
 
 // The row of the product table whose software code, version and hardware code the
-// version check and the download link use: the editions 1018 and 2004 use type 0's.
+// version check and the download link use: the editions use the row they name
+// (ProductInfo::versionCheckAs).
 const ProductInfo *versionCheckProduct(int productType);
 
 // Whether a reply of the server names a version newer than localVersion ("d.ddd").
@@ -39,6 +40,6 @@ bool versionCheckInProgress();
 // The download page of the product type's hardware (the one the version check uses).
 QString downloadPageFor(int productType);
 
-// The maker's page of the product type; empty for the editions 1018 and 2004, whose
+// The maker's page of the product type; empty for the editions of other makers, whose
 // windows link to no page of the maker.
 QString productPageFor(int productType);

@@ -31,16 +31,7 @@ int dmxChannelCount(QString *error)
 
 QString dmxDefaultValuesVersion(int productType)
 {
-    switch (productType) {
-    case 22:
-        return QStringLiteral("1.002");
-    case 29:
-        return QStringLiteral("1.000");
-    }
-    // The main window opens the editor for no other type; should a file be written
-    // anyway, it names the firmware of this build.
-    const ProductInfo *info = productInfo(productType);
-    return info ? QString::fromLatin1(info->version) : QString();
+    return productVersion(productType);
 }
 
 TableCheckResult checkDmxDefaultValues(const GridModel &grid)

@@ -20,7 +20,7 @@ constexpr int dmxMaxChannels = 512;
 // 512; 512 without a file. A file that cannot be read gives 512 and its error in *error.
 int dmxChannelCount(QString *error);
 
-// The version named in the file's comment for a product type.
+// The version named in the file's comment for a product type: its firmware's.
 QString dmxDefaultValuesVersion(int productType);
 
 // Every row's Default Value is 0 to 255.

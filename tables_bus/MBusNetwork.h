@@ -9,7 +9,7 @@
 // and copying a node copies them. No widgets; the editor, the communication settings,
 // the compiler and the scanner's writers share these definitions.
 
-// The SNMP trap settings of one SNMP object of product type 21: the node-state object
+// The SNMP trap settings of one SNMP object of the agent's M-Bus gateway: the node-state object
 // (TNodo::NS, fields NS_CommName ... NS_Mnemonic), the identification-number object
 // (TNodo::IN) and a variable's object (TVariabile::Var).
 struct MBusSnmpSettings

@@ -2,6 +2,7 @@
 
 #include "shared/Errors.h"
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ TNodo readEditorNode(const MBusNodeValues &a, int productType, const MBusPlace &
     node.Swap_Ident = a.number(C::Swap_IN, 0);
     node.Var_List_Type = quint8(a.number(C::Var_List_Type, 0));
     node.Cut_After = quint8(a.number(C::Cut_After, 0));
-    if (productType == 21) {
+    if (mbusWithSnmpAgent(productType)) {
         node.NS = readMBusSnmpSettings(a, C::NS, MBusSnmpFlags::OnUnlessZero);
         node.IN = readMBusSnmpSettings(a, C::IN, MBusSnmpFlags::OnUnlessZero);
     }
@@ -107,7 +108,7 @@ TVariabile readEditorVariable(const MBusVariableValues &a, int productType, cons
     variable.ForceInteger32 = a.isOne(C::ForceInteger32);
     variable.Position = quint8(a.number(C::Position, 1));
     variable.Post_Operation = quint8(a.number(C::Post_Operation, 0));
-    if (productType == 21) {
+    if (mbusWithSnmpAgent(productType)) {
         variable.Conv_Float = a.isOne(C::Conv_Float);
         variable.Var = readMBusSnmpSettings(a, C::Var, MBusSnmpFlags::OnUnlessZero);
     }
@@ -455,9 +456,15 @@ QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QS
     return finishMBusDocument(writer, version, error);
 }
 
+bool mbusWithSnmpAgent(int productType)
+{
+    const ProductInfo *product = productInfo(productType);
+    return product && product->joinsToSnmpAgent(ProductFamily::MBus);
+}
+
 MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType)
 {
-    const bool snmp = productType == 21;
+    const bool snmp = mbusWithSnmpAgent(productType);
     MBusElement root{QLatin1String(rootElement), {}, {}};
     for (const TNodo &node : nodes) {
         MBusElement n{QLatin1String(nodeElement), {}, {}};

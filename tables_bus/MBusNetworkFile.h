@@ -64,9 +64,9 @@ inline constexpr char Position[] = "Position";
 inline constexpr char Post_Operation[] = "Post_Operation";
 inline constexpr char Conv_Float[] = "Conv_Float";
 
-// The SNMP settings of an object (product type 21): the prefix "NS_" (node state), "IN_"
-// (identification number) or "Var_" followed by the name of one of its fields, which the
-// editor writes in this order.
+// The SNMP settings of an object (the gateway with the SNMP agent): the prefix "NS_"
+// (node state), "IN_" (identification number) or "Var_" followed by the name of one of its
+// fields, which the editor writes in this order.
 enum class SnmpField { Community_Name, OnChange, OnTimer, Timer, Desc, IP_Add, Mnemonic };
 inline constexpr SnmpField snmpFields[] = {
     SnmpField::Community_Name, SnmpField::OnChange, SnmpField::OnTimer,  SnmpField::Timer,
@@ -214,7 +214,7 @@ using MBusVariableValues = MBusElementValues<MBusXml::VariableColumn>;
 // unless their text is "0", the compile only when it is "1".
 enum class MBusSnmpFlags { OnUnlessZero, OnlyOne };
 
-// The SNMP settings of the object whose fields start at column first (product type 21):
+// The SNMP settings of the object whose fields start at column first (the agent's gateway):
 // a missing text is empty, a missing flag off, a timer that is missing or no number 0.
 template <typename Column>
 MBusSnmpSettings readMBusSnmpSettings(const MBusElementValues<Column> &values, Column first,
@@ -277,9 +277,13 @@ QByteArray finishMBusDocument(XmlFileWriter &writer, const QString &version, QSt
 // Empty, with *error set, when a value holds a character that XML cannot keep.
 QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error);
 
+// Whether the M-Bus gateway of the product type joins its meters to an SNMP agent: its
+// meters then carry SNMP settings and its data area has the agent's fixed size.
+bool mbusWithSnmpAgent(int productType);
+
 // The editor's elements for the network: every node and variable, disabled ones included,
 // with the attributes in the editor's order; the SNMP settings and Conv_Float only for
-// product type 21.
+// the gateway with the SNMP agent.
 MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType);
 
 // The editor's file: mbusNetworkElement with the version comment "SW_VERSION = 1.310".
@@ -300,8 +304,8 @@ struct MBusNetworkLoad
 // element of a node a variable, whatever their names; each attribute is read on its own
 // and falls back to its default, except the required Descrizione of a node and Desc,
 // Type, Fun_Field and Dim of a variable, whose absence (or, for the numbers, a text that
-// is no number) ends the load there. The SNMP settings and Conv_Float are read for
-// product type 21 only. A missing file is an empty network.
+// is no number) ends the load there. The SNMP settings and Conv_Float are read for the
+// gateway with the SNMP agent only. A missing file is an empty network.
 MBusNetworkLoad loadMBusNetwork(const QString &path, int productType);
 
 // The communication settings' reading policy, for the automatic output size: the byte

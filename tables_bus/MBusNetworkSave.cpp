@@ -5,6 +5,7 @@
 #include "comm_settings/ParGenCounts.h"
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
+#include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -55,7 +56,8 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
                                           QString *error)
 {
     MBusEditorSettings settings;
-    if (productType == 21) {
+    // The agent's data area has a fixed size; its map comes from SNMP_MAP.
+    if (mbusWithSnmpAgent(productType)) {
         settings.Num_Byte_Par_Gen = snmpDataAreaBytes;
         settings.Map_Type_MbusSnmp = Read_Map_Type(parGenPath, error);
         return settings;
@@ -78,7 +80,7 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
 
 MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count)
 {
-    if (productType == 21) {
+    if (mbusWithSnmpAgent(productType)) {
         if (count > snmpDataAreaBytes)
             return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
         return {};
@@ -102,7 +104,8 @@ bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSe
     QList<std::pair<QString, QByteArray>> files;
     // Both or neither: an output size counted from a network that was not saved (or the
     // other way round) would give the gateway a data area that does not fit its meters.
-    if (productType != 21 && settings.Auto_Calc_Byte_Used && fileIsThere(parGenPath)) {
+    if (!mbusWithSnmpAgent(productType) && settings.Auto_Calc_Byte_Used &&
+        fileIsThere(parGenPath)) {
         QByteArray parGen;
         if (!parGenWithOutputSize(parGenPath, count, &parGen, error))
             return false;

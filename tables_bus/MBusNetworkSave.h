@@ -9,14 +9,14 @@
 
 struct MBusEditorSettings
 {
-    // The output size follows the byte count (PROFINET_AUTO_CALC_BYTE "1"; type 10 only).
+    // The output size follows the byte count (PROFINET_AUTO_CALC_BYTE "1"; PROFINET only).
     bool Auto_Calc_Byte_Used = false;
     // Working_mode: 0 normal mode, 1 single-slave mode.
     qint32 Working_Mode = 0;
     // The output size set in the communication settings (PROFINET_NB_OUT).
     qint32 Num_Byte_Par_Gen = 1439;
     // 1 when the values go through the SNMP object tables (SNMP_MAP "VARIABLE"); always 1
-    // for type 10.
+    // without an agent.
     qint32 Map_Type_MbusSnmp = 1;
 };
 
@@ -25,11 +25,11 @@ struct MBusEditorSettings
 // error in *error.
 qint32 Read_Map_Type(const QString &parGenPath, QString *error = nullptr);
 
-// The editor's settings for productType from "ParGen.xml" at parGenPath. Type 21: no
-// automatic count, normal mode, 1024 bytes and the map type of the file. Other types: map
-// type 1 and the three elements, each falling back on its own (normal mode, 1439 bytes)
-// when missing or no number. A file that cannot be read leaves every default and puts
-// its error in *error.
+// The editor's settings for productType from "ParGen.xml" at parGenPath. The gateway with
+// the SNMP agent: no automatic count, normal mode, 1024 bytes and the map type of the file.
+// Other types: map type 1 and the three elements, each falling back on its own (normal
+// mode, 1439 bytes) when missing or no number. A file that cannot be read leaves every
+// default and puts its error in *error.
 MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
                                           QString *error = nullptr);
 
@@ -47,7 +47,7 @@ struct MBusBudget
     QString message;
 };
 
-// The budget of a byte count on OK: type 21 holds 1024 bytes; the other types hold 1439
+// The budget of a byte count on OK: the agent's data area holds 1024 bytes; the others 1439
 // with the automatic count, any count in single-slave mode without it, and in normal mode
 // with the size set by hand are only warned beyond Num_Byte_Par_Gen.
 MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count);

@@ -40,12 +40,33 @@ const QStringList tcpFormats = {QStringLiteral("Byte"),
                                 QStringLiteral("Float to Int 4 bytes"),
                                 QStringLiteral("Float to Int 8 bytes")};
 
-const QList<int> rtuFormatTypes = {18, 30, 1018};
-const QList<int> tcpFormatTypes = {19};
+// Whether the type polls into this file: its Modbus master polls over RTU or over TCP.
+bool pollsIn(ModbusPollFile file, const ProductInfo &product)
+{
+    switch (file) {
+    case ModbusPollFile::Rtu:
+        return product.has(ProductFamily::ModbusMaster);
+    case ModbusPollFile::Tcp:
+        return product.has(ProductFamily::ModbusTcpMaster);
+    }
+    return false;
+}
+
+// The types whose polls name the data types of the agent's objects (Format_SNMP) in file.
+QList<int> formatSnmpTypes(ModbusPollFile file)
+{
+    QList<int> types;
+    for (const ProductInfo &product : productRows()) {
+        if (pollsIn(file, product) && pollsNameSnmpObjects(product))
+            types.append(product.type);
+    }
+    return types;
+}
 
 bool hasFormatSnmp(ModbusPollFile file)
 {
-    return (file == ModbusPollFile::Rtu ? rtuFormatTypes : tcpFormatTypes).contains(Product_Type);
+    const ProductInfo *product = productInfo(Product_Type);
+    return product && pollsIn(file, *product) && pollsNameSnmpObjects(*product);
 }
 
 // The column kinds the two tables share, with the attribute names of the file. Every
@@ -83,7 +104,7 @@ GridColumn formatSnmp(ModbusPollFile file, int header, int width,
     GridColumn c =
         withDefault(dropDownColumn(header, "Format_SNMP", width, rtu ? rtuFormats : tcpFormats),
                     QStringLiteral("Byte"));
-    c = storedFor(c, rtu ? rtuFormatTypes : tcpFormatTypes);
+    c = storedFor(c, formatSnmpTypes(file));
     return shownWhen(c, [file, state] { return formatSnmpShown(file, *state); });
 }
 
@@ -268,7 +289,7 @@ TableCheckResult checkPollTable(const GridModel &grid, int prefixText, const Pol
 TableCheckResult checkRtu(const TableEditorCore &core, const ModbusPollEditorState &state)
 {
     // Without the dynamic map each poll names the format of its SNMP object.
-    const bool formatRequired = rtuFormatTypes.contains(Product_Type) && state.Select_Type_Map == 0;
+    const bool formatRequired = hasFormatSnmp(ModbusPollFile::Rtu) && state.Select_Type_Map == 0;
     {
         using namespace RtuReadColumn;
         const PollRuleColumns columns{true,     Enable,  -1,         -1,       Slave_ID,
@@ -293,7 +314,7 @@ TableCheckResult checkRtu(const TableEditorCore &core, const ModbusPollEditorSta
 TableCheckResult checkTcp(const TableEditorCore &core, const ModbusPollEditorState &state)
 {
     const int k = tcpText;
-    const bool formatRequired = tcpFormatTypes.contains(Product_Type) && state.Select_Type_Map == 0;
+    const bool formatRequired = hasFormatSnmp(ModbusPollFile::Tcp) && state.Select_Type_Map == 0;
     {
         using namespace TcpReadColumn;
         const PollRuleColumns columns{true,     -1,      IP_Address, Port,     Slave_ID,
@@ -349,8 +370,8 @@ int pollEditorSelectTypeMap(ModbusPollFile file)
 {
     if (!hasFormatSnmp(file))
         return 0;
-    const int typeWithChoice = file == ModbusPollFile::Rtu ? 18 : 19;
-    if (Product_Type != typeWithChoice)
+    // Only an agent whose map the user chooses can run the fixed map.
+    if (productInfo(Product_Type)->snmpAgent->map != SnmpMapChoice::MapType)
         return 1;
     // A file that cannot be read keeps the dynamic map; the poll editor does not stop.
     return readSnmpMapType().value;
@@ -358,14 +379,14 @@ int pollEditorSelectTypeMap(ModbusPollFile file)
 
 bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error)
 {
+    // The byte areas are the PROFINET side's, sized in "ParGen.xml"; an agent's are fixed.
     const char *inElement = nullptr;
     const char *outElement = nullptr;
-    if (file == ModbusPollFile::Rtu && (Product_Type == 4 || Product_Type == 25)) {
-        inElement = "MODBUS_MASTER_NB_IN";
-        outElement = "MODBUS_MASTER_NB_OUT";
-    } else if (file == ModbusPollFile::Tcp && Product_Type == 11) {
-        inElement = "MODBUS_TCP_MASTER_NB_IN";
-        outElement = "MODBUS_TCP_MASTER_NB_OUT";
+    const ProductInfo *product = productInfo(Product_Type);
+    if (product && pollsIn(file, *product) && product->has(ProductFamily::Profinet)) {
+        const bool rtu = file == ModbusPollFile::Rtu;
+        inElement = rtu ? "MODBUS_MASTER_NB_IN" : "MODBUS_TCP_MASTER_NB_IN";
+        outElement = rtu ? "MODBUS_MASTER_NB_OUT" : "MODBUS_TCP_MASTER_NB_OUT";
     }
     if (!inElement) {
         state->NByte_IN = 1024;
@@ -412,33 +433,9 @@ int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &stat
     return 1020;
 }
 
-QString pollTableVersion(ModbusPollFile file, int productType)
+QString pollTableVersion(ModbusPollFile, int productType)
 {
-    switch (file) {
-    case ModbusPollFile::Rtu:
-        switch (productType) {
-        case 4:
-            return QStringLiteral("1.815");
-        case 18:
-        case 1018:
-            return QStringLiteral("1.700");
-        case 25:
-        case 30:
-            return QStringLiteral("1.002");
-        }
-        break;
-    case ModbusPollFile::Tcp:
-        switch (productType) {
-        case 11:
-            return QStringLiteral("1.204");
-        case 19:
-            return QStringLiteral("1.505");
-        }
-        break;
-    }
-    // A type that never opens the editor: the firmware of this build.
-    const ProductInfo *info = productInfo(productType);
-    return info ? QString::fromLatin1(info->version) : QString();
+    return productVersion(productType);
 }
 
 bool Check_IP_Address(const QString &text)

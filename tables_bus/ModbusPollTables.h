@@ -6,9 +6,9 @@
 
 // The poll tables of the Modbus master gateways: the read polls, whose data the gateway
 // stores into its read byte area, and the write polls, whose data it takes from its
-// write byte area and sends to a slave. The RTU masters (4, 18, 25, 30, 1018, 2004) keep
-// them in "ModbusM_SetAccess.xml", the TCP masters (11, 19) in
-// "ModbusTCPM_SetAccess.xml", each file with a Modbus_Read and a Modbus_Write section.
+// write byte area and sends to a slave. The RTU masters keep them in
+// "ModbusM_SetAccess.xml", the TCP masters in "ModbusTCPM_SetAccess.xml", each file with a
+// Modbus_Read and a Modbus_Write section.
 // The compiler and the advanced-functions dialog read these files too.
 
 enum class ModbusPollFile { Rtu, Tcp };
@@ -128,7 +128,7 @@ bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QSt
 bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state);
 int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &state);
 
-// The version named in the file's comment for a product type.
+// The version named in the file's comment for a product type: its firmware's.
 QString pollTableVersion(ModbusPollFile file, int productType);
 
 // True when text is not a valid dotted IPv4 address: exactly four parts separated by

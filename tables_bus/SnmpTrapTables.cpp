@@ -162,13 +162,18 @@ QList<GridColumn> writeColumnsOf(const std::shared_ptr<int> &mapType)
     };
 }
 
-// Every product type but the M-Bus / SNMP gateway keeps write objects.
 QList<int> typesWithWriteObjects()
 {
-    QList<int> types = allProductTypes();
-    types.removeAll(21);
+    QList<int> types;
+    for (const int type : allProductTypes()) {
+        if (snmpWriteObjects(type))
+            types.append(type);
+    }
     return types;
 }
+
+// The file's version for a type without the map editor, which never writes it.
+const QString versionWithoutEditor = QStringLiteral("1.202");
 
 } // namespace
 
@@ -185,17 +190,21 @@ QStringList snmpConversionItems()
 SnmpTableLayout snmpTableLayout(int productType, int mapType)
 {
     SnmpTableLayout layout;
-    if (snmpConvertsValues(productType)) {
-        layout.onCommandShown = productType == 17;
+    const ProductInfo *product = productInfo(productType);
+    if (!product || !product->snmpAgent)
+        return layout;
+    const SnmpAgentFacts &agent = *product->snmpAgent;
+    if (agent.convertsValues) {
+        layout.onCommandShown = agent.onCommandColumn;
         if (mapType == 1) {
             layout.conversionShown = true;
-            layout.writePageShown = productType != 21;
+            layout.writePageShown = agent.writeObjects;
             layout.readMnemonicWidth = 180;
             layout.writeMnemonicWidth = 500;
         } else {
             layout.readMnemonicWidth = 280;
         }
-    } else if (productType == 20) {
+    } else if (!agent.onCommandColumn) {
         layout.onCommandShown = false;
         layout.readMnemonicWidth = 280;
     }
@@ -204,45 +213,24 @@ SnmpTableLayout snmpTableLayout(int productType, int mapType)
 
 int snmpMapTypeOfConfiguration()
 {
-    switch (Product_Type) {
-    case 17:
-    case 18:
-    case 19: {
-        if (File_ParGen.isEmpty() || !QFileInfo::exists(File_ParGen))
-            return 1;
-        QString error;
-        const qint32 mapType = readParGenLimit(QStringLiteral("SNMP_MapType"), 0, &error);
-        return error.isEmpty() ? mapType : 1;
-    }
-    default:
+    // The map type changes the editor only where the agent converts values.
+    const ProductInfo *product = productInfo(Product_Type);
+    if (!product || !product->snmpAgent || product->snmpAgent->map != SnmpMapChoice::MapType ||
+        !product->snmpAgent->convertsValues)
         return 1;
-    }
+    if (File_ParGen.isEmpty() || !QFileInfo::exists(File_ParGen))
+        return 1;
+    QString error;
+    const qint32 mapType = readParGenLimit(QStringLiteral("SNMP_MapType"), 0, &error);
+    return error.isEmpty() ? mapType : 1;
 }
 
 QString snmpTrapVersion(int productType)
 {
-    switch (productType) {
-    case 16:
-        return QStringLiteral("1.103");
-    case 17:
-    case 20:
-        return QStringLiteral("1.200");
-    case 18:
-    case 1018:
-        return QStringLiteral("1.700");
-    case 19:
-        return QStringLiteral("1.505");
-    case 30:
-        return QStringLiteral("1.002");
-    case 32:
-    case 34:
-    case 35:
-        return QStringLiteral("1.000");
-    case 33:
-        return QStringLiteral("1.001");
-    default: // 15, 21
-        return QStringLiteral("1.202");
-    }
+    const ProductInfo *product = productInfo(productType);
+    if (!product || !product->snmpAgent)
+        return versionWithoutEditor;
+    return QString::fromLatin1(product->version);
 }
 
 TableCheckResult checkSnmpTables(const GridModel &read, const GridModel &write,

@@ -64,12 +64,13 @@ struct SnmpTableLayout
 };
 SnmpTableLayout snmpTableLayout(int productType, int mapType);
 
-// The SNMP map type of the open configuration for Product_Type: for 17, 18 and 19 the
-// SNMP_MapType of "ParGen.xml" (0 when the element is missing or no number; 1 when no
-// file is there or it cannot be read); 1 for every other type.
+// The SNMP map type of the open configuration for Product_Type: for the agents that convert
+// values and whose map type the user chooses, the SNMP_MapType of "ParGen.xml" (0 when the
+// element is missing or no number; 1 when no file is there or it cannot be read); 1 for
+// every other type.
 int snmpMapTypeOfConfiguration();
 
-// The version named in the file's comment for a product type.
+// The version named in the file's comment for a product type: its firmware's.
 QString snmpTrapVersion(int productType);
 
 // The rules of both tables (Controllo_dati): each table from its first row to the first

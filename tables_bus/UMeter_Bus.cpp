@@ -9,6 +9,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/FileDialogs.h"
 #include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
@@ -403,7 +404,7 @@ void TFMeter_Bus::FormShow()
     CB_Cut_After->setCurrentIndex(0);
     QString settingsError;
     m_settings = readMBusEditorSettings(Product_Type, File_ParGen, &settingsError);
-    Btn_SNMP->setVisible(Product_Type == 21 && m_settings.Map_Type_MbusSnmp == 0);
+    Btn_SNMP->setVisible(mbusWithSnmpAgent(Product_Type) && m_settings.Map_Type_MbusSnmp == 0);
 
     const MBusNetworkLoad load = loadMBusNetwork(File_M_Bus, Product_Type);
     m_loadIncomplete = !load.complete;
@@ -594,7 +595,7 @@ void TFMeter_Bus::showVariablePage(const MBusVariablePage &page)
 
 void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
 {
-    const bool type21 = Product_Type == 21;
+    const bool withAgent = mbusWithSnmpAgent(Product_Type);
     const bool mapped = m_settings.Map_Type_MbusSnmp != 0;
     const bool byPosition = Var_type == 1;
     const auto pair = [](QLabel *label, QWidget *edit, int y, bool shown) {
@@ -637,8 +638,8 @@ void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
         pair(Label13, E_Length, 152, true);
         pair(Label9, CB_Var_Unit, 176, true);
         // The SNMP gateway has no scale byte in its data.
-        check(CB_Scale, 200, !type21);
-        y = type21 ? 200 : 224;
+        check(CB_Scale, 200, !withAgent);
+        y = withAgent ? 200 : 224;
         pair(Label10, E_Sto_Num, y, true);
         pair(Label11, E_Tariff, y + rowStep, true);
         pair(Label12, CB_VIFE, y + 2 * rowStep, true);
@@ -649,7 +650,7 @@ void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
                 y += rowStep;
         }
     }
-    const bool floatShown = type21 && m_settings.Map_Type_MbusSnmp == 1;
+    const bool floatShown = withAgent && m_settings.Map_Type_MbusSnmp == 1;
     check(CB_Float, y, floatShown);
     if (floatShown)
         y += rowStep;

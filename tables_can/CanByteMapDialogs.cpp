@@ -3,6 +3,7 @@
 #include "CanFrameTables.h"
 
 #include "shared/MessageBoxes.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -147,14 +148,9 @@ void CanByteMapDialog::Set_Lang()
     setLabelText(ST_Title_Cob, uiText(b + 4));
     setLabelText(ST_Title_Bytes, uiText(b + 5));
     int after = b + 14; // "of PROFINET"
-    switch (Product_Type) {
-    case 15:
-    case 34:
+    const ProductInfo *product = productInfo(Product_Type);
+    if (product && product->joinsToSnmpAgent(ProductFamily::Can))
         after = m_side == CanMapSide::Receive ? 878 : 879; // "of SNMP"
-        break;
-    default:
-        break;
-    }
     for (int k = 0; k < 8; ++k) {
         setLabelText(CaptionBefore[k], uiText(b + 6 + k));
         setLabelText(CaptionAfter[k], uiText(after));

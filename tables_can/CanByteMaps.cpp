@@ -5,6 +5,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
+#include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -80,13 +81,11 @@ CanMapLoadResult CanByteMap::load()
     };
     const bool receive = m_side == CanMapSide::Receive;
 
-    switch (Product_Type) {
-    case 15:
-    case 34:
+    const ProductInfo *product = productInfo(Product_Type);
+    if (product && product->joinsToSnmpAgent(ProductFamily::Can)) {
         // The SNMP side's image has a fixed size.
         m_numByteMax = 1024;
-        break;
-    default: {
+    } else {
         QString error;
         const qint32 limit = readParGenLimit(receive ? QStringLiteral("PROFINET_NB_OUT")
                                                      : QStringLiteral("PROFINET_NB_IN"),
@@ -94,8 +93,6 @@ CanMapLoadResult CanByteMap::load()
         m_numByteMax = qBound(0, limit, canImageBytesMax);
         if (!error.isEmpty())
             return stop(error);
-        break;
-    }
     }
 
     const QString framePath = receive ? File_CAN_Rec_Frames : File_CAN_Send_Frames;

@@ -100,21 +100,7 @@ QString canFrameSection(CanFrameTable table)
 
 QString canTableVersion(int productType)
 {
-    switch (productType) {
-    case 0:
-        return QStringLiteral("1.114");
-    case 15:
-        return QStringLiteral("1.202");
-    case 27:
-    case 34:
-        return QStringLiteral("1.000");
-    default: {
-        // The main window never opens these tables for another type; should a file be
-        // written anyway, it names the firmware of this build.
-        const ProductInfo *info = productInfo(productType);
-        return info ? QString::fromLatin1(info->version) : QString();
-    }
-    }
+    return productVersion(productType);
 }
 
 TableCheckResult checkCanFrameTable(CanFrameTable table, const GridModel &grid)

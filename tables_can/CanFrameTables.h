@@ -32,7 +32,7 @@ TableEditorSpec canFrameEditorSpec(CanFrameTable table);
 QString canFrameSection(CanFrameTable table);
 
 // The version named in the comment of every CAN table file (frames and byte maps) for
-// a product type.
+// a product type: its firmware's.
 QString canTableVersion(int productType);
 
 // The rules of the table (controllo_dati): ok, or the message of the first failure.

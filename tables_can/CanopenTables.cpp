@@ -298,8 +298,7 @@ void selectClearAllRestart(GridModel &grid, bool select)
 
 QString canopenTableVersion(int productType)
 {
-    const ProductInfo *info = productInfo(productType);
-    return info ? QString::fromLatin1(info->version) : QString();
+    return productVersion(productType);
 }
 
 TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits)

@@ -272,34 +272,9 @@ int pgnByteBudget(PgnTable table)
     return 0;
 }
 
-QString pgnTableVersion(PgnTable table, int productType)
+QString pgnTableVersion(PgnTable, int productType)
 {
-    switch (table) {
-    case PgnTable::ReceiveJ1939:
-    case PgnTable::TransmitJ1939:
-        switch (productType) {
-        case 6:
-            return QStringLiteral("1.207");
-        case 14:
-            return QStringLiteral("1.100");
-        case 32:
-            return QStringLiteral("1.000");
-        }
-        break;
-    case PgnTable::ReceiveNMEA:
-    case PgnTable::TransmitNMEA:
-        switch (productType) {
-        case 7:
-            return QStringLiteral("1.004");
-        case 28:
-            return QStringLiteral("1.001");
-        }
-        break;
-    }
-    // The main window never opens the table for another type; should a file be written
-    // anyway, it names the firmware of this build.
-    const ProductInfo *info = productInfo(productType);
-    return info ? QString::fromLatin1(info->version) : QString();
+    return productVersion(productType);
 }
 
 TableCheckResult checkPgnTable(PgnTable table, const GridModel &grid)

@@ -55,7 +55,7 @@ TableEditorSpec pgnEditorSpec(PgnTable table);
 // gateway's image holds.
 int pgnByteBudget(PgnTable table);
 
-// The version named in the file's comment for a product type.
+// The version named in the file's comment for a product type: its firmware's.
 QString pgnTableVersion(PgnTable table, int productType);
 
 // The rules of the table (Controllo_Dati): ok, or the message of the first failure.

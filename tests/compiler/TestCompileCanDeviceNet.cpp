@@ -1,4 +1,5 @@
 #include "CompilerTestSupport.h"
+#include "ProductTypes.h"
 
 namespace {
 
@@ -84,9 +85,23 @@ void putFixtureParameters(QByteArray &general, QByteArray &extended)
 
 using CompileCanTest = CompilerProjectTest;
 
+// The CAN gateways with a PROFINET side, and those whose other side is the SNMP agent.
+QList<int> canProfinetGateways()
+{
+    return productTypesWhere([](const ProductInfo &p) {
+        return p.has(ProductFamily::Can) && p.has(ProductFamily::Profinet);
+    });
+}
+
+QList<int> canSnmpGateways()
+{
+    return productTypesWhere(
+        [](const ProductInfo &p) { return p.joinsToSnmpAgent(ProductFamily::Can); });
+}
+
 TEST_F(CompileCanTest, CanWithoutFiles)
 {
-    for (const int type : {0, 27}) {
+    for (const int type : canProfinetGateways()) {
         SCOPED_TRACE(type);
         openProject(type);
         QByteArray general = canGeneralBase();
@@ -95,7 +110,7 @@ TEST_F(CompileCanTest, CanWithoutFiles)
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
         EXPECT_TRUE(files.contains("bank2.bin"));
         EXPECT_EQ(files.value("bank2.bin"), QByteArray());
-        if (type == 0) {
+        if (productInfo(type)->secondController) {
             QByteArray extended = canExtendedBase();
             putBlockSum(extended);
             EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
@@ -107,7 +122,7 @@ TEST_F(CompileCanTest, CanWithoutFiles)
 
 TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
 {
-    for (const int type : {0, 27}) {
+    for (const int type : canProfinetGateways()) {
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("can_frames");
@@ -115,7 +130,7 @@ TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
         QByteArray general = canGeneralBase();
         QByteArray extended = canExtendedBase();
         putFixtureParameters(general, extended);
-        if (type == 0) {
+        if (productInfo(type)->profinetPollsAddress) {
             // Only type 0 has the CAN polls area.
             putU32(general, 672, 41);
             putU32(extended, 1748, 41);
@@ -125,7 +140,7 @@ TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
         const auto files = compile();
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '), frameTable(fixtureFrames).toHex(' '));
-        if (type == 0) {
+        if (productInfo(type)->secondController) {
             EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
         }
     }
@@ -223,7 +238,7 @@ TEST_F(CompileCanTest, ParameterEdges)
 
 TEST_F(CompileCanTest, SnmpTypesTakeTheirFixedImageTheAgentGroupAndTheSnmpObjects)
 {
-    for (const int type : {15, 34}) {
+    for (const int type : canSnmpGateways()) {
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("can_frames");

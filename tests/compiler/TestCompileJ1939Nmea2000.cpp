@@ -1,4 +1,5 @@
 #include "CompilerTestSupport.h"
+#include "ProductTypes.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ using CompilePgnTest = CompilerProjectTest;
 
 TEST_F(CompilePgnTest, Nmea2000WithoutFiles)
 {
-    for (const int type : {7, 28}) {
+    for (const int type :
+         productTypesWhere([](const ProductInfo &p) { return p.has(ProductFamily::Nmea2000); })) {
         SCOPED_TRACE(type);
         openProject(type);
         QByteArray bank1 = nmeaGeneralBase();
@@ -280,7 +282,8 @@ TEST_F(CompilePgnTest, J1939TransmitTypeOfOlderFiles)
 
 TEST_F(CompilePgnTest, Nmea2000ReceiveRowsOfEveryKindAndTransmitRows)
 {
-    for (const int type : {7, 28}) {
+    for (const int type :
+         productTypesWhere([](const ProductInfo &p) { return p.has(ProductFamily::Nmea2000); })) {
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("nmea2000_rows");

@@ -29,14 +29,13 @@ TEST(SnmpAgents, AgentsAndTheHomeOfTheirCounts)
     };
     for (const int type : allProductTypes()) {
         SCOPED_TRACE(type);
-        const SnmpAgentRow *row = snmpAgent(type);
+        const SnmpAgentFacts *row = snmpAgent(type);
         EXPECT_EQ(hasSnmpAgent(type), expected.contains(type));
         if (!expected.contains(type)) {
             EXPECT_EQ(row, nullptr);
             continue;
         }
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->productType, type);
         EXPECT_EQ(row->counts, expected.value(type));
     }
     EXPECT_FALSE(hasSnmpAgent(36));

@@ -178,12 +178,6 @@ TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
     EXPECT_EQ(binFiles(), QStringList({"bank1.bin"})) << "no temporary file left behind";
 }
 
-// The types whose driver is complete: every product type. A type whose driver were not
-// complete would be refused as the loop below checks.
-const QList<int> compiledTypes = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,   11,  12,
-                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,   24,  25,
-                                  26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 1018, 2004};
-
 TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothing)
 {
     QList<int> compiled;
@@ -211,17 +205,27 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
         EXPECT_EQ(binFiles(), QStringList({"bank.bin"}));
         EXPECT_EQ(readAll(binFile("bank.bin")), QByteArray("earlier update"));
     }
-    EXPECT_EQ(compiled, compiledTypes);
+    // The types whose driver is complete: every product type. A type whose driver were not
+    // complete would be refused as the loop above checks.
+    EXPECT_EQ(compiled, allProductTypes());
 }
 
-TEST_F(SaveBinTest, ProductTypeWithoutDriverCompilesAndWritesNothing)
+// A type without a driver or bank files would otherwise report an update it never wrote.
+TEST_F(SaveBinTest, ProductTypeWithoutDriverOrBankFilesIsRefusedByName)
 {
-    openProject(36);
+    openProject(99);
     BankImages images;
     QString error;
-    EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    EXPECT_FALSE(Compile_Project(&images, &error));
+    EXPECT_EQ(error, "The gateway product type 99 has no compile driver.");
     EXPECT_TRUE(bankFiles(images).isEmpty());
-    EXPECT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+
+    // Images that claim a compile of such a type still write nothing.
+    BankImages compiled(99);
+    compiled.setCompiled(true);
+    error.clear();
+    EXPECT_FALSE(Write_Bank_Files(compiled, &error));
+    EXPECT_EQ(error, "The gateway product type 99 has no bank files.");
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
 }
 

@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -125,8 +126,6 @@ TEST_F(EdsTest, IdentityOfEachProductTypeAndMaker)
         {8, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "108", "GW-PnCopen"},
         {24, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "124", "GW-PnCopenB"},
         {33, "CANopen_SNMP_Agent.eds", "Converter CANopen / SNMP Agent", "133", "GW-CopenSnmp"},
-        // Any other type is described as type 8.
-        {7, "PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "108", "GW-PnCopen"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -258,6 +257,13 @@ TEST_F(EdsTest, ManufacturerObjectsFromTheSdoServerTable)
     EXPECT_EQ(order, QStringList({"2100", "2100sub0", "2100sub3", "2100subC"}));
 }
 
+// A gateway without a CANopen side has no identity to describe; another's would be wrong.
+TEST_F(EdsTest, TypeWithoutAnIdentityIsRefusedByName)
+{
+    writeTables({}, {});
+    EXPECT_EQ(refused(7), "The gateway CFG-PnNmea (product type 7) has no EDS file.");
+}
+
 TEST_F(EdsTest, MissingTablesDescribeAGatewayWithoutThem)
 {
     writeTables({}, {});
@@ -373,7 +379,10 @@ TEST_F(EdsTest, LargestConfigurationReadsBackConsistently)
         write += sdoRow(QByteArray::number(0x7FFF - i / 256), QByteArray::number(i % 256), "4");
     }
     writeTables(pdoFile(pdoRows(pdos), pdoRows(pdos)), sdoFile(read, write));
-    for (const int type : {8, 24, 33}) {
+    const QList<int> withEds =
+        productTypesWhere([](const ProductInfo &p) { return p.offers(DescriptionFile::Eds); });
+    ASSERT_FALSE(withEds.isEmpty());
+    for (const int type : withEds) {
         SCOPED_TRACE(type);
         const EdsFile file = exported(type);
         EXPECT_EQ(file.value("DeviceInfo", "NrOfRXPDO"), "30");

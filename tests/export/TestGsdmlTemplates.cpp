@@ -1,6 +1,7 @@
 #include "export/GsdmlTemplates.h"
 #include "export/MakerSettings.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QSet>
@@ -651,7 +652,10 @@ TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSecondModuleLines)
 
 TEST(GsdmlTemplates, TypesWithoutADocumentWriteNothing)
 {
-    for (int type : {15, 16, 17, 18, 19, 21, 23, 30, 32, 33, 34, 35, 1018, 2004}) {
+    const QList<int> withoutGsdml =
+        productTypesWhere([](const ProductInfo &p) { return !p.offers(DescriptionFile::Gsdml); });
+    ASSERT_FALSE(withoutGsdml.isEmpty());
+    for (int type : withoutGsdml) {
         SCOPED_TRACE(type);
         EXPECT_EQ(gsdmlProduct(type), nullptr);
         EXPECT_TRUE(gsdmlDocument(type, plain).isEmpty());

@@ -208,7 +208,7 @@ TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
     EXPECT_EQ(readAll(path(exportName)), gsdmlDocument(7, values));
 }
 
-TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothing)
+TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothingAndSaysSo)
 {
     useType(16);
     const QByteArray old = "<old/>";
@@ -217,7 +217,10 @@ TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothing)
     MessageBoxes::queueAnswer(Answer::Yes);
     Create_PROFINET_XML(nullptr, exportName);
     EXPECT_EQ(readAll(path(exportName)), old);
-    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1); // the question only
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 2); // the question, then the refusal
+    EXPECT_TRUE(shown.at(1).contains("CFG-ModSSnmp (product type 16)"))
+        << shown.at(1).toStdString();
 }
 
 TEST_F(ProfinetFileNameTest, ReadErrorIsShownAndWritesNothing)

@@ -469,13 +469,19 @@ TEST_F(ProfinetXmlTest, MissingFolderWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-TEST_F(ProfinetXmlTest, TypeWithoutADocumentWritesNothing)
+// A type without a document is refused by name rather than reported as written.
+TEST_F(ProfinetXmlTest, TypeWithoutADocumentIsRefusedByName)
 {
     useType(16);
     const QString target = m_dir.filePath("gsdml.xml");
     QString error;
-    EXPECT_TRUE(Write_GSDML(16, target, &error));
+    EXPECT_FALSE(Write_GSDML(16, target, &error));
+    EXPECT_EQ(error, "The gateway CFG-ModSSnmp (product type 16) has no GSDML file.");
     EXPECT_FALSE(QFileInfo::exists(target));
+    GsdmlValues values;
+    error.clear();
+    EXPECT_FALSE(Read_GSDML_Sizes(16, &values, &error));
+    EXPECT_EQ(error, "The gateway CFG-ModSSnmp (product type 16) has no GSDML file.");
 }
 
 } // namespace

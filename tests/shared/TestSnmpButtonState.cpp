@@ -3,6 +3,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -67,7 +68,11 @@ TEST_F(SnmpMapTypeTest, ButtonStateStopsOnAFileItCannotRead)
 
     // Unlike the table editors, which keep the dynamic map, the main window reports it.
     ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen>"));
-    for (const int type : {18, 19, 30, 1018}) {
+    const QList<int> mapTypeGateways = productTypesWhere([](const ProductInfo &product) {
+        return snmpButtonsSource(product.type) == SnmpButtonsSource::MapType;
+    });
+    ASSERT_FALSE(mapTypeGateways.isEmpty());
+    for (const int type : mapTypeGateways) {
         Product_Type = type;
         EXPECT_THROW(Select_Type_Check(), TessalineError) << type;
     }

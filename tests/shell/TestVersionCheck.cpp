@@ -6,6 +6,7 @@
 
 #include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -106,7 +107,10 @@ TEST_F(VersionCheckTest, SendsTheExactRequest)
                   "\r\n");
 
     // The editions ask for the software of type 0.
-    for (int edition : {1018, 2004}) {
+    const QList<int> editions =
+        productTypesWhere([](const ProductInfo &p) { return p.brand != ProductBrand::Maker; });
+    ASSERT_FALSE(editions.isEmpty());
+    for (int edition : editions) {
         SCOPED_TRACE(edition);
         m_server.requests.clear();
         checkForNewerVersion(edition);

@@ -8,6 +8,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -17,6 +18,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QList<int> dmxGateways()
+{
+    return productTypesWhere([](const ProductInfo &p) { return p.has(ProductFamily::Dmx); });
+}
 
 using MessageBoxes::Answer;
 
@@ -97,7 +103,7 @@ TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelsOfTheDirection)
         {"IN without its count", "<Par_Gen><DMX_TYPE>0</DMX_TYPE></Par_Gen>", 1},
         {"direction no number is OUT", parGenOf("in", "48", "100"), 48},
     };
-    for (const int type : {22, 29}) {
+    for (const int type : dmxGateways()) {
         Product_Type = type;
         TFDMXDefVal editor;
         for (const Case &c : cases) {
@@ -120,7 +126,7 @@ TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelsOfTheDirection)
 
 TEST_F(DmxDefaultValuesTest, OkWithoutAnEditKeepsTheFileOfEitherDirection)
 {
-    for (const int type : {22, 29}) {
+    for (const int type : dmxGateways()) {
         for (const Direction direction : {Direction::In, Direction::Out}) {
             for (const int channels : {512, 100}) {
                 SCOPED_TRACE(testing::Message()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shared/ProductTable.h"
+
+#include <QList>
+
+#include <functional>
+
+// The product types whose row has what a test is about, in table order: tests over types
+// take them from the table, so that a new row is tested with its kind.
+inline QList<int> productTypesWhere(const std::function<bool(const ProductInfo &)> &has)
+{
+    QList<int> types;
+    for (const ProductInfo &product : productRows()) {
+        if (has(product))
+            types.append(product.type);
+    }
+    return types;
+}
