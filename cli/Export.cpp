@@ -25,23 +25,20 @@
 
 namespace {
 
-enum class ExportKind { Gsdml, Gsd, Eds, Mib };
-
-// Each export with the main window's button that offers it: a product type has the
-// exports whose buttons its main window shows.
+// Each export by its name on the command line; a product type has the exports its row
+// offers, the ones its main window shows a button for.
 struct ExportKindRow
 {
-    ExportKind kind;
+    DescriptionFile kind;
     const char *name;
-    const char *button;
     const char *title; // as messages name the file
 };
 
 const ExportKindRow exportKinds[] = {
-    {ExportKind::Gsdml, "gsdml", "Btn_PROFINET_XML", "PROFINET GSDML"},
-    {ExportKind::Gsd, "gsd", "Btn_PROFIBUS_GSD", "PROFIBUS GSD"},
-    {ExportKind::Eds, "eds", "Btn_CANopen_EDS", "CANopen EDS"},
-    {ExportKind::Mib, "mib", "Btn_SNMP_MIB", "SNMP MIB"},
+    {DescriptionFile::Gsdml, "gsdml", "PROFINET GSDML"},
+    {DescriptionFile::Gsd, "gsd", "PROFIBUS GSD"},
+    {DescriptionFile::Eds, "eds", "CANopen EDS"},
+    {DescriptionFile::Mib, "mib", "SNMP MIB"},
 };
 
 const ExportKindRow *exportKindRow(const QString &name)
@@ -51,13 +48,6 @@ const ExportKindRow *exportKindRow(const QString &name)
             return &row;
     }
     return nullptr;
-}
-
-QString gatewayName(int productType)
-{
-    const ProductInfo *product = productInfo(productType);
-    const QString code = product ? QString::fromLatin1(product->swCode) : QStringLiteral("?");
-    return QStringLiteral("%1 (product type %2)").arg(code).arg(productType);
 }
 
 // The main window leaves its SNMP MIB button disabled while the configuration's SNMP map
@@ -127,13 +117,8 @@ bool exportMib(const QString &path, bool force, QString *error)
 bool productHasExport(int productType, const QString &kind)
 {
     const ExportKindRow *row = exportKindRow(kind);
-    if (!row)
-        return false;
-    for (const QStringList &step : stepButtons(productType)) {
-        if (step.contains(QLatin1String(row->button)))
-            return true;
-    }
-    return false;
+    const ProductInfo *product = productInfo(productType);
+    return row && product && product->offers(row->kind);
 }
 
 const QCommandLineOption Export::OutputOption(
@@ -196,11 +181,11 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     const QString output = parser.value(OutputOption);
     if (output.isEmpty())
         return badUse(QStringLiteral("--output names no file."));
-    if (parser.isSet(NameOption) && kind->kind != ExportKind::Gsdml)
+    if (parser.isSet(NameOption) && kind->kind != DescriptionFile::Gsdml)
         return badUse(QStringLiteral("--name belongs to gsdml only."));
     if (!productHasExport(Product_Type, kindName))
         return badUse(QStringLiteral("The gateway %1 has no %2 export.")
-                          .arg(gatewayName(Product_Type), QLatin1String(kind->title)));
+                          .arg(productGatewayName(Product_Type), QLatin1String(kind->title)));
     const QString userPart = parser.value(NameOption);
     // The name goes into a file name below the folder given: it may not climb out of it.
     if (!isValidGsdmlUserPart(userPart))
@@ -216,7 +201,7 @@ ExitStatus Export::run(const QCommandLineParser &parser)
         return failed(error);
 
     QString path = output;
-    if (kind->kind == ExportKind::Gsdml && QFileInfo(output).isDir()) {
+    if (kind->kind == DescriptionFile::Gsdml && QFileInfo(output).isDir()) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
         path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
                                                           userPart, gsdmlDateSuffix(today)));
@@ -224,18 +209,18 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     const bool force = parser.isSet(ForceOption);
     bool written = false;
     switch (kind->kind) {
-    case ExportKind::Gsdml:
+    case DescriptionFile::Gsdml:
         written = mayWrite(path, force, &error) &&
                   Write_GSDML(Product_Type, path, &error, ifExists(force));
         break;
-    case ExportKind::Gsd:
+    case DescriptionFile::Gsd:
         written = exportGsd(path, force, &error);
         break;
-    case ExportKind::Eds:
+    case DescriptionFile::Eds:
         written = mayWrite(path, force, &error) &&
                   Write_EDS_File(Product_Type, path, &error, fileTimeNow(), ifExists(force));
         break;
-    case ExportKind::Mib:
+    case DescriptionFile::Mib:
         written = exportMib(path, force, &error);
         break;
     }

@@ -25,6 +25,6 @@ private:
     QDate m_today;
 };
 
-// Whether the product type has the export of that kind ("gsdml", "gsd", "eds", "mib"):
-// whether its main window shows the export's button.
+// Whether the product type has the export of that kind ("gsdml", "gsd", "eds", "mib"): the
+// exports its row offers.
 bool productHasExport(int productType, const QString &kind);
