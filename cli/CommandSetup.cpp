@@ -6,6 +6,7 @@
 #include "compiler/BankFolderLock.h"
 #include "compiler/USaveBincc.h"
 
+#include "shared/AtomicFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -31,7 +32,7 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
             return false;
         }
         if (!folder.isDir()) {
-            *error = QStringLiteral("%1 is a file, not a folder.").arg(dir);
+            *error = notAFolderMessage(dir);
             return false;
         }
     }

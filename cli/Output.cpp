@@ -1,8 +1,9 @@
 #include "Output.h"
 
+#include "shared/Errors.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -24,7 +25,7 @@ void write(FILE *stream, QString *captured, const QString &text)
                              size_t(bytes.size()) &&
                          std::fflush(stream) == 0;
     if (!written && stream == stdout && resultsFailure.isEmpty()) {
-        resultsFailure = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+        resultsFailure = systemErrorText(errno ? errno : EIO);
         std::clearerr(stream);
     }
 }

@@ -25,7 +25,7 @@ bool BankFolderLock::lock(std::chrono::milliseconds wait, QString *error)
     // A file in the folder's place is named before any lock is taken beside it.
     if (QFileInfo(m_folder).exists() && !QFileInfo(m_folder).isDir()) {
         if (error)
-            *error = QStringLiteral("%1 is a file, not a folder.").arg(m_folder);
+            *error = notAFolderMessage(m_folder);
         return false;
     }
     if (!makeFolder(QFileInfo(m_lock.path()).path(), error))

@@ -1,10 +1,11 @@
 #include "IcmpEcho.h"
 
+#include "shared/Errors.h"
+
 #include <QRandomGenerator>
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <linux/icmp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -161,7 +162,7 @@ bool IcmpEchoProbe::open(uint32_t address, QString *error)
 QString icmpSocketError(int code)
 {
     QString message = QStringLiteral("Cannot open an ICMP socket: %1")
-                          .arg(QString::fromLocal8Bit(::strerror(code)));
+                          .arg(systemErrorText(code));
     // The system refuses only for want of the right: say what gives it.
     if (code == EPERM || code == EACCES)
         message += QStringLiteral(". Sending ICMP echo requests takes the right to: run as root, "
@@ -190,7 +191,7 @@ bool IcmpEchoProbe::sendRequest(QString *error)
     if (sent != request.size()) {
         if (error)
             *error = QStringLiteral("Cannot send an echo request: %1")
-                         .arg(QString::fromLocal8Bit(::strerror(sent < 0 ? errno : EMSGSIZE)));
+                         .arg(systemErrorText(sent < 0 ? errno : EMSGSIZE));
         return false;
     }
     return true;

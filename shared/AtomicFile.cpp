@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "Errors.h"
 #include "Termination.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <system_error>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ bool writeBytes(QFileDevice &file, const QByteArray &bytes, QString *reason)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            *reason = QString::fromLocal8Bit(std::strerror(count < 0 ? errno : EIO));
+            *reason = systemErrorText(count < 0 ? errno : EIO);
             return false;
         }
         done += count;
@@ -78,7 +78,7 @@ bool moveWithoutReplacing(const QString &from, const QString &to, bool *existed,
     if (result == 0)
         return true;
     *existed = errno == EEXIST;
-    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    *reason = systemErrorText(errno);
     return false;
 }
 
@@ -239,6 +239,11 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
     return true;
 }
 
+QString notAFolderMessage(const QString &path)
+{
+    return QStringLiteral("%1 is a file, not a folder.").arg(path);
+}
+
 bool makeFolder(const QString &path, QString *error)
 {
     // The nearest part of the path that exists tells a file in a folder's place.
@@ -248,7 +253,7 @@ bool makeFolder(const QString &path, QString *error)
             if (info.isDir())
                 break;
             if (error)
-                *error = QStringLiteral("%1 is a file, not a folder.").arg(part);
+                *error = notAFolderMessage(part);
             return false;
         }
         const QString parent = info.path();

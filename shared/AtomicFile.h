@@ -29,6 +29,9 @@ QString existsAlreadyMessage(const QString &path);
 // new one, and no temporary file is left.
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error);
 
-// Makes the folder at path with its missing parents. False with "PATH is a file, not a
-// folder." where a file stands in its place or in a parent's, else with the system's reason.
+// "PATH is a file, not a folder.": a file stands where a folder is wanted.
+QString notAFolderMessage(const QString &path);
+
+// Makes the folder at path with its missing parents. False with notAFolderMessage where a
+// file stands in its place or in a parent's, else with the system's reason.
 bool makeFolder(const QString &path, QString *error);

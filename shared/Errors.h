@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <exception>
 
 // The one exception type of the configurator: a message for the user. Core code that
@@ -23,3 +24,9 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// What the system says of an error number ("No space left on device"), as messages end.
+inline QString systemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}

@@ -1,9 +1,10 @@
 #include "RegularFile.h"
 
+#include "Errors.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,13 +42,13 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
         struct stat status {};
         if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return fail(notRegular(path));
-        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(code))));
+        return fail(cannotRead(path, systemErrorText(code)));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int code = errno;
         ::close(fd);
-        return fail(cannotRead(path, QString::fromLocal8Bit(std::strerror(code))));
+        return fail(cannotRead(path, systemErrorText(code)));
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);

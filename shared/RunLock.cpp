@@ -1,5 +1,6 @@
 #include "RunLock.h"
 
+#include "Errors.h"
 #include "Termination.h"
 
 #include <QDeadlineTimer>
@@ -7,18 +8,12 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString systemReason(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 qint64 readHolder(int fd)
 {
@@ -78,7 +73,7 @@ RunLock::Attempt RunLock::tryOnce(QString *error)
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("Cannot make the lock file %1: %2")
-                         .arg(m_path, systemReason(errno));
+                         .arg(m_path, systemErrorText(errno));
         return Attempt::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -88,7 +83,7 @@ RunLock::Attempt RunLock::tryOnce(QString *error)
         if (code == EWOULDBLOCK)
             return Attempt::Held;
         if (error)
-            *error = QStringLiteral("Cannot lock %1: %2").arg(m_path, systemReason(code));
+            *error = QStringLiteral("Cannot lock %1: %2").arg(m_path, systemErrorText(code));
         return Attempt::Failed;
     }
     // The holder before removed the file as it let go: this lock is on a file no one else
@@ -107,7 +102,7 @@ RunLock::Attempt RunLock::tryOnce(QString *error)
         ::close(fd);
         if (error)
             *error = QStringLiteral("Cannot write the lock file %1: %2")
-                         .arg(m_path, systemReason(code));
+                         .arg(m_path, systemErrorText(code));
         return Attempt::Failed;
     }
     Termination::removeOnTermination(m_path);

@@ -1,11 +1,12 @@
 #include "StartProgram.h"
 
+#include "Errors.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,7 +43,7 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
     posix_spawn_file_actions_destroy(&actions);
     if (failure != 0) {
         *error = QStringLiteral("Cannot start %1: %2")
-                     .arg(program, QString::fromLocal8Bit(std::strerror(failure)));
+                     .arg(program, systemErrorText(failure));
         return false;
     }
     return true;

@@ -71,14 +71,21 @@ inline QProcessEnvironment environmentWithoutDisplay()
     return environment;
 }
 
+// Starts program with arguments in folder, as a CI job starts it.
+inline void startExecutable(QProcess &child, const QString &program, const QString &folder,
+                            const QStringList &arguments)
+{
+    child.setProcessEnvironment(environmentWithoutDisplay());
+    child.setWorkingDirectory(folder);
+    child.start(program, arguments);
+}
+
 // Runs program with arguments in folder, as a CI job runs it, and waits for its end.
 inline ChildRun runExecutable(const QString &program, const QString &folder,
                               const QStringList &arguments)
 {
     QProcess child;
-    child.setProcessEnvironment(environmentWithoutDisplay());
-    child.setWorkingDirectory(folder);
-    child.start(program, arguments);
+    startExecutable(child, program, folder, arguments);
     ChildRun result;
     if (!child.waitForFinished(generousWaitMs) || child.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()

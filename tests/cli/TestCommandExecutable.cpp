@@ -115,10 +115,8 @@ TEST_F(CommandExecutableTest, ResultsThatCannotBeWrittenFailTheRun)
 {
     makeConfiguration(QStringLiteral("Plant 1"));
     QProcess child;
-    child.setProcessEnvironment(environmentWithoutDisplay());
-    child.setWorkingDirectory(workspace);
     child.setStandardOutputFile(QStringLiteral("/dev/full"));
-    child.start(program, {QStringLiteral("compile"), QStringLiteral("Plant 1")});
+    startExecutable(child, program, workspace, {QStringLiteral("compile"), QStringLiteral("Plant 1")});
     ASSERT_TRUE(child.waitForFinished(generousWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);

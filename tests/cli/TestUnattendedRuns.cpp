@@ -36,11 +36,8 @@ protected:
     {
         std::vector<std::unique_ptr<QProcess>> children;
         for (const QStringList &arguments : commandLines) {
-            auto child = std::make_unique<QProcess>();
-            child->setProcessEnvironment(environmentWithoutDisplay());
-            child->setWorkingDirectory(workspace);
-            child->start(program, arguments);
-            children.push_back(std::move(child));
+            children.push_back(std::make_unique<QProcess>());
+            startExecutable(*children.back(), program, workspace, arguments);
         }
         QList<ChildRun> runs;
         for (const auto &child : children) {
