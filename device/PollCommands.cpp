@@ -28,6 +28,22 @@ int lastCommandAfter(Code code, int lastCommand)
     return lastCommand;
 }
 
+bool isAnswered(Code code)
+{
+    switch (code) {
+    case ReadStatus:
+    case ReadErrors:
+    case ReadTransparentMode:
+        return true;
+    case WriteStatus:
+    case WriteTransparentMode:
+    case SlavePolls:
+    case SinglePoll:
+        break;
+    }
+    return false;
+}
+
 QByteArray readStatus()
 {
     return QByteArray(1, char(ReadStatus));

@@ -38,6 +38,12 @@ enum Code : quint8 {
 constexpr int noCommand = -1;
 int lastCommandAfter(Code code, int lastCommand);
 
+// Whether the gateway answers the command: 0xB0, 0xB2 and 0xB4 only.
+bool isAnswered(Code code);
+// How long the dialog waits for an answer before it says that none came. A gateway on
+// the local network answers within milliseconds; a lost datagram is never answered.
+constexpr int answerWaitMs = 3000;
+
 QByteArray readStatus();
 // disabled[i]: poll i + 1 is to be disabled; entries beyond pollCount are left out.
 QByteArray writeStatus(const QList<bool> &disabled);

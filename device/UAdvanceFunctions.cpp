@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -129,6 +130,7 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
         {"CB_B6_EnableDisable", 180, 138, 100, 22},
         {"Btn_B6_Write", 290, 135, 120, 28},
         {"Btn_Exit", 517, 428, 110, 28},
+        {"commandLine", 8, 428, 501, 28},
     };
     return table;
 }
@@ -145,6 +147,12 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
 
     m_link = new UdpLink(UdpLink::Delivery::Signal, replyBufferSize, this);
     connect(m_link, &UdpLink::datagramReceived, this, &TFAdvanceFunctions::IdUDPS1UDPRead);
+    m_answerWait = new QTimer(this);
+    m_answerWait->setSingleShot(true);
+    // A coarse timer may end the wait early; the device gets all of its time.
+    m_answerWait->setTimerType(Qt::PreciseTimer);
+    m_answerWait->setInterval(PollCommands::answerWaitMs);
+    connect(m_answerWait, &QTimer::timeout, this, &TFAdvanceFunctions::answerWaitEnded);
 
     createControls();
 }
@@ -203,6 +211,10 @@ void TFAdvanceFunctions::createControls()
     Btn_B6_Write = createButton(TS_B5B6, QStringLiteral("Btn_B6_Write"));
 
     Btn_Exit = createButton(this, QStringLiteral("Btn_Exit"));
+    // Outside the grids: their status cells show only what the device reported.
+    m_commandLine = createLabel(this, QStringLiteral("commandLine"));
+    m_commandLine->setWordWrap(true);
+    m_commandLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     applyGeometry(this, geometry());
     PageControl1->setCurrentIndex(0);
@@ -233,6 +245,16 @@ void TFAdvanceFunctions::setUdpEndpoints(const QString &localAddress, quint16 lo
     m_localAddress = localAddress;
     m_localPort = localPort;
     m_devicePort = devicePort;
+}
+
+void TFAdvanceFunctions::setAnswerWaitMs(int msecs)
+{
+    m_answerWait->setInterval(msecs);
+}
+
+bool TFAdvanceFunctions::isWaitingForAnswer() const
+{
+    return m_answerWait->isActive();
 }
 
 quint16 TFAdvanceFunctions::boundPort() const
@@ -280,7 +302,7 @@ void TFAdvanceFunctions::fitWidthToPageCaptions()
     applyGeometry(this, geometry());
     const int extra = qMax(0, PageControl1->tabBar()->sizeHint().width() - PageControl1->width());
     setFixedClientSize(this, clientWidth + extra, clientHeight);
-    const QList<QWidget *> spanning = {Panel_IP_Address, PageControl1, ACG, ACG2};
+    const QList<QWidget *> spanning = {Panel_IP_Address, PageControl1, ACG, ACG2, m_commandLine};
     for (QWidget *control : spanning)
         control->resize(control->width() + extra, control->height());
     Btn_Exit->move(Btn_Exit->x() + extra, Btn_Exit->y());
@@ -354,10 +376,35 @@ void TFAdvanceFunctions::done(int result)
 void TFAdvanceFunctions::FormClose()
 {
     m_link->close();
+    // Nothing is awaited once the port is closed, and the next showing starts afresh.
+    m_answerWait->stop();
+    setCommandLine(QString());
+}
+
+QString TFAdvanceFunctions::sentTo(int textIndex) const
+{
+    return uiText(textIndex).arg(m_link->deviceAddress(), QString::number(m_link->devicePort()));
+}
+
+void TFAdvanceFunctions::setCommandLine(const QString &text)
+{
+    m_commandLine->setText(text);
+}
+
+void TFAdvanceFunctions::answerWaitEnded()
+{
+    // A late answer is still taken, as any answer is while its command is the last one.
+    const double seconds = m_answerWait->interval() / 1000.0;
+    setCommandLine(uiText(2051).arg(m_link->deviceAddress(),
+                                    QString::number(m_link->devicePort()),
+                                    QString::number(seconds)));
 }
 
 bool TFAdvanceFunctions::sendCommand(const QByteArray &datagram)
 {
+    // A command that fails to go out leaves nothing to wait for.
+    m_answerWait->stop();
+    setCommandLine(QString());
     QString error;
     // A port that was busy when the dialog opened may be free by now.
     if (!m_link->isBound() && !bindLink(&error)) {
@@ -374,6 +421,12 @@ bool TFAdvanceFunctions::sendCommand(const QByteArray &datagram)
     if (!m_link->send(datagram, &error)) {
         MessageBoxes::showError(this, error);
         return false;
+    }
+    if (PollCommands::isAnswered(PollCommands::Code(quint8(datagram.at(0))))) {
+        setCommandLine(sentTo(2050));
+        m_answerWait->start();
+    } else {
+        setCommandLine(sentTo(2053));
     }
     return true;
 }
@@ -454,6 +507,8 @@ void TFAdvanceFunctions::IdUDPS1UDPRead(const QByteArray &datagram)
     const std::optional<PollCommands::Reply> reply = PollCommands::decodeReply(Last_CMD, datagram);
     if (!reply)
         return;
+    m_answerWait->stop();
+    setCommandLine(sentTo(2052));
     switch (reply->kind) {
     case PollCommands::Reply::Kind::Status: {
         GridUpdateBatch batch(*m_statusGrid);

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class UdpLink;
 
 // The advanced-functions dialog: poll-control commands to a running Modbus master
@@ -52,6 +53,13 @@ public:
     // Test seam: where the dialog binds and where it sends (by default port 5000 on all
     // IPv4 interfaces, and port 5000 of the device).
     void setUdpEndpoints(const QString &localAddress, quint16 localPort, quint16 devicePort);
+    // Test seam: how long an answer is waited for (PollCommands::answerWaitMs by default).
+    void setAnswerWaitMs(int msecs);
+    // The line under the pages that tells what became of the last command: sent, waiting
+    // for the device, answered, or not answered in time.
+    QLabel *commandLine() const { return m_commandLine; }
+    // An answer is awaited from the device.
+    bool isWaitingForAnswer() const;
     // The port bound while shown, 0 otherwise.
     quint16 boundPort() const;
 
@@ -109,10 +117,16 @@ private:
     // Sends to the device named by E_IP_Address; an error is shown and false returned.
     bool sendCommand(const QByteArray &datagram);
     bool bindLink(QString *error);
+    void answerWaitEnded();
+    // The device and port the last command went to, as the command line names them.
+    QString sentTo(int textIndex) const;
+    void setCommandLine(const QString &text);
 
     GridModel *m_statusGrid;
     GridModel *m_errorsGrid;
     UdpLink *m_link;
+    QLabel *m_commandLine = nullptr;
+    QTimer *m_answerWait;
     QString m_localAddress = QStringLiteral("0.0.0.0");
     quint16 m_localPort = PollCommands::gatewayPort;
     quint16 m_devicePort = PollCommands::gatewayPort;

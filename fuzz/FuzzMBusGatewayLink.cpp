@@ -39,6 +39,11 @@ public:
         if (kind < 1 || kind > 3 || found < 0 || found > 1 || scanKind < 1 || scanKind > 2)
             __builtin_trap();
     }
+    void asking(qint64 address, int scanKind) override
+    {
+        if (scanKind == 1 ? address < 0 || address > 250 : address < 0 || address > 0xFFFFFFFF)
+            __builtin_trap();
+    }
     void scanEnded() override { ended = true; }
 
     bool m_canOpen = true;

@@ -150,6 +150,7 @@ void MBusWiredScan::Scan_Decode()
         Num_Frame_Read = 0;
         ++ID_Dev_Primary;
         if (ID_Dev_Primary <= lastPrimaryAddress && !m_flags.StopScan.load()) {
+            m_host.asking(ID_Dev_Primary, 1);
             m_step = m_settings.App_Reset ? 5 : m_settings.SND_NKE ? 7 : 9;
         } else {
             Type_To_Send_In_Last_Step = 1;
@@ -337,6 +338,10 @@ void MBusWiredScan::secondaryLevel(int level)
         }
         return;
     }
+    quint32 selected = 0;
+    for (const int digit : m_digits)
+        selected = selected << 4 | (digit < 0 ? 0xF : quint32(digit));
+    m_host.asking(selected, 2);
     m_host.pause(secondaryPause);
     sendFrame(Build_Select_Secondary(m_digits, m_settings.cField));
     m_step = levelStep(level) + 1;

@@ -62,6 +62,10 @@ public:
     // value: the primary address, or the identification number as an unsigned 32-bit
     // number.
     virtual void notify(int kind, qint64 value, int found, int scanKind) = 0;
+    // The scan asks the next address: by primary address (scanKind 1) the address, 0 to
+    // 250; by secondary address (scanKind 2) the identification number selected, eight
+    // digits, each a nibble, most significant first, with 0xF for a digit left open.
+    virtual void asking(qint64 address, int scanKind) = 0;
     // The scan has ended: the results are complete.
     virtual void scanEnded() = 0;
 };

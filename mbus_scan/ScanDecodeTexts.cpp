@@ -44,6 +44,13 @@ QString scanProgressLine(int kind, qint64 value, int found, int scanKind)
     }
 }
 
+QString scanAddressLine(qint64 address, int scanKind, int found)
+{
+    // Open digits are shown as the F that stands for them in the selection frame.
+    const QString shown = scanKind == 2 ? hex(quint32(address), 8) : QString::number(address);
+    return uiText(scanKind == 2 ? 2056 : 2055).arg(shown, QString::number(found));
+}
+
 QString wiredMeterCaption(const TSlave_MBus &meter)
 {
     return QStringLiteral("Primary Address = ") + QString::number(meter.Primary_Addresss) +

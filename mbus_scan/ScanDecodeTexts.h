@@ -11,6 +11,9 @@
 // The line a progress report adds to the list, or the empty text when it adds none.
 // kind, value, found and scanKind as TMBusScanDecode::Update_Slave_List reports them.
 QString scanProgressLine(int kind, qint64 value, int found, int scanKind);
+// Where a wired scan is while it runs: the address it asks (as TMBusScanDecode::addressAsked
+// reports it) and how many meters it has found so far.
+QString scanAddressLine(qint64 address, int scanKind, int found);
 // The mark of an address where no meter answered; such lines are drawn in red.
 inline constexpr char notFoundMark[] = "[NOT FOUND]";
 

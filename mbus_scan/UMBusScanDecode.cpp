@@ -321,6 +321,11 @@ void TMBusScanDecode::notify(int kind, qint64 value, int found, int scanKind)
     emit Update_Slave_List(kind, value, found, scanKind);
 }
 
+void TMBusScanDecode::asking(qint64 address, int scanKind)
+{
+    emit addressAsked(address, scanKind);
+}
+
 void TMBusScanDecode::scanEnded()
 {
     // Written before the scan counts as ended: from then on the window may empty the list.

@@ -132,6 +132,8 @@ signals:
     // it was dropped for a wrong key, so that the row is refreshed): meter is a copy of it
     // as it then stood, without its key (an empty meter for a scan started FromDLL).
     void UpdateListWirelessSlave(int index, const TSlave_wMBus &meter);
+    // A wired scan asks the next address (WiredScanHost::asking).
+    void addressAsked(qint64 address, int scanKind);
 
 protected:
     void run() override;
@@ -144,6 +146,7 @@ private:
     qint64 ticks() const override;
     void pause(int msecs) override;
     void notify(int kind, qint64 value, int found, int scanKind) override;
+    void asking(qint64 address, int scanKind) override;
     void scanEnded() override;
     bool openRadioLink(const WirelessScanSettings &settings) override;
     void Notify_Wireless_Slave(int index, const TSlave_wMBus &meter) override;

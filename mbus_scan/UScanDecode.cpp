@@ -290,6 +290,7 @@ void TFScanDecode::createControls()
     L_ScanProgress->setFont(heading);
     L_Num_Slave = createLabel(P_TreeView, QStringLiteral("L_Num_Slave"));
     L_Num_Slave->setFont(heading);
+    m_scanAddress = createLabel(P_TreeView, QStringLiteral("scanAddress"));
     L_AvailableDevice = createLabel(P_TreeView, QStringLiteral("L_AvailableDevice"));
     LB_AvailableDevice = new QListWidget(P_TreeView);
     LB_AvailableDevice->setObjectName(QStringLiteral("LB_AvailableDevice"));
@@ -400,6 +401,10 @@ QObject *TFScanDecode::newReportReceiver()
     connect(
         m_scanner.get(), &TMBusScanDecode::UpdateListWirelessSlave, m_reports,
         [this](int index, const TSlave_wMBus &) { Show_Wireless_Row(index); },
+        Qt::QueuedConnection);
+    connect(
+        m_scanner.get(), &TMBusScanDecode::addressAsked, m_reports,
+        [this](qint64 address, int scanKind) { addressAsked(address, scanKind); },
         Qt::QueuedConnection);
     return m_reports;
 }
@@ -580,7 +585,11 @@ void TFScanDecode::Form_Style(int Index)
         LB_AvailableDevice->show();
         L_Num_Slave->hide();
         VST->hide();
+        m_scanAddress->move(L_ScanProgress->x() + L_ScanProgress->width() + 16,
+                            L_ScanProgress->y());
+        m_scanAddress->show();
     } else if (Index == 3) {
+        m_scanAddress->hide();
         setLabelText(L_ScanProgress, uiText(1219));
         L_Num_Slave->move(L_ScanProgress->x() + L_ScanProgress->width() + 8, L_ScanProgress->y());
         L_Num_Slave->show();
@@ -752,8 +761,31 @@ void TFScanDecode::StartScan()
         scanCutAfter(E_Opt_Cut_After->text()), CB_Opt_Use_Fix_C_Field->isChecked(),
         quint8(CB_Opt_Use_Fix_C_Field_Value->currentIndex()),
         CB_Opt_Enable_Remote_Scan->isChecked());
+    scanStarted(address, m_setup.gatewayPort);
     Form_Style(2);
     T_InScan->start();
+}
+
+void TFScanDecode::scanStarted(const QString &address, quint16 port)
+{
+    m_gatewayAsked = address;
+    m_gatewayPortAsked = port;
+    m_addressAsked = -1;
+    m_metersFound = 0;
+    setLabelText(m_scanAddress, uiText(2054).arg(address, QString::number(port)));
+}
+
+void TFScanDecode::addressAsked(qint64 address, int scanKind)
+{
+    m_addressAsked = address;
+    m_addressKind = scanKind;
+    showScanAddress();
+}
+
+void TFScanDecode::showScanAddress()
+{
+    if (m_addressAsked >= 0)
+        setLabelText(m_scanAddress, scanAddressLine(m_addressAsked, m_addressKind, m_metersFound));
 }
 
 void TFScanDecode::StarScanWireless()
@@ -778,6 +810,7 @@ void TFScanDecode::StarScanWireless()
     m_scanWireless = true;
     m_scanner->Start_Scan_Wireless(TSelectHard::shEthernet, address, *port, mode, channel,
                                    CB_Opt_Enable_Remote_Scan->isChecked());
+    scanStarted(address, *port);
     Form_Style(4);
     T_InScan->start();
 }
@@ -809,7 +842,8 @@ void TFScanDecode::T_InScanTimer()
     }
     const QString error = m_scanner->scanError();
     if (m_scanner->Result() == 2) {
-        QString text = uiText(1229);
+        QString text = uiText(1229) + QLatin1Char('\n') +
+                       uiText(2057).arg(m_gatewayAsked, QString::number(m_gatewayPortAsked));
         if (!error.isEmpty())
             text += QLatin1Char('\n') + error;
         MessageBoxes::showError(this, text);
@@ -829,6 +863,10 @@ void TFScanDecode::T_InScanTimer()
 
 void TFScanDecode::Scan_Progress_Line(int Event, qint64 ID, int Found, int Scan_Kind)
 {
+    if (Event == 2 && Found == 1) {
+        ++m_metersFound;
+        showScanAddress();
+    }
     const QString line = scanProgressLine(Event, ID, Found, Scan_Kind);
     if (line.isEmpty())
         return;

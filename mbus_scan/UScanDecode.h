@@ -123,6 +123,9 @@ public:
     TMBusScanDecode *scanner() const { return m_scanner.get(); }
     // The scanner is taking its leave of the gateway after the window closed.
     bool isLeavingScan() const;
+    // Beside the progress heading while a wired scan runs: the gateway asked, then the
+    // address the scan is at and the meters found so far.
+    QLabel *scanAddressLabel() const { return m_scanAddress; }
 
     WiredResultModel &wiredResults() { return *m_wiredModel; }
     WirelessMeterTreeModel &wirelessTree() { return *m_wirelessTreeModel; }
@@ -211,6 +214,10 @@ private:
     // are dropped with the old one.
     QObject *newReportReceiver();
     void watchLeave();
+    // The scan starts with the gateway at address and port.
+    void scanStarted(const QString &address, quint16 port);
+    void addressAsked(qint64 address, int scanKind);
+    void showScanAddress();
 
     ScannerSetup m_setup;
     std::unique_ptr<TMBusScanDecode> m_scanner;
@@ -218,6 +225,14 @@ private:
     QTimer *m_leaveWatch;
     int m_page = 1;
     bool m_scanWireless = false; // the kind of the last scan started
+    QLabel *m_scanAddress = nullptr;
+    // The gateway of the last scan started, for its progress and its error.
+    QString m_gatewayAsked;
+    quint16 m_gatewayPortAsked = 0;
+    // The address the running wired scan asks, -1 before the first, and its kind.
+    qint64 m_addressAsked = -1;
+    int m_addressKind = 1;
+    int m_metersFound = 0;
 
     WiredResultModel *m_wiredModel;
     WirelessMeterTreeModel *m_wirelessTreeModel;

@@ -131,10 +131,16 @@ HttpGetResult httpGet(const QString &address, const QList<HttpHeader> &headers, 
     const TcpExchangeResult exchange = networkBackend().tcpExchange(
         url.host(), quint16(url.port(80)), request, timeoutMs, maxReplyBytes, whole);
     if (!exchange.error.isEmpty()) {
+        result.answered = !exchange.received.isEmpty();
         failWith(&result, exchange.error);
         return result;
     }
     const QByteArray &received = exchange.received;
+    if (received.isEmpty()) {
+        failWith(&result, QStringLiteral("The server closed the connection without a reply"));
+        return result;
+    }
+    result.answered = true;
 
     QString headError;
     const std::optional<ReplyHead> head = parseHead(received, &headError);

@@ -19,6 +19,7 @@ struct HttpGetResult
     int status = 0;   // the reply's status code; 0 when no status line was read
     QByteArray body;  // the reply's body (also of an error reply)
     QString error;    // why the request failed; empty when ok
+    bool answered = false; // the server sent something, whole or not
 };
 
 // Sends "GET <path and query> HTTP/1.0" to an "http" address with a Host header

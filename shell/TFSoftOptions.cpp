@@ -56,6 +56,18 @@ const QList<WidgetGeometry> softOptionsGeometry = {
     {"CB_DoubleClick_Auto_Size", 12, 39, 0, 0},
 };
 
+// A line longer than the page has room for wraps within it, rather than run off its edge.
+void fitToPage(QLabel *label)
+{
+    const int room = label->parentWidget()->width() - 2 * label->x();
+    label->setWordWrap(false);
+    label->adjustSize();
+    if (label->width() > room) {
+        label->setWordWrap(true);
+        label->resize(room, label->heightForWidth(room));
+    }
+}
+
 QWidget *createPage(QTabWidget *pages, const QString &objectName, const QString &caption)
 {
     auto *page = new QWidget;
@@ -339,14 +351,30 @@ int TFSoftOptions::Conv_Version(const QString &Ver_str)
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool newer = Check_Version();
-    QGuiApplication::restoreOverrideCursor();
-    if (newer)
-        setLinkText(LL_Check_Update, downloadPageFor(Product_Type), uiText(65));
-    else
-        setPlainLabelText(LL_Check_Update, uiText(66));
+    using Outcome = VersionCheckResult::Outcome;
+    // The wait is bounded but may last seconds: the line says whom it waits for.
+    setPlainLabelText(LL_Check_Update, uiText(2058).arg(versionServerFor(Product_Type)));
+    fitToPage(LL_Check_Update);
     LL_Check_Update->show();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const VersionCheckResult result = checkVersion(Product_Type);
+    QGuiApplication::restoreOverrideCursor();
+    switch (result.outcome) {
+    case Outcome::Newer:
+        setLinkText(LL_Check_Update, downloadPageFor(Product_Type), uiText(65));
+        break;
+    case Outcome::NotNewer:
+        setPlainLabelText(LL_Check_Update, uiText(66));
+        break;
+    // Never "No Update Available" when the server was not heard: there may well be one.
+    case Outcome::NoAnswer:
+        setPlainLabelText(LL_Check_Update, uiText(2059).arg(result.server, result.error));
+        break;
+    case Outcome::BadReply:
+        setPlainLabelText(LL_Check_Update, uiText(2060).arg(result.server, result.error));
+        break;
+    }
+    fitToPage(LL_Check_Update);
 }
 
 void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link)

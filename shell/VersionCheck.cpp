@@ -5,9 +5,18 @@
 #include "shared/ProductTable.h"
 #include "WebSettings.h"
 
+#include <QUrl>
+
 namespace {
 
 bool s_checkRunning = false;
+
+// The server of an address as the user knows it: its host, with the port where one is given.
+QString serverOf(const QString &address)
+{
+    const QUrl url(address);
+    return url.port() < 0 ? url.host() : url.host() + QLatin1Char(':') + QString::number(url.port());
+}
 
 } // namespace
 
@@ -48,23 +57,53 @@ bool isNewerVersionReply(const QString &reply, const QString &localVersion)
     return local != -1 && remote != -1 && remote > local;
 }
 
-bool checkForNewerVersion(int productType)
+QString versionServerFor(int productType)
 {
     const ProductInfo *product = versionCheckProduct(productType);
-    if (!product || s_checkRunning)
-        return false;
+    if (!product)
+        return QString();
+    return serverOf(versionQueryAddress(QString::fromLatin1(product->swCode)));
+}
+
+VersionCheckResult checkVersion(int productType)
+{
+    using Outcome = VersionCheckResult::Outcome;
+    VersionCheckResult result;
+    const ProductInfo *product = versionCheckProduct(productType);
+    if (!product) {
+        result.error = QStringLiteral("No product type %1").arg(productType);
+        return result;
+    }
+    const QString address = versionQueryAddress(QString::fromLatin1(product->swCode));
+    result.server = serverOf(address);
+    if (s_checkRunning) {
+        result.error = QStringLiteral("Another version check is running");
+        return result;
+    }
     s_checkRunning = true;
     const HttpGetResult reply = httpGet(
-        versionQueryAddress(QString::fromLatin1(product->swCode)),
+        address,
         {
             {"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
             {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
         },
         webSettings().versionQueryTimeoutMs);
     s_checkRunning = false;
-    if (!reply.ok)
-        return false;
-    return isNewerVersionReply(QString::fromLatin1(reply.body), QString::fromLatin1(product->version));
+    if (!reply.ok) {
+        result.outcome = reply.answered ? Outcome::BadReply : Outcome::NoAnswer;
+        result.error = reply.error;
+        return result;
+    }
+    result.outcome =
+        isNewerVersionReply(QString::fromLatin1(reply.body), QString::fromLatin1(product->version))
+            ? Outcome::Newer
+            : Outcome::NotNewer;
+    return result;
+}
+
+bool checkForNewerVersion(int productType)
+{
+    return checkVersion(productType).outcome == VersionCheckResult::Outcome::Newer;
 }
 
 bool versionCheckInProgress()

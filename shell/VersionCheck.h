@@ -28,11 +28,29 @@ const ProductInfo *versionCheckProduct(int productType);
 // be read name none.
 bool isNewerVersionReply(const QString &reply, const QString &localVersion);
 
-// Asks the server and answers whether it knows a newer version for the product type.
-// Any failure (no connection, no reply within the bounded time, an error status, a
-// redirect) counts as no newer version; nothing is shown. Blocks user input to the
-// windows while it runs. A check asked for while another runs answers false at once.
+struct VersionCheckResult
+{
+    enum class Outcome {
+        Newer,    // the server names a newer version
+        NotNewer, // the server answered and names none newer
+        NoAnswer, // no reply came: no connection, nothing within the bounded time
+        BadReply, // a reply came, but not a version (an error status, a redirect, cut short)
+    };
+    Outcome outcome = Outcome::NoAnswer;
+    QString server; // the server asked, as its address names it ("host" or "host:port")
+    QString error;  // why there is no version; empty for Newer and NotNewer
+};
+
+// Asks the server whether it knows a newer version for the product type. Blocks user
+// input to the windows while it runs; they keep repainting. A check asked for while
+// another runs ends at once with NoAnswer.
+VersionCheckResult checkVersion(int productType);
+
+// Whether the server named a newer version; a failure counts as none.
 bool checkForNewerVersion(int productType);
+
+// The server that checkVersion asks for the product type.
+QString versionServerFor(int productType);
 
 // True while checkForNewerVersion waits for the server.
 bool versionCheckInProgress();

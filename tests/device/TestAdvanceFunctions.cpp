@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +227,10 @@ TEST_F(AdvanceFunctionsTest, StatusErrorsAndTransparentModeFromTheGateway)
     EXPECT_EQ(received(1), QByteArray::fromHex("b0"));
     EXPECT_TRUE(processEventsUntil([&] { return status(dialog, 16, 1) == "Disable"; }));
     EXPECT_EQ(dialog.Last_CMD, 0);
+    // The answer ends the wait: no word of a missing answer follows it.
+    EXPECT_FALSE(dialog.isWaitingForAnswer());
+    EXPECT_EQ(dialog.commandLine()->text(),
+              QStringLiteral("Answer from 127.0.0.1, UDP port %1").arg(gateway.port()));
     for (const int poll : {1, 3, 16})
         EXPECT_EQ(status(dialog, poll, 1), "Disable") << poll;
     for (const int poll : {2, 4, 15})
@@ -273,6 +278,82 @@ TEST_F(AdvanceFunctionsTest, StatusErrorsAndTransparentModeFromTheGateway)
     EXPECT_EQ(received(7), QByteArray::fromHex("b60000"));
     EXPECT_EQ(dialog.Last_CMD, 6);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    dialog.reject();
+}
+
+// A device that never answers: each command says in the line under the pages what became
+// of it, an answered one after a bounded wait that names the device, while the window
+// takes input. The grids' status cells show only what a device reported.
+TEST_F(AdvanceFunctionsTest, UnansweredCommandsEndWithALineNamingTheDevice)
+{
+    gateway.setSilent();
+    constexpr int waitMs = 2000;
+    TFAdvanceFunctions dialog;
+    dialog.setAnswerWaitMs(waitMs);
+    open(dialog);
+    const QString device = QStringLiteral("127.0.0.1, UDP port %1").arg(gateway.port());
+    const QString line = QStringLiteral("Sent to %1; the device does not answer this command");
+
+    struct Case
+    {
+        const char *name;
+        QPushButton *button;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"read status", dialog.Btn_Read_Status, true},
+        {"read errors", dialog.Btn_Read_Errors, true},
+        {"read transparent mode", dialog.Btn_Read_Status_Transparent_Mode, true},
+        {"write status", dialog.Btn_Write_Status, false},
+        {"write transparent mode", dialog.Btn_Write_Status_Transparent_Mode, false},
+        {"polls of a slave", dialog.Btn_B5_Write, false},
+        {"single poll", dialog.Btn_B6_Write, false},
+    };
+    qsizetype sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.PageControl1->setCurrentWidget(c.button->parentWidget());
+        QElapsedTimer clock;
+        clock.start();
+        click(c.button);
+        if (!c.answered) {
+            EXPECT_EQ(dialog.commandLine()->text(), line.arg(device));
+            EXPECT_FALSE(dialog.isWaitingForAnswer());
+            EXPECT_TRUE(gateway.waitForReceived(++sent));
+            continue;
+        }
+        // The click came back at once, and the wait says what it waits for.
+        EXPECT_EQ(dialog.commandLine()->text(), "Waiting for an answer from " + device + "...");
+        EXPECT_TRUE(gateway.waitForReceived(++sent));
+        dialog.E_IP_Address->clear();
+        QTest::keyClicks(dialog.E_IP_Address, "127.0.0.1");
+        EXPECT_EQ(dialog.E_IP_Address->text(), "127.0.0.1");
+        EXPECT_TRUE(dialog.isWaitingForAnswer());
+
+        const QString noAnswer = "No answer from " + device + ", within 2 s";
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog.commandLine()->text() == noAnswer; }, generousWaitMs))
+            << dialog.commandLine()->text().toStdString();
+        EXPECT_GE(clock.elapsed(), waitMs);
+        EXPECT_FALSE(dialog.isWaitingForAnswer());
+        if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR") && sent == 1)
+            dialog.grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") +
+                               "/advance_functions_no_answer.png");
+    }
+    EXPECT_EQ(status(dialog, 1, 1), "");
+    EXPECT_EQ(dialog.errorsGrid().cell(0, 1), "");
+    EXPECT_EQ(dialog.L_Status_TransparenMode->text(), "--");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    // A wait left by closing the window ends with it; the next showing starts afresh.
+    dialog.PageControl1->setCurrentWidget(dialog.TS_B0B1);
+    click(dialog.Btn_Read_Status);
+    EXPECT_TRUE(dialog.isWaitingForAnswer());
+    click(dialog.Btn_Exit);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isWaitingForAnswer());
+    open(dialog);
+    EXPECT_EQ(dialog.commandLine()->text(), "");
     dialog.reject();
 }
 

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,6 +229,66 @@ TEST_F(ScanWindowTest, SecondaryScanListsTheMetersByIdentificationNumber)
     EXPECT_EQ(window->VST->model()->rowCount(), 2);
 }
 
+// While a wired scan runs, the window names the gateway it asks, then the address the scan
+// is at and the meters found so far; sampled as the window shows it between events.
+TEST_F(ScanWindowTest, ScanShowsTheAddressItIsAtAndTheMetersFound)
+{
+    struct Case
+    {
+        const char *name;
+        int scanBy;
+        const char *pattern; // captures the address and the meters found
+        // Whether the count fits the address: the meters answer at 3 and 9, and as
+        // 00000042 and 12345678.
+        std::function<bool(const QString &address, int found)> fits;
+    };
+    const Case cases[] = {
+        {"primary", 0, "^Primary address (\\d+) of 250 - meters found: (\\d)$",
+         [](const QString &text, int found) {
+             const int address = text.toInt();
+             const int before = (address > 3 ? 1 : 0) + (address > 9 ? 1 : 0);
+             const int at = address == 3 || address == 9 ? 1 : 0;
+             return found == before || found == before + at;
+         }},
+        // Digits not yet chosen are the F of the selection frame.
+        {"secondary", 1, "^Secondary address ([0-9]{1,8}F{0,7}) - meters found: (\\d)$",
+         [](const QString &text, int found) { return text.size() == 8 && found <= 2; }},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->CB_ScanBy->setCurrentIndex(c.scanBy);
+        QTest::mouseClick(window->Btn_StartScan, Qt::LeftButton);
+        ASSERT_EQ(window->page(), 2);
+        const QLabel *line = window->scanAddressLabel();
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(),
+                  QStringLiteral("Asking the gateway at 127.0.0.1, UDP port %1...").arg(gateway.port()));
+
+        const QRegularExpression shown(QLatin1String(c.pattern));
+        QSet<int> counts;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                const QRegularExpressionMatch match = shown.match(line->text());
+                if (match.hasMatch()) {
+                    const int found = match.captured(2).toInt();
+                    EXPECT_TRUE(c.fits(match.captured(1), found)) << line->text().toStdString();
+                    if (found == 2 && !counts.contains(2) &&
+                        qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
+                        window->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") +
+                                            "/scan_progress_" + c.name + ".png");
+                    counts.insert(found);
+                }
+                return window->page() == 3;
+            },
+            wholeScanBound));
+        EXPECT_TRUE(counts.contains(0));
+        EXPECT_TRUE(counts.contains(2));
+        EXPECT_FALSE(line->isVisible());
+        QTest::mouseClick(window->Btn_NewScan, Qt::LeftButton);
+    }
+}
+
 TEST_F(ScanWindowTest, LinkFailureReturnsToTheSettingsWithItsMessage)
 {
     struct Case
@@ -247,7 +309,10 @@ TEST_F(ScanWindowTest, LinkFailureReturnsToTheSettingsWithItsMessage)
         ASSERT_TRUE(waitForPage(1));
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown[0], "Error! Device Analyzer not found");
+        EXPECT_EQ(shown[0], QStringLiteral("Error! Device Analyzer not found\n"
+                                           "No answer as a device analyzer from 127.0.0.1, "
+                                           "UDP port %1")
+                                .arg(gateway.port()));
         EXPECT_EQ(visibleButtons(), QStringList{"Btn_StartScan"});
     }
 }

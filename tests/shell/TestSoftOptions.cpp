@@ -438,27 +438,51 @@ TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
     emit dialog->LL_Check_Update->linkActivated(download);
     EXPECT_EQ(WebBrowser::takeOpenedPages(), QStringList{download});
 
+    // Only a server that answered can say there is no update; the wait names the server.
+    enum class Server { Replies, Silent, Refuses };
     struct Case
     {
         const char *name;
-        bool refuse;
-        QByteArray body;
+        Server server;
+        QByteArray reply;
+        const char *shown; // %1: the server
     };
+    const QByteArray ok = "HTTP/1.0 200 OK\r\n\r\n";
     const Case cases[] = {
-        {"same version", false, "VER. 1.004"},
-        {"no version known", false, "VER. 0.000"},
-        {"server down", true, ""},
+        {"same version", Server::Replies, ok + "VER. 1.004", "No Update Available"},
+        {"no version known", Server::Replies, ok + "VER. 0.000", "No Update Available"},
+        {"server down", Server::Refuses, "",
+         "The update server %1 could not be reached: Connection refused"},
+        {"server silent", Server::Silent, "",
+         "The update server %1 could not be reached: No reply within 1000 ms"},
+        {"error status", Server::Replies, "HTTP/1.0 503 Service Unavailable\r\n\r\n",
+         "The update server %1 gave no version: The server answered with status 503"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WebSettings settings = webSettings();
-        settings.webSite = c.refuse ? refusingAddress() : m_server.address();
+        settings.webSite = c.server == Server::Refuses ? refusingAddress() : m_server.address();
+        settings.versionQueryTimeoutMs = 1000;
         setWebSettings(settings);
-        m_server.setBody(c.body);
+        const QString server = settings.webSite.mid(7);
+        if (c.server == Server::Silent)
+            m_server.setSilent();
+        else
+            m_server.setReply(c.reply);
+        QString duringWait;
+        QTimer::singleShot(0, dialog, [&] { duringWait = dialog->LL_Check_Update->text(); });
         QTest::mouseClick(dialog->Btn_Check_Update, Qt::LeftButton);
+        // A server that keeps silent holds the check for its whole time-out.
+        if (c.server == Server::Silent)
+            EXPECT_EQ(duringWait, "Asking the update server " + server + "...");
         EXPECT_TRUE(dialog->LL_Check_Update->isVisible());
         EXPECT_EQ(dialog->LL_Check_Update->textFormat(), Qt::PlainText);
-        EXPECT_EQ(dialog->LL_Check_Update->text(), "No Update Available");
+        EXPECT_EQ(dialog->LL_Check_Update->text(), QString::fromLatin1(c.shown).arg(server));
+        // A long line stays on the page.
+        EXPECT_LE(dialog->LL_Check_Update->geometry().right(), dialog->TS_Con_Options->width());
+        if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR"))
+            dialog->grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/options_check_" +
+                                QString::fromLatin1(c.name).replace(' ', '_') + ".png");
     }
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 

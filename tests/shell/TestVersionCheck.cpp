@@ -198,6 +198,49 @@ TEST_F(VersionCheckTest, ServerThatNeverAnswersEndsWithinTheBoundedTime)
     EXPECT_FALSE(versionCheckInProgress());
 }
 
+// A server that cannot be heard is not one that knows no newer version.
+TEST_F(VersionCheckTest, NoAnswerIsToldFromAReplyWithoutVersionAndFromNoNewerVersion)
+{
+    using Outcome = VersionCheckResult::Outcome;
+    enum class Server { Replies, Silent, Refuses };
+    struct Case
+    {
+        const char *name;
+        Server server;
+        QByteArray reply;
+        Outcome outcome;
+        const char *error; // a part of the reason given
+    };
+    const Case cases[] = {
+        {"newer", Server::Replies, "HTTP/1.0 200 OK\r\n\r\nVER. 9.999", Outcome::Newer, ""},
+        {"no version known", Server::Replies, "HTTP/1.0 200 OK\r\n\r\nVER. 0.000",
+         Outcome::NotNewer, ""},
+        {"refused", Server::Refuses, "", Outcome::NoAnswer, "refused"},
+        {"silent", Server::Silent, "", Outcome::NoAnswer, "No reply within 400 ms"},
+        {"closed without a reply", Server::Replies, "", Outcome::NoAnswer, "without a reply"},
+        {"error status", Server::Replies, "HTTP/1.0 404 Not Found\r\n\r\n", Outcome::BadReply,
+         "status 404"},
+        {"cut short", Server::Replies, "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nVER.",
+         Outcome::BadReply, "cut short"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString site = c.server == Server::Refuses ? refusingAddress() : m_server.address();
+        useSite(site, 400);
+        if (c.server == Server::Silent)
+            m_server.setSilent();
+        else
+            m_server.setReply(c.reply);
+        const VersionCheckResult result = checkVersion(0);
+        EXPECT_EQ(result.outcome, c.outcome) << result.error.toStdString();
+        EXPECT_EQ(result.server, site.mid(7));
+        EXPECT_EQ(versionServerFor(0), site.mid(7));
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.error), Qt::CaseInsensitive))
+            << result.error.toStdString();
+        EXPECT_EQ(result.error.isEmpty(), c.outcome == Outcome::Newer || c.outcome == Outcome::NotNewer);
+    }
+}
+
 TEST(HttpGet, RefusesAddressesThatAreNotHttp)
 {
     for (const char *address : {"https://127.0.0.1:1/x", "ftp://127.0.0.1/x", "127.0.0.1/x", ""}) {
