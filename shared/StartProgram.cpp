@@ -131,6 +131,9 @@ QString ProgramOutputFile::tail(qint64 maxBytes) const
         done += n;
     }
     bytes.truncate(done);
+    // A cut line, or a character cut in half, would only confuse the reader.
+    if (start > 0)
+        bytes.remove(0, bytes.indexOf('\n') + 1);
     return QString::fromLocal8Bit(bytes);
 }
 

@@ -48,7 +48,8 @@ public:
 
     // -1 where no temporary file could be made; the program then prints to our stderr.
     int descriptor() const { return m_fd; }
-    // The last maxBytes of what was printed so far, as the program's locale wrote it.
+    // The whole lines among the last maxBytes of what was printed so far, as the program's
+    // locale wrote them.
     QString tail(qint64 maxBytes) const;
 
 private:
