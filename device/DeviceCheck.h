@@ -17,7 +17,8 @@ struct ReachabilitySeams
 
     ProbeFactory probeFactory = systemProbe;
     ReachabilityCheck::Clock clock = ReachabilityCheck::steadyClock();
-    // Between two steps; by default sleeps 10 ms (the dialog serves its window instead).
+    // Between two steps; by default sleeps 10 ms (the dialog's timer spaces its steps, and it
+    // does nothing here).
     std::function<void()> idle = sleep10Ms;
 
     static std::unique_ptr<EchoProbe> systemProbe();

@@ -1,35 +1,47 @@
 #include "UBootTCP.h"
 
 #include "DeviceAddress.h"
-#include "IcmpEcho.h"
+#include "UpdateLock.h"
 #include "Updater.h"
 
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
-#include "shared/ProgramWait.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QEventLoop>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
 const QColor foundColour(0, 128, 0);
 const QColor notFoundColour(255, 0, 0);
 
-void serveWindowFor10Ms()
+// The check's steps and the updater's end are looked at this often.
+constexpr int checkStepMs = 10;
+constexpr int waitStepMs = 50;
+// What the updater printed last is what tells why it failed; the rest can be long.
+constexpr qint64 outputShownBytes = 4096;
+
+struct MessageColours
 {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+    QColor background;
+    QColor border;
+    QColor text;
+};
 
 } // namespace
 
@@ -54,10 +66,14 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
         {"CB_Read_Firm", 36, 106, 240, 17},
         {"CB_Conf", 16, 130, 260, 17},
         {"CB_Read_Conf", 36, 150, 240, 17},
-        // Button panel; its buttons stand in the panel.
+        // Page 2 once the updater has started: its run in place of the choices.
+        {"P_Message", 8, 62, 334, 127},
+        // Button panel; its buttons stand in the panel. On page 2 Cancel takes Next's place
+        // and Back stands where Cancel stood.
         {"P_Button", 0, 193, 350, 40},
         {"Btn_Update", 8, 8, 170, 25},
         {"Btn_Cancel", 184, 8, 75, 25},
+        {"Btn_Back", 184, 8, 75, 25},
         {"Btn_Next", 264, 8, 75, 25},
     };
     return table;
@@ -70,9 +86,19 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedClientSize(this, 350, 233);
-    m_seams.idle = serveWindowFor10Ms;
+    // The dialog's timer spaces the check's steps and keeps the window served between them.
+    m_seams.idle = nullptr;
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setInterval(checkStepMs);
+    connect(m_checkTimer, &QTimer::timeout, this, &TFBootTCP::checkStep);
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(waitStepMs);
+    connect(m_waitTimer, &QTimer::timeout, this, &TFBootTCP::waitStep);
     createControls();
 }
+
+// An updater still waited for runs on; only the wait and its hold on the lock end here.
+TFBootTCP::~TFBootTCP() = default;
 
 void TFBootTCP::createControls()
 {
@@ -117,11 +143,46 @@ void TFBootTCP::createControls()
     CB_Conf = checkBox("CB_Conf");
     CB_Read_Conf = checkBox("CB_Read_Conf");
 
+    // A message panel in the manner of an inline notification: a tinted frame with the
+    // outcome in bold, the details below it to select and scroll, and the one button that
+    // leaves the wait.
+    P_Message = new QFrame(this);
+    P_Message->setObjectName(QStringLiteral("P_Message"));
+    P_Message->setFrameStyle(QFrame::Box | QFrame::Plain);
+    P_Message->setAutoFillBackground(true);
+    L_Message = new QLabel(P_Message);
+    L_Message->setObjectName(QStringLiteral("L_Message"));
+    L_Message->setTextFormat(Qt::PlainText);
+    L_Message->setWordWrap(true);
+    QFont headlineFont = L_Message->font();
+    headlineFont.setBold(true);
+    L_Message->setFont(headlineFont);
+    M_Message = new QTextEdit(P_Message);
+    M_Message->setObjectName(QStringLiteral("M_Message"));
+    M_Message->setReadOnly(true);
+    M_Message->setAcceptRichText(false);
+    M_Message->setFrameStyle(QFrame::NoFrame);
+    // Paths and the updater's lines have no blanks to wrap at.
+    M_Message->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    M_Message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Btn_StopWait = createButton(P_Message, QStringLiteral("Btn_StopWait"));
+    auto *messageLayout = new QVBoxLayout(P_Message);
+    messageLayout->setContentsMargins(4, 4, 4, 4);
+    messageLayout->setSpacing(4);
+    messageLayout->addWidget(L_Message);
+    messageLayout->addWidget(M_Message, 1);
+    auto *stopRow = new QHBoxLayout;
+    stopRow->addStretch(1);
+    stopRow->addWidget(Btn_StopWait);
+    messageLayout->addLayout(stopRow);
+    Btn_StopWait->setVisible(false);
+
     P_Button = new QFrame(this);
     P_Button->setObjectName(QStringLiteral("P_Button"));
     P_Button->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Btn_Update = createButton(P_Button, QStringLiteral("Btn_Update"));
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
+    Btn_Back = createButton(P_Button, QStringLiteral("Btn_Back"));
     Btn_Next = createButton(P_Button, QStringLiteral("Btn_Next"));
 
     applyGeometry(this, geometry());
@@ -130,8 +191,10 @@ void TFBootTCP::createControls()
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+    connect(Btn_Back, &QPushButton::clicked, this, &TFBootTCP::goBack);
+    connect(Btn_StopWait, &QPushButton::clicked, this, [this] { endWait(WaitEnd::Stopped); });
 
-    showPage(false);
+    showPage(Page::Address);
     Set_Lang();
 }
 
@@ -150,6 +213,8 @@ void TFBootTCP::Set_Lang()
     CB_Conf->setText(uiText(79));
     CB_Read_Conf->setText(uiText(80));
     Btn_Update->setText(uiText(81));
+    Btn_Back->setText(uiText(2004));
+    Btn_StopWait->setText(uiText(2005));
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -159,9 +224,21 @@ void TFBootTCP::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void TFBootTCP::hideEvent(QHideEvent *event)
+{
+    // Cancel, Escape and the close box all end here: the check stops at once, and an updater
+    // still running is left to itself.
+    if (!event->spontaneous()) {
+        cancelCheck();
+        if (m_waiting)
+            endWait(WaitEnd::Stopped);
+    }
+    QDialog::hideEvent(event);
+}
+
 void TFBootTCP::FormShow()
 {
-    showPage(false);
+    showPage(Page::Address);
     QString ip1, ip2, ip3, ip4;
     if (!Last_IP_Address.isEmpty() && Valid_IP(Last_IP_Address, &ip1, &ip2, &ip3, &ip4)) {
         E_IP1->setText(ip1);
@@ -171,19 +248,34 @@ void TFBootTCP::FormShow()
     }
     setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
     Esegui_Ping = false;
+    Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
     setLabelText(LPing, QString());
+    L_Message->clear();
+    M_Message->clear();
 }
 
-void TFBootTCP::showPage(bool options)
+void TFBootTCP::showPage(Page page)
 {
+    m_page = page;
+    const bool address = page == Page::Address;
     for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, L_Dot1,
-                                                        L_Dot2, L_Dot3, L_Ping, Btn_Ping, LPing,
-                                                        Btn_Cancel, Btn_Next})
-        w->setVisible(!options);
+                                                        L_Dot2, L_Dot3, L_Ping, Btn_Ping, LPing, Btn_Next})
+        w->setVisible(address);
     for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                        CB_Read_Conf, Btn_Update})
-        w->setVisible(options);
+                                                        CB_Read_Conf})
+        w->setVisible(page == Page::Choices);
+    P_Message->setVisible(page == Page::Run);
+    Btn_Update->setVisible(!address);
+    Btn_Back->setVisible(!address);
+    Btn_Cancel->setGeometry(address ? Btn_Back->geometry() : Btn_Next->geometry());
+}
+
+void TFBootTCP::goBack()
+{
+    if (m_waiting)
+        return;
+    showPage(m_page == Page::Run ? Page::Choices : Page::Address);
 }
 
 void TFBootTCP::addressEdited()
@@ -191,54 +283,97 @@ void TFBootTCP::addressEdited()
     // The device found was found at the old address: an update must not go elsewhere.
     if (Esegui_Ping) {
         Esegui_Ping = false;
+        Btn_Next->setEnabled(false);
         m_checkedAddress.clear();
         setLabelText(LPing, QString());
     }
 }
 
-void TFBootTCP::setResult(int textIndex, const QColor &colour)
+void TFBootTCP::setResult(const QString &text, const QColor &colour)
 {
     QPalette palette = LPing->palette();
     palette.setColor(QPalette::WindowText, colour);
     LPing->setPalette(palette);
-    setLabelText(LPing, uiText(textIndex));
+    setLabelText(LPing, text);
 }
 
 void TFBootTCP::LbButton1Click()
 {
-    if (m_checking)
+    if (isChecking())
         return;
     Esegui_Ping = false;
+    Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
     setLabelText(LPing, QString());
 
     const QStringList octets{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()};
-
-    // The window keeps painting during the check; nothing in it may change meanwhile.
-    m_checking = true;
-    const QList<QWidget *> locked{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping, Btn_Next, Btn_Cancel};
-    for (QWidget *w : locked)
+    m_probe = m_seams.probeFactory();
+    m_check = std::make_unique<ReachabilityCheck>(
+        *m_probe, m_seams.clock ? m_seams.clock : ReachabilityCheck::steadyClock());
+    const CheckState state = m_check->start(octets);
+    if (state != CheckState::Running) {
+        endCheck(state);
+        return;
+    }
+    m_checkedAddress = dottedAddress(*deviceAddress(octets));
+    // The address may not change under the check; Cancel and the close box stay for leaving.
+    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
         w->setEnabled(false);
-    const CheckState state = checkDevice(m_seams, octets, nullptr);
-    for (QWidget *w : locked)
+    setResult(uiText(2003).arg(m_checkedAddress), palette().color(QPalette::WindowText));
+    m_checkTimer->start();
+}
+
+void TFBootTCP::checkStep()
+{
+    if (!m_check)
+        return;
+    const CheckState state = m_check->step();
+    if (state != CheckState::Running) {
+        endCheck(state);
+        return;
+    }
+    if (m_seams.idle)
+        m_seams.idle();
+}
+
+void TFBootTCP::endCheck(CheckState state)
+{
+    m_checkTimer->stop();
+    m_check.reset();
+    m_probe.reset();
+    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
         w->setEnabled(true);
-    m_checking = false;
 
     switch (state) {
     case CheckState::Found:
         Esegui_Ping = true;
-        m_checkedAddress = dottedAddress(*deviceAddress(octets));
-        setResult(82, foundColour);
+        setResult(uiText(82), foundColour);
         break;
     case CheckState::NotFound:
-        setResult(83, notFoundColour);
+        setResult(uiText(83), notFoundColour);
         break;
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:
-        setResult(84, notFoundColour);
+        setResult(uiText(84), notFoundColour);
         break;
     }
+    if (!Esegui_Ping)
+        m_checkedAddress.clear();
+    Btn_Next->setEnabled(Esegui_Ping);
+}
+
+void TFBootTCP::cancelCheck()
+{
+    if (!isChecking())
+        return;
+    m_checkTimer->stop();
+    m_check.reset();
+    m_probe.reset();
+    m_checkedAddress.clear();
+    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
+        w->setEnabled(true);
+    setLabelText(LPing, QString());
 }
 
 void TFBootTCP::LbButton2Click()
@@ -247,7 +382,7 @@ void TFBootTCP::LbButton2Click()
         MessageBoxes::showError(this, uiText(85));
         return;
     }
-    showPage(true);
+    showPage(Page::Choices);
     Last_IP_Address = m_checkedAddress;
 }
 
@@ -261,36 +396,171 @@ UpdateChoices TFBootTCP::choices() const
     return c;
 }
 
+QString TFBootTCP::bankFilesText() const
+{
+    return uiText(2014).arg(QDir::toNativeSeparators(m_binFolder));
+}
+
 void TFBootTCP::LbButton4Click()
 {
     if (!Esegui_Ping) {
         MessageBoxes::showError(this, uiText(85));
         return;
     }
+    if (m_waiting)
+        return;
     const UpdateRequest request = openConfigurationUpdate(m_checkedAddress, choices());
-    UpdaterStart start;
+    m_binFolder = request.projectDir + QStringLiteral("/bin");
+    m_program.clear();
+    showPage(Page::Run);
+
+    // Held for as long as the updater is waited for: the job file and the bank files it reads
+    // must not change under it. An open dialog that runs nothing holds nothing.
     QString error;
+    m_lock = std::make_unique<UpdateLock>();
+    if (!m_lock->lock(request.productType, request.exeDir, m_binFolder, &error,
+                      UpdateLock::Wording::Window)) {
+        m_lock.reset();
+        showMessage(MessageKind::Error, uiText(2012), error + QLatin1Char('\n') + bankFilesText());
+        return;
+    }
+    UpdaterStart start;
     if (!prepareUpdate(request, &start, &error)) {
-        MessageBoxes::showError(this, error);
+        m_lock.reset();
+        showMessage(MessageKind::Error, uiText(2012), error + QLatin1Char('\n') + bankFilesText());
         return;
     }
     map_type_ModMSnmp = start.mapType;
-    startProgramAndWait(this, start.program, start.arguments);
-}
-
-void TFBootTCP::reject()
-{
-    // The check runs inside this dialog's handler; it ends by itself within 10 s.
-    if (m_checking)
-        return;
-    QDialog::reject();
-}
-
-void TFBootTCP::closeEvent(QCloseEvent *event)
-{
-    if (m_checking) {
-        event->ignore();
+    m_program = QFileInfo(start.program).fileName();
+    m_output = std::make_unique<ProgramOutputFile>();
+    m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor());
+    if (m_run.pid == 0) {
+        m_output.reset();
+        m_lock.reset();
+        showMessage(MessageKind::Error, uiText(2012),
+                    m_run.error + QLatin1Char('\n') + bankFilesText());
         return;
     }
-    QDialog::closeEvent(event);
+    m_waiting = true;
+    m_elapsed.start();
+    Btn_Update->setEnabled(false);
+    Btn_Back->setEnabled(false);
+    Btn_StopWait->setVisible(true);
+    showWaiting();
+    m_waitTimer->start();
+}
+
+void TFBootTCP::showWaiting()
+{
+    const qint64 seconds = m_elapsed.elapsed() / 1000;
+    showMessage(MessageKind::Information,
+                uiText(2006).arg(m_program).arg(seconds).arg(m_waitLimit.count() / 1000),
+                bankFilesText());
+}
+
+void TFBootTCP::waitStep()
+{
+    if (!m_waiting)
+        return;
+    if (programHasEnded(&m_run))
+        endWait(WaitEnd::Ended);
+    else if (m_elapsed.elapsed() >= m_waitLimit.count())
+        endWait(WaitEnd::Limit);
+    else
+        showWaiting();
+}
+
+void TFBootTCP::endWait(WaitEnd end)
+{
+    m_waitTimer->stop();
+    m_waiting = false;
+    // An updater that runs on keeps what it inherited; this dialog holds nothing once it no
+    // longer waits.
+    m_lock.reset();
+    const QString output = m_output ? m_output->tail(outputShownBytes).trimmed() : QString();
+    m_output.reset();
+    Btn_Update->setEnabled(true);
+    Btn_Back->setEnabled(true);
+    Btn_StopWait->setVisible(false);
+
+    MessageKind kind = MessageKind::Warning;
+    QString headline;
+    switch (end) {
+    case WaitEnd::Stopped:
+        headline = uiText(2013).arg(m_program).arg(m_elapsed.elapsed() / 1000);
+        break;
+    case WaitEnd::Limit:
+        m_run.outcome = ProgramOutcome::TimedOut;
+        headline = uiText(2009).arg(m_program).arg(m_waitLimit.count() / 1000.0);
+        break;
+    case WaitEnd::Ended:
+        switch (m_run.outcome) {
+        case ProgramOutcome::Exited:
+            kind = m_run.exitStatus == 0 ? MessageKind::Positive : MessageKind::Error;
+            headline = m_run.exitStatus == 0
+                           ? uiText(2007).arg(m_program)
+                           : uiText(2008).arg(m_program).arg(m_run.exitStatus);
+            break;
+        case ProgramOutcome::Signalled:
+            kind = MessageKind::Error;
+            headline = uiText(2010).arg(m_program).arg(m_run.signal).arg(
+                QString::fromLocal8Bit(::strsignal(m_run.signal)));
+            break;
+        case ProgramOutcome::EndedUnseen:
+        case ProgramOutcome::TimedOut:
+        case ProgramOutcome::NotStarted:
+            headline = uiText(2011).arg(m_program);
+            break;
+        }
+        break;
+    }
+    QString details = bankFilesText();
+    if (!output.isEmpty())
+        details += QLatin1Char('\n') + uiText(2015).arg(m_program) + QLatin1Char('\n') + output;
+    showMessage(kind, headline, details);
+}
+
+void TFBootTCP::showMessage(MessageKind kind, const QString &headlineText, const QString &details)
+{
+    // Dark text on a light tint, whatever the desktop's theme: the panel sets every colour it
+    // shows.
+    MessageColours colours;
+    switch (kind) {
+    case MessageKind::Information:
+        colours = {QColor(0xd1, 0xec, 0xf1), QColor(0x3d, 0x8e, 0xb9), QColor(0x0c, 0x3c, 0x4e)};
+        break;
+    case MessageKind::Positive:
+        colours = {QColor(0xd4, 0xed, 0xda), QColor(0x27, 0xae, 0x60), QColor(0x15, 0x47, 0x24)};
+        break;
+    case MessageKind::Warning:
+        colours = {QColor(0xff, 0xf3, 0xcd), QColor(0xf6, 0x74, 0x00), QColor(0x5c, 0x40, 0x04)};
+        break;
+    case MessageKind::Error:
+        colours = {QColor(0xf8, 0xd7, 0xda), QColor(0xda, 0x44, 0x53), QColor(0x72, 0x1c, 0x24)};
+        break;
+    }
+    QPalette panel = P_Message->palette();
+    panel.setColor(QPalette::Window, colours.background);
+    panel.setColor(QPalette::WindowText, colours.border);
+    P_Message->setPalette(panel);
+    QPalette text = M_Message->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        text.setColor(group, QPalette::Base, colours.background);
+        text.setColor(group, QPalette::Text, colours.text);
+        text.setColor(group, QPalette::Highlight, colours.text);
+        text.setColor(group, QPalette::HighlightedText, colours.background);
+    }
+    M_Message->setPalette(text);
+
+    QPalette headline = L_Message->palette();
+    headline.setColor(QPalette::WindowText, colours.text);
+    L_Message->setPalette(headline);
+    L_Message->setText(headlineText);
+    // The count of seconds changes the headline only: a selection in the details stays.
+    if (M_Message->toPlainText() != details) {
+        M_Message->setPlainText(details);
+        // What the updater printed last tells most why it failed.
+        M_Message->moveCursor(QTextCursor::End);
+        M_Message->ensureCursorVisible();
+    }
 }

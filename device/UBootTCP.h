@@ -4,10 +4,13 @@
 #include "device/UpdateChoices.h"
 
 #include "shared/Geometry.h"
+#include "shared/StartProgram.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,13 +20,19 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextEdit;
+class QTimer;
+class UpdateLock;
 
 // The update dialog: the device's address and a check that it answers, then what to
-// write and read back, then the updater. Created once at start and shown modally.
+// write and read back, then the updater and how it ended. Created once at start and shown
+// modally; the check and the wait for the updater run from the event loop, so the dialog
+// answers throughout while the rest of the program takes no input.
 class TFBootTCP : public QDialog, public LangWindow
 {
 public:
     explicit TFBootTCP(QWidget *parent = nullptr);
+    ~TFBootTCP() override;
 
     void Set_Lang() override;
     void FormShow();
@@ -59,28 +68,66 @@ public:
     QCheckBox *CB_Conf = nullptr;
     QCheckBox *CB_Read_Conf = nullptr;
     QPushButton *Btn_Update = nullptr;
+    // Back from the choices to the address, or from the updater's outcome to the choices.
+    QPushButton *Btn_Back = nullptr;
+    // The updater's run: the wait against its limit, then how it ended, where the bank files
+    // are and what it printed.
+    QFrame *P_Message = nullptr;
+    QLabel *L_Message = nullptr;   // how it stands or ended, in one sentence
+    QTextEdit *M_Message = nullptr; // why, where the bank files are, what the updater printed
+    QPushButton *Btn_StopWait = nullptr;
 
-    // Test seam: where echo requests go, the clock of the check and what it does between its
-    // steps (by default: serve the window for 10 ms).
+    // Test seam: where echo requests go, the clock of the check and what it does after each
+    // of its steps (by default nothing: a timer spaces them).
     ReachabilitySeams &checkSeams() { return m_seams; }
+    // Test seam: how long the dialog waits for the updater.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
+
+    bool isChecking() const { return m_check != nullptr; }
+    bool isWaiting() const { return m_waiting; }
 
     static const QList<WidgetGeometry> &geometry();
 
-    // Ignored while a check runs: the check ends by itself within about 10 s.
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    enum class Page { Address, Choices, Run };
+    enum class WaitEnd { Ended, Limit, Stopped };
+    enum class MessageKind { Information, Positive, Warning, Error };
+
     void createControls(); // FormCreate's controls
-    void showPage(bool options);
+    void showPage(Page page);
+    void goBack();
     void addressEdited();
-    void setResult(int textIndex, const QColor &colour);
+    void setResult(const QString &text, const QColor &colour);
     UpdateChoices choices() const;
 
+    void checkStep();
+    void endCheck(CheckState state);
+    void cancelCheck();
+
+    void waitStep();
+    void endWait(WaitEnd end);
+    void showWaiting();
+    void showMessage(MessageKind kind, const QString &headline, const QString &details);
+    QString bankFilesText() const;
+
     ReachabilitySeams m_seams;
-    bool m_checking = false;
+    std::unique_ptr<EchoProbe> m_probe;
+    std::unique_ptr<ReachabilityCheck> m_check;
+    QTimer *m_checkTimer = nullptr;
     QString m_checkedAddress; // the address that answered, in canonical form
+
+    Page m_page = Page::Address;
+    std::chrono::milliseconds m_waitLimit = updaterWaitLimit;
+    bool m_waiting = false;
+    ProgramRun m_run;
+    QString m_program;
+    QString m_binFolder;
+    std::unique_ptr<ProgramOutputFile> m_output;
+    std::unique_ptr<UpdateLock> m_lock;
+    QElapsedTimer m_elapsed;
+    QTimer *m_waitTimer = nullptr;
 };

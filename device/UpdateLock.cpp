@@ -2,8 +2,27 @@
 
 #include "UpdateJobFile.h"
 
+#include "shared/ULanguage.h"
+
+namespace {
+
+QString workspaceHeldText(qint64 holder, UpdateLock::Wording wording)
+{
+    switch (wording) {
+    case UpdateLock::Wording::CommandLine:
+        return QStringLiteral("Another update is running in this workspace (%1). Give each device "
+                              "its own --workspace to update devices side by side.")
+            .arg(runLockHolderText(holder));
+    case UpdateLock::Wording::Window:
+        return uiText(2016).arg(holder > 0 ? uiText(2017).arg(holder) : uiText(2018));
+    }
+    return QString();
+}
+
+} // namespace
+
 bool UpdateLock::lock(int productType, const QString &exeDir, const QString &binFolder,
-                      QString *error)
+                      QString *error, Wording wording)
 {
     if (jobWriterOf(productType) != JobWriter::None) {
         m_jobFile.emplace(jobFilePath(exeDir) + QStringLiteral(".lock"));
@@ -12,10 +31,7 @@ bool UpdateLock::lock(int productType, const QString &exeDir, const QString &bin
             break;
         case RunLock::Result::Held:
             if (error)
-                *error = QStringLiteral("Another update is running in this workspace (%1). Give "
-                                        "each device its own --workspace to update devices side "
-                                        "by side.")
-                             .arg(runLockHolderText(m_jobFile->holder()));
+                *error = workspaceHeldText(m_jobFile->holder(), wording);
             [[fallthrough]];
         case RunLock::Result::Failed:
             m_jobFile.reset();

@@ -18,9 +18,14 @@
 class UpdateLock
 {
 public:
+    // Who reads the message: the command line's tells how to run updates side by side, the
+    // window's names the holder in the UI texts.
+    enum class Wording { CommandLine, Window };
+
     // Takes both at once, or neither; does not wait for another run. False with the message
     // of the lock another process holds.
-    bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error);
+    bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error,
+              Wording wording = Wording::CommandLine);
 
 private:
     std::optional<RunLock> m_jobFile;

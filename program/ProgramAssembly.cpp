@@ -127,7 +127,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
                 auto lock = std::make_shared<UpdateLock>();
                 QString error;
                 if (!lock->lock(Product_Type, Exe_Dir, Project_Dir + QStringLiteral("/bin"),
-                                &error))
+                                &error, UpdateLock::Wording::Window))
                     throw TessalineError(error);
                 return lock;
             },

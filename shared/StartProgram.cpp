@@ -2,12 +2,16 @@
 
 #include "Errors.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -19,7 +23,8 @@ namespace {
 // Starts the program as our child in a session of its own: as a child its exit status
 // can be read, and in its own session no signal meant for us (a Ctrl-C, the terminal
 // closing) stops it half-way through writing a device.
-bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *pid, QString *error)
+bool spawnProgram(const QString &program, const QStringList &arguments, int outputFd, pid_t *pid,
+                  QString *error)
 {
     const QByteArray path = QFile::encodeName(program);
     QList<QByteArray> texts{path};
@@ -33,7 +38,12 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -51,37 +61,94 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
 
 } // namespace
 
-ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
-                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting)
+ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments, int outputFd)
 {
     ProgramRun run;
     pid_t pid = 0;
-    if (!spawnProgram(NomeSW, Parameter, &pid, &run.error)) {
+    if (!spawnProgram(program, arguments, outputFd, &pid, &run.error)) {
         run.outcome = ProgramOutcome::NotStarted;
         return run;
     }
     run.pid = pid;
+    return run;
+}
+
+bool programHasEnded(ProgramRun *run)
+{
+    int status = 0;
+    const pid_t ended = ::waitpid(static_cast<pid_t>(run->pid), &status, WNOHANG);
+    if (ended == run->pid && WIFEXITED(status)) {
+        run->outcome = ProgramOutcome::Exited;
+        run->exitStatus = WEXITSTATUS(status);
+        return true;
+    }
+    if (ended == run->pid && WIFSIGNALED(status)) {
+        run->outcome = ProgramOutcome::Signalled;
+        run->signal = WTERMSIG(status);
+        return true;
+    }
+    // Reaped by someone else: it has ended, and its status went with them.
+    if (ended < 0 && errno == ECHILD) {
+        run->outcome = ProgramOutcome::EndedUnseen;
+        return true;
+    }
+    return false;
+}
+
+ProgramOutputFile::ProgramOutputFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd >= 0)
+        return;
+    // Where the file system has no unnamed files: a named one, unlinked at once.
+    QByteArray name = folder + "/tessaline-output-XXXXXX";
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd >= 0)
+        ::unlink(name.constData());
+}
+
+ProgramOutputFile::~ProgramOutputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString ProgramOutputFile::tail(qint64 maxBytes) const
+{
+    struct stat info = {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return QString();
+    const qint64 start = std::max<qint64>(0, info.st_size - maxBytes);
+    QByteArray bytes(info.st_size - start, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done, start + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    // A cut line, or a character cut in half, would only confuse the reader.
+    if (start > 0)
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    return QString::fromLocal8Bit(bytes);
+}
+
+ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
+                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting)
+{
+    ProgramRun run = startProgramUnwaited(NomeSW, Parameter);
+    if (run.pid == 0)
+        return run;
 
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid && WIFEXITED(status)) {
-            run.outcome = ProgramOutcome::Exited;
-            run.exitStatus = WEXITSTATUS(status);
+        if (programHasEnded(&run))
             return run;
-        }
-        if (ended == pid && WIFSIGNALED(status)) {
-            run.outcome = ProgramOutcome::Signalled;
-            run.signal = WTERMSIG(status);
-            return run;
-        }
-        // Reaped by someone else: it has ended, and its status went with them.
-        if (ended < 0 && errno == ECHILD) {
-            run.outcome = ProgramOutcome::EndedUnseen;
-            return run;
-        }
         // A program that outruns the wait is left to itself; once it ends it stays a
         // finished child of ours until we end, which costs nothing.
         if (clock.elapsed() >= limit.count()) {

@@ -133,8 +133,8 @@ struct ShellParts
     Wired<SubsystemWindow> FNodeGuard;
     Wired<SubsystemWindow> FSNMP_Trap_Access_MBus;
 
-    // Update Device: compile, then write the bank files, then the update dialog, all while
-    // holding what Lock_Update takes.
+    // Update Device: compile, then write the bank files while holding what Lock_Update
+    // takes, then the update dialog.
     Wired<ShellHold> Lock_Update;
     Wired<ShellOperation> Compile_Project;
     Wired<ShellOperation> Write_Bank_Files;

@@ -547,10 +547,13 @@ void TFTessalineFirmWare::Update_Device()
     // Without both steps the update dialog would offer bank files of an earlier compile.
     if (!p.Compile_Project || !p.Write_Bank_Files)
         return;
-    // Held until the dialog closes: it runs the updater on these bank files.
-    const std::shared_ptr<void> held = p.Lock_Update ? p.Lock_Update.get()(this) : nullptr;
-    p.Compile_Project(this);
-    p.Write_Bank_Files(this);
+    {
+        // Held while the bank files are made, not while the dialog waits for the user: the
+        // dialog takes it again for as long as its updater runs.
+        const std::shared_ptr<void> held = p.Lock_Update ? p.Lock_Update.get()(this) : nullptr;
+        p.Compile_Project(this);
+        p.Write_Bank_Files(this);
+    }
     showDialog(p.FBootTCP->dialog());
 }
 

@@ -1,6 +1,8 @@
 #include "device/UBootTCP.h"
+#include "device/UpdateLock.h"
 
 #include "shared/MessageBoxes.h"
+#include "shared/RunLock.h"
 #include "shared/ULanguage.h"
 
 #include "FakeEchoProbe.h"
@@ -11,15 +13,45 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+
+using namespace std::chrono_literals;
+
 namespace {
+
+// An updater that runs the shell script body.
+QString installUpdater(const QString &folder, const QString &name, const QByteArray &body)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    writeAll(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Notes its process ID beside itself and runs until a file named as it plus ".go" appears.
+const QByteArray runsUntilReleased =
+    "echo $$ > \"$0.pid\"\nwhile [ ! -e \"$0.go\" ]; do sleep 0.05; done";
+
+// Whether text is pattern, where each "#" in pattern stands for a count of seconds.
+bool matchesWithSeconds(const QString &text, const QString &pattern)
+{
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QLatin1String("\\#"), QLatin1String("[0-9]+"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(text).hasMatch();
+}
 
 // Answers every request at once, or never.
 class BootTCPTest : public WindowTest
@@ -40,7 +72,7 @@ protected:
         QDir().mkpath(Project_Dir + "/bin");
     }
 
-    // A dialog whose check asks a fake device and moves a fake clock by 50 ms a step.
+    // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step.
     std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
     {
         auto dialog = std::make_unique<TFBootTCP>();
@@ -50,20 +82,48 @@ protected:
                     return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
                 },
             .clock = [this] { return now; },
-            .idle =
-                [this] {
-                    now += 50;
-                    QApplication::processEvents();
-                },
+            .idle = [this] { now += 250; },
         };
         dialog->show();
         return dialog;
+    }
+
+    // Runs the check to its end, the window served meanwhile.
+    static void check(TFBootTCP &d)
+    {
+        d.Btn_Ping->click();
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.isChecking(); }, generousWaitMs));
+    }
+
+    // Starts the updater and waits until the dialog says how it ended.
+    static void runUpdate(TFBootTCP &d)
+    {
+        d.Btn_Update->click();
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.isWaiting(); }, generousWaitMs));
+    }
+
+    // The dialog's panel: its headline, then its details.
+    static QString message(TFBootTCP &d)
+    {
+        return d.L_Message->text() + '\n' + d.M_Message->toPlainText();
+    }
+
+    QString bankFilesLine() const
+    {
+        return QStringLiteral("The bank files were written to %1/bin.").arg(Project_Dir);
     }
 
     static bool onOptionsPage(TFBootTCP &d)
     {
         return d.CB_Firmware->isVisible() && d.Btn_Update->isVisible() && !d.E_IP1->isVisible() &&
                !d.Btn_Next->isVisible();
+    }
+
+    // Page 2 once the updater was started: its run in place of the choices.
+    static bool onRunPage(TFBootTCP &d)
+    {
+        return d.P_Message->isVisible() && d.Btn_Update->isVisible() && !d.CB_Firmware->isVisible()
+               && !d.E_IP1->isVisible();
     }
 
     QStringList edits(TFBootTCP &d) const
@@ -74,7 +134,7 @@ protected:
     // Checks the device and goes to the options page.
     void checkAndNext(TFBootTCP &d)
     {
-        d.Btn_Ping->click();
+        ASSERT_NO_FATAL_FAILURE(check(d));
         ASSERT_TRUE(d.Esegui_Ping);
         d.Btn_Next->click();
         ASSERT_TRUE(onOptionsPage(d));
@@ -157,21 +217,17 @@ TEST_F(BootTCPTest, DotMovesToTheNextOctet)
     EXPECT_EQ(dialog->E_IP4->text(), QStringLiteral("205."));
 }
 
-TEST_F(BootTCPTest, NextIsRefusedWithoutAFoundDevice)
+TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
 {
     auto silent = makeDialog(false);
-    // Before any check.
-    silent->Btn_Next->click();
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});
-    EXPECT_FALSE(onOptionsPage(*silent));
+    EXPECT_FALSE(silent->Btn_Next->isEnabled());
 
     // After a check that found nothing.
-    silent->Btn_Ping->click();
+    ASSERT_NO_FATAL_FAILURE(check(*silent));
     EXPECT_EQ(silent->LPing->text(), QStringLiteral("Device Not Found!"));
     EXPECT_EQ(silent->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_GT(now, 10000);
-    silent->Btn_Next->click();
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});
+    EXPECT_FALSE(silent->Btn_Next->isEnabled());
     EXPECT_FALSE(onOptionsPage(*silent));
     EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
 
@@ -179,22 +235,21 @@ TEST_F(BootTCPTest, NextIsRefusedWithoutAFoundDevice)
     auto answering = makeDialog(true);
     probesOpened.clear();
     answering->E_IP4->setText("300");
-    answering->Btn_Ping->click();
+    ASSERT_NO_FATAL_FAILURE(check(*answering));
     EXPECT_EQ(answering->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
     EXPECT_EQ(answering->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(probesOpened.isEmpty());
-    answering->Btn_Next->click();
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});
+    EXPECT_FALSE(answering->Btn_Next->isEnabled());
 
     // Found, then the address edited: the device found is not the one typed.
     answering->E_IP4->setText("205");
-    answering->Btn_Ping->click();
+    ASSERT_NO_FATAL_FAILURE(check(*answering));
     EXPECT_EQ(answering->LPing->text(), QStringLiteral("Device Found!"));
+    EXPECT_TRUE(answering->Btn_Next->isEnabled());
     QTest::keyClicks(answering->E_IP4, "6");
     EXPECT_FALSE(answering->Esegui_Ping);
-    answering->Btn_Next->click();
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Device not found in network"});
-    EXPECT_FALSE(onOptionsPage(*answering));
+    EXPECT_FALSE(answering->Btn_Next->isEnabled());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
 TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
@@ -204,7 +259,7 @@ TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
     dialog->E_IP2->setText("0");
     dialog->E_IP3->setText("0");
     dialog->E_IP4->setText("1 ");
-    dialog->Btn_Ping->click();
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
     EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Found!"));
     EXPECT_EQ(dialog->LPing->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_LT(now, 1000);
@@ -225,27 +280,46 @@ TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
     EXPECT_TRUE(dialog->CB_Firmware->isChecked());
 }
 
-TEST_F(BootTCPTest, TheCheckCannotBeCancelledHalfway)
+// A device that never answers keeps the check going for 10 s; the dialog says what it checks,
+// keeps Next shut and lets the user leave at once, whichever way they leave.
+TEST_F(BootTCPTest, LeavingDuringTheCheckOfASilentPeerEndsItAtOnce)
 {
-    auto dialog = makeDialog(false);
-    int steps = 0;
-    dialog->checkSeams() = {
-        .probeFactory = [this] { return std::make_unique<FakeEchoProbe>(false, &probesOpened); },
-        .clock = [this] { return now; },
-        .idle =
-            [&] {
-                now += 50;
-                if (++steps == 3) {
-                    dialog->Btn_Cancel->click();
-                    dialog->reject();
-                    dialog->close();
-                }
-            },
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFBootTCP &)> leave;
     };
-    dialog->Btn_Ping->click();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Not Found!"));
-    EXPECT_TRUE(dialog->Btn_Cancel->isEnabled());
+    const Case cases[] = {
+        {"Cancel", [](TFBootTCP &d) { QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton); }},
+        {"Escape", [](TFBootTCP &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TFBootTCP &d) { d.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFBootTCP dialog;
+        // The real clock: nothing here moves time on for the check.
+        dialog.checkSeams().probeFactory = [this] {
+            return std::make_unique<FakeEchoProbe>(false, &probesOpened);
+        };
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, generousWaitMs));
+        dialog.Btn_Ping->click();
+        // The check runs from the event loop, which goes on serving the window.
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.LPing->text(), QStringLiteral("Checking 192.168.2.205..."));
+        EXPECT_TRUE(dialog.isChecking());
+        EXPECT_FALSE(dialog.Btn_Next->isEnabled());
+        EXPECT_FALSE(dialog.Btn_Ping->isEnabled());
+        EXPECT_TRUE(dialog.Btn_Cancel->isEnabled());
+
+        QElapsedTimer leaving;
+        leaving.start();
+        c.leave(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isChecking());
+        EXPECT_LT(leaving.elapsed(), 1000);
+        EXPECT_FALSE(dialog.Esegui_Ping);
+    }
 }
 
 TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
@@ -253,19 +327,28 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
     const QString program = installFakeUpdater(Exe_Dir, "TCP_PnNmea_Update.exe");
     auto dialog = makeDialog(true);
     checkAndNext(*dialog);
-    dialog->Btn_Update->click();
+    ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     const QString image = Master_Dir + "/simPnNmea.sim";
     const QString bin = Project_Dir + "/bin";
     EXPECT_EQ(recordedArguments(program),
               QStringList({"192.168.2.205", "2007", "FW", "FR", "PW", "PR", image, bin}));
 
-    // Only the read-back boxes; the dialog stays on page 2 and may start again.
+    // Back to the choices, only the read-back boxes; the dialog may start again.
+    EXPECT_TRUE(onRunPage(*dialog));
+    dialog->Btn_Back->click();
+    EXPECT_TRUE(onOptionsPage(*dialog));
     setChoices(*dialog, false, true, false, true);
-    dialog->Btn_Update->click();
+    ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     EXPECT_EQ(recordedArguments(program),
               QStringList({"192.168.2.205", "2007", "NO", "FR", "NO", "PR", image, bin}));
-    EXPECT_TRUE(onOptionsPage(*dialog));
+    EXPECT_TRUE(onRunPage(*dialog));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    // Back twice leads to the address, where Next still leads on to the device found.
+    dialog->Btn_Back->click();
+    dialog->Btn_Back->click();
+    EXPECT_TRUE(dialog->E_IP1->isVisible());
+    EXPECT_TRUE(dialog->Btn_Next->isEnabled());
 }
 
 TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
@@ -276,7 +359,7 @@ TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
     auto dialog = makeDialog(true);
     checkAndNext(*dialog);
     setChoices(*dialog, false, false, false, false);
-    dialog->Btn_Update->click();
+    ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     EXPECT_TRUE(fakeUpdaterRan(program));
     EXPECT_EQ(recordedArguments(program), QStringList());
     const QByteArray job = readAll(Exe_Dir + "/Ethernet_Update.xml");
@@ -286,7 +369,7 @@ TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
-TEST_F(BootTCPTest, FailuresShowAnErrorAndStartNothing)
+TEST_F(BootTCPTest, FailuresAreShownInTheDialogAndStartNothing)
 {
     struct Case
     {
@@ -315,14 +398,153 @@ TEST_F(BootTCPTest, FailuresShowAnErrorAndStartNothing)
         c.breakIt(Exe_Dir);
         auto dialog = makeDialog(true);
         checkAndNext(*dialog);
-        dialog->Btn_Update->click();
-        const QStringList shown = MessageBoxes::takeShownTexts();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().contains(QLatin1String(c.errorNames)))
-            << shown.first().toStdString();
+        ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        const QString shown = message(*dialog);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The update could not start.\n")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.errorNames))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(bankFilesLine())) << shown.toStdString();
         EXPECT_FALSE(fakeUpdaterRan(nmea));
         EXPECT_FALSE(fakeUpdaterRan(ethernet));
     }
+}
+
+// However the updater ends, the dialog says so in its own panel, with the status, what the
+// updater printed and where the bank files are; a wait past the limit or left by the user
+// leaves the updater running.
+TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
+{
+    const QString name = QStringLiteral("TCP_PnNmea_Update.exe");
+    struct Case
+    {
+        const char *name;
+        QByteArray script; // empty: a file that cannot be executed
+        std::chrono::milliseconds limit;
+        bool stopWaiting;
+        QString headline;
+        QString output;
+        bool runsOn;
+    };
+    const Case cases[] = {
+        {"status 0", "exit 0", 150s, false,
+         "The update has finished: TCP_PnNmea_Update.exe ended with status 0.", "", false},
+        {"status 3 with its output", "echo 'Device 192.168.2.205 refused the image' >&2; exit 3",
+         150s, false, "The update failed: TCP_PnNmea_Update.exe ended with status 3.",
+         "Device 192.168.2.205 refused the image", false},
+        {"killed by a signal", "echo erasing; kill -KILL $$", 150s, false,
+         "The update did not finish: TCP_PnNmea_Update.exe was ended by signal 9 (Killed).",
+         "erasing", false},
+        {"past the limit", runsUntilReleased, 300ms, false,
+         "TCP_PnNmea_Update.exe is still running after 0.3 s. It goes on by itself; whether the "
+         "update worked cannot be told here.",
+         "", true},
+        {"the user stops waiting", runsUntilReleased, 150s, true,
+         "No longer waiting for TCP_PnNmea_Update.exe after # s. It goes on by itself; whether "
+         "the update worked cannot be told here.",
+         "", true},
+        {"not started", "", 150s, false,
+         QStringLiteral("The update could not start.\nCannot start %1/%2: Permission denied")
+             .arg(Exe_Dir, name),
+         "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = installUpdater(Exe_Dir, name, c.script);
+        QFile::remove(program + ".go");
+        QFile::remove(program + ".pid");
+        if (c.script.isEmpty())
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+        auto dialog = makeDialog(true);
+        dialog->setWaitLimit(c.limit);
+        checkAndNext(*dialog);
+        dialog->Btn_Update->click();
+        if (c.stopWaiting) {
+            // The time against the limit while it runs; the rest of the dialog waits with it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                        generousWaitMs));
+            EXPECT_TRUE(matchesWithSeconds(message(*dialog),
+                                           "Waiting for TCP_PnNmea_Update.exe: # s of at most 150 "
+                                           "s.\n" + bankFilesLine()))
+                << message(*dialog).toStdString();
+            EXPECT_TRUE(dialog->Btn_StopWait->isVisible());
+            EXPECT_FALSE(dialog->Btn_Update->isEnabled());
+            EXPECT_FALSE(dialog->Btn_Back->isEnabled());
+            dialog->Btn_StopWait->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+
+        QString expected = c.headline + "\n" + bankFilesLine();
+        if (!c.output.isEmpty())
+            expected += "\nWhat TCP_PnNmea_Update.exe wrote:\n" + c.output;
+        EXPECT_TRUE(matchesWithSeconds(message(*dialog), expected))
+            << message(*dialog).toStdString();
+        EXPECT_TRUE(onRunPage(*dialog));
+        EXPECT_FALSE(dialog->Btn_StopWait->isVisible());
+        EXPECT_TRUE(dialog->Btn_Update->isEnabled());
+        EXPECT_TRUE(dialog->Btn_Back->isEnabled());
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+        if (c.runsOn) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                        generousWaitMs));
+            const auto pid = static_cast<pid_t>(readAll(program + ".pid").trimmed().toLongLong());
+            ASSERT_GT(pid, 0);
+            // The dialog no longer reaps it: the test does, once it has let it end.
+            EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the updater was stopped";
+            writeAll(program + ".go", "");
+            EXPECT_TRUE(QTest::qWaitFor([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; },
+                                        generousWaitMs));
+        }
+    }
+}
+
+// An open dialog holds nothing; the dialog holds the workspace and the bank files for as
+// long as its updater runs, and meets another update's hold with the holder's name.
+TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
+{
+    Product_Type = 4;
+    const QString bin = Project_Dir + "/bin";
+    const QString program = installUpdater(Exe_Dir, "Ethernet_Update.exe", runsUntilReleased);
+    auto dialog = makeDialog(true);
+    checkAndNext(*dialog);
+    {
+        UpdateLock other;
+        QString error;
+        EXPECT_TRUE(other.lock(4, Exe_Dir, bin, &error)) << error.toStdString();
+    }
+
+    dialog->Btn_Update->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); }, generousWaitMs));
+    {
+        UpdateLock other;
+        QString error;
+        EXPECT_FALSE(other.lock(4, Exe_Dir, bin, &error));
+        EXPECT_EQ(error, QStringLiteral("Another update is running in this workspace (process %1). "
+                                        "Give each device its own --workspace to update devices "
+                                        "side by side.")
+                             .arg(QCoreApplication::applicationPid()));
+    }
+    writeAll(program + ".go", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+    {
+        UpdateLock other;
+        QString error;
+        EXPECT_TRUE(other.lock(4, Exe_Dir, bin, &error)) << error.toStdString();
+    }
+
+    // Another update holds the workspace: the dialog names it and starts nothing.
+    QFile::remove(program + ".pid");
+    RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
+    ASSERT_EQ(other.lock(0ms, nullptr), RunLock::Result::Locked);
+    dialog->Btn_Update->click();
+    EXPECT_FALSE(dialog->isWaiting());
+    EXPECT_EQ(message(*dialog),
+              QStringLiteral("The update could not start.\nAnother update is running in this "
+                             "workspace (process %1). Try again once it has ended.\n")
+                      .arg(QCoreApplication::applicationPid())
+                  + bankFilesLine());
+    EXPECT_FALSE(QFile::exists(program + ".pid"));
 }
 
 } // namespace

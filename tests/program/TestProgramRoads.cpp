@@ -2,6 +2,7 @@
 // window of the program and the operations behind its buttons.
 
 #include "compiler/BankFolderLock.h"
+#include "device/UpdateLock.h"
 #include "program/ProgramAssembly.h"
 #include "shared/RunLock.h"
 #include "shared/FileDialogs.h"
@@ -90,8 +91,8 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
 }
 
 // Update Device holds the configuration's bin folder, and the workspace's job file where the
-// updater reads one, until its dialog closes; where another run holds either, it says which
-// and changes nothing.
+// updater reads one, while it compiles and writes the bank files, not while its dialog waits
+// for the user; where another run holds either, it says which and changes nothing.
 TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
 {
     ASSERT_TRUE(writeAll(Project_Dir + "/bin/bank1.bin", "old"));
@@ -106,20 +107,17 @@ TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
         EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
     }
 
-    // Held while the dialog is open, let go when it closes.
-    QString whileOpen;
+    // Let go once the bank files are written: the open dialog runs nothing yet.
+    QString whileOpen = QStringLiteral("not opened");
     WhenModalOpens onOpen([&whileOpen](QWidget *dialog) {
-        QString error;
+        whileOpen.clear();
         BankFolderLock other(Project_Dir + "/bin");
-        if (!other.lock(std::chrono::milliseconds(0), &error))
-            whileOpen = error;
+        other.lock(std::chrono::milliseconds(0), &whileOpen);
         dialog->close();
     });
     click(&TFTessalineFirmWare::Btn_CreateBin);
-    EXPECT_TRUE(whileOpen.startsWith(QStringLiteral("Another compile or update is writing ")))
-        << whileOpen.toStdString();
-    BankFolderLock after(Project_Dir + "/bin");
-    EXPECT_TRUE(after.lock(std::chrono::milliseconds(0), nullptr));
+    EXPECT_EQ(whileOpen, QString());
+    EXPECT_NE(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
 }
 
 class ModbusMasterProgramRoadsTest : public ProgramRoadsTest
@@ -128,14 +126,28 @@ protected:
     int productType() const override { return 4; }
 };
 
-TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceRefusesWhileAnotherUpdateUsesTheWorkspace)
+// An idle Update Device beside an update in the same workspace: the open dialog does not stand
+// in the other's way, and the window that meets an update at work names its holder in the
+// window's words.
+TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceBesideAnotherUpdateInTheWorkspace)
 {
+    QString besideIdle = QStringLiteral("not opened");
+    WhenModalOpens onOpen([&besideIdle](QWidget *dialog) {
+        besideIdle.clear();
+        UpdateLock other;
+        other.lock(Product_Type, Exe_Dir, Project_Dir + "/bin", &besideIdle);
+        dialog->close();
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    EXPECT_EQ(besideIdle, QString());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+
+    QDir(Project_Dir + "/bin").removeRecursively();
     RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(std::chrono::milliseconds(0), nullptr), RunLock::Result::Locked);
     EXPECT_EQ(refusedUpdateDevice(),
               QStringList{QStringLiteral("Another update is running in this workspace (process "
-                                         "%1). Give each device its own --workspace to update "
-                                         "devices side by side.")
+                                         "%1). Try again once it has ended.")
                               .arg(QCoreApplication::applicationPid())});
     EXPECT_TRUE(QDir(Project_Dir + "/bin").entryList(QDir::Files).isEmpty());
 }

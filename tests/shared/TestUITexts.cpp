@@ -63,7 +63,7 @@ TEST_F(UITextsTest, BaseTextsFillEveryEntry)
         EXPECT_FALSE(text.contains('\n') || text.contains('\r'));
         blanks += text == " " ? 1 : 0;
     }
-    EXPECT_EQ(blanks, 817);
+    EXPECT_EQ(blanks, 801);
 }
 
 TEST_F(UITextsTest, ReloadStartsAgainFromBaseTexts)
