@@ -39,7 +39,8 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
     // Absolute, so that the updater and the job file name the same folders wherever the
     // command was started from.
     const QStringList problems =
-        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()), WorkspaceFolders::Leave);
+        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()), WorkspaceFolders::Leave)
+            .problems;
     for (const QString &problem : problems)
         Output::printError(problem);
     // The settings file remembers a configuration, but a command opens the one it is given.

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "ProductTable.h"
+#include "ProgramContext.h"
 #include "RegularFile.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
@@ -15,21 +16,19 @@
 namespace {
 
 const QString settingsFileName = QStringLiteral("Tessaline.xml");
-const QString defaultIpAddress = QStringLiteral("192.168.2.205");
-const QString defaultLanguage = QStringLiteral("English");
 
 // Group and value elements of the settings file, in the order they are written.
 struct SettingsFlag
 {
     const char *element;
-    bool *value;
+    bool ProgramSettings::*value;
 };
 
 const SettingsFlag settingsFlags[] = {
-    {"enable_internet", &Enable_Internet},
-    {"enable_update", &Enable_Update},
-    {"enable_jump_field_tables", &Enable_Jump_Field_Tables},
-    {"Double_Click_Auto_Size", &Enable_DblClick_AutoSize},
+    {"enable_internet", &ProgramSettings::Enable_Internet},
+    {"enable_update", &ProgramSettings::Enable_Update},
+    {"enable_jump_field_tables", &ProgramSettings::Enable_Jump_Field_Tables},
+    {"Double_Click_Auto_Size", &ProgramSettings::Enable_DblClick_AutoSize},
 };
 
 // The settings file: value elements inside group elements. For each group the first
@@ -89,56 +88,80 @@ void writeValueElement(QXmlStreamWriter &xml, const QString &name, const QString
     xml.writeEndElement();
 }
 
-void takeDefaults()
+// The settings as the globals hold them, and back: the windows still read and write these.
+ProgramSettings settingsInGlobals()
 {
-    Project_Name.clear();
-    Last_IP_Address = defaultIpAddress;
-    Language_Name = defaultLanguage;
-    for (const SettingsFlag &flag : settingsFlags)
-        *flag.value = false;
-}
-
-// The configuration files, each with the family of the side whose tables it holds (none:
-// every type's).
-struct ProjectFile
-{
-    QString *path;
-    const char *fileName;
-    std::optional<ProductFamily> family;
-};
-
-const QList<ProjectFile> &projectFiles()
-{
-    using enum ProductFamily;
-    static const QList<ProjectFile> files = {
-        {&File_ParGen, "ParGen.xml", std::nullopt},
-        {&File_SNMP_Trap, "SNMP_Trap.xml", std::nullopt},
-        {&File_CAN_Rec_Frames, "CAN_Rec_Frames.xml", Can},
-        {&File_CAN_Send_Frames, "CAN_Send_Frames.xml", Can},
-        {&File_CAN_Rec_Info, "CAN_Rec_Info.xml", Can},
-        {&File_CAN_Send_Info, "CAN_Send_Info.xml", Can},
-        {&File_DNETM_Net, "DNETM_Net.xml", DeviceNetMaster},
-        {&File_DNETM_DefOff, "DNETM_DefOff.xml", DeviceNetMaster},
-        {&File_ModbusM_SetAccess, "ModbusM_SetAccess.xml", ModbusMaster},
-        {&File_J1939_Rec_Frames, "J1939_Rec_Frames.xml", J1939},
-        {&File_J1939_Send_Frames, "J1939_Send_Frames.xml", J1939},
-        {&File_NMEA_Rec_Frames, "NMEA_Rec_Frames.xml", Nmea2000},
-        {&File_NMEA_Send_Frames, "NMEA_Send_Frames.xml", Nmea2000},
-        {&File_SDO_Server_CANopen, "SDO_Server_CANopen.xml", Canopen},
-        {&File_SDO_Client_CANopen, "SDO_Client_CANopen.xml", Canopen},
-        {&File_PDO_CANopen, "PDO_CANopen.xml", Canopen},
-        {&File_ReStart_CANopen, "ReStart_CANopen.xml", Canopen},
-        {&File_NodeGuard, "NodeGuard.xml", Canopen},
-        {&File_M_Bus, "M_Bus.xml", MBus},
-        {&File_ModbusTCPM_SetAccess, "ModbusTCPM_SetAccess.xml", ModbusTcpMaster},
-        {&File_DMX_Default_Values, "DMX_Default_Values.xml", Dmx},
+    return {
+        .lastConfiguration = Project_Name,
+        .Last_IP_Address = Last_IP_Address,
+        .Language_Name = Language_Name,
+        .Enable_Internet = Enable_Internet,
+        .Enable_Update = Enable_Update,
+        .Enable_Jump_Field_Tables = Enable_Jump_Field_Tables,
+        .Enable_DblClick_AutoSize = Enable_DblClick_AutoSize,
     };
-    return files;
 }
 
-QString projectPath(const QString &fileName)
+void putSettingsInGlobals(const ProgramSettings &settings)
 {
-    return Project_Dir.isEmpty() ? QString() : Project_Dir + QLatin1Char('/') + fileName;
+    Project_Name = settings.lastConfiguration;
+    Last_IP_Address = settings.Last_IP_Address;
+    Language_Name = settings.Language_Name;
+    Enable_Internet = settings.Enable_Internet;
+    Enable_Update = settings.Enable_Update;
+    Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
+    Enable_DblClick_AutoSize = settings.Enable_DblClick_AutoSize;
+}
+
+void putWorkspaceInGlobals(const WorkspacePaths &workspace)
+{
+    Exe_Dir = workspace.Exe_Dir;
+    Master_Dir = workspace.Master_Dir;
+    Projects_Dir = workspace.Projects_Dir;
+    Language_Dir = workspace.Language_Dir;
+}
+
+void putFilePathsInGlobals(const Configuration &c)
+{
+    File_ParGen = c.File_ParGen;
+    File_CAN_Rec_Frames = c.File_CAN_Rec_Frames;
+    File_CAN_Send_Frames = c.File_CAN_Send_Frames;
+    File_CAN_Rec_Info = c.File_CAN_Rec_Info;
+    File_CAN_Send_Info = c.File_CAN_Send_Info;
+    File_DNETM_Net = c.File_DNETM_Net;
+    File_DNETM_DefOff = c.File_DNETM_DefOff;
+    File_ModbusM_SetAccess = c.File_ModbusM_SetAccess;
+    File_J1939_Rec_Frames = c.File_J1939_Rec_Frames;
+    File_J1939_Send_Frames = c.File_J1939_Send_Frames;
+    File_NMEA_Rec_Frames = c.File_NMEA_Rec_Frames;
+    File_NMEA_Send_Frames = c.File_NMEA_Send_Frames;
+    File_SDO_Server_CANopen = c.File_SDO_Server_CANopen;
+    File_SDO_Client_CANopen = c.File_SDO_Client_CANopen;
+    File_PDO_CANopen = c.File_PDO_CANopen;
+    File_ReStart_CANopen = c.File_ReStart_CANopen;
+    File_NodeGuard = c.File_NodeGuard;
+    File_M_Bus = c.File_M_Bus;
+    File_ModbusTCPM_SetAccess = c.File_ModbusTCPM_SetAccess;
+    File_DMX_Default_Values = c.File_DMX_Default_Values;
+    File_SNMP_Trap = c.File_SNMP_Trap;
+}
+
+void putConfigurationInGlobals(const Configuration &configuration)
+{
+    Project_Name = configuration.Project_Name;
+    Project_Dir = configuration.Project_Dir;
+    putFilePathsInGlobals(configuration);
+}
+
+// The context as the globals hold it once the start has filled them.
+ProgramContext contextInGlobals()
+{
+    return {
+        .product = productInfo(Product_Type),
+        .workspace = {Exe_Dir, Master_Dir, Projects_Dir, Language_Dir},
+        .settings = settingsInGlobals(),
+        .UI_Texts = UI_Texts,
+    };
 }
 
 } // namespace
@@ -163,10 +186,7 @@ void initWorkspace(const QString &exeDir)
 
 void setWorkspacePaths(const QString &exeDir)
 {
-    Exe_Dir = exeDir;
-    Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
-    Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
-    Language_Dir = Exe_Dir + QStringLiteral("/LANGUAGE");
+    putWorkspaceInGlobals(workspaceAt(exeDir));
 }
 
 QString settingsFilePath()
@@ -174,41 +194,53 @@ QString settingsFilePath()
     return Exe_Dir + QLatin1Char('/') + settingsFileName;
 }
 
+std::optional<ProgramSettings> readSettings(const QString &path, QString *problem)
+{
+    ProgramSettings settings = defaultSettings();
+    SettingsReader file;
+    if (!pathExists(path) || !readXmlFile(path, file, problem))
+        return std::nullopt;
+    settings.lastConfiguration = file.valueText("lastproj", "projectname", QString());
+    settings.Last_IP_Address =
+        file.valueText("lastipadd", "ipaddress", settings.Last_IP_Address);
+    settings.Language_Name = file.valueText("lastlang", "language", settings.Language_Name);
+    for (const SettingsFlag &flag : settingsFlags)
+        settings.*flag.value =
+            file.valueText("lastinternet", flag.element, QString()) == QLatin1String("1");
+    return settings;
+}
+
 void readSettingsFile(QString *problem)
 {
-    takeDefaults();
-    SettingsReader settings;
-    if (!pathExists(settingsFilePath()) ||
-        !readXmlFile(settingsFilePath(), settings, problem)) {
+    const std::optional<ProgramSettings> settings = readSettings(settingsFilePath(), problem);
+    putSettingsInGlobals(settings.value_or(defaultSettings()));
+    if (!settings)
         Project_Dir.clear();
-        return;
-    }
-    Project_Name = settings.valueText("lastproj", "projectname", QString());
-    Last_IP_Address = settings.valueText("lastipadd", "ipaddress", defaultIpAddress);
-    Language_Name = settings.valueText("lastlang", "language", defaultLanguage);
-    for (const SettingsFlag &flag : settingsFlags)
-        *flag.value =
-            settings.valueText("lastinternet", flag.element, QString()) == QLatin1String("1");
 }
 
 QByteArray settingsFileBytes()
+{
+    return settingsFileBytes(settingsInGlobals());
+}
+
+QByteArray settingsFileBytes(const ProgramSettings &settings)
 {
     XmlFileWriter writer;
     QXmlStreamWriter &xml = writer.stream();
     xml.writeStartElement(QStringLiteral("Conf_Settings"));
     xml.writeStartElement(QStringLiteral("lastproj"));
-    writeValueElement(xml, QStringLiteral("projectname"), Project_Name);
+    writeValueElement(xml, QStringLiteral("projectname"), settings.lastConfiguration);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastipadd"));
-    writeValueElement(xml, QStringLiteral("ipaddress"), Last_IP_Address);
+    writeValueElement(xml, QStringLiteral("ipaddress"), settings.Last_IP_Address);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastlang"));
-    writeValueElement(xml, QStringLiteral("language"), Language_Name);
+    writeValueElement(xml, QStringLiteral("language"), settings.Language_Name);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastinternet"));
     for (const SettingsFlag &flag : settingsFlags)
         xml.writeTextElement(QLatin1String(flag.element),
-                             *flag.value ? QStringLiteral("1") : QStringLiteral("0"));
+                             settings.*flag.value ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeEndElement();
     xml.writeEndElement();
     return writer.finish();
@@ -235,24 +267,24 @@ void reopenLastConfiguration()
         Project_Dir.clear();
 }
 
-void openConfiguration(const QString &name)
+Configuration openConfiguration(const QString &name)
 {
-    Project_Name = name;
-    if (name.isEmpty())
-        Project_Dir.clear();
-    else
-        Project_Dir = Projects_Dir + QLatin1Char('/') + name;
-    Set_Files();
+    const QString dir = name.isEmpty() ? QString() : Projects_Dir + QLatin1Char('/') + name;
+    const Configuration configuration = configurationAt(productInfo(Product_Type), name, dir);
+    putConfigurationInGlobals(configuration);
+    return configuration;
 }
 
-void openConfigurationFolder(const QString &path)
+Configuration openConfigurationFolder(const QString &path)
 {
-    Project_Dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    Project_Name = QFileInfo(Project_Dir).fileName();
-    Set_Files();
+    const QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const Configuration configuration =
+        configurationAt(productInfo(Product_Type), QFileInfo(dir).fileName(), dir);
+    putConfigurationInGlobals(configuration);
+    return configuration;
 }
 
-QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
+WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders)
 {
     switch (folders) {
     case WorkspaceFolders::Create:
@@ -262,24 +294,21 @@ QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
         setWorkspacePaths(exeDir);
         break;
     }
-    QStringList problems;
+    WorkspaceStart start;
     QString problem;
     readSettingsFile(&problem);
     if (!problem.isEmpty())
-        problems.append(problem + QStringLiteral(" The default settings are used."));
+        start.problems.append(problem + QStringLiteral(" The default settings are used."));
     setProductIdentity();
     problem.clear();
     Load_Language(&problem);
     if (!problem.isEmpty())
-        problems.append(problem + QStringLiteral(" The texts are in English."));
-    return problems;
+        start.problems.append(problem + QStringLiteral(" The texts are in English."));
+    start.context = contextInGlobals();
+    return start;
 }
 
 void Set_Files()
 {
-    for (const ProjectFile &file : projectFiles()) {
-        const ProductInfo *product = productInfo(Product_Type);
-        const bool used = !file.family || (product && product->has(*file.family));
-        *file.path = used ? projectPath(QLatin1String(file.fileName)) : QString();
-    }
+    putFilePathsInGlobals(configurationAt(productInfo(Product_Type), Project_Name, Project_Dir));
 }

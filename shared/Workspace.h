@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ProgramContext.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The folders beside the program, the settings file "Tessaline.xml" and the paths of
 // the open configuration's files.
@@ -32,13 +37,26 @@ enum class WorkspaceFolders {
     Leave,  // a command: it leaves no folders behind in the workspace
 };
 
+struct WorkspaceStart
+{
+    ProgramContext context;
+    // A settings file or a language file that could not be read, one message each: the
+    // defaults stand in for it.
+    QStringList problems;
+};
+
 // The start of the workspace that the main window and every command share: the paths of
 // the workspace at exeDir, the settings file, the product's identity strings and the
 // language the settings name. A settings file or a language file that cannot be read
-// leaves the defaults in place: the list says which and why, one message each.
-QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders);
+// leaves the defaults in place and says so among the problems.
+WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders);
+
+// The settings file at path; none when there is no file or it cannot be read (*problem,
+// when given, then says why if it exists).
+std::optional<ProgramSettings> readSettings(const QString &path, QString *problem = nullptr);
 
 // The settings file as written: no declaration, no comment, no indentation.
+QByteArray settingsFileBytes(const ProgramSettings &settings);
 QByteArray settingsFileBytes();
 
 // Writes the settings file whole. Returns false with a message on failure.
@@ -50,11 +68,11 @@ void reopenLastConfiguration();
 
 // Opens the configuration named name (an existing folder in PROJECTS), or none when
 // name is empty. Rebuilds the file paths.
-void openConfiguration(const QString &name);
+Configuration openConfiguration(const QString &name);
 
 // Opens the configuration folder at path, inside PROJECTS or anywhere else: its name is
 // the folder's. Rebuilds the file paths.
-void openConfigurationFolder(const QString &path);
+Configuration openConfigurationFolder(const QString &path);
 
 // Rebuilds the paths of the configuration files that the product type uses; every
 // path is empty while no configuration is open.

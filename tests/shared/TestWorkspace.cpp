@@ -1,3 +1,4 @@
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -296,6 +297,47 @@ TEST_F(WorkspaceTest, NoOpenConfigurationMeansNoPaths)
     openConfiguration(QString());
     EXPECT_EQ(Project_Dir, "");
     EXPECT_EQ(setPaths(), QStringList());
+}
+
+TEST_F(WorkspaceTest, TheStartReturnsTheContextItReads)
+{
+    writeSettings("<Conf_Settings><lastproj><projectname>Plant 1</projectname></lastproj>"
+                  "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                  "<lastinternet><enable_internet>1</enable_internet>"
+                  "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
+    const WorkspaceStart start = startWorkspace(m_dir.path(), WorkspaceFolders::Leave);
+    EXPECT_EQ(start.problems, QStringList());
+    const ProgramContext &context = start.context;
+    EXPECT_EQ(context.product, productInfo(Product_Type));
+    EXPECT_EQ(context.workspace, workspaceAt(m_dir.path()));
+    ProgramSettings expected = defaultSettings();
+    expected.lastConfiguration = "Plant 1";
+    expected.Last_IP_Address = "10.0.0.7";
+    expected.Enable_Internet = true;
+    expected.Enable_DblClick_AutoSize = true;
+    EXPECT_EQ(context.settings, expected);
+    EXPECT_EQ(context.UI_Texts.size(), Num_Texts);
+    EXPECT_EQ(context.UI_Texts.value(17), "New Configuration");
+}
+
+// A configuration is a value built from a product row: no global is read or written, so a
+// test reaches every variant without switching the program's product type.
+TEST_F(WorkspaceTest, AConfigurationOnEveryRowNamesThatRowsFiles)
+{
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        const ProgramContext context{.product = &row, .workspace = workspaceAt("/w")};
+        const Configuration configuration = context.configurationNamed("Plant");
+        EXPECT_EQ(configuration.Project_Dir, "/w/PROJECTS/Plant");
+        EXPECT_EQ(context.configurationInFolder("/w/PROJECTS/./Plant/"), configuration);
+        for (const ConfigurationFile &file : configurationFiles()) {
+            SCOPED_TRACE(file.fileName);
+            const bool used = !file.family || row.has(*file.family);
+            EXPECT_EQ(configuration.*file.path,
+                      used ? "/w/PROJECTS/Plant/" + QString::fromLatin1(file.fileName) : QString());
+        }
+    }
+    EXPECT_EQ(File_ParGen, QString());
 }
 
 } // namespace
