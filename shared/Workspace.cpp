@@ -252,6 +252,16 @@ void openConfigurationFolder(const QString &path)
     Set_Files();
 }
 
+namespace {
+
+// A reader's message ("Cannot read PATH: reason") as a sentence that another can follow.
+QString asSentence(const QString &message)
+{
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+} // namespace
+
 QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
 {
     switch (folders) {
@@ -266,12 +276,12 @@ QStringList startWorkspace(const QString &exeDir, WorkspaceFolders folders)
     QString problem;
     readSettingsFile(&problem);
     if (!problem.isEmpty())
-        problems.append(problem + QStringLiteral(" The default settings are used."));
+        problems.append(asSentence(problem) + QStringLiteral(" The default settings are used."));
     setProductIdentity();
     problem.clear();
     Load_Language(&problem);
     if (!problem.isEmpty())
-        problems.append(problem + QStringLiteral(" The texts are in English."));
+        problems.append(asSentence(problem) + QStringLiteral(" The texts are in English."));
     return problems;
 }
 
