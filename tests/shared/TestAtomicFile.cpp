@@ -333,3 +333,18 @@ TEST(AtomicFile, DebrisOfAKilledRunIsRemovedAndNothingElse)
     EXPECT_TRUE(QFileInfo(plant + "/bin.set.link00").isSymLink());
     EXPECT_EQ(readAll(dir.filePath("other/bank1.bin")), QByteArray("mine"));
 }
+
+// The old file of a set is set aside under a longer name than the new one is written under:
+// where only that name is too long, the message says so, and the old file stays.
+TEST(AtomicFile, FailedReserveGivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    // ".XXXXXX" still fits in a file name of 255 bytes, ".old.XXXXXX" does not.
+    const QString path = dir.filePath(QString(246, 'b'));
+    ASSERT_TRUE(writeAll(path, "old"));
+    QString error;
+    EXPECT_FALSE(writeFilesWhole({{path, "new"}}, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot write %1: File name too long").arg(path));
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
