@@ -122,7 +122,8 @@ bool moveWithoutReplacing(const QString &from, const QString &to, bool *existed,
 // Flushes what was written to path's folder (a file put in, renamed or removed) to the disk.
 bool syncFolder(const QString &folder, QString *reason)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         *reason = systemErrorText(errno);
         if (fd >= 0)
@@ -305,8 +306,7 @@ bool isWrittenInto(const QString &path)
            (findWriteTarget(path, &target, nullptr) && target.kind == WriteTarget::Kind::Node);
 }
 
-bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error,
-                    IfExists ifExists)
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error, IfExists ifExists)
 {
     if (path == standardOutputPath) {
         QFile out;
@@ -539,7 +539,8 @@ bool removeSetFolder(int dirFd, const QString &parent, const QString &name,
     if (::fstatat(dirFd, native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(status.st_mode))
         return false;
-    const int fd = ::openat(dirFd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::openat(dirFd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const QStringList entries = entriesOf(parent + QLatin1Char('/') + name);

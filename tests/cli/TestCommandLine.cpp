@@ -277,8 +277,8 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
         {"an export over a link that leads nowhere, with --force",
          [](const QString &ws, const QString &config) {
              makeLink("gone.xml", ws + "/Linked.xml");
-             return QStringList{"export", "gsdml", config, "--output", ws + "/Linked.xml",
-                                "--force"};
+             return QStringList{"export",           "gsdml",  config, "--output",
+                                ws + "/Linked.xml", "--force"};
          },
          "Linked.xml: it is a link to gone.xml, which does not exist."},
         {"a bank folder linked to nothing",
@@ -428,15 +428,16 @@ TEST_F(CommandLineTest, UnreadableSettingsAreNamedAndTheDefaultsUsed)
         {"settings that are a FIFO", nullptr, "STR43 = x\n",
          "Tessaline.xml is not a regular file. The default settings are used."},
         {"a language file that is missing",
-         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>", nullptr,
-         "There is no language file \"Deutsch.lng\" in "},
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "There is no language file \"Deutsch.lng\" in "},
         // There is one, and the reason it cannot be read is the one to say.
         {"a language file that is a FIFO",
-         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>", nullptr,
-         "LANGUAGE/Deutsch.lng is not a regular file.", Case::Special::None, Case::Special::Fifo},
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "LANGUAGE/Deutsch.lng is not a regular file.", Case::Special::None,
+         Case::Special::Fifo},
         {"a language file linked to nothing",
-         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>", nullptr,
-         "LANGUAGE/Deutsch.lng: it is a link to nowhere.lng, which does not exist",
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "LANGUAGE/Deutsch.lng: it is a link to nowhere.lng, which does not exist",
          Case::Special::None, Case::Special::BrokenLink},
         {"settings linked to nothing", nullptr, "STR43 = x\n",
          "Tessaline.xml: it is a link to nowhere.xml, which does not exist. The default settings "

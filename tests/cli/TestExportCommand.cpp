@@ -356,7 +356,8 @@ public:
     {
         std::fflush(stdout);
         m_saved = ::dup(STDOUT_FILENO);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, STDOUT_FILENO);
         ::close(fd);
     }
@@ -415,19 +416,21 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
         {"a socket", Target::Socket, S_IFSOCK, "exists already; --force replaces it.",
          "it is not a regular file"},
         {"-", Target::Stdout, 0, nullptr, nullptr},
-        {"a link that leads nowhere", Target::BrokenLink, S_IFLNK,
-         "it is a link to ", "it is a link to "},
+        {"a link that leads nowhere", Target::BrokenLink, S_IFLNK, "it is a link to ",
+         "it is a link to "},
     };
     const QString scratch = workspace + QStringLiteral("/targets");
     for (const Case &c : cases) {
         for (const bool force : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1%2").arg(QLatin1String(c.name),
-                                                    force ? QStringLiteral(", --force") : QString())
-                             .toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1%2")
+                    .arg(QLatin1String(c.name), force ? QStringLiteral(", --force") : QString())
+                    .toStdString());
             QDir(scratch).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(scratch));
-            const QString path = c.target == Target::Stdout ? QStringLiteral("-")
-                                                            : scratch + QStringLiteral("/device.gsd");
+            const QString path = c.target == Target::Stdout
+                                     ? QStringLiteral("-")
+                                     : scratch + QStringLiteral("/device.gsd");
             const QString real = scratch + QStringLiteral("/real.gsd");
             int fifoReader = -1;
             switch (c.target) {
@@ -446,7 +449,8 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
                 break;
             case Target::Device:
                 // The null device's numbers, in a folder of the test's own.
-                if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) !=
+                    0) {
                     std::cout << "[  SKIPPED ] " << c.name << ": mknod is not allowed here\n";
                     continue;
                 }
@@ -460,7 +464,8 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
             case Target::Stdout:
                 break;
             }
-            const QStringList before = QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QStringList before = QDir(scratch).entryList(
+                QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             QStringList arguments{"export", "gsd", "Plant 1", "--output", path};
             if (force)
                 arguments += QStringLiteral("--force");
@@ -478,11 +483,14 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
                     << run.err.toStdString();
             } else {
                 EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
-                EXPECT_EQ(run.out, c.target == Target::Stdout ? QString() : path + QLatin1Char('\n'));
+                EXPECT_EQ(run.out,
+                          c.target == Target::Stdout ? QString() : path + QLatin1Char('\n'));
             }
             const bool written = !refusal;
             // Nothing beside the target: no temporary file, no regular file in a node's place.
-            EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), before);
+            EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                              QDir::Hidden | QDir::System),
+                      before);
             if (c.target != Target::Stdout)
                 EXPECT_EQ(nodeKind(path), c.kindAfter);
             switch (c.target) {

@@ -167,6 +167,15 @@ protected:
         return strace.exitStatus();
     }
 
+    // compileUnder with one fault strace injects ("write:error=ENOSPC:when=3"), untraced.
+    QProcess::ExitStatus compileInjecting(const QString &fault, int *exitCode) const
+    {
+        return compileUnder({QStringLiteral("-f"), QStringLiteral("-o"),
+                             QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                             QStringLiteral("inject=") + fault},
+                            exitCode);
+    }
+
     // Each call of the set that one compile over the old set makes, as the name of the call
     // and its count among the calls of that name; strace counts each name on its own. With
     // naming, only calls whose arguments hold it count as steps (a path, or "<" and a path
@@ -228,11 +237,8 @@ TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
                              .toStdString());
             putOldSet();
             int exitCode = -1;
-            const QProcess::ExitStatus end = compileUnder(
-                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                 QStringLiteral("-e"),
-                 QStringLiteral("inject=%1:signal=%2:when=%3").arg(call).arg(signal).arg(count)},
-                &exitCode);
+            const QProcess::ExitStatus end = compileInjecting(
+                QStringLiteral("%1:signal=%2:when=%3").arg(call).arg(signal).arg(count), &exitCode);
             // The signal ends the run, as it would without these guarantees; strace ends by
             // the same signal.
             EXPECT_EQ(end, QProcess::CrashExit);
@@ -253,11 +259,8 @@ TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
         SCOPED_TRACE(QStringLiteral("%1 number %2 fails").arg(call).arg(count).toStdString());
         putOldSet();
         int exitCode = -1;
-        const QProcess::ExitStatus end = compileUnder(
-            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-             QStringLiteral("-e"),
-             QStringLiteral("inject=%1:error=ENOSPC:when=%2").arg(call).arg(count)},
-            &exitCode);
+        const QProcess::ExitStatus end = compileInjecting(
+            QStringLiteral("%1:error=ENOSPC:when=%2").arg(call).arg(count), &exitCode);
         EXPECT_EQ(end, QProcess::NormalExit);
         bool isNew = false;
         expectOneWholeSet(&isNew);
@@ -274,10 +277,10 @@ TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
 // killed one left.
 TEST_F(CommitStepTest, KillAtEveryStepLeavesOneWholeSetAndTheNextRunNoDebris)
 {
-    const auto steps = stepsOf({"mkdir", "mkdirat", "openat", "write", "fchmod", "fsync",
-                                "fdatasync", "rename", "renameat", "renameat2", "unlink",
-                                "unlinkat", "rmdir"},
-                               config);
+    const auto steps =
+        stepsOf({"mkdir", "mkdirat", "openat", "write", "fchmod", "fsync", "fdatasync", "rename",
+                 "renameat", "renameat2", "unlink", "unlinkat", "rmdir"},
+                config);
     // Made, each file written and flushed, the folder flushed, exchanged, the parent
     // flushed, the old set removed.
     EXPECT_GE(steps.size(), 4 * newSet.size() + 5);
@@ -287,11 +290,8 @@ TEST_F(CommitStepTest, KillAtEveryStepLeavesOneWholeSetAndTheNextRunNoDebris)
         SCOPED_TRACE(QStringLiteral("SIGKILL at %1 number %2").arg(call).arg(count).toStdString());
         putOldSet();
         int exitCode = -1;
-        const QProcess::ExitStatus end = compileUnder(
-            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-             QStringLiteral("-e"),
-             QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(call).arg(count)},
-            &exitCode);
+        const QProcess::ExitStatus end = compileInjecting(
+            QStringLiteral("%1:signal=SIGKILL:when=%2").arg(call).arg(count), &exitCode);
         EXPECT_EQ(end, QProcess::CrashExit);
         EXPECT_EQ(exitCode, SIGKILL);
         const QMap<QString, QByteArray> afterKill = filesBelow(bin);
@@ -324,8 +324,9 @@ TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
                  &exitCode);
     ASSERT_EQ(exitCode, 0);
     QStringList calls;
-    static const QRegularExpression call(QStringLiteral("^(?:\\d+ +)?((?:fsync|fdatasync|renameat2)\\(.*)$"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression call(
+        QStringLiteral("^(?:\\d+ +)?((?:fsync|fdatasync|renameat2)\\(.*)$"),
+        QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &match : call.globalMatch(QString::fromUtf8(readAll(log))))
         calls.append(match.captured(1));
     qsizetype exchange = -1;
@@ -336,15 +337,18 @@ TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
     }
     ASSERT_GE(exchange, 0) << calls.join('\n').toStdString();
     const QStringList before = calls.mid(0, exchange);
-    const QString made = QRegularExpression::escape(bin) + QStringLiteral("\\.set\\.[A-Za-z0-9]{6}");
+    const QString made =
+        QRegularExpression::escape(bin) + QStringLiteral("\\.set\\.[A-Za-z0-9]{6}");
     const auto flushed = [](const QStringList &lines, const QString &pattern) {
-        const QRegularExpression flush(QStringLiteral("^(?:fsync|fdatasync)\\(\\d+<%1>\\) += 0").arg(pattern));
+        const QRegularExpression flush(
+            QStringLiteral("^(?:fsync|fdatasync)\\(\\d+<%1>\\) += 0").arg(pattern));
         return std::any_of(lines.cbegin(), lines.cend(),
                            [&](const QString &line) { return flush.match(line).hasMatch(); });
     };
     for (auto it = newSet.cbegin(); it != newSet.cend(); ++it)
         EXPECT_TRUE(flushed(before, made + '/' + QRegularExpression::escape(it.key())))
-            << it.key().toStdString() << "\n" << calls.join('\n').toStdString();
+            << it.key().toStdString() << "\n"
+            << calls.join('\n').toStdString();
     EXPECT_TRUE(flushed(before, made)) << calls.join('\n').toStdString();
     EXPECT_TRUE(flushed(calls.mid(exchange + 1), QRegularExpression::escape(config)))
         << calls.join('\n').toStdString();

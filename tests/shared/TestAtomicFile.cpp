@@ -207,7 +207,8 @@ TEST(AtomicFile, FolderSetReplacesTheFolderWholeOrNothing)
     QTemporaryDir dir;
     const QString elsewhere = dir.filePath("share");
     const QString brokenTarget = dir.filePath("unmounted/bin");
-    const QList<std::pair<QString, QByteArray>> newSet{{"bank1.bin", "new1"}, {"bank2.bin", "new2"}};
+    const QList<std::pair<QString, QByteArray>> newSet{{"bank1.bin", "new1"},
+                                                       {"bank2.bin", "new2"}};
     const QMap<QString, QByteArray> expected{{"bank1.bin", "new1"}, {"bank2.bin", "new2"}};
     struct Case
     {
@@ -245,8 +246,7 @@ TEST(AtomicFile, FolderSetReplacesTheFolderWholeOrNothing)
              QFile::link(dir.filePath("kept.bin"), bin + "/bank1.bin");
          },
          "it holds bank1.bin, which is not one of its files"},
-        {"a link that leads nowhere",
-         [&](const QString &bin) { QFile::link(brokenTarget, bin); },
+        {"a link that leads nowhere", [&](const QString &bin) { QFile::link(brokenTarget, bin); },
          "it is a link to "},
     };
     for (const Case &c : cases) {
@@ -299,10 +299,10 @@ TEST(AtomicFile, DebrisOfAKilledRunIsRemovedAndNothingElse)
         {"bin/bank2.bin.old.xYz789", false, true},
         {"bin.set.AbC123", true, true},
         {"bin.set.Q1w2E3", true, true},
-        {"bin.set.AbC12", true, false},      // not six letters or digits
+        {"bin.set.AbC12", true, false}, // not six letters or digits
         {"bin.set.AbC12-", true, false},
-        {"bin.set.file00", false, false},    // a file, no folder
-        {"bin2.set.AbC123", true, false},    // another folder's
+        {"bin.set.file00", false, false}, // a file, no folder
+        {"bin2.set.AbC123", true, false}, // another folder's
         {"notes.set.AbC123", true, false},
         {"bin/bank1.bin.bak", false, false}, // only in bin: refused, not removed, by a compile
         {"bin/notes.txt.AbC123", false, false},

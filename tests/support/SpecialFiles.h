@@ -44,7 +44,8 @@ inline bool makeDeviceLink(const QString &path)
 // messages then show it); the target need not exist.
 inline bool makeLink(const QString &target, const QString &path)
 {
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) ==
+           0;
 }
 
 enum class SpecialFile { Fifo, Socket, Device };
