@@ -7,6 +7,7 @@
 #include "compiler/USaveBincc.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -91,9 +92,21 @@ bool compileIntoFolder(const QString &folder, QStringList *written, QString *err
 
 bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error)
 {
-    // Another compile of the same folder finishes first: the set of the last one to finish
-    // stands, whole.
-    BankFolderLock lock(folder);
-    return lock.lock(BankFolderLock::compileWait, error) &&
-           compileIntoFolder(folder, written, error);
+    // The folders a failed compile made go again; deepest first.
+    QStringList missing;
+    for (QString part = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         !pathExists(part) && QFileInfo(part).path() != part; part = QFileInfo(part).path())
+        missing.append(part);
+    bool done = false;
+    {
+        // Another compile of the same folder finishes first: the set of the last one to
+        // finish stands, whole.
+        BankFolderLock lock(folder);
+        done = lock.lock(BankFolderLock::compileWait, error) &&
+               compileIntoFolder(folder, written, error);
+    }
+    // Only an empty folder is removed: one that another run has put something into stays.
+    for (qsizetype k = 0; !done && k < missing.size(); ++k)
+        QDir().rmdir(missing[k]);
+    return done;
 }

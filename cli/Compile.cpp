@@ -24,8 +24,13 @@ Compile::Compile()
     notes = {
         QStringLiteral(
             "A folder without any of the configuration's files compiles with the defaults. "
-            "A configuration the compile refuses leaves the bank files as they were. Compiles "
-            "of one folder at once take turns; the set of the last one stands."),
+            "A configuration the compile refuses leaves the bank files as they were, and a new "
+            "DIR is not made. Compiles of one folder at once take turns; the set of the last "
+            "one stands."),
+        QStringLiteral(
+            "The new set replaces the folder whole, in one step, even under SIGKILL or a power "
+            "cut: the folder holds bank files and nothing else, and one that holds anything "
+            "else is refused by name. A link to the folder is followed."),
     };
     examples = {
         QStringLiteral("%1 compile PROJECTS/Plant1 --output build/Plant1")

@@ -12,8 +12,10 @@
 #include "export/UProfinetXML.h"
 #include "export/USNMP_MIB.h"
 
+#include "shared/AtomicFile.h"
 #include "shared/Errors.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/SnmpButtonState.h"
 #include "shared/SourceDate.h"
 #include "shared/ULanguage.h"
@@ -74,8 +76,17 @@ QString existsWithoutForce(const QString &path)
 }
 
 // The window asks before it replaces a file; a script cannot answer, so --force says it.
+// A FIFO or a device (/dev/stdout, /dev/null, "-") is written into, with or without --force:
+// it holds no file that could be lost.
 bool mayWrite(const QString &path, bool force, QString *error)
 {
+    if (isWrittenInto(path))
+        return true;
+    const QString broken = brokenLinkReason(path);
+    if (!broken.isEmpty()) {
+        *error = QStringLiteral("Cannot write %1: %2.").arg(path, broken);
+        return false;
+    }
     const QFileInfo target(path);
     if (target.isDir()) {
         *error = QStringLiteral("%1 is a folder; --output names the file to write.").arg(path);
@@ -123,8 +134,9 @@ bool productHasExport(int productType, const QString &kind)
 
 const QCommandLineOption Export::OutputOption(
     {QStringLiteral("o"), QStringLiteral("output")},
-    QStringLiteral("The file to write; missing parent folders are made. For gsdml an existing "
-                   "folder too: the file then takes the name the export window composes."),
+    QStringLiteral("The file to write; missing parent folders are made. \"-\" writes the export "
+                   "to stdout. For gsdml an existing folder too: the file then takes the name the "
+                   "export window composes."),
     QStringLiteral("PATH"));
 
 const QCommandLineOption Export::NameOption(
@@ -155,7 +167,8 @@ Export::Export()
             "PATH is an existing folder, the file in it is named as the export window "
             "names it: the gateway's fixed prefix, \"_\" and TEXT when given, and today's "
             "date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file is replaced "
-            "only with --force; a failed export leaves no file."),
+            "only with --force; a failed export leaves no file. A link is followed; a FIFO or "
+            "a device (/dev/stdout) is written into, never replaced."),
         QStringLiteral(
             "Where SOURCE_DATE_EPOCH is set, it stands for now, in UTC: the date in the GSDML "
             "file's name and the times in the EDS file, so that two exports give the same "
@@ -226,6 +239,8 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     }
     if (!written)
         return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);
-    Output::printResult(path);
+    // The export itself went to stdout.
+    if (path != QLatin1String("-"))
+        Output::printResult(path);
     return ExitStatus::Done;
 }

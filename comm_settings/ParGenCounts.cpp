@@ -16,7 +16,7 @@ namespace {
 // section has none (the dialog must open whatever the table files hold).
 int sectionRows(const QString &path, const QString &section)
 {
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty() || !pathExists(path))
         return 0;
     XmlTable table;
     if (!table.read(path, nullptr))

@@ -3,6 +3,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -607,7 +608,7 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form
 
 ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error)
 {
-    if (path.isEmpty() || !QFile::exists(path)) {
+    if (path.isEmpty() || !pathExists(path)) {
         applyParGenDefaultsWithoutFile(values);
         return ParGenLoad::NoFile;
     }

@@ -1,5 +1,7 @@
 #include "BankFolderLock.h"
 
+#include "USaveBincc.h"
+
 #include "shared/AtomicFile.h"
 
 #include <QDir>
@@ -32,6 +34,7 @@ bool BankFolderLock::lock(std::chrono::milliseconds wait, QString *error)
         return false;
     switch (m_lock.lock(wait, error)) {
     case RunLock::Result::Locked:
+        removeBankFolderDebris(m_folder);
         return true;
     case RunLock::Result::Failed:
         return false;

@@ -20,8 +20,9 @@ public:
     explicit BankFolderLock(const QString &folder);
 
     // Takes the lock, waiting at most wait for another run to let it go; makes the folder's
-    // parent when it is missing. False with a message that names the folder and the process
-    // that holds it, or why the lock cannot be taken.
+    // parent when it is missing. Once it is held, what a killed run left of the folder's
+    // bank files is removed (removeBankFolderDebris). False with a message that names the folder
+    // and the process that holds it, or why the lock cannot be taken.
     bool lock(std::chrono::milliseconds wait, QString *error);
 
     const QString &folder() const { return m_folder; }

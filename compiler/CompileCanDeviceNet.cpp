@@ -10,6 +10,7 @@
 #include "tables_can/DeviceNetOffsetsFile.h"
 
 #include "shared/IntText.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 
 #include <QFileInfo>
@@ -340,7 +341,7 @@ void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables)
 
         // The k-th slave element belongs to the k-th slave of the list, whatever its ID.
         const QString &path = File_DNETM_DefOff;
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (!path.isEmpty() && pathExists(path)) {
             OffsetsReader offsets;
             QString error;
             if (!offsets.read(path, &error))

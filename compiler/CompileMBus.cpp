@@ -10,6 +10,7 @@
 #include "comm_settings/ParGenFieldWidths.h"
 
 #include "shared/IntText.h"
+#include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -108,7 +109,7 @@ quint8 dataFieldCode(quint8 dimension)
 
 bool fileIsThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 using MBusXml::NodeColumn;

@@ -3,6 +3,7 @@
 #include "CompileError.h"
 
 #include "shared/IntText.h"
+#include "shared/RegularFile.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace {
 
 bool fileIsThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 // Reads the file at path into what T holds; a file that cannot be read stops the compile.

@@ -163,16 +163,34 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
             *error = QStringLiteral("No configuration is open.");
         return false;
     }
-    if (!makeFolder(folder, error))
+    if (!makeFolder(QFileInfo(folder).path(), error))
         return false;
-    QList<std::pair<QString, QByteArray>> targets;
+    QList<std::pair<QString, QByteArray>> set;
     for (const BankFile &file : files)
-        targets.append({folder + QLatin1Char('/') + file.fileName, file.bytes});
-    if (!writeFilesWhole(targets, error))
+        set.append({file.fileName, file.bytes});
+    if (!replaceFolderWhole(folder, set, allBankFileNames(), error))
         return false;
     if (written) {
-        for (const auto &target : targets)
-            written->append(target.first);
+        for (const BankFile &file : files)
+            written->append(folder + QLatin1Char('/') + file.fileName);
     }
     return true;
+}
+
+QStringList allBankFileNames()
+{
+    QStringList names;
+    for (const BankFileRow &row : bankFileTable()) {
+        for (const BankFileSource &source : row.files) {
+            const QString name = QLatin1String(source.fileName);
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+void removeBankFolderDebris(const QString &folder)
+{
+    removeFolderSetDebris(folder, allBankFileNames());
 }

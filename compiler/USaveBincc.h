@@ -21,8 +21,11 @@
 bool Compile_Project(BankImages *out, QString *error);
 
 // Writes the bank files of the compiled product type into the "bin" folder of
-// Project_Dir, creating the folder when it is missing. All or nothing: when one file
-// cannot be written, none is replaced, and the message names the file (or the folder).
+// Project_Dir, creating the folder when it is missing. The folder is replaced whole, in one
+// step (replaceFolderWhole): it holds exactly the old set or exactly the new one however the
+// run ends, and afterwards the new set and nothing else, since some updaters are handed the
+// whole folder. A folder that holds anything but bank files is refused, naming it. When one
+// file cannot be written, none is replaced, and the message names the file (or the folder).
 // Images of a compile that failed are refused, and so are those of a type without bank
 // files.
 bool Write_Bank_Files(const BankImages &in, QString *error);
@@ -41,6 +44,13 @@ struct BankFileSource
     ImageId image;
     int fixedSize;
 };
+
+// Every name a bank file of any product type has.
+QStringList allBankFileNames();
+
+// Removes what a run killed while it wrote the bank files of folder left beside it and in
+// it (removeFolderSetDebris). Only the holder of the folder's BankFolderLock calls it.
+void removeBankFolderDebris(const QString &folder);
 
 // The bank files of a product type, in writing order; empty for a type without any.
 QList<BankFileSource> bankFileSources(int productType);

@@ -1,6 +1,7 @@
 #include "PollCommands.h"
 
 #include "shared/IntText.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
@@ -145,7 +146,7 @@ namespace {
 // Whether the file at path is there to be read; one that is missing reads as nothing.
 bool isThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 QString description(const XmlRow &row, bool write)

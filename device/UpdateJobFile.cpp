@@ -2,6 +2,7 @@
 
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -482,7 +483,7 @@ bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapT
         *mapType = 1;
         return true;
     }
-    if (parGenPath.isEmpty() || !QFileInfo::exists(parGenPath)) {
+    if (parGenPath.isEmpty() || !pathExists(parGenPath)) {
         *mapType = 1;
         return true;
     }

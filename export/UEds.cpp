@@ -5,6 +5,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 #include "tables_can/CanopenObjects.h"
@@ -152,7 +153,7 @@ bool Load_PDO_Table(const QString &path, EdsContent *content, QString *error)
 {
     content->receivePdos.clear();
     content->transmitPdos.clear();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !pathExists(path))
         return true;
     std::array<QList<XmlRow>, 2> sections;
     QList<EdsPdo> receivePdos;
@@ -168,7 +169,7 @@ bool Load_PDO_Table(const QString &path, EdsContent *content, QString *error)
 
 bool Load_SDO_Server_Objects(const QString &path, EdsContent *content, QString *error)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !pathExists(path))
         return true;
     std::array<QList<XmlRow>, 2> sections;
     if (!readSections(path, "SDO_Read", "SDO_Write", &sections, error))

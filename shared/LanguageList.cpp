@@ -1,5 +1,6 @@
 #include "LanguageList.h"
 
+#include "shared/RegularFile.h"
 #include "shared/Workspace.h"
 
 #include <QCollator>
@@ -70,14 +71,17 @@ QString languageNameAt(const QStringList &files, int page, int slot)
 }
 
 QString findFileIgnoringExtensionCase(const QString &dir, const QString &baseName,
-                                      const QString &extension)
+                                      const QString &extension, FoundKind kind)
 {
     if (dir.isEmpty() || baseName.isEmpty())
         return QString();
+    const bool anything = kind == FoundKind::Anything;
     const QString exact = dir + QLatin1Char('/') + baseName + extension;
-    if (QFileInfo(exact).isFile())
+    if (anything ? pathExists(exact) && !QFileInfo(exact).isDir() : QFileInfo(exact).isFile())
         return exact;
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = QDir(dir).entryList(
+        anything ? QDir::Files | QDir::System | QDir::Hidden : QDir::Files | QDir::Hidden,
+        QDir::Name);
     for (const QString &name : names) {
         if (name.size() == baseName.size() + extension.size() && name.startsWith(baseName)
             && name.endsWith(extension, Qt::CaseInsensitive))
@@ -88,7 +92,7 @@ QString findFileIgnoringExtensionCase(const QString &dir, const QString &baseNam
 
 QString languageFilePath(const QString &dir, const QString &language)
 {
-    return findFileIgnoringExtensionCase(dir, language, languageExtension);
+    return findFileIgnoringExtensionCase(dir, language, languageExtension, FoundKind::Anything);
 }
 
 QString languageFlagPath(const QString &dir, const QString &language)

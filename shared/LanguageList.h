@@ -31,12 +31,19 @@ LanguagePage languagePage(const QStringList &files, int page);
 // The language of slot (1 to 6) on page, without ".lng"; empty for an empty slot.
 QString languageNameAt(const QStringList &files, int page, int slot);
 
-// The file in dir named baseName + extension, the extension matched in any letter
-// case (an exact match first); empty when there is none.
-QString findFileIgnoringExtensionCase(const QString &dir, const QString &baseName,
-                                      const QString &extension);
+// What may stand at a found file's path: a regular file (a link to one included) or anything.
+enum class FoundKind { RegularFile, Anything };
 
-// The language file of a language in dir; empty when there is none.
+// The file in dir named baseName + extension, the extension matched in any letter
+// case (an exact match first); empty when there is none. With FoundKind::Anything, a FIFO,
+// a device or a link that leads nowhere counts as well.
+QString findFileIgnoringExtensionCase(const QString &dir, const QString &baseName,
+                                      const QString &extension,
+                                      FoundKind kind = FoundKind::RegularFile);
+
+// The language file of a language in dir; empty when there is none. Anything in the file's
+// place counts as the file (its reader says what is wrong with it): "there is no language
+// file" would send the user looking for one that is there.
 QString languageFilePath(const QString &dir, const QString &language);
 
 // The flag picture of a language: its own "<language>.bmp", else "DefaultFlag.bmp";

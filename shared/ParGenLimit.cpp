@@ -1,6 +1,7 @@
 #include "ParGenLimit.h"
 
 #include "IntText.h"
+#include "RegularFile.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
 
@@ -9,7 +10,7 @@
 qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
 {
     const QString path = File_ParGen;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !pathExists(path))
         return fallback;
     XmlElementTexts texts;
     QString loadError;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,8 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
         struct stat status {};
         if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return fail(notRegular(path));
-        return fail(cannotRead(path, systemErrorText(code)));
+        const QString broken = brokenLinkReason(path);
+        return fail(cannotRead(path, broken.isEmpty() ? systemErrorText(code) : broken));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -66,5 +68,24 @@ bool pathExists(const QString &path)
 {
     struct stat status {};
     const QByteArray native = QFile::encodeName(path);
-    return !native.isEmpty() && ::stat(native.constData(), &status) == 0;
+    return !native.isEmpty() && ::lstat(native.constData(), &status) == 0;
+}
+
+QString brokenLinkReason(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (native.isEmpty() || ::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return QString();
+    if (::stat(native.constData(), &status) == 0)
+        return QString();
+    const int code = errno;
+    if (code != ENOENT && code != ENOTDIR && code != ELOOP)
+        return QString();
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
+    const QString shown = length < 0 ? QStringLiteral("?") : QFile::decodeName(target.left(length));
+    if (code == ELOOP)
+        return QStringLiteral("it is a link to %1, whose links go round in a loop").arg(shown);
+    return QStringLiteral("it is a link to %1, which does not exist").arg(shown);
 }

@@ -10,6 +10,12 @@ class QFile;
 // gives "Cannot read PATH: reason". The file is opened without ever blocking.
 bool openRegularFile(QFile &file, const QString &path, QString *error);
 
-// Whether anything stands at path (a regular file or not): a reader that takes a missing
-// file for its defaults must refuse, not skip, a FIFO in its file's place.
+// Whether anything stands at path (a regular file or not, a link that leads nowhere too): a
+// reader that takes a missing file for its defaults must refuse, not skip, a FIFO or a
+// dangling link in its file's place, and the reader then says why.
 bool pathExists(const QString &path);
+
+// Why path, a symbolic link, leads to no file: "it is a link to TARGET, which does not
+// exist" (or whose links go round in a loop). Empty where path is no link, or one that leads
+// somewhere. A link to a share that is not mounted must not read as a missing file.
+QString brokenLinkReason(const QString &path);

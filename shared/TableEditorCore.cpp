@@ -1,6 +1,7 @@
 #include "TableEditorCore.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "ULanguage.h"
 #include "XmlFile.h"
 
@@ -73,7 +74,7 @@ TableLoadResult TableEditorCore::load(const QString &path)
 {
     TableLoadResult result;
     m_loadIncomplete = false;
-    result.fileFound = !path.isEmpty() && QFileInfo::exists(path);
+    result.fileFound = !path.isEmpty() && pathExists(path);
     std::vector<std::unique_ptr<GridUpdateBatch>> batches;
     for (GridModel *grid : m_grids)
         batches.push_back(std::make_unique<GridUpdateBatch>(*grid));

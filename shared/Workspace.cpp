@@ -284,6 +284,16 @@ Configuration openConfigurationFolder(const QString &path)
     return configuration;
 }
 
+namespace {
+
+// A reader's message ("Cannot read PATH: reason") as a sentence that another can follow.
+QString asSentence(const QString &message)
+{
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+} // namespace
+
 WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders)
 {
     switch (folders) {
@@ -298,12 +308,12 @@ WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders)
     QString problem;
     readSettingsFile(&problem);
     if (!problem.isEmpty())
-        start.problems.append(problem + QStringLiteral(" The default settings are used."));
+        start.problems.append(asSentence(problem) + QStringLiteral(" The default settings are used."));
     setProductIdentity();
     problem.clear();
     Load_Language(&problem);
     if (!problem.isEmpty())
-        start.problems.append(problem + QStringLiteral(" The texts are in English."));
+        start.problems.append(asSentence(problem) + QStringLiteral(" The texts are in English."));
     start.context = contextInGlobals();
     return start;
 }

@@ -4,6 +4,7 @@
 #include "shared/GridColumns.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
@@ -16,7 +17,7 @@ int dmxChannelCount(QString *error)
     // Without a file every element reads as missing: "OUT" with 512 channels, as Set
     // Communication starts a new configuration.
     XmlElementTexts parGen;
-    if (!File_ParGen.isEmpty() && QFileInfo::exists(File_ParGen)) {
+    if (!File_ParGen.isEmpty() && pathExists(File_ParGen)) {
         QString readError;
         if (!parGen.read(File_ParGen, &readError)) {
             if (error)

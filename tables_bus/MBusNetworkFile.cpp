@@ -3,6 +3,7 @@
 #include "shared/Errors.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -195,7 +196,7 @@ private:
 
 bool fileIsThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 // The names of the columns, each set once by its column.

@@ -6,6 +6,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -23,7 +24,7 @@ constexpr qint32 profinetOutputBytes = 1439;
 
 bool fileIsThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 // The texts of "ParGen.xml", or nullopt without the file or when it cannot be read (then

@@ -4,6 +4,7 @@
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/RowRules.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
@@ -218,7 +219,7 @@ int snmpMapTypeOfConfiguration()
     if (!product || !product->snmpAgent || product->snmpAgent->map != SnmpMapChoice::MapType ||
         !product->snmpAgent->convertsValues)
         return 1;
-    if (File_ParGen.isEmpty() || !QFileInfo::exists(File_ParGen))
+    if (File_ParGen.isEmpty() || !pathExists(File_ParGen))
         return 1;
     QString error;
     const qint32 mapType = readParGenLimit(QStringLiteral("SNMP_MapType"), 0, &error);

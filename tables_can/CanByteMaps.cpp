@@ -6,6 +6,7 @@
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
+#include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
@@ -20,7 +21,7 @@ const char *const byteAttributes[8] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7",
 
 bool fileIsThere(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && pathExists(path);
 }
 
 QString nativePath(const QString &path)

@@ -4,6 +4,7 @@
 #include "shared/GridColumns.h"
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
+#include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
@@ -231,7 +232,7 @@ TableLoadResult DeviceNetOffsets::load()
 
     // Load_Slave_DN
     const QString netPath = File_DNETM_Net;
-    result.fileFound = !netPath.isEmpty() && QFileInfo::exists(netPath);
+    result.fileFound = !netPath.isEmpty() && pathExists(netPath);
     if (!result.fileFound)
         return finish();
     XmlTable net;
@@ -269,7 +270,7 @@ TableLoadResult DeviceNetOffsets::load()
 
     // Load_Offset_Slave_DN: the k-th slave element belongs to the k-th slave.
     const QString offsetsPath = File_DNETM_DefOff;
-    if (offsetsPath.isEmpty() || !QFileInfo::exists(offsetsPath))
+    if (offsetsPath.isEmpty() || !pathExists(offsetsPath))
         return finish();
     OffsetsReader offsets(m_slaves);
     if (!offsets.read(offsetsPath, &error))

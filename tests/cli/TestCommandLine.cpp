@@ -251,6 +251,59 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"export", "gsdml", config, "--output", ws + "/out/Plant1.xml"};
          },
          "/out is a file, not a folder."},
+        // A link that leads nowhere is no missing file: a share that is not mounted must
+        // not compile the defaults, nor a gateway without its table.
+        {"communication settings linked to nothing",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Linked");
+             makeLink("../../unmounted/ParGen.xml", ws + "/PROJECTS/Linked/ParGen.xml");
+             return QStringList{"compile", "Linked"};
+         },
+         "Linked/ParGen.xml: it is a link to ../../unmounted/ParGen.xml, which does not exist"},
+        {"communication settings whose links go round",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Looped");
+             makeLink("ParGen.xml", ws + "/PROJECTS/Looped/ParGen.xml");
+             return QStringList{"export", "gsdml", "Looped", "--output", ws + "/Looped.xml"};
+         },
+         "Looped/ParGen.xml: it is a link to ParGen.xml, whose links go round in a loop"},
+        {"a table file linked to nothing",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Linked table");
+             makeLink("nowhere.xml", ws + "/PROJECTS/Linked table/NMEA_Rec_Frames.xml");
+             return QStringList{"compile", "Linked table"};
+         },
+         "NMEA_Rec_Frames.xml: it is a link to nowhere.xml, which does not exist"},
+        {"an export over a link that leads nowhere, with --force",
+         [](const QString &ws, const QString &config) {
+             makeLink("gone.xml", ws + "/Linked.xml");
+             return QStringList{"export",           "gsdml",  config, "--output",
+                                ws + "/Linked.xml", "--force"};
+         },
+         "Linked.xml: it is a link to gone.xml, which does not exist."},
+        {"a bank folder linked to nothing",
+         [](const QString &ws, const QString &config) {
+             makeLink("unmounted/bin", ws + "/Linked bin");
+             return QStringList{"compile", config, "--output", ws + "/Linked bin"};
+         },
+         "Linked bin: it is a link to unmounted/bin, which does not exist"},
+        {"a failed compile into a new output folder",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped");
+             makeFifo(ws + "/PROJECTS/Piped/ParGen.xml");
+             return QStringList{"compile", "Piped", "--output", ws + "/new/a/b"};
+         },
+         "Piped/ParGen.xml is not a regular file."},
+    };
+    // Folders too: a failed compile leaves none of those it made.
+    const auto foldersBelow = [this] {
+        QStringList folders;
+        QDirIterator it(workspace, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders.append(it.next());
+        folders.sort();
+        return folders;
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +311,7 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
         if (!arguments.contains(QStringLiteral("--workspace")))
             arguments += inWorkspace();
         const QMap<QString, QByteArray> before = filesBelow(workspace);
+        const QStringList foldersBefore = foldersBelow();
         const CommandRun run = runLine(arguments);
         EXPECT_EQ(run.status, ExitStatus::Failed);
         EXPECT_EQ(run.out, QString());
@@ -265,6 +319,7 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
         EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
         EXPECT_FALSE(run.err.contains(QLatin1String("Usage:"))) << run.err.toStdString();
         EXPECT_EQ(filesBelow(workspace), before);
+        EXPECT_EQ(foldersBelow(), foldersBefore);
         QFile::remove(workspace + QStringLiteral("/out"));
     }
     EXPECT_EQ(readAll(config + QStringLiteral("/bin/bank1.bin")), oldBank);
@@ -361,6 +416,10 @@ TEST_F(CommandLineTest, UnreadableSettingsAreNamedAndTheDefaultsUsed)
         const char *settings;  // "Tessaline.xml"; nullptr: a FIFO in its place
         const char *language;  // "LANGUAGE/Deutsch.lng"; nullptr: none
         const char *said;      // the line on stderr
+        // What stands in place of a file without a text (None: nothing).
+        enum class Special { None, Fifo, BrokenLink };
+        Special settingsInPlace = Special::Fifo;
+        Special languageInPlace = Special::None;
     };
     const Case cases[] = {
         {"settings that are no XML", "<Conf_Settings><lastlang>", "STR43 = x\n",
@@ -369,21 +428,44 @@ TEST_F(CommandLineTest, UnreadableSettingsAreNamedAndTheDefaultsUsed)
         {"settings that are a FIFO", nullptr, "STR43 = x\n",
          "Tessaline.xml is not a regular file. The default settings are used."},
         {"a language file that is missing",
-         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>", nullptr,
-         "There is no language file \"Deutsch.lng\" in "},
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "There is no language file \"Deutsch.lng\" in "},
+        // There is one, and the reason it cannot be read is the one to say.
+        {"a language file that is a FIFO",
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "LANGUAGE/Deutsch.lng is not a regular file.", Case::Special::None,
+         Case::Special::Fifo},
+        {"a language file linked to nothing",
+         "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+         nullptr, "LANGUAGE/Deutsch.lng: it is a link to nowhere.lng, which does not exist",
+         Case::Special::None, Case::Special::BrokenLink},
+        {"settings linked to nothing", nullptr, "STR43 = x\n",
+         "Tessaline.xml: it is a link to nowhere.xml, which does not exist. The default settings "
+         "are used.",
+         Case::Special::BrokenLink},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString settings = workspace + QStringLiteral("/Tessaline.xml");
         const QString language = workspace + QStringLiteral("/LANGUAGE/Deutsch.lng");
-        QFile::remove(settings);
-        QFile::remove(language);
-        if (c.settings)
-            ASSERT_TRUE(writeAll(settings, c.settings));
-        else
-            ASSERT_TRUE(makeFifo(settings));
-        if (c.language)
-            ASSERT_TRUE(writeAll(language, c.language));
+        ::unlink(QFile::encodeName(settings).constData());
+        ::unlink(QFile::encodeName(language).constData());
+        const auto make = [](const QString &path, const char *text, Case::Special inPlace,
+                             const char *linkTarget) {
+            if (text)
+                return writeAll(path, text);
+            switch (inPlace) {
+            case Case::Special::Fifo:
+                return makeFifo(path);
+            case Case::Special::BrokenLink:
+                return makeLink(QLatin1String(linkTarget), path);
+            case Case::Special::None:
+                break;
+            }
+            return true;
+        };
+        ASSERT_TRUE(make(settings, c.settings, c.settingsInPlace, "nowhere.xml"));
+        ASSERT_TRUE(make(language, c.language, c.languageInPlace, "nowhere.lng"));
         const CommandRun run = runLine(QStringList{QStringLiteral("compile"),
                                                    QStringLiteral("Plant 1")} + inWorkspace());
         EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();

@@ -19,12 +19,19 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -338,3 +345,179 @@ TEST_F(ExportCommandTest, SourceDateEpochThatIsNoNumberIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// While one lives, what the process writes to its standard output goes into a file.
+class StandardOutputToFile
+{
+public:
+    explicit StandardOutputToFile(const QString &path)
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    ~StandardOutputToFile()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+    StandardOutputToFile(const StandardOutputToFile &) = delete;
+    StandardOutputToFile &operator=(const StandardOutputToFile &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+mode_t nodeKind(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+} // namespace
+
+// Only regular files are replaced, and only with --force: a FIFO or a device is written into
+// as it stands, as cp does, with or without it; "-" is stdout; a link is followed; a socket
+// and a link that leads nowhere are refused by name. Never does a regular file take the
+// place of a node.
+TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
+{
+    Product_Type = 3;
+    writeConfiguration();
+    const QString fresh = workspace + QStringLiteral("/command/fresh.gsd");
+    Export exportFresh;
+    const CommandRun first = runCommand(
+        exportFresh, QStringList{"export", "gsd", "Plant 1", "--output", fresh} + inWorkspace());
+    ASSERT_EQ(first.status, ExitStatus::Done) << first.err.toStdString();
+    const QByteArray exported = readAll(fresh);
+    ASSERT_FALSE(exported.isEmpty());
+
+    enum class Target { File, Link, Fifo, Device, Socket, Stdout, BrokenLink };
+    struct Case
+    {
+        const char *name;
+        Target target;
+        mode_t kindAfter;
+        const char *refusedWithout; // nullptr: written without --force
+        const char *refusedWith;    // nullptr: written with --force
+    };
+    const Case cases[] = {
+        {"a regular file", Target::File, S_IFREG, "exists already; --force replaces it.", nullptr},
+        {"a link to a regular file", Target::Link, S_IFLNK, "exists already; --force replaces it.",
+         nullptr},
+        {"a FIFO", Target::Fifo, S_IFIFO, nullptr, nullptr},
+        {"a character device", Target::Device, S_IFCHR, nullptr, nullptr},
+        {"a socket", Target::Socket, S_IFSOCK, "exists already; --force replaces it.",
+         "it is not a regular file"},
+        {"-", Target::Stdout, 0, nullptr, nullptr},
+        {"a link that leads nowhere", Target::BrokenLink, S_IFLNK, "it is a link to ",
+         "it is a link to "},
+    };
+    const QString scratch = workspace + QStringLiteral("/targets");
+    for (const Case &c : cases) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1%2")
+                    .arg(QLatin1String(c.name), force ? QStringLiteral(", --force") : QString())
+                    .toStdString());
+            QDir(scratch).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(scratch));
+            const QString path = c.target == Target::Stdout
+                                     ? QStringLiteral("-")
+                                     : scratch + QStringLiteral("/device.gsd");
+            const QString real = scratch + QStringLiteral("/real.gsd");
+            int fifoReader = -1;
+            switch (c.target) {
+            case Target::File:
+                ASSERT_TRUE(writeAll(path, "mine"));
+                break;
+            case Target::Link:
+                ASSERT_TRUE(writeAll(real, "mine"));
+                ASSERT_TRUE(QFile::link(real, path));
+                break;
+            case Target::Fifo:
+                ASSERT_TRUE(makeFifo(path));
+                // A reader that is there already: the export's open does not wait.
+                fifoReader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(fifoReader, 0);
+                break;
+            case Target::Device:
+                // The null device's numbers, in a folder of the test's own.
+                if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) !=
+                    0) {
+                    std::cout << "[  SKIPPED ] " << c.name << ": mknod is not allowed here\n";
+                    continue;
+                }
+                break;
+            case Target::Socket:
+                ASSERT_TRUE(makeSocketFile(path));
+                break;
+            case Target::BrokenLink:
+                ASSERT_TRUE(QFile::link(scratch + QStringLiteral("/unmounted/real.gsd"), path));
+                break;
+            case Target::Stdout:
+                break;
+            }
+            const QStringList before = QDir(scratch).entryList(
+                QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            QStringList arguments{"export", "gsd", "Plant 1", "--output", path};
+            if (force)
+                arguments += QStringLiteral("--force");
+            const QString stdoutFile = workspace + QStringLiteral("/stdout");
+            CommandRun run;
+            {
+                StandardOutputToFile redirect(stdoutFile);
+                Export command;
+                run = runCommand(command, arguments + inWorkspace());
+            }
+            const char *refusal = force ? c.refusedWith : c.refusedWithout;
+            if (refusal) {
+                EXPECT_EQ(run.status, ExitStatus::Failed);
+                EXPECT_TRUE(run.err.contains(path) && run.err.contains(QLatin1String(refusal)))
+                    << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+                EXPECT_EQ(run.out,
+                          c.target == Target::Stdout ? QString() : path + QLatin1Char('\n'));
+            }
+            const bool written = !refusal;
+            // Nothing beside the target: no temporary file, no regular file in a node's place.
+            EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                              QDir::Hidden | QDir::System),
+                      before);
+            if (c.target != Target::Stdout)
+                EXPECT_EQ(nodeKind(path), c.kindAfter);
+            switch (c.target) {
+            case Target::File:
+                EXPECT_EQ(readAll(path), written ? exported : QByteArray("mine"));
+                break;
+            case Target::Link:
+                EXPECT_EQ(QFileInfo(path).symLinkTarget(), real);
+                EXPECT_EQ(nodeKind(real), mode_t(S_IFREG));
+                EXPECT_EQ(readAll(real), written ? exported : QByteArray("mine"));
+                break;
+            case Target::Fifo: {
+                QByteArray received(exported.size() + 1, '\0');
+                const ssize_t count = ::read(fifoReader, received.data(), size_t(received.size()));
+                ::close(fifoReader);
+                EXPECT_EQ(received.left(qMax<ssize_t>(count, 0)), exported);
+                break;
+            }
+            case Target::Stdout:
+                EXPECT_EQ(readAll(stdoutFile), exported);
+                break;
+            case Target::Device:
+            case Target::Socket:
+            case Target::BrokenLink:
+                break;
+            }
+            QFile::remove(stdoutFile);
+        }
+    }
+}

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -166,12 +167,21 @@ protected:
         return strace.exitStatus();
     }
 
+    // compileUnder with one fault strace injects ("write:error=ENOSPC:when=3"), untraced.
+    QProcess::ExitStatus compileInjecting(const QString &fault, int *exitCode) const
+    {
+        return compileUnder({QStringLiteral("-f"), QStringLiteral("-o"),
+                             QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                             QStringLiteral("inject=") + fault},
+                            exitCode);
+    }
+
     // Each call of the set that one compile over the old set makes, as the name of the call
     // and its count among the calls of that name; strace counts each name on its own. With
-    // onFilesOfTheConfiguration, only calls on a descriptor of a file of the configuration
-    // count as steps: a sanitized build also writes to pipes of its own, to probe memory.
+    // naming, only calls whose arguments hold it count as steps (a path, or "<" and a path
+    // for a descriptor): a sanitized build also writes to pipes of its own, to probe memory.
     QList<std::pair<QString, int>> stepsOf(const QStringList &calls,
-                                           bool onFilesOfTheConfiguration = false) const
+                                           const QString &naming = QString()) const
     {
         putOldSet();
         const QString log = workspace + QStringLiteral("/strace.log");
@@ -189,8 +199,7 @@ protected:
         QHash<QString, int> counts;
         for (const QRegularExpressionMatch &match : call.globalMatch(text)) {
             const int count = ++counts[match.captured(1)];
-            // "bin" begins the names of the bank files and of the lock beside them.
-            if (!onFilesOfTheConfiguration || match.captured(2).contains(QLatin1Char('<') + bin))
+            if (naming.isEmpty() || match.captured(2).contains(naming))
                 steps.append({match.captured(1), count});
         }
         return steps;
@@ -217,9 +226,8 @@ TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
 {
     const auto steps =
         stepsOf({"rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"});
-    // Each new file is linked in beside its old one, each old one set aside, each new one put
-    // in place and each old one removed.
-    EXPECT_GE(steps.size(), 4 * newSet.size());
+    // The two folders are exchanged, and each old file and the old folder removed.
+    EXPECT_GE(steps.size(), newSet.size() + 2);
     for (const auto &[call, count] : steps) {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             SCOPED_TRACE(QStringLiteral("signal %1 at %2 number %3")
@@ -229,11 +237,8 @@ TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
                              .toStdString());
             putOldSet();
             int exitCode = -1;
-            const QProcess::ExitStatus end = compileUnder(
-                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                 QStringLiteral("-e"),
-                 QStringLiteral("inject=%1:signal=%2:when=%3").arg(call).arg(signal).arg(count)},
-                &exitCode);
+            const QProcess::ExitStatus end = compileInjecting(
+                QStringLiteral("%1:signal=%2:when=%3").arg(call).arg(signal).arg(count), &exitCode);
             // The signal ends the run, as it would without these guarantees; strace ends by
             // the same signal.
             EXPECT_EQ(end, QProcess::CrashExit);
@@ -246,17 +251,16 @@ TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
 
 TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
 {
-    const auto steps = stepsOf({"write", "pwrite64", "writev"}, true);
+    // "bin" begins the names of the bank files, of the folder they are made in and of the
+    // lock beside them.
+    const auto steps = stepsOf({"write", "pwrite64", "writev"}, QLatin1Char('<') + bin);
     EXPECT_GE(steps.size(), newSet.size());
     for (const auto &[call, count] : steps) {
         SCOPED_TRACE(QStringLiteral("%1 number %2 fails").arg(call).arg(count).toStdString());
         putOldSet();
         int exitCode = -1;
-        const QProcess::ExitStatus end = compileUnder(
-            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-             QStringLiteral("-e"),
-             QStringLiteral("inject=%1:error=ENOSPC:when=%2").arg(call).arg(count)},
-            &exitCode);
+        const QProcess::ExitStatus end = compileInjecting(
+            QStringLiteral("%1:error=ENOSPC:when=%2").arg(call).arg(count), &exitCode);
         EXPECT_EQ(end, QProcess::NormalExit);
         bool isNew = false;
         expectOneWholeSet(&isNew);
@@ -266,6 +270,88 @@ TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
         else
             EXPECT_EQ(exitCode, 1);
     }
+}
+
+// SIGKILL cannot be waited for, nor can a power cut: at every step of the commit the folder
+// holds one whole set, and the next run, which holds the folder's lock, removes what the
+// killed one left.
+TEST_F(CommitStepTest, KillAtEveryStepLeavesOneWholeSetAndTheNextRunNoDebris)
+{
+    const auto steps =
+        stepsOf({"mkdir", "mkdirat", "openat", "write", "fchmod", "fsync", "fdatasync", "rename",
+                 "renameat", "renameat2", "unlink", "unlinkat", "rmdir"},
+                config);
+    // Made, each file written and flushed, the folder flushed, exchanged, the parent
+    // flushed, the old set removed.
+    EXPECT_GE(steps.size(), 4 * newSet.size() + 5);
+    int leftOld = 0;
+    int leftNew = 0;
+    for (const auto &[call, count] : steps) {
+        SCOPED_TRACE(QStringLiteral("SIGKILL at %1 number %2").arg(call).arg(count).toStdString());
+        putOldSet();
+        int exitCode = -1;
+        const QProcess::ExitStatus end = compileInjecting(
+            QStringLiteral("%1:signal=SIGKILL:when=%2").arg(call).arg(count), &exitCode);
+        EXPECT_EQ(end, QProcess::CrashExit);
+        EXPECT_EQ(exitCode, SIGKILL);
+        const QMap<QString, QByteArray> afterKill = filesBelow(bin);
+        EXPECT_TRUE(afterKill == oldSet || afterKill == newSet)
+            << QStringList(afterKill.keys()).join(' ').toStdString();
+        leftOld += afterKill == oldSet;
+        leftNew += afterKill == newSet;
+
+        const ChildRun next = runExecutable(program, workspace,
+                                            {QStringLiteral("compile"), QStringLiteral("Plant 1")});
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        bool isNew = false;
+        expectOneWholeSet(&isNew);
+        EXPECT_TRUE(isNew);
+    }
+    // The kills fell before the exchange and after it.
+    EXPECT_GT(leftOld, 0);
+    EXPECT_GT(leftNew, 0);
+}
+
+// Before the new set is published its files and its folder are on the disk, and the
+// exchange itself is flushed: a power cut cannot leave empty files behind whole names.
+TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
+{
+    putOldSet();
+    const QString log = workspace + QStringLiteral("/strace.log");
+    int exitCode = -1;
+    compileUnder({QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), log,
+                  QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync,renameat2")},
+                 &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QStringList calls;
+    static const QRegularExpression call(
+        QStringLiteral("^(?:\\d+ +)?((?:fsync|fdatasync|renameat2)\\(.*)$"),
+        QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : call.globalMatch(QString::fromUtf8(readAll(log))))
+        calls.append(match.captured(1));
+    qsizetype exchange = -1;
+    for (qsizetype k = 0; k < calls.size(); ++k) {
+        if (calls[k].startsWith(QLatin1String("renameat2(")) &&
+            calls[k].contains(QLatin1String("RENAME_EXCHANGE")) && calls[k].contains(config))
+            exchange = k;
+    }
+    ASSERT_GE(exchange, 0) << calls.join('\n').toStdString();
+    const QStringList before = calls.mid(0, exchange);
+    const QString made =
+        QRegularExpression::escape(bin) + QStringLiteral("\\.set\\.[A-Za-z0-9]{6}");
+    const auto flushed = [](const QStringList &lines, const QString &pattern) {
+        const QRegularExpression flush(
+            QStringLiteral("^(?:fsync|fdatasync)\\(\\d+<%1>\\) += 0").arg(pattern));
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString &line) { return flush.match(line).hasMatch(); });
+    };
+    for (auto it = newSet.cbegin(); it != newSet.cend(); ++it)
+        EXPECT_TRUE(flushed(before, made + '/' + QRegularExpression::escape(it.key())))
+            << it.key().toStdString() << "\n"
+            << calls.join('\n').toStdString();
+    EXPECT_TRUE(flushed(before, made)) << calls.join('\n').toStdString();
+    EXPECT_TRUE(flushed(calls.mid(exchange + 1), QRegularExpression::escape(config)))
+        << calls.join('\n').toStdString();
 }
 
 } // namespace

@@ -70,11 +70,25 @@ TEST(RegularFile, MissingFileAndFolderSayWhy)
         bool exists;
     };
     const QString missing = dir.filePath(QStringLiteral("missing.xml"));
+    const QString dangling = dir.filePath(QStringLiteral("ParGen.xml"));
+    ASSERT_TRUE(makeLink(QStringLiteral("/unmounted/share/ParGen.xml"), dangling));
+    const QString looping = dir.filePath(QStringLiteral("loop.xml"));
+    ASSERT_TRUE(makeLink(QStringLiteral("loop.xml"), looping));
     const Case cases[] = {
         {"missing", missing,
          QStringLiteral("Cannot read %1: No such file or directory").arg(missing), false},
         {"folder", dir.path(), dir.path() + QStringLiteral(" is not a regular file."), true},
         {"no name", QString(), QStringLiteral("Cannot read : no file is named"), false},
+        // Something stands there: a reader must not take it for a missing file.
+        {"a link to nothing", dangling,
+         QStringLiteral("Cannot read %1: it is a link to /unmounted/share/ParGen.xml, which does "
+                        "not exist")
+             .arg(dangling),
+         true},
+        {"a link that loops", looping,
+         QStringLiteral("Cannot read %1: it is a link to loop.xml, whose links go round in a loop")
+             .arg(looping),
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

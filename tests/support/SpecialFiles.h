@@ -40,6 +40,14 @@ inline bool makeDeviceLink(const QString &path)
     return QFile::link(QStringLiteral("/dev/null"), path);
 }
 
+// A symbolic link at path holding target as written (a relative target stays relative, as
+// messages then show it); the target need not exist.
+inline bool makeLink(const QString &target, const QString &path)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) ==
+           0;
+}
+
 enum class SpecialFile { Fifo, Socket, Device };
 
 inline bool makeSpecialFile(SpecialFile kind, const QString &path)
