@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -314,8 +315,12 @@ void Compile_J1939(CompileState &state)
 
     if (snmp) {
         Read_SNMP_Trap_Map(state);
-        state.General_Parameters.setU32(General::Rx_Table_Address, 0x58000);
-        state.General_Parameters.setU32(General::Tx_Table_Address, 0x5C000);
+        state.General_Parameters.setU32(
+            General::Rx_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::PgnReceive));
+        state.General_Parameters.setU32(
+            General::Tx_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::PgnTransmit));
     }
 
     images.Bank_Image_0.setLength(0);
@@ -329,8 +334,12 @@ void Compile_J1939(CompileState &state)
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
 
     if (state.product().secondController) {
-        state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);
-        state.Extended_Parameters.setU32(Extended::Tx_Table_Address, 0x84000);
+        state.Extended_Parameters.setU32(
+            Extended::Rx_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::PgnReceiveSecond));
+        state.Extended_Parameters.setU32(
+            Extended::Tx_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::PgnTransmitSecond));
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));

@@ -3,6 +3,7 @@
 #include "CompileError.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -14,23 +15,6 @@
 #include <QtEndian>
 
 namespace {
-
-// Fields of the extended block that the Modbus readers fill by offset: three copies of
-// the serial bit rate, and three of the parity and stop-bit codes, one byte each.
-constexpr RecordField extSerialBaudRate[] = {
-    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
-constexpr RecordField extSerialParity[] = {
-    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
-constexpr RecordField extSerialStopBits[] = {
-    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
-
-// Device addresses of the poll tables.
-constexpr quint32 modbusTableAddress = 0x80000;
-// Behind the 24,576 bytes of SNMP maps that precede the polls in "bank2.bin".
-constexpr quint32 modbusSnmpTableAddress = 0x86000;
-constexpr quint32 modbusTcpTableAddress = 0x58000;
-// Behind the SNMP maps and the general block of a "bank.bin" that starts at 0x62000.
-constexpr quint32 modbusTcpSnmpTableAddress = 0x68800;
 
 const QString readTableName = QStringLiteral("Modbus read poll table");
 const QString writeTableName = QStringLiteral("Modbus write poll table");
@@ -405,13 +389,13 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     const quint32 rate = masterBitRate(file->number("MODBUS_MASTER_BAUDRATE", 7));
     g.setU32(General::Serial_Baud_Rate, rate);
     g.setU32(General::Serial_Baud_Rate_2, rate);
-    for (const RecordField &field : extSerialBaudRate)
+    for (const RecordField &field : Extended::Serial_Bit_Rates)
         e.setU32(field, rate);
 
     const quint16 parity = quint16(file->number("MODBUS_MASTER_PARITY", 0));
     g.setU16(General::Serial_Parity, parity);
     g.setU16(General::Serial_Parity_2, parity);
-    for (const RecordField &field : extSerialParity)
+    for (const RecordField &field : Extended::Serial_Parities)
         e.setU8(field, quint8(parity));
 
     // The stop bits, like the polling and clearing boxes, belong to a master on the PROFINET
@@ -422,7 +406,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
             stopBits = 2;
         g.setU32(General::Serial_Stop_Bits, quint32(stopBits));
         g.setU32(General::Serial_Stop_Bits_2, quint32(stopBits));
-        for (const RecordField &field : extSerialStopBits)
+        for (const RecordField &field : Extended::Serial_Stop_Bits_Copies)
             e.setU8(field, quint8(stopBits));
     }
 
@@ -523,11 +507,15 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     else
         setModes(g, {}, 5000);
     copyModes(g, e);
-    const quint32 table = snmp ? modbusTcpSnmpTableAddress : modbusTcpTableAddress;
+    const quint32 table = mappedTableAddress(state.productType, MappedTable::ModbusPolls);
     g.setU32(General::Modbus_TCP_Table_Address, table);
     g.setU32(General::Modbus_TCP_Table_Address_2, table);
-    e.setU32(Extended::Modbus_TCP_Table_Address, modbusTableAddress);
-    e.setU32(Extended::Modbus_Table_Address, modbusTableAddress);
+    if (state.product().secondController) {
+        const quint32 second =
+            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond);
+        e.setU32(Extended::Modbus_TCP_Table_Address, second);
+        e.setU32(Extended::Modbus_Table_Address, second);
+    }
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
@@ -689,8 +677,9 @@ void Compile_Modbus_Master(CompileState &state)
     // The second processor loads the extended block and, behind the agent's tables, the
     // polls from bank files of their own.
     if (product.secondController) {
-        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address,
-                                         snmp ? modbusSnmpTableAddress : modbusTableAddress);
+        state.Extended_Parameters.setU32(
+            Extended::Modbus_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond));
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_2.setLength(0);
     }

@@ -3,6 +3,7 @@
 #include "shared/ProductTable.h"
 
 #include "CompilerTestSupport.h"
+#include "ProductTypes.h"
 
 #include <QFileInfo>
 
@@ -210,22 +211,24 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
     EXPECT_EQ(compiled, allProductTypes());
 }
 
-// A type without a driver or bank files would otherwise report an update it never wrote.
-TEST_F(SaveBinTest, ProductTypeWithoutDriverOrBankFilesIsRefusedByName)
+// A type without its rows would otherwise compile the defaults, or report an update it
+// never wrote.
+TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
 {
-    openProject(99);
+    openProject(noSuchProductType);
+    const QString gateway = productGatewayName(noSuchProductType);
     BankImages images;
     QString error;
     EXPECT_FALSE(Compile_Project(&images, &error));
-    EXPECT_EQ(error, "The gateway product type 99 has no compile driver.");
+    EXPECT_EQ(error, "The gateway " + gateway + " has no communication settings.");
     EXPECT_TRUE(bankFiles(images).isEmpty());
 
     // Images that claim a compile of such a type still write nothing.
-    BankImages compiled(99);
+    BankImages compiled(noSuchProductType);
     compiled.setCompiled(true);
     error.clear();
     EXPECT_FALSE(Write_Bank_Files(compiled, &error));
-    EXPECT_EQ(error, "The gateway product type 99 has no bank files.");
+    EXPECT_EQ(error, "The gateway " + gateway + " has no bank files.");
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
 }
 
