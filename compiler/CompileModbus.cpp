@@ -141,59 +141,31 @@ void forceF16(const TableRow &row, ModbusPollRecord &r)
         r.Function_Code = 16;
 }
 
-ModbusPollRecord rtuReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
-{
-    ModbusPollRecord r;
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = trimBlanks(requiredText(path, row, "Type"));
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = 1;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
-        r.Function_Code = 2;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = 3;
-    else
-        r.Function_Code = 4;
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
-    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
-    setByteCount(r, bitPoll);
-    r.Poll_Flags = 0;
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    return r;
-}
+// The two lines a master polls over, and the two directions of a poll.
+enum class PollLine { Rtu, Tcp };
+enum class PollDirection { Read, Write };
 
-ModbusPollRecord rtuWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
+// The function code of a poll's Type. Over the serial line a type the list does not name
+// takes the input registers (a read) or the holding registers (a write); over TCP it takes
+// none, as the TCP editor offers no other type.
+quint8 pollFunctionCode(const QString &type, PollLine line, PollDirection direction, bool single)
 {
-    ModbusPollRecord r;
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = trimBlanks(requiredText(path, row, "Type"));
-    const bool single = r.Point_Count == 1;
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = single ? 5 : 15;
-    else
-        r.Function_Code = single ? 6 : 16;
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    const QString onChange = trimBlanks(requiredText(path, row, "OnChange"));
-    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
-    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
-    setByteCount(r, bitPoll);
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    forceF16(row, r);
-    return r;
+    const auto is = [&](const char *name) {
+        return equalsUpperAscii(type, QLatin1StringView(name));
+    };
+    const bool anyOther = line == PollLine::Rtu;
+    if (direction == PollDirection::Read) {
+        if (is("COIL STATUS"))
+            return 1;
+        if (is("INPUT STATUS"))
+            return 2;
+        if (is("HOLDING REGISTER"))
+            return 3;
+        return anyOther || is("INPUT REGISTER") ? 4 : 0;
+    }
+    if (is("COIL STATUS"))
+        return single ? 5 : 15;
+    return anyOther || is("HOLDING REGISTER") ? (single ? 6 : 16) : 0;
 }
 
 // IP_Address cut at its first "." three times, each part trimmed and read as a number,
@@ -232,61 +204,57 @@ quint16 tcpStartBit(const TableRow &row, bool bitPoll)
     return quint16(row.requiredInt("Bit"));
 }
 
-ModbusPollRecord tcpReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
+// One poll row. Each line reads its attributes in the order of its own table, so that a
+// row with several faults names the one its editor shows first.
+ModbusPollRecord pollRecord(const QString &path, const TableRow &row, PollLine line,
+                            PollDirection direction, bool snmpFormat)
 {
-    ModbusPollRecord r;
-    r.Server_IP = serverIp(path, row);
-    r.Server_Port = quint16(row.intOr("Port", 502));
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    const QString type = requiredText(path, row, "Type");
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = 1;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
-        r.Function_Code = 2;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = 3;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT REGISTER")))
-        r.Function_Code = 4;
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
-    setByteCount(r, bitPoll);
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    r.Start_Bit = tcpStartBit(row, bitPoll);
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    return r;
-}
+    const bool tcp = line == PollLine::Tcp;
+    const bool write = direction == PollDirection::Write;
+    // The serial line's texts are trimmed; TCP's are taken as they stand.
+    const auto text = [&](const char *name) {
+        const QString value = requiredText(path, row, name);
+        return tcp ? value : trimBlanks(value);
+    };
+    const auto readOnChange = [&](ModbusPollRecord &r) {
+        r.Poll_Flags =
+            equalsUpperAscii(text("OnChange"), QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    };
 
-ModbusPollRecord tcpWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
-{
     ModbusPollRecord r;
-    r.Server_IP = serverIp(path, row);
-    r.Server_Port = quint16(row.intOr("Port", 502));
+    if (tcp) {
+        r.Server_IP = serverIp(path, row);
+        r.Server_Port = quint16(row.intOr("Port", 502));
+    }
     r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = requiredText(path, row, "Type");
-    const bool single = r.Point_Count == 1;
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = single ? 5 : 15;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = single ? 6 : 16;
-    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
-    setByteCount(r, bitPoll);
-    r.Register_Address = quint16(row.requiredInt("Address"));
+    if (!tcp)
+        r.Register_Address = quint16(row.requiredInt("Address"));
+    if (!tcp || write)
+        r.Point_Count = quint16(row.requiredInt("NPoint"));
+    r.Function_Code = pollFunctionCode(text("Type"), line, direction, r.Point_Count == 1);
+    if (tcp && !write)
+        r.Point_Count = quint16(row.requiredInt("NPoint"));
+    if (tcp)
+        r.Register_Address = quint16(row.requiredInt("Address"));
     r.Poll_Period = requiredLow32(row, "PollTime");
+    if (write && !tcp)
+        readOnChange(r);
     r.Max_Errors = requiredLow32(row, "MaxError");
-    const QString onChange = requiredText(path, row, "OnChange");
-    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    if (write && tcp)
+        readOnChange(r);
     r.Data_Position = quint16(row.requiredInt("Position"));
-    r.Start_Bit = tcpStartBit(row, bitPoll);
+    const quint8 f = r.Function_Code;
+    const bool bitPoll = f == 1 || f == 2 || f == 5 || f == 15;
+    if (tcp)
+        r.Start_Bit = tcpStartBit(row, bitPoll);
+    else
+        r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
+    setByteCount(r, bitPoll);
     readSwaps(row, r);
     if (snmpFormat)
         r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    forceF16(row, r);
+    if (write)
+        forceF16(row, r);
     return r;
 }
 
@@ -609,15 +577,17 @@ void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
             // The gateway numbers only the enabled polls.
             if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
                 continue;
-            modbus.Modbus_Poll_Table.append(
-                readPollRow("Modbus_Read", [&] { return rtuReadPoll(path, row, snmpFormat); }));
+            modbus.Modbus_Poll_Table.append(readPollRow("Modbus_Read", [&] {
+                return pollRecord(path, row, PollLine::Rtu, PollDirection::Read, snmpFormat);
+            }));
         }
         for (const TableRow &row :
              file->sectionRows("Modbus_Write", modbusPollSectionRows, writeTableName)) {
             if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
                 continue;
-            modbus.Modbus_Poll_Table.append(
-                readPollRow("Modbus_Write", [&] { return rtuWritePoll(path, row, snmpFormat); }));
+            modbus.Modbus_Poll_Table.append(readPollRow("Modbus_Write", [&] {
+                return pollRecord(path, row, PollLine::Rtu, PollDirection::Write, snmpFormat);
+            }));
         }
     }
     setPollCount(state, modbus.Modbus_Poll_Table.size());
@@ -631,13 +601,15 @@ void Read_Modbus_TCP_Polls(CompileState &state, ModbusCompile &modbus)
         const QString &path = file->path();
         for (const TableRow &row :
              file->sectionRows("Modbus_Read", modbusTcpPollSectionRows, readTableName)) {
-            modbus.Modbus_TCP_Poll_Table[count++] =
-                readPollRow("Modbus_Read", [&] { return tcpReadPoll(path, row, snmpFormat); });
+            modbus.Modbus_TCP_Poll_Table[count++] = readPollRow("Modbus_Read", [&] {
+                return pollRecord(path, row, PollLine::Tcp, PollDirection::Read, snmpFormat);
+            });
         }
         for (const TableRow &row :
              file->sectionRows("Modbus_Write", modbusTcpPollSectionRows, writeTableName)) {
-            modbus.Modbus_TCP_Poll_Table[count++] =
-                readPollRow("Modbus_Write", [&] { return tcpWritePoll(path, row, snmpFormat); });
+            modbus.Modbus_TCP_Poll_Table[count++] = readPollRow("Modbus_Write", [&] {
+                return pollRecord(path, row, PollLine::Tcp, PollDirection::Write, snmpFormat);
+            });
         }
     }
     setPollCount(state, count);
