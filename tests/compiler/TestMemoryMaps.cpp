@@ -82,18 +82,12 @@ class MemoryMapTest : public CompilerProjectTest
 protected:
     // The bank files of a compile of a configuration of the type that sets nothing but the
     // agent's dynamic map, which has the agent's tables compiled; by name.
-    QHash<QString, QByteArray> compiledBankFiles(const ProductInfo &product)
+    QMap<QString, QByteArray> compiledBankFiles(const ProductInfo &product)
     {
         openProject(product.type);
         if (product.snmpAgent && product.snmpAgent->map == SnmpMapChoice::MapType)
             writeProjectFile("ParGen.xml", "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>");
-        BankImages images;
-        QString error;
-        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-        QHash<QString, QByteArray> files;
-        for (const BankFile &file : bankFiles(images))
-            files.insert(file.fileName, file.bytes);
-        return files;
+        return compile();
     }
 };
 
@@ -103,7 +97,7 @@ TEST_F(MemoryMapTest, EveryTableLiesWhereTheJobFileLoadsItsBankFile)
         SCOPED_TRACE(product.gatewayName().toStdString());
         const MemoryMap *map = memoryMap(product.type);
         ASSERT_NE(map, nullptr);
-        const QHash<QString, QByteArray> files = compiledBankFiles(product);
+        const QMap<QString, QByteArray> files = compiledBankFiles(product);
         QHash<QString, qsizetype> sizes;
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             sizes.insert(it.key(), it.value().size());

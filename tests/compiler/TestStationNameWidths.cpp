@@ -14,22 +14,15 @@ namespace {
 class StationNameWidthTest : public CompilerProjectTest
 {
 protected:
-    // Compiles a configuration of the type with its defaults and the station name; the bank
-    // files' bytes, or nothing with the compile's message.
-    std::optional<QByteArray> compileWithStationName(int type, const QString &name, QString *error)
+    // A configuration of the type with its defaults and the station name.
+    void openWithStationName(int type, const QString &name)
     {
         openProject(type);
         ParGenValues values;
-        EXPECT_NE(loadParGenFile(File_ParGen, values, error), ParGenLoad::Broken);
+        QString error;
+        EXPECT_NE(loadParGenFile(File_ParGen, values, &error), ParGenLoad::Broken);
         values.stationName = name;
-        writeProjectFile("ParGen.xml", parGenFileBytes(values, error));
-        BankImages images;
-        if (!Compile_Project(&images, error))
-            return std::nullopt;
-        QByteArray bytes;
-        for (const BankFile &file : bankFiles(images))
-            bytes += file.bytes;
-        return bytes;
+        writeProjectFile("ParGen.xml", parGenFileBytes(values, &error));
     }
 };
 
@@ -42,18 +35,15 @@ TEST_F(StationNameWidthTest, TheFormsWidthIsTheWidthTheCompileKeeps)
         const int width = form->station.nameWidth;
         const QString name = QStringLiteral("st%1").arg(product.type).leftJustified(width, 'w');
 
-        QString error;
-        const std::optional<QByteArray> whole = compileWithStationName(product.type, name, &error);
-        if (!whole) {
-            ADD_FAILURE() << "the form lets through what the compile refuses: "
-                          << error.toStdString();
-            continue;
-        }
-        EXPECT_TRUE(whole->contains(name.toLatin1()));
+        // What the form lets through, the compile keeps whole.
+        openWithStationName(product.type, name);
+        QByteArray bytes;
+        for (const QByteArray &file : compile())
+            bytes += file;
+        EXPECT_TRUE(bytes.contains(name.toLatin1()));
 
-        error.clear();
-        EXPECT_FALSE(compileWithStationName(product.type, name + 'w', &error).has_value());
-        EXPECT_TRUE(error.contains("PROFINET_NAME_STA")) << error.toStdString();
+        openWithStationName(product.type, name + 'w');
+        EXPECT_TRUE(compileError().contains("PROFINET_NAME_STA"));
     }
 }
 
