@@ -3,6 +3,7 @@
 #include "CompileError.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -214,7 +215,7 @@ void Read_CAN_Parameters(CompileState &state)
 
     const quint16 port = readTunnelPort(*file, 2000);
     g.setU16(General::Tunnel_Port, port);
-    e.setU16(Extended::Tunnel_Port, port);
+    copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
 
     if (snmp) {
         setStationName(g, General::SNMP_Station_Name, *file);
@@ -228,7 +229,7 @@ void Read_CAN_Parameters(CompileState &state)
     if (file->flag("PROFINET_SEND_REPLAY_TUNNEL_PORT"))
         mode3 |= 2;
     g.setU8(General::Mode_3, mode3);
-    e.setU8(Extended::Mode_3, mode3);
+    copyU8(g, e, General::Mode_3, Extended::Mode_3);
 
     if (snmp) {
         // The agent keeps its group in the general block only: no extended block is
@@ -247,18 +248,18 @@ void Read_CAN_Parameters(CompileState &state)
         const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
                                                          "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
-        e.setU32(Extended::Diagnostic_Address, diagnostic);
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
         if (state.product().profinetPollsAddress) {
             const quint32 polls = enabledAddressPlusOne(*file, "PROFINET_ENABLE_MODBUS_POLLS",
                                                         "PROFINET_MODBUS_POLLS_ADDRESS");
             g.setU32(General::Polls_Address, polls);
-            e.setU32(Extended::Polls_Address, polls);
+            copyU32(g, e, General::Polls_Address, Extended::Polls_Address);
         }
     }
 
     const quint32 rate = canBitRate(file->number("CAN_BAUDRATE", 9));
     g.setU32(General::Bus_Baud_Rate, rate);
-    e.setU32(Extended::Bus_Baud_Rate, rate);
+    copyU32(g, e, General::Bus_Baud_Rate, Extended::Bus_Baud_Rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);
 }
 
@@ -267,7 +268,8 @@ void Read_CAN_Frames(CompileState &state, CanFrames &frames)
     readFrameRows(File_CAN_Rec_Frames, "Receive_Frames", File_CAN_Rec_Info, false, frames);
     readFrameRows(File_CAN_Send_Frames, "Send_Frames", File_CAN_Send_Info, true, frames);
     state.General_Parameters.setU32(General::CAN_Frame_Count, quint32(frames.CAN_Frame_Count));
-    state.Extended_Parameters.setU32(Extended::CAN_Frame_Count, quint32(frames.CAN_Frame_Count));
+    copyU32(state.General_Parameters, state.Extended_Parameters, General::CAN_Frame_Count,
+            Extended::CAN_Frame_Count);
 }
 
 void Write_CAN_Frames(const CanFrames &frames, BankImage &Bank_Image_1)
@@ -290,7 +292,10 @@ void Compile_CAN(CompileState &state)
     Read_CAN_Frames(state, frames);
     if (snmp)
         Read_SNMP_Trap_Map(state);
-    state.Extended_Parameters.setU32(Extended::CAN_Table_Address, 0x80000);
+    if (state.product().secondController)
+        state.Extended_Parameters.setU32(
+            Extended::CAN_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::CanFramesSecond));
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_2.setLength(0);
@@ -366,9 +371,12 @@ void Read_DeviceNet_Master_Parameters(CompileState &state)
     using namespace General;
     ByteRecord &g = state.General_Parameters;
     setModes(g, {}, 5000);
-    g.setU32(DNET_In_Map_Address, dnetInMapAddress);
-    g.setU32(DNET_Out_Map_Address, dnetOutMapAddress);
-    g.setU32(DNET_Node_Table_Address, dnetNodeTableAddress);
+    g.setU32(DNET_In_Map_Address,
+             mappedTableAddress(state.productType, MappedTable::DeviceNetInputMap));
+    g.setU32(DNET_Out_Map_Address,
+             mappedTableAddress(state.productType, MappedTable::DeviceNetOutputMap));
+    g.setU32(DNET_Node_Table_Address,
+             mappedTableAddress(state.productType, MappedTable::DeviceNetNodes));
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)

@@ -78,12 +78,6 @@ struct DeviceNetTables
     std::array<DnetMapEntry, dnetMapEntries> DNET_Out_Map;
 };
 
-// The device addresses of the three tables: where the gateway keeps "bank.bin" plus
-// their offsets in it.
-constexpr quint32 dnetNodeTableAddress = 0x64800;
-constexpr quint32 dnetInMapAddress = 0x65000;
-constexpr quint32 dnetOutMapAddress = 0x66800;
-
 void Init_DeviceNet_Tables(DeviceNetTables &tables);
 void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables);
 void Read_DeviceNet_Master_Parameters(CompileState &state);

@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -12,15 +13,10 @@
 
 namespace {
 
-// Where the gateways find their tables: the six object tables one behind the other
-// (512 x 32 = 0x4000, 256 x 32 = 0x2000, 128 x 32 = 0x1000 bytes), the node-guarding
-// table behind the block before it.
-constexpr std::array<quint32, canopenObjectTableCount> agentTableAddresses = {
-    0x56000, 0x5A000, 0x5E000, 0x60000, 0x62000, 0x63000};
-constexpr std::array<quint32, canopenObjectTableCount> secondControllerTableAddresses = {
-    0x80000, 0x84000, 0x88000, 0x8A000, 0x8C000, 0x8D000};
-constexpr quint32 generalNodeGuardAddress = 0x68800;
-constexpr quint32 extendedNodeGuardAddress = 0x8E000;
+// Where each of the six object tables starts behind the first, one behind the other
+// (512 x 32 = 0x4000, 256 x 32 = 0x2000, 128 x 32 = 0x1000 bytes).
+constexpr std::array<quint32, canopenObjectTableCount> objectTableOffsets = {
+    0, 0x4000, 0x8000, 0xA000, 0xC000, 0xD000};
 
 const QString sdoServerReadName = QStringLiteral("SDO server read table");
 const QString sdoServerWriteName = QStringLiteral("SDO server write table");
@@ -46,11 +42,10 @@ void putObjectRecord(char *p, const CanopenObjectRecord &r)
     p[31] = 0;
 }
 
-void setTableAddresses(ByteRecord &record, const RecordField &field,
-                       const std::array<quint32, canopenObjectTableCount> &addresses)
+void setTableAddresses(ByteRecord &record, const RecordField &field, quint32 first)
 {
     for (int i = 0; i < canopenObjectTableCount; ++i)
-        record.setU32(fieldElement(field, i, 4), addresses[size_t(i)]);
+        record.setU32(fieldElement(field, i, 4), first + objectTableOffsets[size_t(i)]);
 }
 
 // An object of the SDO tables: its first byte goes to Byte_Address[4], and bytes 2 to 4
@@ -155,7 +150,8 @@ void readNodeGuarding(CompileState &state, CanopenTables &tables)
         count = quint32(rows.size());
     }
     state.General_Parameters.setU32(General::Node_Guard_Count, count);
-    state.Extended_Parameters.setU32(Extended::Node_Guard_Count, count);
+    copyU32(state.General_Parameters, state.Extended_Parameters, General::Node_Guard_Count,
+            Extended::Node_Guard_Count);
 }
 
 void readRestartMask(CompileState &state)
@@ -196,8 +192,11 @@ void Read_CANopen_Parameters(CompileState &state)
     setModes(g, {.mode0 = 2, .mode3 = 2});
     copyModes(g, e);
     if (product.nodeGuarding) {
-        g.setU32(General::Node_Guard_Table_Address, generalNodeGuardAddress);
-        e.setU32(Extended::Node_Guard_Table_Address, extendedNodeGuardAddress);
+        g.setU32(General::Node_Guard_Table_Address,
+                 mappedTableAddress(state.productType, MappedTable::NodeGuard));
+        if (product.secondController)
+            e.setU32(Extended::Node_Guard_Table_Address,
+                     mappedTableAddress(state.productType, MappedTable::NodeGuardSecond));
     }
 
     const auto file = ParameterFile::load(File_ParGen);
@@ -208,7 +207,7 @@ void Read_CANopen_Parameters(CompileState &state)
 
     const quint16 port = readTunnelPort(*file, 10002);
     g.setU16(General::Tunnel_Port, port);
-    e.setU16(Extended::Tunnel_Port, port);
+    copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
 
     // The agent's firmware keeps the name in the short field of both blocks.
     if (product.snmpAgent) {
@@ -228,20 +227,20 @@ void Read_CANopen_Parameters(CompileState &state)
         const quint32 diagnostic = enabledAddressPlusOne(*file, "PROFINET_ENABLE_DIAGNOSTIC",
                                                          "PROFINET_DIAGNOSTIC_ADDRESS");
         g.setU32(General::Diagnostic_Address, diagnostic);
-        e.setU32(Extended::Diagnostic_Address, diagnostic);
+        copyU32(g, e, General::Diagnostic_Address, Extended::Diagnostic_Address);
         const quint32 command = enabledAddressPlusOne(*file, "PROFINET_ENABLE_CANOPEN_CMD",
                                                       "PROFINET_CANOPEN_CMD_INDEX");
         g.setU32(General::Command_Address, command);
-        e.setU32(Extended::Command_Address, command);
+        copyU32(g, e, General::Command_Address, Extended::Command_Address);
     }
 
     const quint32 nodeId = quint32(file->number("CANopen_IDDev", 1));
     g.setU32(General::CANopen_Node_Id, nodeId);
-    e.setU32(Extended::CANopen_Node_Id, nodeId);
+    copyU32(g, e, General::CANopen_Node_Id, Extended::CANopen_Node_Id);
 
     const quint32 rate = canBusBitRate(file->number("CANopen_BAUDRATE", 5));
     g.setU32(General::Bus_Baud_Rate, rate);
-    e.setU32(Extended::Bus_Baud_Rate, rate);
+    copyU32(g, e, General::Bus_Baud_Rate, Extended::Bus_Baud_Rate);
     e.setU32(Extended::Bus_Baud_Rate_2, rate);
 
     quint32 flags = 0;
@@ -252,16 +251,16 @@ void Read_CANopen_Parameters(CompileState &state)
 
     const quint32 delay = quint32(file->number("CANopen_Delay", 0)) * 1000u;
     g.setU32(General::CANopen_Delay, delay);
-    e.setU32(Extended::CANopen_Delay, delay);
+    copyU32(g, e, General::CANopen_Delay, Extended::CANopen_Delay);
     const quint32 sdoTimeout = quint32(file->number("CANopen_SDO_TimeOut", 10000));
     g.setU32(General::CANopen_SDO_Timeout, sdoTimeout);
-    e.setU32(Extended::CANopen_SDO_Timeout, sdoTimeout);
+    copyU32(g, e, General::CANopen_SDO_Timeout, Extended::CANopen_SDO_Timeout);
 
     if (file->flag("CANopen_Sync_Enable"))
         flags |= 0x04;
     const quint32 syncTime = quint32(file->number("CANopen_Sync_Time", 1000)) * 1000u;
     g.setU32(General::CANopen_Sync_Time, syncTime);
-    e.setU32(Extended::CANopen_Sync_Time, syncTime);
+    copyU32(g, e, General::CANopen_Sync_Time, Extended::CANopen_Sync_Time);
 
     if (product.canopenCommands) {
         if (file->flag("CANopen_Enable_Restart"))
@@ -273,15 +272,15 @@ void Read_CANopen_Parameters(CompileState &state)
         flags |= 0x20;
     const quint32 triggeredIn = quint32(file->number("CANopen_Triggered_SDO_Address_Input", 0));
     g.setU32(General::Triggered_SDO_In_Address, triggeredIn);
-    e.setU32(Extended::Triggered_SDO_In_Address, triggeredIn);
+    copyU32(g, e, General::Triggered_SDO_In_Address, Extended::Triggered_SDO_In_Address);
     const quint32 triggeredOut = quint32(file->number("CANopen_Triggered_SDO_Address_Output", 0));
     g.setU32(General::Triggered_SDO_Out_Address, triggeredOut);
-    e.setU32(Extended::Triggered_SDO_Out_Address, triggeredOut);
+    copyU32(g, e, General::Triggered_SDO_Out_Address, Extended::Triggered_SDO_Out_Address);
 
     if (product.canopenCommands) {
         const quint16 heartbeat = quint16(file->number("CANopen_HeartBeat_Time", 1000));
         g.setU16(General::CANopen_Heartbeat_Time, heartbeat);
-        e.setU16(Extended::CANopen_Heartbeat_Time, heartbeat);
+        copyU16(g, e, General::CANopen_Heartbeat_Time, Extended::CANopen_Heartbeat_Time);
     }
     if (product.has(ProductFamily::Profinet)) {
         if (file->flag("CANopen_Reset_Data_PROFINET_Fault")) {
@@ -291,11 +290,11 @@ void Read_CANopen_Parameters(CompileState &state)
         const quint32 idBaud = enabledAddressPlusOne(*file, "CANopen_Enable_ID_Baud_ProfiNet",
                                                      "CANopen_ID_Baud_ProfiNet");
         g.setU32(General::CANopen_Id_Baud, idBaud);
-        e.setU32(Extended::CANopen_Id_Baud, idBaud);
+        copyU32(g, e, General::CANopen_Id_Baud, Extended::CANopen_Id_Baud);
     }
 
     g.setU32(General::CANopen_Flags, flags);
-    e.setU32(Extended::CANopen_Flags, flags);
+    copyU32(g, e, General::CANopen_Flags, Extended::CANopen_Flags);
 }
 
 void Read_CANopen_Tables(CompileState &state, CanopenTables &tables)
@@ -374,7 +373,7 @@ void Compile_CANopen(CompileState &state)
     if (snmp) {
         Read_SNMP_Trap_Map(state);
         setTableAddresses(state.General_Parameters, General::CANopen_Table_Addresses,
-                          agentTableAddresses);
+                          mappedTableAddress(state.productType, MappedTable::CanopenObjects));
     }
 
     images.Bank_Image_0.setLength(0);
@@ -393,7 +392,7 @@ void Compile_CANopen(CompileState &state)
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_3.setLength(0);
         setTableAddresses(state.Extended_Parameters, Extended::CANopen_Table_Addresses,
-                          secondControllerTableAddresses);
+                          mappedTableAddress(state.productType, MappedTable::CanopenObjectsSecond));
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
         images.Bank_Image_3.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_3));

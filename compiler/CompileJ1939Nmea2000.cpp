@@ -2,6 +2,7 @@
 
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -302,6 +303,19 @@ void Read_J1939_Frames(CompileState &state, PgnTables &tables)
     e.setU32(Extended::Tx_PGN_Count, g.u32(General::Tx_PGN_Count));
 }
 
+namespace {
+
+// Where a block tells its controller to find the receive and transmit PGN tables.
+void setPgnTableAddresses(ByteRecord &block, const RecordField &receive,
+                          const RecordField &transmit, int productType, MappedTable receiveTable,
+                          MappedTable transmitTable)
+{
+    block.setU32(receive, mappedTableAddress(productType, receiveTable));
+    block.setU32(transmit, mappedTableAddress(productType, transmitTable));
+}
+
+} // namespace
+
 void Compile_J1939(CompileState &state)
 {
     BankImages &images = state.images;
@@ -314,8 +328,9 @@ void Compile_J1939(CompileState &state)
 
     if (snmp) {
         Read_SNMP_Trap_Map(state);
-        state.General_Parameters.setU32(General::Rx_Table_Address, 0x58000);
-        state.General_Parameters.setU32(General::Tx_Table_Address, 0x5C000);
+        setPgnTableAddresses(state.General_Parameters, General::Rx_Table_Address,
+                             General::Tx_Table_Address, state.productType, MappedTable::PgnReceive,
+                             MappedTable::PgnTransmit);
     }
 
     images.Bank_Image_0.setLength(0);
@@ -329,8 +344,9 @@ void Compile_J1939(CompileState &state)
             state.snmpMaps, images.Bank_Image_0.length(), images.Bank_Image_0));
 
     if (state.product().secondController) {
-        state.Extended_Parameters.setU32(Extended::Rx_Table_Address, 0x80000);
-        state.Extended_Parameters.setU32(Extended::Tx_Table_Address, 0x84000);
+        setPgnTableAddresses(state.Extended_Parameters, Extended::Rx_Table_Address,
+                             Extended::Tx_Table_Address, state.productType,
+                             MappedTable::PgnReceiveSecond, MappedTable::PgnTransmitSecond);
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));

@@ -3,6 +3,7 @@
 #include "CompileError.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 
 #include "tables_bus/MBusNetworkFile.h"
@@ -37,8 +38,6 @@ constexpr quint32 dataAreaLimit = 65536;
 // The unit text's length is stored in one byte.
 constexpr int maxUnitText = 255;
 constexpr int snmpObjectRecords = 2048;
-// Where the gateway keeps the SNMP objects.
-constexpr quint32 snmpObjectAddress = 0x80000;
 // The PROFINET frame id the gateway sends its data with.
 constexpr quint16 profinetFrameId = 34964;
 constexpr quint16 modbusTcpPort = 502;
@@ -87,6 +86,15 @@ constexpr RecordField SNMP_Write_Count{"SNMP write-object count", 764, 4};
 constexpr RecordField SNMP_Read_Address{"SNMP object address", 768, 4};
 constexpr RecordField SNMP_Write_Address{"SNMP object address", 772, 4};
 constexpr RecordField Map_Type{"map type", 876, 1};
+// Settings of the second controller's serial line, one byte each.
+constexpr RecordField Serial_Setting_0{"serial setting", 526, 1};
+constexpr RecordField Serial_Setting_1{"serial setting", 529, 1};
+constexpr RecordField Serial_Setting_2{"serial setting", 532, 1};
+constexpr RecordField Serial_Setting_3{"serial setting", 535, 1};
+constexpr RecordField Serial_Setting_4{"serial setting", 570, 1};
+constexpr RecordField Serial_Setting_5{"serial setting", 590, 1};
+constexpr RecordField Device_Address{"device address", 596, 4};
+constexpr RecordField Time{"time", 600, 4};
 } // namespace BlockB
 
 quint32 baudRate(qint32 index)
@@ -523,8 +531,9 @@ void MBusCompiler::Read_MBus_SNMP_Objects()
 {
     MBus_Block_B.setU32(BlockB::SNMP_Read_Count, 0);
     MBus_Block_B.setU32(BlockB::SNMP_Write_Count, 0);
-    MBus_Block_B.setU32(BlockB::SNMP_Read_Address, snmpObjectAddress);
-    MBus_Block_B.setU32(BlockB::SNMP_Write_Address, snmpObjectAddress);
+    const quint32 objects = mappedTableAddress(m_state.productType, MappedTable::MBusSnmpObjects);
+    MBus_Block_B.setU32(BlockB::SNMP_Read_Address, objects);
+    MBus_Block_B.setU32(BlockB::SNMP_Write_Address, objects);
     // The objects follow the compiled meters, so that each one points at the data
     // address the meter table gives its value.
     quint32 x = m_layout.singleSlave ? 4 : 0;
@@ -617,45 +626,45 @@ void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
 {
     ByteRecord &a = MBus_Block_A;
     a.clear();
-    a.setU32({"bus rate", 0, 4}, 125000);
+    a.setU32(BlockHead::Bus_Baud_Rate, 125000);
     a.setU32(BlockA::Baud_Rate, 9600);
-    a.setU16({"data bits", 16, 2}, 8);
+    a.setU16(BlockHead::Serial_Data_Bits, 8);
     a.setU16(BlockA::Parity, 0);
     a.setOctets(BlockA::PROFINET_IP, {192, 168, 2, 205});
     a.setOctets(BlockA::PROFINET_Subnet_Mask, {255, 255, 255, 0});
     a.setOctets(BlockA::PROFINET_Gateway, {255, 255, 255, 255});
-    a.setU16({"Application_Port", 52, 2}, 10000);
+    a.setU16(BlockHead::Application_Port, 10000);
     a.setU16(BlockA::Port_A, 10001);
     a.setU16(BlockA::Port_B, 10001);
-    a.setU16({"mode", 58, 2}, variantMode(productType));
+    a.setU16(BlockHead::Mode_Word, variantMode(productType));
     a.setU32(BlockA::Baud_Rate_2, 2400);
-    a.setU16({"data bits", 64, 2}, 8);
+    a.setU16(BlockHead::Serial_Data_Bits_2, 8);
     a.setU16(BlockA::Parity_2, 2);
-    a.setU8({"mode", 96, 1}, variantMode(productType));
+    a.setU8(BlockHead::Mode_0, variantMode(productType));
 }
 
 void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
 {
     ByteRecord &b = MBus_Block_B;
     b.clear();
-    b.setU32({"bus rate", 0, 4}, 250000);
-    b.setU32({"bus rate", 4, 4}, 250000);
-    b.setU32({"serial rate", 8, 4}, 9600);
+    b.setU32(BlockHead::Bus_Baud_Rate, 250000);
+    b.setU32(BlockHead::Bus_Baud_Rate_2, 250000);
+    b.setU32(BlockHead::Serial_Baud_Rate_0, 9600);
     b.setOctets(BlockB::PROFINET_IP, {192, 168, 0, 5});
     b.setOctets(BlockB::PROFINET_Subnet_Mask, {255, 255, 255, 0});
     b.setOctets(BlockB::PROFINET_Gateway, {255, 255, 255, 255});
-    b.setU16({"Application_Port", 52, 2}, 10000);
-    b.setU8({"mode", 59, 1}, variantMode(productType));
-    b.setU32({"serial rate", 60, 4}, 9600);
-    b.setOctets({"address", 72, 4}, {192, 168, 0, 10});
-    b.setU8({"serial setting", 526, 1}, 1);
-    b.setU8({"serial setting", 529, 1}, 1);
-    b.setU8({"serial setting", 532, 1}, 8);
-    b.setU8({"serial setting", 535, 1}, 8);
-    b.setU8({"serial setting", 570, 1}, 191);
-    b.setU8({"serial setting", 590, 1}, 1);
-    b.setU32({"device address", 596, 4}, 0x68800);
-    b.setU32({"time", 600, 4}, 120000);
+    b.setU16(BlockHead::Application_Port, 10000);
+    b.setU8(BlockHead::Mode_Byte, variantMode(productType));
+    b.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
+    b.setOctets(BlockHead::Gateway_Address, {192, 168, 0, 10});
+    b.setU8(BlockB::Serial_Setting_0, 1);
+    b.setU8(BlockB::Serial_Setting_1, 1);
+    b.setU8(BlockB::Serial_Setting_2, 8);
+    b.setU8(BlockB::Serial_Setting_3, 8);
+    b.setU8(BlockB::Serial_Setting_4, 191);
+    b.setU8(BlockB::Serial_Setting_5, 1);
+    b.setU32(BlockB::Device_Address, 0x68800);
+    b.setU32(BlockB::Time, 120000);
 }
 
 void Compile_MBus(CompileState &state)

@@ -3,6 +3,7 @@
 #include "CompileError.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -14,23 +15,6 @@
 #include <QtEndian>
 
 namespace {
-
-// Fields of the extended block that the Modbus readers fill by offset: three copies of
-// the serial bit rate, and three of the parity and stop-bit codes, one byte each.
-constexpr RecordField extSerialBaudRate[] = {
-    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
-constexpr RecordField extSerialParity[] = {
-    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
-constexpr RecordField extSerialStopBits[] = {
-    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
-
-// Device addresses of the poll tables.
-constexpr quint32 modbusTableAddress = 0x80000;
-// Behind the 24,576 bytes of SNMP maps that precede the polls in "bank2.bin".
-constexpr quint32 modbusSnmpTableAddress = 0x86000;
-constexpr quint32 modbusTcpTableAddress = 0x58000;
-// Behind the SNMP maps and the general block of a "bank.bin" that starts at 0x62000.
-constexpr quint32 modbusTcpSnmpTableAddress = 0x68800;
 
 const QString readTableName = QStringLiteral("Modbus read poll table");
 const QString writeTableName = QStringLiteral("Modbus write poll table");
@@ -157,59 +141,31 @@ void forceF16(const TableRow &row, ModbusPollRecord &r)
         r.Function_Code = 16;
 }
 
-ModbusPollRecord rtuReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
-{
-    ModbusPollRecord r;
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = trimBlanks(requiredText(path, row, "Type"));
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = 1;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
-        r.Function_Code = 2;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = 3;
-    else
-        r.Function_Code = 4;
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
-    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
-    setByteCount(r, bitPoll);
-    r.Poll_Flags = 0;
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    return r;
-}
+// The two lines a master polls over, and the two directions of a poll.
+enum class PollLine { Rtu, Tcp };
+enum class PollDirection { Read, Write };
 
-ModbusPollRecord rtuWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
+// The function code of a poll's Type. Over the serial line a type the list does not name
+// takes the input registers (a read) or the holding registers (a write); over TCP it takes
+// none, as the TCP editor offers no other type.
+quint8 pollFunctionCode(const QString &type, PollLine line, PollDirection direction, bool single)
 {
-    ModbusPollRecord r;
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = trimBlanks(requiredText(path, row, "Type"));
-    const bool single = r.Point_Count == 1;
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = single ? 5 : 15;
-    else
-        r.Function_Code = single ? 6 : 16;
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    const QString onChange = trimBlanks(requiredText(path, row, "OnChange"));
-    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
-    r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
-    setByteCount(r, bitPoll);
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    forceF16(row, r);
-    return r;
+    const auto is = [&](const char *name) {
+        return equalsUpperAscii(type, QLatin1StringView(name));
+    };
+    const bool anyOther = line == PollLine::Rtu;
+    if (direction == PollDirection::Read) {
+        if (is("COIL STATUS"))
+            return 1;
+        if (is("INPUT STATUS"))
+            return 2;
+        if (is("HOLDING REGISTER"))
+            return 3;
+        return anyOther || is("INPUT REGISTER") ? 4 : 0;
+    }
+    if (is("COIL STATUS"))
+        return single ? 5 : 15;
+    return anyOther || is("HOLDING REGISTER") ? (single ? 6 : 16) : 0;
 }
 
 // IP_Address cut at its first "." three times, each part trimmed and read as a number,
@@ -248,61 +204,57 @@ quint16 tcpStartBit(const TableRow &row, bool bitPoll)
     return quint16(row.requiredInt("Bit"));
 }
 
-ModbusPollRecord tcpReadPoll(const QString &path, const TableRow &row, bool snmpFormat)
+// One poll row. Each line reads its attributes in the order of its own table, so that a
+// row with several faults names the one its editor shows first.
+ModbusPollRecord pollRecord(const QString &path, const TableRow &row, PollLine line,
+                            PollDirection direction, bool snmpFormat)
 {
-    ModbusPollRecord r;
-    r.Server_IP = serverIp(path, row);
-    r.Server_Port = quint16(row.intOr("Port", 502));
-    r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    const QString type = requiredText(path, row, "Type");
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = 1;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT STATUS")))
-        r.Function_Code = 2;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = 3;
-    else if (equalsUpperAscii(type, QLatin1StringView("INPUT REGISTER")))
-        r.Function_Code = 4;
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const bool bitPoll = r.Function_Code == 1 || r.Function_Code == 2;
-    setByteCount(r, bitPoll);
-    r.Register_Address = quint16(row.requiredInt("Address"));
-    r.Poll_Period = requiredLow32(row, "PollTime");
-    r.Max_Errors = requiredLow32(row, "MaxError");
-    r.Data_Position = quint16(row.requiredInt("Position"));
-    r.Start_Bit = tcpStartBit(row, bitPoll);
-    readSwaps(row, r);
-    if (snmpFormat)
-        r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    return r;
-}
+    const bool tcp = line == PollLine::Tcp;
+    const bool write = direction == PollDirection::Write;
+    // The serial line's texts are trimmed; TCP's are taken as they stand.
+    const auto text = [&](const char *name) {
+        const QString value = requiredText(path, row, name);
+        return tcp ? value : trimBlanks(value);
+    };
+    const auto readOnChange = [&](ModbusPollRecord &r) {
+        r.Poll_Flags =
+            equalsUpperAscii(text("OnChange"), QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    };
 
-ModbusPollRecord tcpWritePoll(const QString &path, const TableRow &row, bool snmpFormat)
-{
     ModbusPollRecord r;
-    r.Server_IP = serverIp(path, row);
-    r.Server_Port = quint16(row.intOr("Port", 502));
+    if (tcp) {
+        r.Server_IP = serverIp(path, row);
+        r.Server_Port = quint16(row.intOr("Port", 502));
+    }
     r.Slave_Address = quint8(row.requiredInt("Slave_ID"));
-    r.Point_Count = quint16(row.requiredInt("NPoint"));
-    const QString type = requiredText(path, row, "Type");
-    const bool single = r.Point_Count == 1;
-    if (equalsUpperAscii(type, QLatin1StringView("COIL STATUS")))
-        r.Function_Code = single ? 5 : 15;
-    else if (equalsUpperAscii(type, QLatin1StringView("HOLDING REGISTER")))
-        r.Function_Code = single ? 6 : 16;
-    const bool bitPoll = r.Function_Code == 5 || r.Function_Code == 15;
-    setByteCount(r, bitPoll);
-    r.Register_Address = quint16(row.requiredInt("Address"));
+    if (!tcp)
+        r.Register_Address = quint16(row.requiredInt("Address"));
+    if (!tcp || write)
+        r.Point_Count = quint16(row.requiredInt("NPoint"));
+    r.Function_Code = pollFunctionCode(text("Type"), line, direction, r.Point_Count == 1);
+    if (tcp && !write)
+        r.Point_Count = quint16(row.requiredInt("NPoint"));
+    if (tcp)
+        r.Register_Address = quint16(row.requiredInt("Address"));
     r.Poll_Period = requiredLow32(row, "PollTime");
+    if (write && !tcp)
+        readOnChange(r);
     r.Max_Errors = requiredLow32(row, "MaxError");
-    const QString onChange = requiredText(path, row, "OnChange");
-    r.Poll_Flags = equalsUpperAscii(onChange, QLatin1StringView("Y")) ? modbusWriteOnChange : 0;
+    if (write && tcp)
+        readOnChange(r);
     r.Data_Position = quint16(row.requiredInt("Position"));
-    r.Start_Bit = tcpStartBit(row, bitPoll);
+    const quint8 f = r.Function_Code;
+    const bool bitPoll = f == 1 || f == 2 || f == 5 || f == 15;
+    if (tcp)
+        r.Start_Bit = tcpStartBit(row, bitPoll);
+    else
+        r.Start_Bit = bitPoll ? quint16(row.requiredInt("Bit")) : 0;
+    setByteCount(r, bitPoll);
     readSwaps(row, r);
     if (snmpFormat)
         r.SNMP_Data_Type = quint8(Data_Type_Code(row.text("Format_SNMP")));
-    forceF16(row, r);
+    if (write)
+        forceF16(row, r);
     return r;
 }
 
@@ -405,13 +357,13 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     const quint32 rate = masterBitRate(file->number("MODBUS_MASTER_BAUDRATE", 7));
     g.setU32(General::Serial_Baud_Rate, rate);
     g.setU32(General::Serial_Baud_Rate_2, rate);
-    for (const RecordField &field : extSerialBaudRate)
+    for (const RecordField &field : Extended::Serial_Bit_Rates)
         e.setU32(field, rate);
 
     const quint16 parity = quint16(file->number("MODBUS_MASTER_PARITY", 0));
     g.setU16(General::Serial_Parity, parity);
     g.setU16(General::Serial_Parity_2, parity);
-    for (const RecordField &field : extSerialParity)
+    for (const RecordField &field : Extended::Serial_Parities)
         e.setU8(field, quint8(parity));
 
     // The stop bits, like the polling and clearing boxes, belong to a master on the PROFINET
@@ -422,7 +374,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
             stopBits = 2;
         g.setU32(General::Serial_Stop_Bits, quint32(stopBits));
         g.setU32(General::Serial_Stop_Bits_2, quint32(stopBits));
-        for (const RecordField &field : extSerialStopBits)
+        for (const RecordField &field : Extended::Serial_Stop_Bits_Copies)
             e.setU8(field, quint8(stopBits));
     }
 
@@ -523,11 +475,15 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     else
         setModes(g, {}, 5000);
     copyModes(g, e);
-    const quint32 table = snmp ? modbusTcpSnmpTableAddress : modbusTcpTableAddress;
+    const quint32 table = mappedTableAddress(state.productType, MappedTable::ModbusPolls);
     g.setU32(General::Modbus_TCP_Table_Address, table);
     g.setU32(General::Modbus_TCP_Table_Address_2, table);
-    e.setU32(Extended::Modbus_TCP_Table_Address, modbusTableAddress);
-    e.setU32(Extended::Modbus_Table_Address, modbusTableAddress);
+    if (state.product().secondController) {
+        const quint32 second =
+            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond);
+        e.setU32(Extended::Modbus_TCP_Table_Address, second);
+        e.setU32(Extended::Modbus_Table_Address, second);
+    }
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
@@ -621,15 +577,17 @@ void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
             // The gateway numbers only the enabled polls.
             if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
                 continue;
-            modbus.Modbus_Poll_Table.append(
-                readPollRow("Modbus_Read", [&] { return rtuReadPoll(path, row, snmpFormat); }));
+            modbus.Modbus_Poll_Table.append(readPollRow("Modbus_Read", [&] {
+                return pollRecord(path, row, PollLine::Rtu, PollDirection::Read, snmpFormat);
+            }));
         }
         for (const TableRow &row :
              file->sectionRows("Modbus_Write", modbusPollSectionRows, writeTableName)) {
             if (row.attribute("Enable").value_or(QStringLiteral("Y")) != QLatin1String("Y"))
                 continue;
-            modbus.Modbus_Poll_Table.append(
-                readPollRow("Modbus_Write", [&] { return rtuWritePoll(path, row, snmpFormat); }));
+            modbus.Modbus_Poll_Table.append(readPollRow("Modbus_Write", [&] {
+                return pollRecord(path, row, PollLine::Rtu, PollDirection::Write, snmpFormat);
+            }));
         }
     }
     setPollCount(state, modbus.Modbus_Poll_Table.size());
@@ -643,13 +601,15 @@ void Read_Modbus_TCP_Polls(CompileState &state, ModbusCompile &modbus)
         const QString &path = file->path();
         for (const TableRow &row :
              file->sectionRows("Modbus_Read", modbusTcpPollSectionRows, readTableName)) {
-            modbus.Modbus_TCP_Poll_Table[count++] =
-                readPollRow("Modbus_Read", [&] { return tcpReadPoll(path, row, snmpFormat); });
+            modbus.Modbus_TCP_Poll_Table[count++] = readPollRow("Modbus_Read", [&] {
+                return pollRecord(path, row, PollLine::Tcp, PollDirection::Read, snmpFormat);
+            });
         }
         for (const TableRow &row :
              file->sectionRows("Modbus_Write", modbusTcpPollSectionRows, writeTableName)) {
-            modbus.Modbus_TCP_Poll_Table[count++] =
-                readPollRow("Modbus_Write", [&] { return tcpWritePoll(path, row, snmpFormat); });
+            modbus.Modbus_TCP_Poll_Table[count++] = readPollRow("Modbus_Write", [&] {
+                return pollRecord(path, row, PollLine::Tcp, PollDirection::Write, snmpFormat);
+            });
         }
     }
     setPollCount(state, count);
@@ -689,8 +649,9 @@ void Compile_Modbus_Master(CompileState &state)
     // The second processor loads the extended block and, behind the agent's tables, the
     // polls from bank files of their own.
     if (product.secondController) {
-        state.Extended_Parameters.setU32(Extended::Modbus_Table_Address,
-                                         snmp ? modbusSnmpTableAddress : modbusTableAddress);
+        state.Extended_Parameters.setU32(
+            Extended::Modbus_Table_Address,
+            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond));
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_2.setLength(0);
     }

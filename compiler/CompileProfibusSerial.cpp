@@ -48,18 +48,6 @@ quint32 serialBitRate(qint32 index)
     }
 }
 
-// The serial settings of the extended block: the gateway keeps three copies of each.
-namespace SerialArea {
-constexpr RecordField bitRates[] = {
-    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
-constexpr RecordField parities[] = {
-    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
-constexpr RecordField stopBits[] = {
-    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
-constexpr RecordField dataBits[] = {
-    {"serial data bits", 436, 1}, {"serial data bits", 439, 1}, {"serial data bits", 440, 1}};
-} // namespace SerialArea
-
 void Read_Serial_Parameters(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;
@@ -87,21 +75,21 @@ void Read_Serial_Parameters(CompileState &state)
     const quint32 rate = serialBitRate(file->number("SERIAL_BAUDRATE", 7));
     g.setU32(General::Serial_Baud_Rate, rate);
     g.setU32(General::Serial_Baud_Rate_2, rate);
-    for (const RecordField &field : SerialArea::bitRates)
+    for (const RecordField &field : Extended::Serial_Bit_Rates)
         e.setU32(field, rate);
 
     const quint16 parity = quint16(file->number("SERIAL_PARITY", 0));
     g.setU16(General::Serial_Parity, parity);
     g.setU16(General::Serial_Parity_2, parity);
-    for (const RecordField &field : SerialArea::parities)
+    for (const RecordField &field : Extended::Serial_Parities)
         e.setU8(field, quint8(parity));
-    for (const RecordField &field : SerialArea::stopBits)
+    for (const RecordField &field : Extended::Serial_Stop_Bits_Copies)
         e.setU8(field, 1);
 
     const quint16 dataBits = file->number("SERIAL_DATABITS", 0) == 1 ? 7 : 8;
     g.setU16(General::Serial_Data_Bits, dataBits);
     g.setU16(General::Serial_Data_Bits_2, dataBits);
-    for (const RecordField &field : SerialArea::dataBits)
+    for (const RecordField &field : Extended::Serial_Data_Bits_Copies)
         e.setU8(field, quint8(dataBits));
 }
 
@@ -112,15 +100,15 @@ void Init_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
     // Constants the gateway expects in the block whatever the configuration says.
     ByteRecord &p = PROFIBUS_Parameters;
     p.clear();
-    p.setU32({"bus rate", 0, 4}, 125000);
-    p.setU32({"bus rate", 4, 4}, 125000);
-    p.setU32({"serial rate", 8, 4}, 9600);
-    p.setU16({"port", 52, 2}, 10000);
-    p.setU16({"port", 54, 2}, 10001);
-    p.setU16({"port", 56, 2}, 10001);
-    p.setU8({"mode", 59, 1}, 0xC0);
-    p.setU32({"serial rate", 60, 4}, 9600);
-    p.setU32({"mode", 64, 4}, 2);
+    p.setU32(BlockHead::Bus_Baud_Rate, 125000);
+    p.setU32(BlockHead::Bus_Baud_Rate_2, 125000);
+    p.setU32(BlockHead::Serial_Baud_Rate_0, 9600);
+    p.setU16(BlockHead::Application_Port, 10000);
+    p.setU16(BlockHead::Port_A, 10001);
+    p.setU16(BlockHead::Port_B, 10001);
+    p.setU8(BlockHead::Mode_Byte, 0xC0);
+    p.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
+    p.setU32(BlockHead::Serial_Mode_2, 2);
     p.setU32(Profibus::PROFIBUS_Flags, 0x20);
 }
 

@@ -3,6 +3,7 @@
 #include "CompileDrivers.h"
 #include "CompileSnmpMaps.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "ParameterSteps.h"
 #include "SnmpAgents.h"
@@ -114,7 +115,7 @@ void Read_ParGen_DMX(CompileState &state)
     e.setU16(Dmx::Reserved_0, 0);
     e.setU16(Dmx::Reserved_1, 0);
     e.setU16(Dmx::Reserved_2, 0);
-    e.setU32(Dmx::Table_Address, 0x68800);
+    e.setU32(Dmx::Table_Address, mappedTableAddress(state.productType, MappedTable::DmxValues));
 
     const auto file = ParameterFile::load(File_ParGen);
     if (!file)
@@ -209,15 +210,15 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
 {
     ByteRecord &b = Ethernet_Block;
     b.clear();
-    b.setU32({"bus rate", 0, 4}, 250000);
-    b.setU32({"serial rate", 12, 4}, 9600);
+    b.setU32(BlockHead::Bus_Baud_Rate, 250000);
+    b.setU32(BlockHead::Serial_Baud_Rate, 9600);
     b.setOctets(Ethernet::PROFINET_IP, {192, 168, 2, 205});
     b.setOctets(Ethernet::PROFINET_Subnet_Mask, {255, 255, 255, 0});
     b.setOctets(Ethernet::PROFINET_Gateway, {255, 255, 255, 255});
-    b.setU16({"Application_Port", 52, 2}, 5000);
+    b.setU16(BlockHead::Application_Port, 5000);
     b.setU16(Ethernet::TCP_Port, 10001);
-    b.setU16({"port", 56, 2}, 10001);
-    b.setU32({"serial rate", 60, 4}, 9600);
+    b.setU16(BlockHead::Port_B, 10001);
+    b.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
 }
 
 void Compile_EtherNetIP(CompileState &state)

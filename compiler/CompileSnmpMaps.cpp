@@ -3,6 +3,7 @@
 #include "CompileError.h"
 #include "CompileState.h"
 #include "ConfigReaders.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 #include "SnmpAgents.h"
 
@@ -88,10 +89,10 @@ int readSection(const TableFile &file, const char *section, SnmpSection kind, By
 }
 
 void setAddresses(ByteRecord &record, const RecordField &read, const RecordField &write,
-                  const SnmpTableAddresses &addresses)
+                  quint32 readAddress, quint32 writeAddress)
 {
-    record.setU32(read, addresses.read);
-    record.setU32(write, addresses.write);
+    record.setU32(read, readAddress);
+    record.setU32(write, writeAddress);
 }
 
 bool isHexDigit(QChar c)
@@ -214,15 +215,24 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
     maps.readCount = 0;
     maps.writeCount = 0;
 
-    if (const auto addresses = agent->generalTables)
+    // The general block names the maps where the memory map places them; an agent whose
+    // first controller keeps no maps leaves its fields as they are.
+    const MemoryMap *map = memoryMap(type);
+    const TableHome *read = map ? map->find(MappedTable::SnmpReadMap) : nullptr;
+    const TableHome *write = map ? map->find(MappedTable::SnmpWriteMap) : nullptr;
+    if (read && write)
         setAddresses(g, General::SNMP_Read_Table_Address, General::SNMP_Write_Table_Address,
-                     *addresses);
-    if (const auto addresses = extendedTableAddresses(*agent))
+                     read->address, write->address);
+    if (agent->counts == SnmpCountHome::GeneralAndExtendedBlock)
         setAddresses(e, Extended::SNMP_Read_Table_Address, Extended::SNMP_Write_Table_Address,
-                     *addresses);
-    if (inBlockB)
+                     mappedTableAddress(type, MappedTable::SnmpReadMapSecond),
+                     mappedTableAddress(type, MappedTable::SnmpWriteMapSecond));
+    if (inBlockB) {
+        // Block B names one place for the objects a manager reads and sets.
+        const quint32 objects = mappedTableAddress(type, MappedTable::MBusSnmpObjects);
         setAddresses(*MBus_Block_B, MBusBlockB::SNMP_Read_Table_Address,
-                     MBusBlockB::SNMP_Write_Table_Address, {0x80000, 0x80000});
+                     MBusBlockB::SNMP_Write_Table_Address, objects, objects);
+    }
 
     if (const auto file = TableFile::load(File_SNMP_Trap)) {
         maps.readCount =

@@ -179,7 +179,38 @@ constexpr RecordField CANopen_Heartbeat_Time{"CANopen_Heartbeat_Time", 1790, 2};
 constexpr RecordField SNMP_Contact{"SNMP_Contact", 1856, ParGenFieldWidth::snmpContact};
 constexpr RecordField SNMP_Location{"SNMP_Location", 1872, ParGenFieldWidth::snmpLocation};
 constexpr RecordField Block_Sum{"Block_Sum", blockSumOffset, 4};
+
+// The serial line's settings, which the gateway keeps three times over.
+constexpr RecordField Serial_Bit_Rates[] = {
+    {"serial bit rate", 400, 4}, {"serial bit rate", 412, 4}, {"serial bit rate", 416, 4}};
+constexpr RecordField Serial_Parities[] = {
+    {"serial parity", 424, 1}, {"serial parity", 427, 1}, {"serial parity", 428, 1}};
+constexpr RecordField Serial_Stop_Bits_Copies[] = {
+    {"serial stop bits", 430, 1}, {"serial stop bits", 433, 1}, {"serial stop bits", 434, 1}};
+constexpr RecordField Serial_Data_Bits_Copies[] = {
+    {"serial data bits", 436, 1}, {"serial data bits", 439, 1}, {"serial data bits", 440, 1}};
 } // namespace Extended
+
+// The head that the other 2048-byte blocks (PROFIBUS, Ethernet, M-Bus A and B) keep where
+// the general block keeps it: line rates, ports and mode bytes the gateway expects there
+// whatever the configuration says.
+namespace BlockHead {
+constexpr RecordField Bus_Baud_Rate{"bus rate", 0, 4};
+constexpr RecordField Bus_Baud_Rate_2{"bus rate", 4, 4};
+constexpr RecordField Serial_Baud_Rate_0{"serial rate", 8, 4};
+constexpr RecordField Serial_Baud_Rate{"serial rate", 12, 4};
+constexpr RecordField Serial_Data_Bits{"data bits", 16, 2};
+constexpr RecordField Application_Port{"Application_Port", 52, 2};
+constexpr RecordField Port_A{"port", 54, 2};
+constexpr RecordField Port_B{"port", 56, 2};
+constexpr RecordField Mode_Word{"mode", 58, 2};
+constexpr RecordField Mode_Byte{"mode", 59, 1};
+constexpr RecordField Serial_Baud_Rate_2{"serial rate", 60, 4};
+constexpr RecordField Serial_Data_Bits_2{"data bits", 64, 2};
+constexpr RecordField Serial_Mode_2{"mode", 64, 4};
+constexpr RecordField Gateway_Address{"address", 72, 4};
+constexpr RecordField Mode_0{"mode", 96, 1};
+} // namespace BlockHead
 
 // Sets every field to its initial value and every other byte to 0.
 void Init_General_Parameters(ByteRecord &General_Parameters);

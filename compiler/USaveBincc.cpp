@@ -3,8 +3,10 @@
 #include "CompileDrivers.h"
 #include "CompileError.h"
 #include "CompileState.h"
+#include "MemoryMaps.h"
 #include "ParameterBlocks.h"
 
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/AtomicFile.h"
@@ -14,73 +16,21 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-constexpr int block = parameterBlockSize;
-
-struct BankFileRow
-{
-    int productType;
-    QList<BankFileSource> files;
-};
-
-// The bank files of every product type. The updater looks for them by these names.
-const QList<BankFileRow> &bankFileTable()
-{
-    using enum ImageId;
-    // clang-format off
-    static const QList<BankFileRow> table = {
-        {0, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}, {"bank3.bin", Bank_Image_2, 0}}},
-        {1, {{"bank.bin", Bank_Image_0, 0}}},
-        {2, {{"bank.bin", Bank_Image_0, block}}},
-        {3, {{"bank.bin", Bank_Image_0, 0}}},
-        {4, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
-        {5, {{"bank.bin", Bank_Image_0, 0}}},
-        {6, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}, {"bank3.bin", Bank_Image_2, 0}}},
-        {7, {{"bank1.bin", Bank_Image_0, block}, {"bank2.bin", Bank_Image_1, 0}}},
-        {8, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}, {"bank3.bin", Bank_Image_2, 0}, {"bank4.bin", Bank_Image_3, 0}}},
-        {9, {{"bank.bin", Bank_Image_0, block}, {"bank_K64.bin", Bank_Image_2, 0}}},
-        {10, {{"bank.bin", MBus_Image_0, 0}, {"bank1.bin", MBus_Image_1, 0}, {"bank2.bin", MBus_Image_2, 0}, {"bank3.bin", MBus_Image_3, 0}}},
-        {11, {{"bank1.bin", Bank_Image_0, block}, {"bank2.bin", Bank_Image_1, 0}, {"bank3.bin", Bank_Image_2, 0}}},
-        {12, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_2, 0}}},
-        {13, {{"bank.bin", Bank_Image_0, block}, {"bank1.bin", Bank_Image_1, 0}}},
-        {14, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {15, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {16, {{"bank.bin", Bank_Image_0, 0}}},
-        {17, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_2, 0}, {"bank1_K64.bin", Bank_Image_2, 0}, {"bank2_K64.bin", Bank_Image_3, 0}}},
-        {18, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
-        {19, {{"bank.bin", Bank_Image_0, 0}}},
-        {20, {{"bank.bin", Bank_Image_0, 0}}},
-        {21, {{"bank.bin", MBus_Image_0, 0}, {"bank1.bin", MBus_Image_1, 0}, {"bank2.bin", MBus_Image_2, 0}, {"bank3.bin", MBus_Image_3, 0}}},
-        {22, {{"bank.bin", Bank_Image_0, 0}}},
-        {23, {{"bank.bin", Bank_Image_0, 0}}},
-        {24, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {25, {{"bank.bin", Bank_Image_0, 0}}},
-        {26, {{"bank.bin", Bank_Image_0, 0}}},
-        {27, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {28, {{"bank1.bin", Bank_Image_0, block}, {"bank2.bin", Bank_Image_1, 0}}},
-        {29, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {30, {{"bank.bin", Bank_Image_0, 0}}},
-        {31, {{"bank.bin", Bank_Image_0, 0}}},
-        {32, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {33, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {34, {{"bank1.bin", Bank_Image_0, 0}, {"bank2.bin", Bank_Image_1, 0}}},
-        {35, {{"bank.bin", Bank_Image_0, block}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
-        {1018, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
-        {2004, {{"bank.bin", Bank_Image_0, 0}, {"bank1.bin", Bank_Image_1, 0}, {"bank2.bin", Bank_Image_2, 0}}},
-    };
-    // clang-format on
-    return table;
-}
-
-} // namespace
-
 bool Compile_Project(BankImages *out, QString *error)
 {
     BankImages images(Product_Type);
     // Bank files laid out for another gateway must never reach this one.
     if (!checkOpenConfigurationProductType(error)) {
         *out = BankImages(Product_Type);
+        return false;
+    }
+    // Without its form the type reads no communication settings: its bank files would hold
+    // the defaults, whatever the configuration says.
+    if (!parGenForm(Product_Type)) {
+        *out = BankImages(Product_Type);
+        if (error)
+            *error = QStringLiteral("The gateway %1 has no communication settings.")
+                         .arg(productGatewayName(Product_Type));
         return false;
     }
     const CompileDriverRow *row = compileDriverRow(Product_Type);
@@ -116,11 +66,9 @@ bool Compile_Project(BankImages *out, QString *error)
 
 QList<BankFileSource> bankFileSources(int productType)
 {
-    for (const BankFileRow &row : bankFileTable()) {
-        if (row.productType == productType)
-            return row.files;
-    }
-    return {};
+    // The updater looks for the bank files by these names.
+    const MemoryMap *map = memoryMap(productType);
+    return map ? map->files : QList<BankFileSource>();
 }
 
 QList<BankFile> bankFiles(const BankImages &in)
@@ -180,8 +128,8 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
 QStringList allBankFileNames()
 {
     QStringList names;
-    for (const BankFileRow &row : bankFileTable()) {
-        for (const BankFileSource &source : row.files) {
+    for (const MemoryMap &map : memoryMaps()) {
+        for (const BankFileSource &source : map.files) {
             const QString name = QLatin1String(source.fileName);
             if (!names.contains(name))
                 names.append(name);

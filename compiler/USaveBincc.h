@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compiler/BankImage.h"
+#include "compiler/MemoryMaps.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,8 +17,8 @@
 // a message naming the file, the row and the attribute (or the table and its limit);
 // *out then holds nothing to write. A "ParGen.xml" that another product type wrote is
 // refused (checkOpenConfigurationProductType). A product type whose driver is not complete
-// yet, or that has no compile driver or no bank files, stops with a message that names the
-// gateway.
+// yet, or that has no communication settings' form, no compile driver or no bank files,
+// stops with a message that names the gateway.
 bool Compile_Project(BankImages *out, QString *error);
 
 // Writes the bank files of the compiled product type into the "bin" folder of
@@ -35,15 +36,6 @@ bool Write_Bank_Files(const BankImages &in, QString *error);
 // no open configuration. *written (when given) receives the paths of the files written.
 bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *written,
                     QString *error);
-
-// Where a bank file comes from: the first fixedSize bytes of an image, or, with
-// fixedSize 0, as many bytes as the image's length counter says.
-struct BankFileSource
-{
-    const char *fileName;
-    ImageId image;
-    int fixedSize;
-};
 
 // Every name a bank file of any product type has.
 QStringList allBankFileNames();

@@ -1,5 +1,7 @@
 #include "UpdateJobFile.h"
 
+#include "compiler/MemoryMaps.h"
+
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
@@ -24,14 +26,6 @@ struct FirmwareImage
     ImageKind kind;
 };
 
-struct BankImage
-{
-    const char *bank;
-    const char *startAddress;
-    Role role;
-    bool goToAppAfter;
-};
-
 struct JobRow
 {
     int type;
@@ -40,12 +34,9 @@ struct JobRow
     const char *applicationPort;
     bool addressProtectionSec;
     QList<FirmwareImage> firmware;
-    QList<BankImage> configuration;
     // The identification numbers the controllers carry, in order (P1, P2, ...). The
     // editions carry the numbers of the models they are built on.
     QStringList protections;
-    // The second controller is an STM32 with images of its own.
-    bool stm32 = false;
 };
 
 constexpr Role none = Role::None;
@@ -62,133 +53,93 @@ const QList<JobRow> &jobRows()
     static const QList<JobRow> rows = {
         {0, general, "Korvan - CFG-PnCan Ethernet Update", "5000", true,
          {{"SimPnCan.sim", nullptr, p1, first}, {"SimPnCan_K64.sim", nullptr, p2, second}},
-         {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x50000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
          {"0x100", "0x200"}},
         {4, general, "Korvan - CFG-PnModM Ethernet Update", "5000", true,
          {{"SimPnModM.sim", nullptr, p1, first}, {"SimPnModM_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}},
          {"0x104", "0x204"}},
         {6, general, "Korvan - CFG-PnSae Ethernet Update", "5000", true,
          {{"SimPnSae.sim", nullptr, p1, first}, {"SimPnSae_K64.sim", nullptr, p2, second}},
-         {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
          {"0x106", "0x206"}},
         {8, general, "Korvan - CFG-PnCopen Ethernet Update", "10000", true,
          {{"SimPnCopen.sim", nullptr, p1, first}, {"SimPnCopen_K64.sim", nullptr, p2, second}},
-         {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x56000", p1, true}, {"bank4.bin", "0x80000", p2, true}},
          {"0x108", "0x208"}},
         {9, general, "Korvan - CFG-PnSer Ethernet Update", "10000", true,
          {{"SimPnSer.sim", nullptr, p1, first}, {"SimPnSer_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank_K64.bin", "0x07000", p2, true}},
          {"0x109", "0x209"}},
         {11, general, "Korvan - CFG-PnMtcpM Ethernet Update", "5000", true,
          {{"SimPnMtcpM.sim", nullptr, p1, first}, {"SimPnMtcpM_K64.sim", nullptr, p2, second}},
-         {{"bank1.bin", "0x68000", p1, false}, {"bank3.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x58000", p1, true}, {"bank2.bin", "0x80000", p2, true}},
          {"0x10B", "0x20B"}},
         {12, general, "Korvan - CFG-PnMtcpS Ethernet Update", "5000", true,
          {{"SimPnMtcpS.sim", nullptr, p1, first}, {"SimPnMtcpS_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}},
-         {"0x10C", "0x20C"}, true},
+         {"0x10C", "0x20C"}},
         {13, general, "Korvan - CFG-PnEip Ethernet Update", "5000", true,
          {{"SimPnEip.sim", nullptr, p1, first}, {"SimPnEip_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, true}},
          {"0x10D", "0x20D"}},
         {15, general, "Korvan - CFG-CanSnmp Ethernet Update", "10000", false,
          {{"SimCanSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
          {"0x10F"}},
         {16, general, "Korvan - CFG-ModSSnmp Ethernet Update", "10000", false,
          {{"SimModSSnmp.sim", "SimModSSnmp_FixMap.sim", none, first}},
-         {{"bank.bin", "0x68000", none, true}},
          {"0x110"}},
         {17, general, "Korvan - CFG-MtcpSSnmp Ethernet Update", "10000", true,
          {{"SimMtcpSSnmp.sim", "SimMtcpSSnmp_FixMap.sim", p1, first},
           {"SimMtcpSSnmp_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1_K64.bin", "0x07000", p2, false},
-          {"bank2_K64.bin", "0x80000", p2, true}},
          {"0x111", "0x211"}},
         {18, general, "Korvan - CFG-ModMSnmp Ethernet Update", "10000", true,
          {{"SimModMSnmp.sim", "SimModMSnmp_FixMap.sim", p1, first},
           {"SimModMSnmp_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x62000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}},
          {"0x112", "0x212"}},
         {19, general, "Korvan - CFG-MtcpMSnmp Ethernet Update", "10000", false,
          {{"SimMtcpMSnmp.sim", "SimMtcpMSnmp_FixMap.sim", none, first}},
-         {{"bank.bin", "0x62000", none, true}},
          {"0x113"}},
         {20, general, "Korvan - CFG-PnSnmp Ethernet Update", "5000", false,
          {{"SimPnSnmp.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}},
          {"0x114"}},
         {25, general, "Korvan - CFG-PnModMB Ethernet Update", "5000", false,
          {{"SimPnModMB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}},
          {"0x119"}},
         {26, general, "Korvan - CFG-PnModSB Ethernet Update", "5000", false,
          {{"SimPnModSB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x68000", none, true}},
          {"0x11B"}},
         {27, general, "Korvan - CFG-PnCanB Ethernet Update", "5000", false,
          {{"SimPnCanB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
          {"0x11C"}},
         {28, general, "Korvan - CFG-PnNmeaB Ethernet Update", "5000", false,
          {{"SimPnNmeaB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}},
          {"0x11D"}},
         {30, general, "Korvan - CFG-ModMSnmpB Ethernet Update", "10000", false,
          {{"SimModMSnmpB.sim", nullptr, none, first}},
-         {{"bank.bin", "0x62000", none, true}},
          {"0x11F"}},
         {32, general, "Korvan - CFG-SaeSnmp Ethernet Update", "10000", false,
          {{"SimSaeSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x58000", none, true}},
          {"0x121"}},
         {33, general, "Korvan - CFG-CopenSnmp Ethernet Update", "10000", false,
          {{"SimCopenSnmp.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x56000", none, true}},
          {"0x122"}},
         {34, general, "Korvan - CFG-CanSnmpB Ethernet Update", "10000", false,
          {{"SimCanSnmpB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x68000", none, false}, {"bank2.bin", "0x50000", none, true}},
          {"0x123"}},
         // One controller of the second kind only: its image takes the second image's values.
         {35, general, "Korvan - CFG-SnmpEip Ethernet Update", "10000", true,
          {{"SimSnmpEip_K64.sim", nullptr, p1, second}},
-         {{"bank1.bin", "0x07000", p1, false}, {"bank2.bin", "0x80000", p1, true}},
          {"0x124"}},
         {1018, general, "Zelvanto - KVT-MSA Station Ethernet Update", "10000", true,
          {{"SimModMSnmp.sim", nullptr, p1, first}, {"SimModMSnmp_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x62000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}},
          {"0x112", "0x212"}},
         {2004, general, "Quorrim - XL-NW193MDT-311913 Ethernet Update", "5000", true,
          {{"SimPnModM.sim", nullptr, p1, first}, {"SimPnModM_K64.sim", nullptr, p2, second}},
-         {{"bank.bin", "0x68000", p1, true}, {"bank1.bin", "0x07000", p2, false},
-          {"bank2.bin", "0x80000", p2, true}},
          {"0x104", "0x204"}},
         {10, JobWriter::MBus, "Korvan - CFG-PnMbus Ethernet Update", "10000", false,
          {{"SimPnMbus.sim", nullptr, la, first}, {"SimPnMbus_B244.sim", nullptr, lb, second}},
-         {{"bank.bin", "0x50000", la, true}, {"bank1.bin", "0x68000", lb, false},
-          {"bank2.bin", "0x50800", lb, true}},
          {"0x10A", "0x11A", "0x12A"}},
         {21, JobWriter::MBus, "Korvan - CFG-MbusSnmp Ethernet Update", "10000", false,
          {{"SimMbusSnmp.sim", nullptr, la, first}, {"SimMbusSnmp_B244.sim", nullptr, lb, second}},
-         {{"bank.bin", "0x50000", la, true}, {"bank1.bin", "0x68000", lb, false},
-          {"bank2.bin", "0x50800", lb, false}, {"bank3.bin", "0x80000", p2, true}},
          {"0x115", "0x215"}},
         {29, JobWriter::NewBoot, "Korvan - CFG-DmxPnB Ethernet Update", "5000", false,
          {{"SimDmxPnB.sim", nullptr, none, first}},
-         {{"bank1.bin", "0x07000", none, false}, {"bank2.bin", "0x68800", none, true}},
          {"0x11E"}},
         {31, JobWriter::NewBoot, "Korvan - CFG-EthPn Ethernet Update", "5000", false,
          {{"SimEthPn.sim", nullptr, none, first}},
-         {{"bank.bin", "0x07000", none, true}},
          {"0x120"}},
     };
     return rows;
@@ -314,13 +265,41 @@ OperationValues firmwareOperation(JobWriter writer, const FirmwareImage &image,
     return op;
 }
 
-OperationValues configurationOperation(JobWriter writer, const BankImage &bank,
+Role loaderRole(BankLoader loader)
+{
+    switch (loader) {
+    case BankLoader::Only:
+        return Role::None;
+    case BankLoader::First:
+        return Role::P1;
+    case BankLoader::Second:
+        return Role::P2;
+    case BankLoader::MBusMain:
+        return Role::MBusMain;
+    case BankLoader::MBusSecond:
+        return Role::MBusSecond;
+    case BankLoader::Stm32:
+        break;
+    }
+    return Role::None;
+}
+
+// The updater's own form of an address: five hexadecimal digits, eight for the STM32's
+// 32-bit addresses.
+QString loadAddressText(quint32 address)
+{
+    const int digits = address > 0xFFFFF ? 8 : 5;
+    return QStringLiteral("0x") +
+           QString::number(address, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+OperationValues configurationOperation(JobWriter writer, const BankLoad &bank,
                                        const JobFileInput &input, const ProductIdentification &ids)
 {
     OperationValues op;
-    op.protection = roleText(bank.role, ids);
-    op.fileName = input.projectDir + QStringLiteral("/bin/") + QLatin1String(bank.bank);
-    op.startAddress = QLatin1String(bank.startAddress);
+    op.protection = roleText(loaderRole(bank.loader), ids);
+    op.fileName = input.projectDir + QStringLiteral("/bin/") + QLatin1String(bank.fileName);
+    op.startAddress = loadAddressText(bank.address);
     op.bankType = QStringLiteral("2");
     op.readBack = input.choices.readConfiguration;
     op.writeCss = QStringLiteral("0");
@@ -328,7 +307,7 @@ OperationValues configurationOperation(JobWriter writer, const BankImage &bank,
     op.commandCss = QStringLiteral("0x0B");
     op.widAddress = QStringLiteral("0x78300");
     op.widCommand = QStringLiteral("0x0B");
-    op.goToAppAfter = bank.goToAppAfter;
+    op.goToAppAfter = bank.startsApplication;
     if (writer == JobWriter::NewBoot) {
         op.addressCss = QStringLiteral("0x07A00");
         op.commandCss = QStringLiteral("0x02");
@@ -340,7 +319,7 @@ OperationValues configurationOperation(JobWriter writer, const BankImage &bank,
 }
 
 // The second controller of the Modbus TCP slave carries an STM32 with its own images.
-void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input)
+void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input, const BankLoad &bank)
 {
     xml.writeStartElement(QStringLiteral("STM32"));
     xml.writeTextElement(QStringLiteral("Address_Protection"), QStringLiteral("0x08020000"));
@@ -360,8 +339,8 @@ void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input)
     }
     if (input.choices.configuration) {
         OperationValues op;
-        op.fileName = input.projectDir + QStringLiteral("/bin/bank1.bin");
-        op.startAddress = QStringLiteral("0x08020800");
+        op.fileName = input.projectDir + QStringLiteral("/bin/") + QLatin1String(bank.fileName);
+        op.startAddress = loadAddressText(bank.address);
         op.bankType = QStringLiteral("2");
         op.readBack = input.choices.readConfiguration;
         op.writeCss = QStringLiteral("0");
@@ -370,7 +349,7 @@ void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input)
         op.widAddress = QStringLiteral("0x07810");
         op.widCommand = QStringLiteral("0x02");
         op.widData = newBootWidData;
-        op.goToAppAfter = true;
+        op.goToAppAfter = bank.startsApplication;
         writeOperation(xml, op);
     }
     xml.writeEndElement(); // Operations
@@ -409,14 +388,19 @@ QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
         for (const FirmwareImage &image : row->firmware)
             writeOperation(xml, firmwareOperation(writer, image, input, ids));
     }
-    if (input.choices.configuration) {
-        for (const BankImage &bank : row->configuration)
-            writeOperation(xml, configurationOperation(writer, bank, input, ids));
+    const MemoryMap *map = memoryMap(input.productType);
+    if (input.choices.configuration && map) {
+        for (const BankLoad &bank : map->loads) {
+            if (bank.loader != BankLoader::Stm32)
+                writeOperation(xml, configurationOperation(writer, bank, input, ids));
+        }
     }
     xml.writeEndElement(); // Operations
 
-    if (row->stm32)
-        writeStm32(xml, input);
+    for (const BankLoad &bank : map ? map->loads : QList<BankLoad>()) {
+        if (bank.loader == BankLoader::Stm32)
+            writeStm32(xml, input, bank);
+    }
 
     xml.writeEndElement(); // Ethernet_Update
     return file.finish();

@@ -1,6 +1,7 @@
 #include "UProfinetXML.h"
 
 #include "export/ExportParGen.h"
+#include "export/MakerSettings.h"
 
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
@@ -298,6 +299,13 @@ bool Write_GSDML(int productType, const QString &path, QString *error, IfExists 
     if (!gsdmlProduct(productType)) {
         if (error)
             *error = noDocument(productType);
+        return false;
+    }
+    // The engineering tool takes a device by its identification; "0x0000" names none.
+    if (!makerSettings().profinetDeviceIds.contains(productType)) {
+        if (error)
+            *error = QStringLiteral("The gateway %1 has no PROFINET device ID.")
+                         .arg(productGatewayName(productType));
         return false;
     }
     GsdmlValues values;

@@ -19,7 +19,8 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error);
 
 // Reads the values, then replaces the file at path whole with the document of the
 // product type; an old file stays as it was when anything fails. A type without a
-// document writes nothing and gives false with a message naming the gateway.
+// document or without a PROFINET device ID (makerSettings) writes nothing and gives false
+// with a message naming the gateway.
 // IfExists::Keep writes the file only where none stands.
 bool Write_GSDML(int productType, const QString &path, QString *error,
                  IfExists ifExists = IfExists::Replace);

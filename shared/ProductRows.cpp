@@ -5,19 +5,14 @@
 
 namespace {
 
-constexpr SnmpTableAddresses tables62000{0x62000, 0x65000};
-constexpr SnmpTableAddresses tables68800{0x68800, 0x6B800};
-
 // The agent of the CAN, J1939 and CAN B gateways.
-constexpr SnmpAgentFacts agentGeneral68800{
+constexpr SnmpAgentFacts agentInGeneralBlock{
     .counts = SnmpCountHome::GeneralBlock,
-    .generalTables = tables68800,
 };
 
 // The agent of the Modbus master / SNMP gateway, whose second processor loads the tables.
 constexpr SnmpAgentFacts modbusMasterAgent{
     .counts = SnmpCountHome::GeneralAndExtendedBlock,
-    .generalTables = tables62000,
     .map = SnmpMapChoice::MapType,
     .onCommandColumn = false,
     .convertsValues = true,
@@ -275,7 +270,7 @@ QList<ProductInfo> makeRows()
             .steps = mainSteps(canFrames + snmpMap),
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
-            .snmpAgent = agentGeneral68800,
+            .snmpAgent = agentInGeneralBlock,
             .softwareSettingsPage = true,
         },
         {
@@ -291,7 +286,6 @@ QList<ProductInfo> makeRows()
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralBlock,
-                                        .generalTables = tables68800,
                                         .map = SnmpMapChoice::MapType},
         },
         {
@@ -308,7 +302,6 @@ QList<ProductInfo> makeRows()
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .secondController = true,
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralAndExtendedBlock,
-                                        .generalTables = tables68800,
                                         .map = SnmpMapChoice::MapType,
                                         .convertsValues = true},
         },
@@ -340,7 +333,6 @@ QList<ProductInfo> makeRows()
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralBlock,
-                                        .generalTables = tables62000,
                                         .map = SnmpMapChoice::MapType,
                                         .onCommandColumn = false,
                                         .convertsValues = true},
@@ -358,7 +350,6 @@ QList<ProductInfo> makeRows()
             .exports = {DescriptionFile::Gsdml, DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralBlock,
-                                        .generalTables = tables68800,
                                         .onCommand = false,
                                         .onCommandColumn = false},
         },
@@ -502,7 +493,6 @@ QList<ProductInfo> makeRows()
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralBlock,
-                                        .generalTables = tables62000,
                                         .map = SnmpMapChoice::DynamicOnly,
                                         .onCommandColumn = false,
                                         .convertsValues = true},
@@ -532,7 +522,7 @@ QList<ProductInfo> makeRows()
             .steps = mainSteps(j1939Frames + snmpMap),
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
-            .snmpAgent = agentGeneral68800,
+            .snmpAgent = agentInGeneralBlock,
         },
         {
             .type = 33,
@@ -548,7 +538,6 @@ QList<ProductInfo> makeRows()
             .exports = {DescriptionFile::Eds, DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
             .snmpAgent = SnmpAgentFacts{.counts = SnmpCountHome::GeneralBlock,
-                                        .generalTables = SnmpTableAddresses{0x68A00, 0x6BA00},
                                         .onCommandColumn = false,
                                         .convertsValues = true},
             .nodeGuarding = true,
@@ -565,7 +554,7 @@ QList<ProductInfo> makeRows()
             .steps = mainSteps(canFrames + snmpMap),
             .exports = {DescriptionFile::Mib},
             .updater = {"Ethernet_Update.exe", UpdaterInput::JobFile},
-            .snmpAgent = agentGeneral68800,
+            .snmpAgent = agentInGeneralBlock,
             .softwareSettingsPage = true,
         },
         {

@@ -78,18 +78,10 @@ enum class SnmpCountHome {
     // SNMP_Read_Count and SNMP_Write_Count of the general block.
     GeneralBlock,
     // The same, with copies at the same names of the extended block: the second processor
-    // loads the tables from a bank file of its own at 0x80000.
+    // loads the tables from a bank file of its own (the memory map's, MemoryMaps.h).
     GeneralAndExtendedBlock,
     // Offsets 760 (read) and 764 (write) of M-Bus block B.
     MBusBlockB,
-};
-
-// Where the gateway keeps its two SNMP map tables: the read table first, the write table
-// 12,288 bytes (0x3000) behind it.
-struct SnmpTableAddresses
-{
-    quint32 read;
-    quint32 write;
 };
 
 // Where the map of the agent's objects comes from.
@@ -109,8 +101,6 @@ enum class SnmpMapChoice {
 struct SnmpAgentFacts
 {
     SnmpCountHome counts;
-    // The tables' addresses in the general block; none where the gateway keeps none there.
-    std::optional<SnmpTableAddresses> generalTables = std::nullopt;
     SnmpMapChoice map = SnmpMapChoice::Dynamic;
     bool writeObjects = true;    // objects a manager sets ("SNMP_Trap_Write")
     bool onCommand = true;       // traps on a command from the other side are compiled

@@ -140,11 +140,12 @@ int typingMargin(const QString &edit, int type)
     return oneShort.contains(edit) ? 1 : 0;
 }
 
-// Whether the compile of the product type reads the element of edit: the CANopen / SNMP
-// gateway's compile reads none of the SNMP agent's elements.
+// Whether the compile of the product type reads the element of edit: the CANopen compile
+// reads none of the SNMP agent's elements, though the CANopen / SNMP gateway's form shows
+// them.
 bool compilesElement(const QString &edit, int type)
 {
-    return type != 33 || edit == u"E_Profinet_Name_Station";
+    return !productInfo(type)->has(ProductFamily::Canopen) || edit == u"E_Profinet_Name_Station";
 }
 
 TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)

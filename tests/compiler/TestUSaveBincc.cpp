@@ -3,6 +3,7 @@
 #include "shared/ProductTable.h"
 
 #include "CompilerTestSupport.h"
+#include "ProductTypes.h"
 
 #include <QFileInfo>
 
@@ -81,30 +82,39 @@ protected:
 
 TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
 {
-    QList<int> covered;
-    for (const ExpectedBankFiles &expected : bankFilesWithoutConfiguration) {
-        SCOPED_TRACE(expected.type);
-        covered.append(expected.type);
-        openProject(expected.type);
+    for (const ExpectedBankFiles &expected : bankFilesWithoutConfiguration)
+        EXPECT_NE(productInfo(expected.type), nullptr) << expected.type;
+    for (const ProductInfo &product : productRows()) {
+        SCOPED_TRACE(product.type);
+        openProject(product.type);
         BankImages images;
         QString error;
         ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        // The files of the type's memory map, in its order, with the sizes listed above for
+        // the types listed there.
+        QList<ExpectedFile> expectedFiles;
+        for (const BankFileSource &source : bankFileSources(product.type))
+            expectedFiles.append({source.fileName, -1});
+        for (const ExpectedBankFiles &expected : bankFilesWithoutConfiguration) {
+            if (expected.type == product.type)
+                expectedFiles = expected.files;
+        }
         const QList<BankFile> files = bankFiles(images);
-        ASSERT_EQ(files.size(), expected.files.size());
+        ASSERT_EQ(files.size(), expectedFiles.size());
+        QStringList names;
         for (int i = 0; i < files.size(); ++i) {
-            EXPECT_EQ(files[i].fileName, QLatin1String(expected.files[i].name));
-            EXPECT_EQ(files[i].bytes.size(), expected.files[i].size) << expected.files[i].name;
+            const ExpectedFile &file = expectedFiles[i];
+            EXPECT_EQ(files[i].fileName, QLatin1String(file.name));
+            if (file.size >= 0)
+                EXPECT_EQ(files[i].bytes.size(), file.size) << file.name;
+            names.append(QLatin1String(file.name));
         }
         ASSERT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
-        QStringList names;
-        for (const ExpectedFile &file : expected.files) {
-            names.append(QLatin1String(file.name));
-            EXPECT_EQ(QFileInfo(binFile(file.name)).size(), file.size) << file.name;
-        }
+        for (const BankFile &file : files)
+            EXPECT_EQ(QFileInfo(binFile(file.fileName)).size(), file.bytes.size());
         names.sort();
         EXPECT_EQ(binFiles(), names);
     }
-    EXPECT_EQ(covered, allProductTypes());
 }
 
 TEST_F(SaveBinTest, WritesTheCompiledBytesIntoANewBinFolderAndAgainIdentically)
@@ -210,22 +220,24 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
     EXPECT_EQ(compiled, allProductTypes());
 }
 
-// A type without a driver or bank files would otherwise report an update it never wrote.
-TEST_F(SaveBinTest, ProductTypeWithoutDriverOrBankFilesIsRefusedByName)
+// A type without its rows would otherwise compile the defaults, or report an update it
+// never wrote.
+TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
 {
-    openProject(99);
+    openProject(noSuchProductType);
+    const QString gateway = productGatewayName(noSuchProductType);
     BankImages images;
     QString error;
     EXPECT_FALSE(Compile_Project(&images, &error));
-    EXPECT_EQ(error, "The gateway product type 99 has no compile driver.");
+    EXPECT_EQ(error, "The gateway " + gateway + " has no communication settings.");
     EXPECT_TRUE(bankFiles(images).isEmpty());
 
     // Images that claim a compile of such a type still write nothing.
-    BankImages compiled(99);
+    BankImages compiled(noSuchProductType);
     compiled.setCompiled(true);
     error.clear();
     EXPECT_FALSE(Write_Bank_Files(compiled, &error));
-    EXPECT_EQ(error, "The gateway product type 99 has no bank files.");
+    EXPECT_EQ(error, "The gateway " + gateway + " has no bank files.");
     EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
 }
 

@@ -1,6 +1,7 @@
 #include "export/MakerSettings.h"
 #include "export/UProfinetXML.h"
 
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -8,6 +9,7 @@
 #include "compiler/USaveBincc.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -482,6 +484,26 @@ TEST_F(ProfinetXmlTest, TypeWithoutADocumentIsRefusedByName)
     error.clear();
     EXPECT_FALSE(Read_GSDML_Sizes(16, &values, &error));
     EXPECT_EQ(error, "The gateway CFG-ModSSnmp (product type 16) has no GSDML file.");
+}
+
+// Without its device ID a document would name the device "0x0000", which no engineering tool
+// finds on the network.
+TEST_F(ProfinetXmlTest, TypeWithoutADeviceIdIsRefusedByName)
+{
+    const QString target = m_dir.filePath("gsdml.xml");
+    for (const int type : productTypesWhere(
+             [](const ProductInfo &product) { return product.offers(DescriptionFile::Gsdml); })) {
+        SCOPED_TRACE(type);
+        useType(type);
+        MakerSettings maker = defaultMakerSettings();
+        maker.profinetDeviceIds.remove(type);
+        setMakerSettings(maker);
+        QString error;
+        EXPECT_FALSE(Write_GSDML(type, target, &error));
+        resetMakerSettings();
+        EXPECT_EQ(error, "The gateway " + productGatewayName(type) + " has no PROFINET device ID.");
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "comm_settings/ParGenForm.h"
 #include "compiler/CompileDrivers.h"
+#include "compiler/MemoryMaps.h"
 #include "compiler/USaveBincc.h"
 #include "device/UpdateJobFile.h"
 #include "device/Updater.h"
@@ -14,6 +15,7 @@
 #include "shared/ProductTable.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -210,6 +212,10 @@ TEST(ProductRows, SubsystemsKnowNoOtherTypes)
         EXPECT_NE(productInfo(type), nullptr) << type;
     for (const ParGenForm &form : parGenForms())
         EXPECT_NE(productInfo(form.type), nullptr) << form.type;
+    for (const MemoryMap &map : memoryMaps())
+        EXPECT_NE(productInfo(map.productType), nullptr) << map.productType;
+    // The tests of a missing row rely on a type no row takes.
+    EXPECT_EQ(productInfo(noSuchProductType), nullptr);
 }
 
 } // namespace
