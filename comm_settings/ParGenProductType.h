@@ -4,20 +4,34 @@
 #include <QString>
 #include <QStringList>
 
-// Which product type wrote a "ParGen.xml". Each type writes its own fixed set of elements,
-// so a file holding exactly one type's set was written by that type (or by a type with the
-// same set, which nothing can tell apart). A file that holds another set, one edited by hand
-// or written by an older program, tells nothing.
+#include <optional>
 
-// The product types, in table order, whose "ParGen.xml" holds exactly these elements (the
-// order and repeats do not count).
-QList<int> productTypesWritingElements(const QStringList &elementNames);
+// Which product type wrote a "ParGen.xml". Each type writes its own fixed set of elements,
+// and the sets of any two types that write different ones differ by at least two elements:
+// a file nearer to another type's set (elements added plus elements removed) than to the
+// program's own was written by that type, whatever was removed or added by hand. Types that
+// write the same set cannot be told apart, and a tie tells nothing.
+
+struct ElementSetDistance
+{
+    int type = 0;
+    qsizetype distance = 0; // elements added plus elements removed
+};
+
+// How far these elements are from every product type's set, in table order (the order and
+// repeats of the elements do not count); empty for no elements at all.
+QList<ElementSetDistance> elementSetDistances(const QStringList &elementNames);
+
+// The first product type, in table order, whose set is strictly nearer than programType's
+// and nearest of all; none where programType's set is among the nearest, or where there
+// are no distances (no elements).
+std::optional<int> nearerProductType(const QList<ElementSetDistance> &distances, int programType);
 
 // Refuses the configuration whose "ParGen.xml" (at parGenPath) another product type wrote
 // than programType: its bank files would be laid out for the wrong gateway. False with
 // "CONFIG was made for product type N (MODEL); this program is product type M (MODEL)".
 // A missing file, one that cannot be read (its reader says why later) and one that holds
-// no type's set pass.
+// no element pass.
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,
                             int programType, QString *error);
 

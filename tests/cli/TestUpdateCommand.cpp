@@ -4,6 +4,8 @@
 
 #include "cli/Update.h"
 
+#include "comm_settings/ParGenFile.h"
+
 #include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
 
@@ -112,8 +114,16 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
 {
     Product_Type = 18;
     const QString program = installFakeUpdater(workspace, QStringLiteral("Ethernet_Update.exe"));
-    ASSERT_TRUE(writeAll(config + QStringLiteral("/ParGen.xml"),
-                         "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
+    {
+        // Type 18's own settings, the map type changed: the job file names it.
+        ScopedGlobals globals(18);
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        values.snmpMapType = 0;
+        QString error;
+        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, &error))
+            << error.toStdString();
+    }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),
                                          QStringLiteral("--no-read-firmware")});
     ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
