@@ -275,7 +275,8 @@ void TFBootTCP::LbButton4Click()
         return;
     }
     map_type_ModMSnmp = start.mapType;
-    startProgramAndWait(this, start.program, start.arguments);
+    startProgramAndWait(this, start.program, start.arguments, updaterWaitLimit,
+                        heldLocks ? heldLocks() : QList<int>());
 }
 
 void TFBootTCP::reject()

@@ -32,6 +32,10 @@ public:
     void LbButton2Click(); // Btn_Next
     void LbButton4Click(); // Btn_Update
 
+    // The descriptors of the locks the update holds, which the updater inherits so that they
+    // stay held until it ends; none where unset.
+    std::function<QList<int>()> heldLocks;
+
     // The device answered the last check at the address in the edits.
     bool Esegui_Ping = false;
     // The SNMP map type read for the last update.

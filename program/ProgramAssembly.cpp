@@ -123,12 +123,16 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
         .Lock_Update =
-            [](QWidget *) -> std::shared_ptr<void> {
+            [bootTcp](QWidget *) -> std::shared_ptr<void> {
                 auto lock = std::make_shared<UpdateLock>();
                 QString error;
                 if (!lock->lock(Product_Type, Exe_Dir, Project_Dir + QStringLiteral("/bin"),
                                 &error))
                     throw TessalineError(error);
+                bootTcp->heldLocks = [held = std::weak_ptr<UpdateLock>(lock)] {
+                    const std::shared_ptr<UpdateLock> locked = held.lock();
+                    return locked ? locked->descriptors() : QList<int>();
+                };
                 return lock;
             },
         .Compile_Project =

@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 ProgramRun startProgramAndWait(QWidget *parent, const QString &program, const QStringList &arguments,
-                               std::chrono::milliseconds limit)
+                               std::chrono::milliseconds limit, const QList<int> &inherited)
 {
     QPointer<ProgramWaitWindow> window;
     // The window opens with the first poll: a program that does not start shows none.
@@ -61,7 +61,7 @@ ProgramRun startProgramAndWait(QWidget *parent, const QString &program, const QS
         // Input to every other window is blocked by the modal window; only painting,
         // timers and the like are served.
         QApplication::processEvents();
-    });
+    }, inherited);
     delete window.data();
     if (run.outcome == ProgramOutcome::NotStarted)
         MessageBoxes::showError(parent, run.error);

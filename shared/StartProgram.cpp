@@ -19,7 +19,8 @@ namespace {
 // Starts the program as our child in a session of its own: as a child its exit status
 // can be read, and in its own session no signal meant for us (a Ctrl-C, the terminal
 // closing) stops it half-way through writing a device.
-bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *pid, QString *error)
+bool spawnProgram(const QString &program, const QStringList &arguments,
+                  const QList<int> &inherited, pid_t *pid, QString *error)
 {
     const QByteArray path = QFile::encodeName(program);
     QList<QByteArray> texts{path};
@@ -34,6 +35,9 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    // A descriptor put onto itself loses its close-on-exec flag in the child only.
+    for (const int fd : inherited)
+        posix_spawn_file_actions_adddup2(&actions, fd, fd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -52,11 +56,12 @@ bool spawnProgram(const QString &program, const QStringList &arguments, pid_t *p
 } // namespace
 
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
-                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting)
+                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting,
+                         const QList<int> &inherited)
 {
     ProgramRun run;
     pid_t pid = 0;
-    if (!spawnProgram(NomeSW, Parameter, &pid, &run.error)) {
+    if (!spawnProgram(NomeSW, Parameter, inherited, &pid, &run.error)) {
         run.outcome = ProgramOutcome::NotStarted;
         return run;
     }

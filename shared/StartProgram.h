@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <chrono>
 #include <functional>
 
@@ -30,7 +32,9 @@ constexpr std::chrono::milliseconds updaterWaitLimit{150000};
 // (the caller keeps its window painted there). The program is never stopped: after
 // the limit it runs on by itself, in a session of its own, so that neither our end nor a
 // Ctrl-C or hang-up of our terminal reaches it. What it prints goes to our stderr, so
-// that our stdout holds our own results only.
+// that our stdout holds our own results only. The program inherits the descriptors
+// inherited: the locks they hold stay held until it ends, whenever we end.
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit = updaterWaitLimit,
-                         const std::function<void()> &whileWaiting = {});
+                         const std::function<void()> &whileWaiting = {},
+                         const QList<int> &inherited = {});
