@@ -37,10 +37,11 @@ QString productText(int type)
 
 } // namespace
 
-QList<ElementSetDistance> elementSetDistances(const QStringList &elementNames)
+ElementSetDistances elementSetDistances(const QStringList &elementNames)
 {
     const QSet<QString> names(elementNames.cbegin(), elementNames.cend());
-    QList<ElementSetDistance> distances;
+    ElementSetDistances distances;
+    distances.elementCount = names.size();
     if (names.isEmpty())
         return distances;
     for (const int type : allProductTypes()) {
@@ -50,20 +51,23 @@ QList<ElementSetDistance> elementSetDistances(const QStringList &elementNames)
             count += set.contains(name) ? 0 : 1;
         for (const QString &name : set)
             count += names.contains(name) ? 0 : 1;
-        distances.append({type, count});
+        distances.sets.append({type, count});
     }
     return distances;
 }
 
-std::optional<int> nearerProductType(const QList<ElementSetDistance> &distances, int programType)
+std::optional<int> nearerProductType(const ElementSetDistances &distances, int programType)
 {
-    const auto own = std::find_if(distances.cbegin(), distances.cend(),
+    const auto own = std::find_if(distances.sets.cbegin(), distances.sets.cend(),
                                   [programType](const ElementSetDistance &d) { return d.type == programType; });
-    if (own == distances.cend())
+    if (own == distances.sets.cend())
         return std::nullopt;
-    qsizetype nearest = own->distance;
+    // A set the file is no nearer to than to no elements at all (it lacks as many of the
+    // set's elements as it holds) says nothing of who wrote it: a few elements written by
+    // hand, or the elements of several types together.
+    qsizetype nearest = std::min(own->distance, distances.elementCount);
     std::optional<int> nearer;
-    for (const ElementSetDistance &d : distances) {
+    for (const ElementSetDistance &d : distances.sets) {
         if (d.distance < nearest) {
             nearest = d.distance;
             nearer = d.type;

@@ -10,7 +10,8 @@
 // and the sets of any two types that write different ones differ by at least two elements:
 // a file nearer to another type's set (elements added plus elements removed) than to the
 // program's own was written by that type, whatever was removed or added by hand. Types that
-// write the same set cannot be told apart, and a tie tells nothing.
+// write the same set cannot be told apart, a tie tells nothing, and neither does a set the
+// file is no nearer to than to no elements at all.
 
 struct ElementSetDistance
 {
@@ -18,14 +19,21 @@ struct ElementSetDistance
     qsizetype distance = 0; // elements added plus elements removed
 };
 
-// How far these elements are from every product type's set, in table order (the order and
-// repeats of the elements do not count); empty for no elements at all.
-QList<ElementSetDistance> elementSetDistances(const QStringList &elementNames);
+struct ElementSetDistances
+{
+    qsizetype elementCount = 0; // distinct elements: the distance to no elements at all
+    QList<ElementSetDistance> sets; // every product type's, in table order
+};
 
-// The first product type, in table order, whose set is strictly nearer than programType's
-// and nearest of all; none where programType's set is among the nearest, or where there
-// are no distances (no elements).
-std::optional<int> nearerProductType(const QList<ElementSetDistance> &distances, int programType);
+// How far these elements are from every product type's set (the order and repeats of the
+// elements do not count); no sets for no elements at all.
+ElementSetDistances elementSetDistances(const QStringList &elementNames);
+
+// The first product type, in table order, whose set is strictly nearer than programType's,
+// strictly nearer than no elements at all, and nearest of all; none where programType's set
+// is among the nearest, or where no set is nearer than no elements (a file without
+// elements, a few elements written by hand, the elements of several types together).
+std::optional<int> nearerProductType(const ElementSetDistances &distances, int programType);
 
 // Refuses the configuration whose "ParGen.xml" (at parGenPath) another product type wrote
 // than programType: its bank files would be laid out for the wrong gateway. False with

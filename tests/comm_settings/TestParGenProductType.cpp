@@ -107,7 +107,7 @@ TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
             QHash<int, qsizetype> away;
             for (const int type : allProductTypes())
                 away.insert(type, distance(elements, defaults.value(type)));
-            const QList<ElementSetDistance> distances = elementSetDistances(elements);
+            const ElementSetDistances distances = elementSetDistances(elements);
             for (const int program : allProductTypes()) {
                 SCOPED_TRACE(QStringLiteral("file of type %1 %2, program of type %3")
                                  .arg(madeBy)
@@ -136,8 +136,9 @@ TEST(ParGenProductType, RefusalNamesBothTypes)
                                     "this program is product type 7 (CFG-PnNmea)"));
 }
 
-// A file without elements tells nothing, and a file that cannot be read is left to the
-// reader that follows.
+// A file without elements tells nothing, nor does one no nearer to any set than to no
+// elements at all (a few elements written by hand, the elements of several types together);
+// a file that cannot be read is left to the reader that follows.
 TEST(ParGenProductType, FilesThatTellNothingPass)
 {
     QTemporaryDir dir;
@@ -152,6 +153,12 @@ TEST(ParGenProductType, FilesThatTellNothingPass)
         {"no file", QByteArray()},
         {"not XML", "<Par_Gen><PROFINET_IP1>"},
         {"empty root", "<Par_Gen/>"},
+        {"a few elements", "<Par_Gen><PROFINET_EN_GAT>1</PROFINET_EN_GAT></Par_Gen>"},
+        {"several types' elements",
+         "<Par_Gen><PROFINET_NB_IN>1</PROFINET_NB_IN><DNETS_NB_IN>1</DNETS_NB_IN>"
+         "<PROFIBUS_SLAVE_NB_IN>1</PROFIBUS_SLAVE_NB_IN><MODBUS_MASTER_NB_IN>1</MODBUS_MASTER_NB_IN>"
+         "<MODBUS_SLAVE_NB_IN>1</MODBUS_SLAVE_NB_IN><DMX_TYPE>0</DMX_TYPE>"
+         "<SNMP_MapType>1</SNMP_MapType></Par_Gen>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
