@@ -24,7 +24,7 @@ QString commandLineHelp()
                                   "       %1 --help | --version\n")
                        .arg(program) +
                    helpParagraph(QStringLiteral("Without arguments %1 starts its windows, and so "
-                                                "it does with arguments that are none of these "
+                                                "it does with options that are none of these "
                                                 "(Qt's own, such as -style); with a command it "
                                                 "works without a window or display.")
                                      .arg(program)) +
@@ -104,7 +104,7 @@ ExitStatus runArguments(const QStringList &arguments)
         if (command->name == first)
             return command->execute(QStringList{first} + workspace + rest.mid(1));
     }
-    if (first.isEmpty())
+    if (rest.isEmpty())
         return commandLineBadUse(QStringLiteral("Missing command after --workspace."));
     return commandLineBadUse(first.startsWith(u'-')
                                  ? QStringLiteral("Unknown option \"%1\".").arg(shownArgument(first))
@@ -118,13 +118,10 @@ bool isCommandLine(const QString &first)
     static const QStringList programOptions{QStringLiteral("--help"), QStringLiteral("-h"),
                                             QStringLiteral("--version"), QStringLiteral("-v"),
                                             workspaceName};
-    if (programOptions.contains(first) || first.startsWith(workspaceName + QLatin1Char('=')))
-        return true;
-    for (const auto &command : allCommands()) {
-        if (command->name == first)
-            return true;
-    }
-    return false;
+    // Every bare word: a mistyped command is bad use, never the windows (a CI job would
+    // wait on them). Only options, which are Qt's own, start the windows.
+    return !first.startsWith(QLatin1Char('-')) || programOptions.contains(first) ||
+           first.startsWith(workspaceName + QLatin1Char('='));
 }
 
 ExitStatus runCommandLine(const QStringList &arguments)

@@ -8,15 +8,16 @@
 #include <vector>
 
 // The command line of the configurator. main decides, before any application object exists:
-// where the first argument is a command, --help, --version or --workspace, it runs one command
-// without a window; otherwise (no arguments, or Qt's own such as -style and -session) the
-// windows start.
+// where the first argument is a word (a command, or an unknown one: bad use), --help, --version
+// or --workspace, it runs the command line without a window; otherwise (no arguments, or
+// Qt's own options such as -style and -session) the windows start.
 
 // Every command, in the order the help lists them; the one table that serves both the
 // dispatch and the help.
 std::vector<std::unique_ptr<Command>> allCommands();
 
-// Whether the first argument hands the arguments to the command line.
+// Whether the first argument hands the arguments to the command line: any argument but an
+// option the command line does not know.
 bool isCommandLine(const QString &first);
 
 // Runs the command line; arguments as QCoreApplication::arguments() gives them, the

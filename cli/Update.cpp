@@ -100,7 +100,7 @@ ExitStatus Update::run(const QCommandLineParser &parser)
         return failed(error);
 
     const QString binFolder = Project_Dir + QStringLiteral("/bin");
-    // Held until the updater has ended, or this run has given up waiting for it.
+    // Held until the updater has ended.
     UpdateLock lock;
     if (!lock.lock(Product_Type, Exe_Dir, binFolder, &error))
         return failed(error);
@@ -125,7 +125,9 @@ ExitStatus Update::run(const QCommandLineParser &parser)
         return failed(error);
     if (jobWriterOf(Product_Type) != JobWriter::None)
         written.append(jobFilePath(Exe_Dir));
-    const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit);
+    // The updater holds the locks on until it ends, however this run ends.
+    const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},
+                                         lock.descriptors());
     switch (run.outcome) {
     case ProgramOutcome::Exited:
         if (run.exitStatus != 0)

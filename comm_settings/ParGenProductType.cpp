@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QHash<int, QSet<QString>> &elementSets()
@@ -35,15 +37,43 @@ QString productText(int type)
 
 } // namespace
 
-QList<int> productTypesWritingElements(const QStringList &elementNames)
+ElementSetDistances elementSetDistances(const QStringList &elementNames)
 {
     const QSet<QString> names(elementNames.cbegin(), elementNames.cend());
-    QList<int> types;
+    ElementSetDistances distances;
+    distances.elementCount = names.size();
+    if (names.isEmpty())
+        return distances;
     for (const int type : allProductTypes()) {
-        if (elementSets().value(type) == names)
-            types.append(type);
+        const QSet<QString> &set = elementSets()[type];
+        qsizetype count = 0;
+        for (const QString &name : names)
+            count += set.contains(name) ? 0 : 1;
+        for (const QString &name : set)
+            count += names.contains(name) ? 0 : 1;
+        distances.sets.append({type, count});
     }
-    return types;
+    return distances;
+}
+
+std::optional<int> nearerProductType(const ElementSetDistances &distances, int programType)
+{
+    const auto own = std::find_if(distances.sets.cbegin(), distances.sets.cend(),
+                                  [programType](const ElementSetDistance &d) { return d.type == programType; });
+    if (own == distances.sets.cend())
+        return std::nullopt;
+    // A set the file is no nearer to than to no elements at all (it lacks as many of the
+    // set's elements as it holds) says nothing of who wrote it: a few elements written by
+    // hand, or the elements of several types together.
+    qsizetype nearest = std::min(own->distance, distances.elementCount);
+    std::optional<int> nearer;
+    for (const ElementSetDistance &d : distances.sets) {
+        if (d.distance < nearest) {
+            nearest = d.distance;
+            nearer = d.type;
+        }
+    }
+    return nearer;
 }
 
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,
@@ -54,12 +84,13 @@ bool checkParGenProductType(const QString &parGenPath, const QString &configName
     XmlElementTexts texts;
     if (!texts.read(parGenPath, nullptr))
         return true;
-    const QList<int> writers = productTypesWritingElements(texts.names());
-    if (writers.isEmpty() || writers.contains(programType))
+    const std::optional<int> writer =
+        nearerProductType(elementSetDistances(texts.names()), programType);
+    if (!writer)
         return true;
     if (error)
         *error = QStringLiteral("%1 was made for %2; this program is %3")
-                     .arg(configName, productText(writers.constFirst()), productText(programType));
+                     .arg(configName, productText(*writer), productText(programType));
     return false;
 }
 

@@ -26,6 +26,8 @@ public:
     bool lock(std::chrono::milliseconds wait, QString *error);
 
     const QString &folder() const { return m_folder; }
+    // The descriptor that holds the lock, for the updater to inherit (-1 when not locked).
+    int descriptor() const { return m_lock.descriptor(); }
 
 private:
     QString m_folder;

@@ -433,7 +433,9 @@ void TFBootTCP::LbButton4Click()
     map_type_ModMSnmp = start.mapType;
     m_program = QFileInfo(start.program).fileName();
     m_output = std::make_unique<ProgramOutputFile>();
-    m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor());
+    // The updater inherits the locks: they stay held until it ends, even when we stop waiting.
+    m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor(),
+                                 m_lock->descriptors());
     if (m_run.pid == 0) {
         m_output.reset();
         m_lock.reset();

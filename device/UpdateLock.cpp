@@ -46,3 +46,13 @@ bool UpdateLock::lock(int productType, const QString &exeDir, const QString &bin
     }
     return true;
 }
+
+QList<int> UpdateLock::descriptors() const
+{
+    QList<int> held;
+    if (m_jobFile && m_jobFile->isLocked())
+        held.append(m_jobFile->descriptor());
+    if (m_binFolder && m_binFolder->descriptor() >= 0)
+        held.append(m_binFolder->descriptor());
+    return held;
+}

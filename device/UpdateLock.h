@@ -4,6 +4,7 @@
 
 #include "shared/RunLock.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,9 @@
 //   device the other's job;
 // - the lock of the configuration's bin folder, so that no compile replaces the bank files
 //   an updater is reading.
+// The updater is started with both descriptors (descriptors()): the kernel then holds the
+// locks until the updater has ended, however this program ends (a signal, the limit of the
+// wait), and no one removes their files while it runs.
 class UpdateLock
 {
 public:
@@ -26,6 +30,9 @@ public:
     // of the lock another process holds.
     bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error,
               Wording wording = Wording::CommandLine);
+
+    // The descriptors that hold the locks, for the updater to inherit; empty when none is held.
+    QList<int> descriptors() const;
 
 private:
     std::optional<RunLock> m_jobFile;

@@ -9,8 +9,27 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// A standard stream the program was started without (">&-") would otherwise be the first
+// file the program opens: the results or messages would be written into a lock file or
+// Qt's event descriptor. Each is held by /dev/null opened for reading, so that a write to
+// it fails with the system's reason ("Bad file descriptor") and lands nowhere.
+void holdClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1) {
+            const int opened = ::open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+}
 
 // Whether the windows have somewhere to go. Without, Qt would abort with a list of its
 // platform plugins and leave a core file.
@@ -28,6 +47,7 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    holdClosedStandardStreams();
     // A signal never ends the program halfway through replacing files, nor leaves a lock.
     Termination::install();
     // The updater's exit status is read with waitpid: a parent that started us with SIGCHLD
@@ -37,6 +57,10 @@ int main(int argc, char *argv[])
     // A command works without a window: a QCoreApplication needs no display and loads no
     // platform plugin, so it runs in a CI job or over a plain SSH session.
     if (argc > 1 && isCommandLine(QString::fromLocal8Bit(argv[1]))) {
+        // A reader of our output that has gone (a closed pipe) fails the write, which the run
+        // reports, instead of ending a compile or an update halfway. The updater inherits
+        // it ignored too: nothing it prints is worth a device half written.
+        std::signal(SIGPIPE, SIG_IGN);
         QCoreApplication app(argc, argv);
         return static_cast<int>(runCommandLine(QCoreApplication::arguments()));
     }

@@ -5,9 +5,16 @@
 #include <chrono>
 
 // A lock that one process at a time holds for the length of a run, on a lock file beside
-// what it guards. The kernel holds it (flock), so the lock of a process that died, however it
-// died, is free again at once; the file names the holder's process ID for the message, and
-// is removed when the lock is released or a signal ends the program.
+// what it guards. The kernel holds it (flock) on the open file, so the lock of a process that
+// died, however it died, is free again at once, and a program started with the descriptor
+// (descriptor()) holds it on until it ends too. The file names the holder's process ID for
+// the message.
+//
+// Only a file the lock made itself is ever written or removed: it is made exclusively, and
+// what else stands at the path (a file of the user's, a hard link, a link, a FIFO) is refused,
+// named and left as it is. A lock file of ours that no one holds, left by a run that was
+// killed or whose child held it on, is taken over. The file is removed when the lock is
+// released or a signal ends the program, unless another process still holds it.
 class RunLock
 {
 public:
@@ -30,6 +37,8 @@ public:
     // The process that held the lock when lock() gave up.
     qint64 holder() const { return m_holder; }
     const QString &path() const { return m_path; }
+    // The descriptor that holds the lock (-1 when not locked), for a program to inherit.
+    int descriptor() const { return m_fd; }
 
 private:
     enum class Attempt { Locked, Held, Failed, FileReplaced };

@@ -23,8 +23,8 @@ namespace {
 // Starts the program as our child in a session of its own: as a child its exit status
 // can be read, and in its own session no signal meant for us (a Ctrl-C, the terminal
 // closing) stops it half-way through writing a device.
-bool spawnProgram(const QString &program, const QStringList &arguments, int outputFd, pid_t *pid,
-                  QString *error)
+bool spawnProgram(const QString &program, const QStringList &arguments, int outputFd,
+                  const QList<int> &inherited, pid_t *pid, QString *error)
 {
     const QByteArray path = QFile::encodeName(program);
     QList<QByteArray> texts{path};
@@ -44,6 +44,9 @@ bool spawnProgram(const QString &program, const QStringList &arguments, int outp
     } else {
         posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     }
+    // A descriptor put onto itself loses its close-on-exec flag in the child only.
+    for (const int fd : inherited)
+        posix_spawn_file_actions_adddup2(&actions, fd, fd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -61,11 +64,12 @@ bool spawnProgram(const QString &program, const QStringList &arguments, int outp
 
 } // namespace
 
-ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments, int outputFd)
+ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments, int outputFd,
+                                const QList<int> &inherited)
 {
     ProgramRun run;
     pid_t pid = 0;
-    if (!spawnProgram(program, arguments, outputFd, &pid, &run.error)) {
+    if (!spawnProgram(program, arguments, outputFd, inherited, &pid, &run.error)) {
         run.outcome = ProgramOutcome::NotStarted;
         return run;
     }
@@ -138,9 +142,10 @@ QString ProgramOutputFile::tail(qint64 maxBytes) const
 }
 
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
-                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting)
+                         std::chrono::milliseconds limit, const std::function<void()> &whileWaiting,
+                         const QList<int> &inherited)
 {
-    ProgramRun run = startProgramUnwaited(NomeSW, Parameter);
+    ProgramRun run = startProgramUnwaited(NomeSW, Parameter, -1, inherited);
     if (run.pid == 0)
         return run;
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <chrono>
 #include <functional>
 
@@ -28,8 +30,10 @@ constexpr std::chrono::milliseconds updaterWaitLimit{150000};
 // Starts the program as Start_Program does and returns at once: NotStarted with the error
 // and no process ID where it could not start, else its process ID, to be watched with
 // programHasEnded.
-// outputFd receives what the program prints (stdout and stderr); -1 for our stderr.
-ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments, int outputFd = -1);
+// outputFd receives what the program prints (stdout and stderr); -1 for our stderr. The
+// program inherits the descriptors inherited, as Start_Program hands them on.
+ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments,
+                                int outputFd = -1, const QList<int> &inherited = {});
 
 // Whether a program that startProgramUnwaited started has ended; never blocks. Where it has,
 // run->outcome tells how (Exited, Signalled or EndedUnseen).
@@ -61,7 +65,9 @@ private:
 // (the caller keeps its window painted there). The program is never stopped: after
 // the limit it runs on by itself, in a session of its own, so that neither our end nor a
 // Ctrl-C or hang-up of our terminal reaches it. What it prints goes to our stderr, so
-// that our stdout holds our own results only.
+// that our stdout holds our own results only. The program inherits the descriptors
+// inherited: the locks they hold stay held until it ends, whenever we end.
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit = updaterWaitLimit,
-                         const std::function<void()> &whileWaiting = {});
+                         const std::function<void()> &whileWaiting = {},
+                         const QList<int> &inherited = {});

@@ -7,6 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Termination {
@@ -24,9 +27,21 @@ std::atomic<int> pendingSignal{0};
 // Paths to remove, each a copy made outside the handler: the handler only reads them.
 std::array<std::atomic<char *>, 8> removals{};
 
+// A held lock file: its path and the descriptor that holds it.
+struct HeldLock
+{
+    char *path;
+    int fd;
+};
+std::array<std::atomic<HeldLock *>, 8> heldLocks{};
+
 // Only async-signal-safe calls from here on: it runs in the handler.
 void endProgram(int signal)
 {
+    for (std::atomic<HeldLock *> &slot : heldLocks) {
+        if (const HeldLock *held = slot.load())
+            releaseLockFile(held->path, held->fd);
+    }
     for (std::atomic<char *> &slot : removals) {
         if (const char *path = slot.load())
             ::unlink(path);
@@ -96,6 +111,54 @@ bool removeOnTermination(const QString &path)
         }
     }
     return false;
+}
+
+bool releaseLockOnTermination(const QString &path, int fd)
+{
+    const QByteArray native = QFile::encodeName(path);
+    DeferTermination defer;
+    for (std::atomic<HeldLock *> &slot : heldLocks) {
+        if (slot.load() == nullptr) {
+            slot.store(new HeldLock{::strdup(native.constData()), fd});
+            return true;
+        }
+    }
+    return false;
+}
+
+void forgetLockOnTermination(int fd)
+{
+    DeferTermination defer;
+    for (std::atomic<HeldLock *> &slot : heldLocks) {
+        HeldLock *held = slot.load();
+        if (held && held->fd == fd) {
+            slot.store(nullptr);
+            std::free(held->path);
+            delete held;
+            return;
+        }
+    }
+}
+
+void releaseLockFile(const char *path, int fd)
+{
+    struct stat held {};
+    const bool known = ::fstat(fd, &held) == 0;
+    ::close(fd);
+    if (!known)
+        return;
+    // Another process may still hold the lock through a descriptor it inherited (the
+    // updater) or may have taken it the moment it was let go: the file is removed only when
+    // it is still the one that was held and a fresh lock on it shows no one holds it, so that
+    // no later run ever locks a new file while the old one is held.
+    const int again = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (again < 0)
+        return;
+    struct stat named {};
+    if (::fstat(again, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino
+        && ::flock(again, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path);
+    ::close(again);
 }
 
 void forgetOnTermination(const QString &path)

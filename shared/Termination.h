@@ -6,7 +6,9 @@
 // the cause), with two guarantees that files on disk rely on:
 // - a signal that arrives while a set of files is being replaced ends the program only once
 //   the set is whole (DeferTermination);
-// - files registered for removal (lock files) are removed first.
+// - lock files registered for release are let go, and removed where no one else holds them
+//   (an updater that inherited the lock holds it on), and files registered for removal
+//   are removed first.
 // A signal the program was started with ignored (nohup, a background job) stays ignored.
 namespace Termination {
 
@@ -28,5 +30,16 @@ public:
 // at once (a run holds two locks); false when there is no room left.
 bool removeOnTermination(const QString &path);
 void forgetOnTermination(const QString &path);
+
+// Releases the lock file at path, held through fd, when a signal ends the program, until
+// forgotten (as releaseLockFile does). At most a handful at once; false when there is no
+// room left.
+bool releaseLockOnTermination(const QString &path, int fd);
+void forgetLockOnTermination(int fd);
+
+// Closes fd, which holds a lock (flock) on the file at path, and removes the file where it
+// is still that file and no other process holds the lock (a child that inherited the
+// descriptor). Async-signal-safe.
+void releaseLockFile(const char *path, int fd);
 
 } // namespace Termination

@@ -18,6 +18,11 @@
 
 #include <QDeadlineTimer>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 
 namespace {
 
@@ -68,8 +73,8 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
         << missing.err.toStdString();
 }
 
-// Anything but a command, --help, --version or --workspace goes to the windows; without a
-// display they cannot start, and say so in one line instead of aborting.
+// No arguments, or Qt's own options, go to the windows; without a display they cannot start,
+// and say so in one line instead of aborting.
 TEST_F(CommandExecutableTest, WithoutADisplayTheWindowsSaySoInOneLine)
 {
     const QString message = QStringLiteral(
@@ -77,8 +82,7 @@ TEST_F(CommandExecutableTest, WithoutADisplayTheWindowsSaySoInOneLine)
         "set); \"tessaline --help\" lists the commands, which need none.\n");
     QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
     for (const QStringList &arguments :
-         {QStringList{}, QStringList{QStringLiteral("build")},
-          QStringList{QStringLiteral("-style"), QStringLiteral("Fusion")}}) {
+         {QStringList{}, QStringList{QStringLiteral("-style"), QStringLiteral("Fusion")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ChildRun windows = run(arguments);
         EXPECT_EQ(windows.exitCode, 2);
@@ -110,18 +114,102 @@ TEST_F(CommandExecutableTest, QtsOwnOptionsStartTheWindows)
     windows.waitForFinished(generousWaitMs);
 }
 
-// A result that cannot be written is a failure a script must see.
+// A word that is no command is bad use, with a display or without: a mistyped command never
+// starts the windows (a CI job would wait on them) nor makes their folders.
+TEST_F(CommandExecutableTest, MistypedCommandIsBadUse)
+{
+    const QStringList folders{QStringLiteral("MASTER"), QStringLiteral("PROJECTS"),
+                              QStringLiteral("LANGUAGE")};
+    for (const QString &folder : folders)
+        QDir(workspace + QLatin1Char('/') + folder).removeRecursively();
+    for (const bool display : {false, true}) {
+        for (const QStringList &arguments :
+             {QStringList{QStringLiteral("complie"), QStringLiteral("Plant1")},
+              QStringList{QStringLiteral("Plant1")}}) {
+            SCOPED_TRACE((arguments.join(' ') + (display ? " with a display" : "")).toStdString());
+            QProcessEnvironment environment = environmentWithoutDisplay();
+            if (display)
+                environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setWorkingDirectory(workspace);
+            child.start(program, arguments);
+            ASSERT_TRUE(child.waitForFinished(generousWaitMs)) << "the windows started";
+            EXPECT_EQ(child.exitCode(), 2);
+            EXPECT_EQ(child.readAllStandardOutput(), QByteArray());
+            const QString err = QString::fromUtf8(child.readAllStandardError());
+            EXPECT_TRUE(err.startsWith(QStringLiteral("Unknown command \"%1\".\nUsage: tessaline")
+                                           .arg(arguments.constFirst())))
+                << err.toStdString();
+        }
+    }
+    for (const QString &folder : folders)
+        EXPECT_FALSE(QFileInfo::exists(workspace + QLatin1Char('/') + folder)) << folder.toStdString();
+}
+
+// A result that cannot be written is a failure a script must see, with the system's reason;
+// a reader that has gone never ends the compile halfway.
 TEST_F(CommandExecutableTest, ResultsThatCannotBeWrittenFailTheRun)
 {
-    makeConfiguration(QStringLiteral("Plant 1"));
-    QProcess child;
-    child.setStandardOutputFile(QStringLiteral("/dev/full"));
-    startExecutable(child, program, workspace, {QStringLiteral("compile"), QStringLiteral("Plant 1")});
-    ASSERT_TRUE(child.waitForFinished(generousWaitMs));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(child.readAllStandardError()),
-              QStringLiteral("Cannot write the results to stdout: No space left on device\n"));
+    const QString config = makeConfiguration(QStringLiteral("Plant 1"));
+    const CompiledBankFiles compiled = compileInProcess(QStringLiteral("Plant 1"), config + "/bin");
+    const QString errPath = workspace + QStringLiteral("/err.txt");
+    // Made before the fork: the child only makes system calls until it runs the program.
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray errNative = QFile::encodeName(errPath);
+    const QByteArray folder = QFile::encodeName(workspace);
+    QList<QByteArray> texts{path, "compile", "Plant 1"};
+    QList<QByteArray> environmentTexts;
+    for (const QString &entry : environmentWithoutDisplay().toStringList())
+        environmentTexts.append(entry.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &text : environmentTexts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    struct Case
+    {
+        const char *name;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a pipe whose reader has gone", QStringLiteral("Broken pipe")},
+        {"closed", QStringLiteral("Bad file descriptor")},
+        {"a full disk", QStringLiteral("No space left on device")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config + QStringLiteral("/bin")).removeRecursively();
+        int pipe[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        ::close(pipe[0]);
+        const std::string name = c.name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int err = ::open(errNative.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+            if (name == "closed") {
+                ::close(STDOUT_FILENO);
+            } else {
+                const int out = name == "a full disk" ? ::open("/dev/full", O_WRONLY) : pipe[1];
+                ::dup2(out, STDOUT_FILENO);
+            }
+            if (::chdir(folder.constData()) == 0)
+                ::execve(path.constData(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(QString::fromUtf8(readAll(errPath)),
+                  QStringLiteral("Cannot write the results to stdout: %1\n").arg(c.reason));
+        EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), compiled.files);
+    }
 }
 
 TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)

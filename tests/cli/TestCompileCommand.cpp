@@ -90,4 +90,23 @@ TEST_F(CompileCommandTest, OutputFolderTakesTheBankFilesInPlaceOfBin)
     EXPECT_EQ(run.out, expected.printed);
 }
 
+// A file of the user's where the lock of --output DIR goes is left as it is, and the compile
+// is refused naming it, having written nothing.
+TEST_F(CompileCommandTest, FileOfTheUsersAtTheLockPathIsLeftAsItIs)
+{
+    Product_Type = 4;
+    makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("modbus_master"));
+    const QString output = workspace + QStringLiteral("/out");
+    ASSERT_TRUE(writeAll(output + QStringLiteral(".lock"), "my notes\n"));
+    const CommandRun run = runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1"),
+                                               QStringLiteral("--output"), output} +
+                                   inWorkspace());
+    EXPECT_EQ(run.status, ExitStatus::Failed);
+    EXPECT_EQ(run.err, QStringLiteral("Cannot lock: %1.lock is a file, not a lock file of this "
+                                      "program; it is left as it is.\n")
+                           .arg(output));
+    EXPECT_EQ(readAll(output + QStringLiteral(".lock")), QByteArray("my notes\n"));
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
 } // namespace

@@ -4,14 +4,22 @@
 
 #include "cli/Update.h"
 
+#include "comm_settings/ParGenFile.h"
+
+#include "compiler/BankFolderLock.h"
+
 #include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
 
+#include "shared/RunLock.h"
+#include "shared/StartProgram.h"
+#include "shared/Termination.h"
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
+#include "WaitForCondition.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -23,18 +31,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits for a condition, bounded only so that a broken test cannot hang.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(generousWaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 class UpdateCommandTest : public CommandTest
 {
@@ -112,8 +108,16 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
 {
     Product_Type = 18;
     const QString program = installFakeUpdater(workspace, QStringLiteral("Ethernet_Update.exe"));
-    ASSERT_TRUE(writeAll(config + QStringLiteral("/ParGen.xml"),
-                         "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
+    {
+        // Type 18's own settings, the map type changed: the job file names it.
+        ScopedGlobals globals(18);
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        values.snmpMapType = 0;
+        QString error;
+        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, &error))
+            << error.toStdString();
+    }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),
                                          QStringLiteral("--no-read-firmware")});
     ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
@@ -239,10 +243,10 @@ TEST_F(UpdateCommandTest, UpdaterPastTheLimitFailsAndRunsOn)
     EXPECT_EQ(
         run.err,
         QStringLiteral("%1 has not ended within 0.1 s; it runs on by itself.\n").arg(program));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(program + QStringLiteral(".started")); }));
+    ASSERT_TRUE(waitForCondition([&] { return QFile::exists(program + QStringLiteral(".started")); }));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral(".ended")));
     ASSERT_TRUE(writeAll(program + QStringLiteral(".release"), ""));
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(program + QStringLiteral(".ended")); }));
+    EXPECT_TRUE(waitForCondition([&] { return QFile::exists(program + QStringLiteral(".ended")); }));
 }
 
 // Real echo requests, to 127.0.0.1 only.
@@ -307,14 +311,18 @@ protected:
         return ws;
     }
 
-    // Starts "update CONFIG --address address --workspace ws" in a child process; its
-    // messages go to the file "err.PID" of ws.
-    pid_t startUpdate(const QString &config, const QString &address, const QString &ws)
+    // Starts "update CONFIG --address address --workspace ws" in a child process, with the
+    // signal handlers of the program, waiting for the updater at most waitLimit; its messages
+    // go to the file "err.PID" of ws.
+    pid_t startUpdate(const QString &config, const QString &address, const QString &ws,
+                      std::chrono::milliseconds waitLimit = updaterWaitLimit)
     {
         const pid_t pid = ::fork();
         if (pid != 0)
             return pid;
+        Termination::install();
         Update command;
+        command.setWaitLimit(waitLimit);
         QList<uint32_t> opened;
         qint64 clock = 0;
         command.checkSeams() = {
@@ -355,7 +363,7 @@ TEST_F(SideBySideUpdateTest, SecondUpdateInOneWorkspaceStopsAtOnce)
     const QString ws = prepareWorkspace();
     ASSERT_TRUE(writeAll(ws + QStringLiteral("/hold"), ""));
     const pid_t first = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.21"), ws);
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(ws, first)); }));
+    ASSERT_TRUE(waitForCondition([&] { return QFile::exists(jobOf(ws, first)); }));
 
     QList<pid_t> others;
     for (int n = 2; n <= 8; ++n)
@@ -403,7 +411,7 @@ TEST_F(SideBySideUpdateTest, OneConfigurationIsUpdatedByOneRunAtATime)
     ASSERT_TRUE(writeAll(first + QStringLiteral("/hold"), ""));
     const QString config = workspace + QStringLiteral("/PROJECTS/Plant 1");
     const pid_t running = startUpdate(config, QStringLiteral("127.0.0.21"), first);
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(first, running)); }));
+    ASSERT_TRUE(waitForCondition([&] { return QFile::exists(jobOf(first, running)); }));
     const QMap<QString, QByteArray> bankFiles = filesBelow(config + QStringLiteral("/bin"));
 
     const pid_t refused = startUpdate(config, QStringLiteral("127.0.0.22"), second);
@@ -425,7 +433,7 @@ TEST_F(SideBySideUpdateTest, LockOfARunThatWasKilledIsTakenOver)
     const QString ws = prepareWorkspace();
     ASSERT_TRUE(writeAll(ws + QStringLiteral("/hold"), ""));
     const pid_t killed = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.21"), ws);
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(jobOf(ws, killed)); }));
+    ASSERT_TRUE(waitForCondition([&] { return QFile::exists(jobOf(ws, killed)); }));
     ::kill(killed, SIGKILL);
     EXPECT_EQ(statusOf(killed), -1);
     QFile::remove(ws + QStringLiteral("/hold"));
@@ -433,6 +441,73 @@ TEST_F(SideBySideUpdateTest, LockOfARunThatWasKilledIsTakenOver)
     const pid_t next = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.22"), ws);
     EXPECT_EQ(statusOf(next), 0) << errorsOf(ws, next).toStdString();
     EXPECT_TRUE(readAll(jobOf(ws, next)).contains("127.0.0.22"));
+}
+
+// The updater holds the workspace and the bank folder until it ends, however the run that
+// started it ended: a second update and a compile are refused meanwhile, and nothing is
+// taken from under the updater; once it has ended, the next update runs and leaves no lock
+// file behind.
+TEST_F(SideBySideUpdateTest, UpdaterThatOutlivesItsRunHoldsTheLocks)
+{
+    struct Case
+    {
+        const char *name;
+        int signal; // 0: the run gives up waiting
+        std::chrono::milliseconds waitLimit;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, updaterWaitLimit},
+        {"SIGHUP", SIGHUP, updaterWaitLimit},
+        {"past the limit", 0, 100ms},
+    };
+    const QString config = workspace + QStringLiteral("/PROJECTS/Plant 1");
+    const QString bin = config + QStringLiteral("/bin");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ws = prepareWorkspace(workspace + QStringLiteral("/ws-") + QLatin1String(c.name));
+        ASSERT_TRUE(writeAll(ws + QStringLiteral("/hold"), ""));
+        const pid_t first = startUpdate(config, QStringLiteral("127.0.0.21"), ws, c.waitLimit);
+        ASSERT_TRUE(waitForCondition([&] { return QFile::exists(jobOf(ws, first)); }));
+        if (c.signal != 0) {
+            ::kill(first, c.signal);
+            EXPECT_EQ(statusOf(first), -1);
+        } else {
+            EXPECT_EQ(statusOf(first), 1);
+            EXPECT_TRUE(errorsOf(ws, first).contains(QLatin1String("has not ended within 0.1 s")))
+                << errorsOf(ws, first).toStdString();
+        }
+        const QMap<QString, QByteArray> bankFiles = filesBelow(bin);
+        const QByteArray job = readAll(ws + QStringLiteral("/Ethernet_Update.xml"));
+
+        const pid_t second = startUpdate(workspace + QStringLiteral("/PROJECTS/Plant 2"),
+                                         QStringLiteral("127.0.0.22"), ws);
+        EXPECT_EQ(statusOf(second), 1);
+        EXPECT_EQ(errorsOf(ws, second),
+                  QStringLiteral("Another update is running in this workspace (process %1). Give "
+                                 "each device its own --workspace to update devices side by "
+                                 "side.\n")
+                      .arg(first));
+        EXPECT_EQ(readAll(ws + QStringLiteral("/Ethernet_Update.xml")), job);
+
+        // What a compile of the configuration meets, without its wait.
+        BankFolderLock compile(bin);
+        QString error;
+        EXPECT_FALSE(compile.lock(0ms, &error));
+        EXPECT_EQ(error, QStringLiteral("Another compile or update is writing %1 (process %2).")
+                             .arg(bin)
+                             .arg(first));
+        EXPECT_EQ(filesBelow(bin), bankFiles);
+
+        QFile::remove(ws + QStringLiteral("/hold"));
+        ASSERT_TRUE(waitForCondition([&] {
+            RunLock workspaceLock(ws + QStringLiteral("/Ethernet_Update.xml.lock"));
+            return workspaceLock.lock(0ms, nullptr) == RunLock::Result::Locked;
+        }));
+        const pid_t next = startUpdate(config, QStringLiteral("127.0.0.23"), ws);
+        EXPECT_EQ(statusOf(next), 0) << errorsOf(ws, next).toStdString();
+        EXPECT_FALSE(QFile::exists(ws + QStringLiteral("/Ethernet_Update.xml.lock")));
+        EXPECT_FALSE(QFile::exists(bin + QStringLiteral(".lock")));
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/ProductTable.h"
+#include "shared/XmlFile.h"
 
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,21 @@ QString writeDefaultParGen(const QTemporaryDir &dir, int type)
     return path;
 }
 
+// Elements added plus elements removed.
+qsizetype distance(const QStringList &a, const QStringList &b)
+{
+    const QSet<QString> one(a.cbegin(), a.cend());
+    const QSet<QString> other(b.cbegin(), b.cend());
+    return (one - other).size() + (other - one).size();
+}
+
+QStringList elementsOf(const QString &path)
+{
+    XmlElementTexts texts;
+    EXPECT_TRUE(texts.read(path, nullptr)) << path.toStdString();
+    return texts.names();
+}
+
 TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
 {
     QTemporaryDir dir;
@@ -66,6 +84,48 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
     }
 }
 
+// A file edited by hand, one element taken out or one unknown added, still belongs to the
+// type that made it: every other type's program refuses it, unless the file is as near to
+// that program's own set (a tie keeps it).
+TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
+{
+    QTemporaryDir dir;
+    QHash<int, QStringList> defaults;
+    for (const int type : allProductTypes())
+        defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
+    for (const int madeBy : allProductTypes()) {
+        const QStringList names = defaults.value(madeBy);
+        ASSERT_FALSE(names.isEmpty());
+        QList<std::pair<QString, QStringList>> files{
+            {QStringLiteral("with <Unknown_Setting>"), names + QStringList{"Unknown_Setting"}}};
+        for (const QString &name : names) {
+            QStringList fewer = names;
+            fewer.removeAll(name);
+            files.append({QStringLiteral("without <%1>").arg(name), fewer});
+        }
+        for (const auto &[edit, elements] : files) {
+            QHash<int, qsizetype> away;
+            for (const int type : allProductTypes())
+                away.insert(type, distance(elements, defaults.value(type)));
+            const ElementSetDistances distances = elementSetDistances(elements);
+            for (const int program : allProductTypes()) {
+                SCOPED_TRACE(QStringLiteral("file of type %1 %2, program of type %3")
+                                 .arg(madeBy)
+                                 .arg(edit)
+                                 .arg(program)
+                                 .toStdString());
+                const bool tie = away.value(program) == 1;
+                const std::optional<int> nearer = nearerProductType(distances, program);
+                EXPECT_EQ(!nearer, typesWritingAs(madeBy).contains(program) || tie);
+                // The type named is the maker's or one as near as it.
+                if (nearer) {
+                    EXPECT_EQ(away.value(*nearer), 1);
+                }
+            }
+        }
+    }
+}
+
 TEST(ParGenProductType, RefusalNamesBothTypes)
 {
     QTemporaryDir dir;
@@ -76,8 +136,9 @@ TEST(ParGenProductType, RefusalNamesBothTypes)
                                     "this program is product type 7 (CFG-PnNmea)"));
 }
 
-// Only a file that holds exactly another type's set is refused; anything else compiles
-// as it always did, and a file that cannot be read is left to the reader that follows.
+// A file without elements tells nothing, nor does one no nearer to any set than to no
+// elements at all (a few elements written by hand, the elements of several types together);
+// a file that cannot be read is left to the reader that follows.
 TEST(ParGenProductType, FilesThatTellNothingPass)
 {
     QTemporaryDir dir;
@@ -90,10 +151,14 @@ TEST(ParGenProductType, FilesThatTellNothingPass)
     };
     const Case cases[] = {
         {"no file", QByteArray()},
-        {"one element fewer", QByteArray(bytes).replace("<PROFINET_IP1>192</PROFINET_IP1>", "")},
-        {"one element more", QByteArray(bytes).replace("</Par_Gen>", "<Extra>1</Extra></Par_Gen>")},
         {"not XML", "<Par_Gen><PROFINET_IP1>"},
         {"empty root", "<Par_Gen/>"},
+        {"a few elements", "<Par_Gen><PROFINET_EN_GAT>1</PROFINET_EN_GAT></Par_Gen>"},
+        {"several types' elements",
+         "<Par_Gen><PROFINET_NB_IN>1</PROFINET_NB_IN><DNETS_NB_IN>1</DNETS_NB_IN>"
+         "<PROFIBUS_SLAVE_NB_IN>1</PROFIBUS_SLAVE_NB_IN><MODBUS_MASTER_NB_IN>1</MODBUS_MASTER_NB_IN>"
+         "<MODBUS_SLAVE_NB_IN>1</MODBUS_SLAVE_NB_IN><DMX_TYPE>0</DMX_TYPE>"
+         "<SNMP_MapType>1</SNMP_MapType></Par_Gen>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

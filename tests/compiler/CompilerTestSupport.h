@@ -7,6 +7,7 @@
 
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
+#include "shared/XmlFile.h"
 
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
@@ -264,6 +265,30 @@ protected:
                 trimmed.remove(match.captured(0));
         }
         writeProjectFile("ParGen.xml", trimmed.toUtf8());
+    }
+
+    // Adds to the configuration's "ParGen.xml" every element of the open product type that it
+    // lacks, with the value a new configuration of the type gets: a file of this type with
+    // elements of other types added by hand, which the compile must not take for theirs.
+    void addMissingParGenElementsOfProductType()
+    {
+        const QString defaults = projectFile("ParGen-defaults.xml");
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values);
+        QString error;
+        ASSERT_TRUE(saveParGenFile(defaults, values, &error)) << error.toStdString();
+        XmlElementTexts own;
+        ASSERT_TRUE(own.read(defaults, &error)) << error.toStdString();
+        QFile::remove(defaults);
+        XmlElementTexts present;
+        ASSERT_TRUE(present.read(projectFile("ParGen.xml"), &error)) << error.toStdString();
+        QByteArray missing;
+        for (const QString &name : own.names()) {
+            if (!present.contains(name))
+                missing += "<" + name.toUtf8() + ">" + own.text(name).value_or(QString()).toHtmlEscaped().toUtf8() +
+                           "</" + name.toUtf8() + ">";
+        }
+        addParGenElements(missing);
     }
 
     // Copies every file of a fixture folder of tests/compiler/data into the configuration.

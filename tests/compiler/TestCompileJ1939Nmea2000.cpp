@@ -538,7 +538,14 @@ TEST_F(CompilePgnTest, J1939TypesSixAndFourteen)
 TEST_F(CompilePgnTest, J1939WithSnmpAgent)
 {
     openProject(32);
+    // The J1939 fixture made this type's own: a new configuration's agent settings, with no
+    // SNMP version ticked as in a file without them.
     copyFixture("j1939_rows");
+    keepOnlyParGenElementsOfProductType();
+    addMissingParGenElementsOfProductType();
+    writeProjectFile("ParGen.xml", readAll(projectFile("ParGen.xml"))
+                                       .replace("<SNMP_VERSION3>1</SNMP_VERSION3>",
+                                                "<SNMP_VERSION3>0</SNMP_VERSION3>"));
     QByteArray general = initialGeneralBlock();
     putU32(general, 0, 1000000);
     putU32(general, 28, 128);

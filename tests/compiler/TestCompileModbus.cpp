@@ -434,6 +434,7 @@ TEST_F(CompileModbusTest, SnmpVariantsPlaceTheirPollsBehindTheSnmpMaps)
     QByteArray parGen = readAll(projectFile("ParGen.xml"));
     parGen.replace("</Par_Gen>", "<SNMP_MapType>0</SNMP_MapType></Par_Gen>");
     writeProjectFile("ParGen.xml", parGen);
+    addMissingParGenElementsOfProductType();
     QByteArray table = readAll(projectFile("ModbusM_SetAccess.xml"));
     table.replace("Mnemonic=\"Temperatures\"",
                   "Format_SNMP=\"float to int 4 bytes\" Mnemonic=\"T\"");

@@ -141,6 +141,7 @@ TEST_F(SmallVariantsTest, EtherNetIPBlocksFromParGen)
                                           Elements{{"PROFINET_NB_IN", "100"},
                                                    {"PROFINET_NB_OUT", "200"},
                                                    {"PROFINET_PORT", "4000"}}));
+    keepOnlyParGenElementsOfProductType();
     QByteArray general = initialGeneralBlock();
     putProfinetAddress(general);
     putU16(general, 52, 5000);
@@ -348,6 +349,7 @@ TEST_F(SmallVariantsTest, ProfibusSnmpGeneralBlock)
 
     // Agent elements and tables are not this gateway's.
     writeProjectFile("ParGen.xml", parGen(profinetGroup + snmpAgent));
+    keepOnlyParGenElementsOfProductType();
     writeProjectFile("SNMP_Trap.xml", oneReadOneWrite);
     QByteArray general = initialGeneralBlock();
     putProfinetAddress(general);
@@ -363,6 +365,8 @@ TEST_F(SmallVariantsTest, ProfibusSnmpGeneralBlock)
                      parGen(profinetGroup + Elements{{"PROFIBUS_SLAVE_ID_DEV", "300"},
                                                      {"PROFIBUS_SLAVE_NB_IN", "12"},
                                                      {"PROFIBUS_SLAVE_NB_OUT", "34"}}));
+    // This type's own file: the elements it lacks as a new configuration has them.
+    addMissingParGenElementsOfProductType();
     putU8(general, 129, 44);
     putU32(general, 116, 34);
     putU32(general, 120, 12);

@@ -1,12 +1,18 @@
 #include "shared/RunLock.h"
+#include "shared/StartProgram.h"
 #include "shared/Termination.h"
 
+#include "SpecialFiles.h"
 #include "TestSupport.h"
+#include "WaitForCondition.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +24,12 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// What a lock file of the process pid holds.
+QByteArray lockContent(qint64 pid)
+{
+    return "tessaline run lock, process " + QByteArray::number(pid) + '\n';
+}
 
 // Runs body in a child process and gives how it ended, as waitpid reports it. The child
 // leaves by _exit, so nothing of this process's test state is torn down twice.
@@ -94,7 +106,7 @@ TEST_F(HeldLockTest, OneHolderAtATimeNamedByItsProcess)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(lock.lock(0ms, &error), RunLock::Result::Locked) << error.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray::number(qint64(::getpid())) + '\n');
+    EXPECT_EQ(readAll(path), lockContent(::getpid()));
     lock.unlock();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -108,7 +120,9 @@ TEST_F(HeldLockTest, DeadHoldersLockIsTakenOver)
     RunLock lock(path);
     QString error;
     EXPECT_EQ(lock.lock(0ms, &error), RunLock::Result::Locked) << error.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray::number(qint64(::getpid())) + '\n');
+    EXPECT_EQ(readAll(path), lockContent(::getpid()));
+    lock.unlock();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(HeldLockTest, WaitsForAHolderThatLetsGo)
@@ -125,34 +139,161 @@ TEST_F(HeldLockTest, WaitsForAHolderThatLetsGo)
 TEST(RunLock, LockFileThatCannotBeMadeSaysWhy)
 {
     QTemporaryDir dir;
-    // A link in the lock file's place would have the lock write through it.
-    const QString target = dir.filePath(QStringLiteral("precious"));
-    ASSERT_TRUE(writeAll(target, "keep me"));
-    const QString linked = dir.filePath(QStringLiteral("linked.lock"));
-    ASSERT_TRUE(QFile::link(target, linked));
     // A file where the folder should be.
     const QString notFolder = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(writeAll(notFolder, "x"));
+    RunLock lock(notFolder + QStringLiteral("/bin.lock"));
+    QString error;
+    EXPECT_EQ(lock.lock(0ms, &error), RunLock::Result::Failed);
+    EXPECT_EQ(error,
+              QStringLiteral("Cannot make the lock file %1/bin.lock: Not a directory").arg(notFolder));
+}
+
+// What stands at a path, as a test compares it before and after.
+struct PathState
+{
+    mode_t mode = 0;
+    nlink_t links = 0;
+    ino_t inode = 0;
+    QByteArray content;
+    QString linkTarget;
+
+    bool operator==(const PathState &) const = default;
+};
+
+PathState stateOf(const QString &path)
+{
+    PathState state;
+    struct stat found {};
+    if (::lstat(QFile::encodeName(path).constData(), &found) != 0)
+        return state;
+    state.mode = found.st_mode;
+    state.links = found.st_nlink;
+    state.inode = found.st_ino;
+    if (S_ISREG(found.st_mode))
+        state.content = readAll(path);
+    state.linkTarget = QFile::symLinkTarget(path);
+    return state;
+}
+
+// Whatever stands at the lock's path and was not made by a lock is left exactly as it was,
+// and the run is refused naming it, whether another lock of ours is waiting or not.
+TEST(RunLock, PlantedLockPathsAreLeftAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString precious = dir.filePath(QStringLiteral("precious"));
+    ASSERT_TRUE(writeAll(precious, "keep me"));
     struct Case
     {
         const char *name;
-        QString path;
-        QString error;
+        std::function<bool(const QString &)> plant;
+        QString what;
     };
     const Case cases[] = {
-        {"link", linked,
-         QStringLiteral("Cannot make the lock file %1: Too many levels of symbolic links").arg(linked)},
-        {"no folder", notFolder + QStringLiteral("/bin.lock"),
-         QStringLiteral("Cannot make the lock file %1/bin.lock: Not a directory").arg(notFolder)},
+        {"a file of the user's", [](const QString &p) { return writeAll(p, "my notes\n"); },
+         QStringLiteral("a file")},
+        // Even one that reads like ours: a second name would have the lock write through it.
+        {"a hard link",
+         [&](const QString &p) {
+             return writeAll(precious, lockContent(1)) &&
+                    ::link(QFile::encodeName(precious).constData(), QFile::encodeName(p).constData()) == 0;
+         },
+         QStringLiteral("a file with other names (hard links)")},
+        {"a FIFO", [](const QString &p) { return makeFifo(p); }, QStringLiteral("a FIFO")},
+        {"a symbolic link to a file", [&](const QString &p) { return QFile::link(precious, p); },
+         QStringLiteral("a symbolic link")},
+        {"a symbolic link to nothing",
+         [&](const QString &p) { return QFile::link(dir.filePath(QStringLiteral("none")), p); },
+         QStringLiteral("a symbolic link")},
+        {"an empty file", [](const QString &p) { return writeAll(p, ""); }, QStringLiteral("a file")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RunLock lock(c.path);
+        const QString path = dir.filePath(QStringLiteral("out.lock"));
+        ASSERT_TRUE(c.plant(path));
+        const PathState before = stateOf(path);
+        const PathState preciousBefore = stateOf(precious);
+        RunLock lock(path);
         QString error;
         EXPECT_EQ(lock.lock(0ms, &error), RunLock::Result::Failed);
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, QStringLiteral("Cannot lock: %1 is %2, not a lock file of this program; "
+                                        "it is left as it is.")
+                             .arg(path, c.what));
+        lock.unlock();
+        EXPECT_TRUE(stateOf(path) == before);
+        EXPECT_TRUE(stateOf(precious) == preciousBefore);
+        ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
     }
-    EXPECT_EQ(readAll(target), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none"))));
+}
+
+// A program started with the lock's descriptor holds the lock until it ends, however the
+// process that took it ends; the file stays meanwhile, so that no later run locks another,
+// and is taken over and removed once the program has ended.
+TEST(RunLock, ProgramThatInheritsTheLockHoldsItUntilItEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bin.lock"));
+    const QString program = dir.filePath(QStringLiteral("updater"));
+    ASSERT_TRUE(writeAll(program, "#!/bin/sh\n: > \"$0.started\"\n"
+                                  "while [ ! -e \"$0.release\" ]; do sleep 0.02; done\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case
+    {
+        const char *name;
+        int signal; // 0: the taker lets the lock go itself, as after the limit of its wait
+    };
+    // However a case ends, its program does not wait on.
+    struct Release
+    {
+        QString path;
+        ~Release() { writeAll(path, ""); }
+    };
+    for (const Case &c : {Case{"the taker lets go", 0}, Case{"SIGTERM", SIGTERM},
+                          Case{"SIGKILL", SIGKILL}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(program + QStringLiteral(".started"));
+        QFile::remove(program + QStringLiteral(".release"));
+        const Release release{program + QStringLiteral(".release")};
+        const pid_t taker = ::fork();
+        if (taker == 0) {
+            Termination::install();
+            RunLock lock(path);
+            if (lock.lock(0ms, nullptr) != RunLock::Result::Locked)
+                ::_exit(3);
+            const ProgramRun run = Start_Program(program, {}, 10ms, {}, {lock.descriptor()});
+            if (run.outcome != ProgramOutcome::TimedOut)
+                ::_exit(4);
+            if (c.signal == 0) {
+                lock.unlock();
+                ::_exit(0);
+            }
+            for (;;)
+                ::pause();
+        }
+        ASSERT_TRUE(waitForCondition([&] { return QFile::exists(program + QStringLiteral(".started")); }));
+        if (c.signal != 0)
+            ::kill(taker, c.signal);
+        int status = 0;
+        ::waitpid(taker, &status, 0);
+        EXPECT_TRUE(c.signal == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                  : WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+            << status;
+
+        RunLock next(path);
+        QString error;
+        EXPECT_EQ(next.lock(0ms, &error), RunLock::Result::Held);
+        EXPECT_EQ(next.holder(), taker);
+        EXPECT_EQ(readAll(path), lockContent(taker));
+
+        ASSERT_TRUE(writeAll(program + QStringLiteral(".release"), ""));
+        EXPECT_EQ(next.lock(std::chrono::milliseconds(generousWaitMs), &error),
+                  RunLock::Result::Locked)
+            << error.toStdString();
+        EXPECT_EQ(readAll(path), lockContent(::getpid()));
+        next.unlock();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 // A signal in the middle of a deferring scope ends the program at the scope's end, with
