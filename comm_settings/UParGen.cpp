@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +225,8 @@ TFParGen::TFParGen(QWidget *parent)
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
     FormCreate();
+    // Escape asks as Cancel does, and so does the close box.
+    askBeforeDiscardingEdits(this, [this] { return Is_Change; });
 }
 
 void TFParGen::FormCreate()
@@ -352,6 +353,7 @@ void TFParGen::wireControls()
         connect(qobject_cast<QPushButton *>(control(expandButtonName(ParGenBox(i)))),
                 &QPushButton::clicked, this, &TFParGen::Btn_GB_Expande);
     }
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
@@ -523,16 +525,6 @@ void TFParGen::keepOnScreen()
     setAttribute(Qt::WA_Moved, placed);
 }
 
-void TFParGen::keyPressEvent(QKeyEvent *event)
-{
-    // Escape is Cancel: it asks before discarding changes.
-    if (event->key() == Qt::Key_Escape) {
-        Btn_CancelClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
@@ -596,9 +588,12 @@ void TFParGen::Move_GroupBoxs()
     m_boxScroll->setGeometry(area.scroll);
     m_boxPage->resize(area.page);
     setFixedClientSize(this, area.client.width(), area.client.height());
-    // A box expanded while the window is open may not push OK off the screen.
-    if (isVisible())
+    // A box expanded while the window is open may not push OK off the screen; the
+    // controls it shows take their places in the reading order.
+    if (isVisible()) {
         keepOnScreen();
+        setTabOrderByReadingOrder(this);
+    }
 }
 
 TFParGen::BoxArea TFParGen::boxArea(const ParGenLayout &layout) const

@@ -99,6 +99,7 @@ void TFProfinetFileName::createControls()
     fitLabelToWidth(L_XML_Fix1, E_XML_User->x() - L_XML_Fix1->x() - 4);
     setLabelText(L_XML_Fix2, gsdmlDateSuffix(m_today));
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -66,6 +66,7 @@ void TFInsertKeyWireless::createControls()
 
     applyGeometry(this, geometry());
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFInsertKeyWireless::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();

@@ -66,6 +66,7 @@ void TFModbusStartAdd_SD::createControls()
 
     applyGeometry(this, geometry());
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, [this] {
         if (Check_Data())
             accept();

@@ -45,6 +45,7 @@ void TFScanModbusStart::createControls()
 
     applyGeometry(this, geometry());
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFScanModbusStart::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();

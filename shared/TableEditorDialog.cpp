@@ -8,9 +8,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,9 +33,26 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
 {
     setObjectName(objectName);
     setModal(true);
-    m_clientWidth = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
-    setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
+    m_clientSize = QSize(m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth,
+                         m_spec.clientHeight);
+    setGrowingClientSize(this, m_clientSize.width(), m_clientSize.height());
     createControls();
+    askBeforeDiscardingEdits(this, [this] { return isChanged(); });
+}
+
+bool TableEditorDialog::isChanged() const
+{
+    return m_changed || std::any_of(m_views.cbegin(), m_views.cend(),
+                                    [](const GridView *view) { return view->isEditing(); });
+}
+
+void TableEditorDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (size() == m_clientSize)
+        return;
+    m_clientSize = size();
+    applyGeometry(this, controlGeometry());
 }
 
 void TableEditorDialog::createControls()
@@ -62,14 +82,21 @@ void TableEditorDialog::createControls()
             m_views.append(view);
         }
     }
+    const auto noteChange = [this] { m_changed = true; };
     for (int g = 0; g < m_views.size(); ++g) {
         m_views[g]->setObjectName(gridName(g));
         m_views[g]->setGridModel(&m_core.grid(g));
+        GridModel *grid = &m_core.grid(g);
+        connect(grid, &QAbstractItemModel::dataChanged, this, noteChange);
+        connect(grid, &QAbstractItemModel::rowsInserted, this, noteChange);
+        connect(grid, &QAbstractItemModel::rowsRemoved, this, noteChange);
+        connect(grid, &QAbstractItemModel::modelReset, this, noteChange);
     }
     sga = m_views.at(0);
 
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TableEditorDialog::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (m_spec.rowButtons) {
@@ -116,8 +143,8 @@ QList<WidgetGeometry> TableEditorDialog::controlGeometry() const
         m_layoutNames.append(name.toLatin1());
         return m_layoutNames.last().constData();
     };
-    const int width = m_clientWidth;
-    const int height = m_spec.clientHeight;
+    const int width = m_clientSize.width();
+    const int height = m_clientSize.height();
     const int buttonTop = height - buttonHeight - margin;
     const int step = buttonWidth + buttonGap;
     QList<WidgetGeometry> geometry = {
@@ -213,10 +240,13 @@ void TableEditorDialog::applyShownParts()
                 PageControl1->setTabVisible(p, m_spec.pages.at(p).shownWhen());
         }
     }
+    // The width that depends on the columns shown is where the editor starts, and the
+    // least it may be; the height the user gave it stays.
     const int width = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
-    if (width != m_clientWidth) {
-        m_clientWidth = width;
-        setFixedClientSize(this, m_clientWidth, m_spec.clientHeight);
+    if (width != minimumWidth()) {
+        setMinimumWidth(width);
+        resize(width, height());
+        m_clientSize = size();
         applyGeometry(this, controlGeometry());
     }
 }
@@ -239,6 +269,7 @@ void TableEditorDialog::FormShow()
     }
     for (GridView *grid : m_views)
         grid->goToRow(0);
+    m_changed = false;
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);
 }

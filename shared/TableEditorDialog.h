@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QSize>
 
 class GridView;
 class QLabel;
@@ -57,8 +58,13 @@ public:
     // The places of the controls for the client area the editor has now.
     QList<WidgetGeometry> controlGeometry() const;
 
+    // Whether a cell was typed, a row moved or a button changed the grids since the last
+    // load; a cell being typed counts.
+    bool isChanged() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 public:
     QLabel *L_SW_Code = nullptr;
@@ -86,7 +92,8 @@ private:
     TableEditorCore m_core;
     QList<GridView *> m_views;
     QList<QPushButton *> m_extraButtons;
-    int m_clientWidth = 0;
+    QSize m_clientSize; // the client area the controls are placed for
+    bool m_changed = false;
     mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 
     // The grid in which a row was copied since the last showing: a row copied in one

@@ -19,3 +19,13 @@ public:
 // Runs work and shows the message of an error that escapes it in an error box, so
 // that the handler ends and the program keeps running. Returns false after an error.
 bool runGuarded(QWidget *parent, const std::function<void()> &work);
+
+class QDialog;
+
+// Keeps a dialog's edits from a single key: Escape and the window's close box close it
+// only once the user has agreed to throw its edits away, when changed() says there are
+// any; the question's safe answer, keep editing, is the one Enter gives. An unchanged
+// dialog closes at once. Buttons and code that close the dialog are left to it.
+// question: the UI text that asks, where the dialog's Cancel asks in words of its own.
+void askBeforeDiscardingEdits(QDialog *dialog, std::function<bool()> changed,
+                              int question = 187);

@@ -1,5 +1,6 @@
 #include "WindowLook.h"
 
+#include "Geometry.h"
 #include "ProductTable.h"
 #include "ULanguage.h"
 
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -150,6 +152,8 @@ constexpr int buttonBorder = 1;
 // Where a push button's caption stands, and whether a tab bar's captions are compact.
 const char *const captionProperty = "tessalineButtonCaption";
 const char *const compactTabsProperty = "tessalineCompactTabs";
+// Set on a window once its keyboard is the window look's (WindowKeys).
+const char *const readingOrderProperty = "tessalineReadingOrder";
 // Set while the style draws a widget's caption cut short: its tooltip then shows it whole.
 const char *const cutCaptionProperty = "tessalineCutCaption";
 
@@ -301,6 +305,14 @@ public:
         if (qobject_cast<QPushButton *>(widget)) {
             widget->setAttribute(Qt::WA_Hover, true);
             widget->setMouseTracking(true);
+            // The face is the window look's whatever the desktop's theme, so the caption
+            // is too: a dark theme's light text would vanish on it (message boxes and file
+            // dialogs take the desktop's palette).
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Active, QPalette::ButtonText, windowTextColour());
+            palette.setColor(QPalette::Inactive, QPalette::ButtonText, windowTextColour());
+            palette.setColor(QPalette::Button, windowBackgroundColour());
+            widget->setPalette(palette);
         }
         // Their captions may be cut; their tooltips then show them whole.
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget))
@@ -409,6 +421,54 @@ QColor pressedButtonColour()
     return QColor(255, 128, 0);
 }
 
+QColor windowTextColour()
+{
+    return QColor(0, 0, 0);
+}
+
+QColor captionGreyColour()
+{
+    // As dark a grey as keeps 4.5:1 against the window's colour with room to spare.
+    return QColor(100, 100, 100);
+}
+
+QPalette windowLookPalette()
+{
+    // Every role is set, so that no colour of the desktop's theme (light text of a dark
+    // theme, say) meets the window's own light background.
+    QPalette palette;
+    const auto all = [&palette](QPalette::ColorRole role, const QColor &colour) {
+        palette.setColor(QPalette::All, role, colour);
+    };
+    all(QPalette::Window, windowBackgroundColour());
+    all(QPalette::WindowText, windowTextColour());
+    all(QPalette::Base, QColor(255, 255, 255));
+    all(QPalette::AlternateBase, QColor(240, 239, 226));
+    all(QPalette::Text, windowTextColour());
+    all(QPalette::Button, windowBackgroundColour());
+    all(QPalette::ButtonText, windowTextColour());
+    all(QPalette::BrightText, QColor(255, 255, 255));
+    all(QPalette::Light, QColor(255, 255, 255));
+    all(QPalette::Midlight, QColor(236, 235, 222));
+    all(QPalette::Mid, QColor(160, 160, 160));
+    all(QPalette::Dark, QColor(120, 120, 120));
+    all(QPalette::Shadow, QColor(64, 64, 64));
+    all(QPalette::Highlight, QColor(0, 90, 170));
+    all(QPalette::HighlightedText, QColor(255, 255, 255));
+    all(QPalette::Link, QColor(0, 0, 238));
+    all(QPalette::LinkVisited, QColor(85, 26, 139));
+    all(QPalette::ToolTipBase, QColor(255, 255, 225));
+    all(QPalette::ToolTipText, windowTextColour());
+    all(QPalette::PlaceholderText, captionGreyColour());
+    const QColor disabledText(120, 120, 120);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, windowBackgroundColour());
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return palette;
+}
+
 void useWindowLookStyle()
 {
     if (qobject_cast<WindowLookStyle *>(QApplication::style()))
@@ -417,17 +477,57 @@ void useWindowLookStyle()
     QApplication::setStyle(new WindowLookStyle(QApplication::style()));
 }
 
+namespace {
+
+// The keyboard of a window. Tab goes through it in reading order, whatever order its
+// controls were made in; the order is taken anew whenever the window is shown, after it
+// has laid itself out. Enter presses the push button that has the focus; elsewhere a
+// dialog's default button takes it (the buttons are not auto-default, which would make
+// the one with the focus the default and frame it so).
+class WindowKeys : public QObject
+{
+public:
+    explicit WindowKeys(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::ShowToParent) {
+            setTabOrderByReadingOrder(window);
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::NoModifier && button && window->isAncestorOf(button) &&
+                button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void applyWindowLook(QWidget *window)
 {
     // Its push buttons are drawn by the application's style.
     Q_ASSERT(qobject_cast<WindowLookStyle *>(QApplication::style()));
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, windowBackgroundColour());
-    window->setPalette(palette);
+    window->setPalette(windowLookPalette());
     window->setAutoFillBackground(true);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
     window->setFont(font);
+    if (!window->property(readingOrderProperty).toBool()) {
+        window->setProperty(readingOrderProperty, true);
+        new WindowKeys(window);
+    }
 }
 
 void showWholeCaption(const QHelpEvent &event, const QString &caption, const QString &hint,
@@ -475,7 +575,7 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
     codeFont.setPointSize(codePointSize);
     panel.L_SW_Code->setFont(codeFont);
     QPalette grey = panel.L_SW_Code->palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    grey.setColor(QPalette::WindowText, captionGreyColour());
     panel.L_SW_Code->setPalette(grey);
     panel.L_SW_Code->move(16, 8);
     setLabelText(panel.L_SW_Code, SW_Code);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 #include <QStyle>
 
@@ -17,6 +18,12 @@ class QWidget;
 
 QColor windowBackgroundColour();
 QColor pressedButtonColour();
+QColor windowTextColour();
+// The grey of the title panel's texts and of the main window's captions.
+QColor captionGreyColour();
+// The whole palette of a window: its background with the text, field, button and
+// selection colours that go with it, whatever the desktop's theme.
+QPalette windowLookPalette();
 
 // Puts the window look's style over the application's style, for every window of the
 // application: push buttons with a flat face in the window's colour (light yellow under
@@ -26,7 +33,7 @@ QColor pressedButtonColour();
 // application afterwards takes its place, and calling it again puts it over that one.
 void useWindowLookStyle();
 
-// Background and font of a top-level window.
+// Palette, background and font of a top-level window.
 void applyWindowLook(QWidget *window);
 
 // Where a push button's caption stands: centred within the padding, at the left edge 8

@@ -102,6 +102,7 @@ void TFAbout::createControls()
 
     onClick(Label4, [this] { Label4Click(); });
     onClick(Image2, [this] { Label4Click(); });
+    LbButton1->setDefault(true);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

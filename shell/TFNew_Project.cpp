@@ -45,10 +45,10 @@ void TFNew_Project::createControls()
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, newProjectGeometry);
 
+    // Enter, in the name field as anywhere, is OK.
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter in the name field acts as OK.
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
     Set_Lang();
 }
 

@@ -160,6 +160,7 @@ void TFSoftOptions::createControls()
     PC_Options->setTabVisible(PC_Options->indexOf(TS_AdvanceFunctions), pages.advancedFunctions);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), pages.softwareSettings);
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });

@@ -226,7 +226,7 @@ void TFTessalineFirmWare::createControls()
     QFont bold = font();
     bold.setBold(true);
     QPalette grey = palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    grey.setColor(QPalette::WindowText, captionGreyColour());
     // The frame around the configuration's name and the line under the buttons.
     QPalette line = palette();
     line.setColor(QPalette::WindowText, QColor(192, 192, 192));

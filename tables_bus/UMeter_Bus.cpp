@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -274,8 +273,11 @@ void TFMeter_Bus::createControls()
     connect(Btn_ImportNet, &QPushButton::clicked, this, &TFMeter_Bus::Btn_ImportNetClick);
     connect(Btn_Export_Map, &QPushButton::clicked, this, &TFMeter_Bus::Btn_Export_MapClick);
     connect(Btn_SNMP, &QPushButton::clicked, this, &TFMeter_Bus::Btn_SNMPClick);
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFMeter_Bus::LbButton2Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFMeter_Bus::LbButton4Click);
+    // Escape and the close box ask as Cancel does.
+    askBeforeDiscardingEdits(this, [this] { return m_editor.Is_Change; }, 798);
 
     rebuildTree();
     Set_Lang();
@@ -387,16 +389,6 @@ void TFMeter_Bus::showEvent(QShowEvent *event)
     // would throw away the edits.
     if (!event->spontaneous())
         FormShow();
-}
-
-void TFMeter_Bus::keyPressEvent(QKeyEvent *event)
-{
-    // Escape is Cancel: it asks before discarding changes.
-    if (event->key() == Qt::Key_Escape) {
-        LbButton4Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFMeter_Bus::FormShow()

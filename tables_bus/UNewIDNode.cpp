@@ -69,6 +69,7 @@ void TFNewIDNode::createControls()
     }
     L_SW_Code->adjustSize();
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNewIDNode::LbButton2Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace {
 
@@ -44,6 +45,14 @@ QList<GridColumn> snmpObjectColumns()
 
 } // namespace
 
+namespace {
+
+// The client area the controls are laid out for: where the window starts, and its least.
+constexpr int clientWidth = 1256;
+constexpr int clientHeight = 337;
+
+} // namespace
+
 const QList<WidgetGeometry> &TFSNMP_Trap_Access_MBus::geometry()
 {
     static const QList<WidgetGeometry> rows = {
@@ -60,8 +69,15 @@ TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access_MBus"));
     setModal(true);
-    setFixedClientSize(this, 1256, 337);
+    setGrowingClientSize(this, clientWidth, clientHeight);
     createControls();
+}
+
+void TFSNMP_Trap_Access_MBus::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    applyGeometry(this, grownGeometry(geometry(), "ACG_SNMP_Read",
+                                      size() - QSize(clientWidth, clientHeight)));
 }
 
 void TFSNMP_Trap_Access_MBus::createControls()
@@ -78,8 +94,12 @@ void TFSNMP_Trap_Access_MBus::createControls()
     applyGeometry(this, geometry());
     Hide_Columns();
 
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSNMP_Trap_Access_MBus::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &QAbstractItemModel::dataChanged, this, [this] { m_changed = true; });
+    askBeforeDiscardingEdits(
+        this, [this] { return m_changed || ACG_SNMP_Read->isEditing(); });
     Set_Lang();
 }
 
@@ -106,10 +126,13 @@ void TFSNMP_Trap_Access_MBus::Set_Lang()
 void TFSNMP_Trap_Access_MBus::setRows(const QList<QStringList> &rows)
 {
     ACG_SNMP_Read->discardEditing();
-    GridUpdateBatch batch(*m_grid);
-    m_grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        m_grid->setRowCells(r, rows[r]);
+    {
+        GridUpdateBatch batch(*m_grid);
+        m_grid->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            m_grid->setRowCells(r, rows[r]);
+    }
+    m_changed = false;
 }
 
 QList<QStringList> TFSNMP_Trap_Access_MBus::rows() const

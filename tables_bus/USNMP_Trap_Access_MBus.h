@@ -38,6 +38,9 @@ public:
 
     static const QList<WidgetGeometry> &geometry();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void createControls(); // FormCreate's controls
     void Hide_Columns();
@@ -45,4 +48,5 @@ private:
     void Btn_OKClick();
 
     GridModel *m_grid;
+    bool m_changed = false; // a cell typed since setRows
 };

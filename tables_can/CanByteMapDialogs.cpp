@@ -8,6 +8,7 @@
 #include "shared/WindowLook.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,10 +127,10 @@ void CanByteMapDialog::createControls()
         }
         ListBox1Click();
     });
-    for (int k = 1; k <= 8; ++k)
-        connect(Edit[k - 1], &QLineEdit::returnPressed, this, [this, k] { Edit_Exit(k); });
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &CanByteMapDialog::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    askBeforeDiscardingEdits(this, [this] { return isChanged(); });
     Set_Lang();
 }
 
@@ -169,6 +170,15 @@ void CanByteMapDialog::showEvent(QShowEvent *event)
 
 bool CanByteMapDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in a box takes its position over and stays; only elsewhere is it OK's.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const qsizetype box = Edit.indexOf(qobject_cast<QLineEdit *>(watched));
+        if (box >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Edit_Exit(int(box) + 1);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window taking the focus (a message box) does not leave the box.
@@ -185,6 +195,7 @@ bool CanByteMapDialog::eventFilter(QObject *watched, QEvent *event)
 void CanByteMapDialog::FormShow()
 {
     const CanMapLoadResult result = m_map.load();
+    m_loadedBytes = m_map.fileBytes(canTableVersion(Product_Type));
     {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
@@ -232,6 +243,16 @@ bool CanByteMapDialog::Edit_Exit(int byte)
     edit->selectAll();
     m_inExit = false;
     return false;
+}
+
+bool CanByteMapDialog::isChanged() const
+{
+    for (int k = 1; k <= 8; ++k) {
+        if (m_map.isByteInUse(m_shownFrame, k) &&
+            Edit[k - 1]->text() != m_map.positionText(m_shownFrame, k))
+            return true;
+    }
+    return m_map.fileBytes(canTableVersion(Product_Type)) != m_loadedBytes;
 }
 
 bool CanByteMapDialog::takeOverEdits()

@@ -5,6 +5,7 @@
 #include "shared/Geometry.h"
 #include "shared/WindowBasics.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 
@@ -63,8 +64,12 @@ private:
     bool takeOverEdits();
     int textBase() const;
 
+    // Whether a position was taken over or typed since the last load.
+    bool isChanged() const;
+
     CanMapSide m_side;
     CanByteMap m_map;
+    QByteArray m_loadedBytes; // the map as the last load left it, as it would be saved
     int m_shownFrame = -1;
     bool m_inExit = false;
 };

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -80,8 +81,15 @@ TFDefOffset::TFDefOffset(QWidget *parent)
 {
     setObjectName(QStringLiteral("FDefOffset"));
     setModal(true);
-    setFixedClientSize(this, clientWidth, clientHeight);
+    setGrowingClientSize(this, clientWidth, clientHeight);
     createControls();
+}
+
+void TFDefOffset::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    applyGeometry(this, grownGeometry(defOffsetGeometry(), "Splitter1",
+                                      size() - QSize(clientWidth, clientHeight)));
 }
 
 void TFDefOffset::createControls()
@@ -139,8 +147,10 @@ void TFDefOffset::createControls()
 
     connect(ACG_DN_Slaves->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ACG_DN_SlavesClick(); });
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFDefOffset::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    askBeforeDiscardingEdits(this, [this] { return isChanged(); });
     Set_Lang();
 }
 
@@ -185,6 +195,7 @@ void TFDefOffset::FormShow()
     ACG_ByteIN->discardEditing();
     ACG_ByteOUT->discardEditing();
     const TableLoadResult result = m_offsets.load();
+    m_loadedBytes = m_offsets.fileBytes(deviceNetVersion());
     {
         const QSignalBlocker blocker(ACG_DN_Slaves->selectionModel());
         ACG_DN_Slaves->clearSelection();
@@ -197,6 +208,13 @@ void TFDefOffset::FormShow()
     ACG_ByteOUT->scrollToTop();
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);
+}
+
+bool TFDefOffset::isChanged()
+{
+    commitByteEditing();
+    m_offsets.Save_Data_ByteIN_ByteOUT();
+    return m_offsets.fileBytes(deviceNetVersion()) != m_loadedBytes;
 }
 
 void TFDefOffset::ACG_DN_SlavesClick()

@@ -67,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createControls(); // FormCreate's controls
@@ -76,7 +77,12 @@ private:
     // Brings a slave's byte into view: its row in the slave grid, its page, its row.
     void showByte(int slave, DnetDirection direction, int byte);
 
+    // Whether an offset or a mnemonic differs from the last load; keeps the shown
+    // slave's edits first, as a change of slave does.
+    bool isChanged();
+
     DeviceNetOffsets m_offsets;
+    QByteArray m_loadedBytes; // the offsets as the last load left them, as they would be saved
 };
 
 // The places of the offsets editor's controls (client 482 x 610).
