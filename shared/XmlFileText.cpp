@@ -127,9 +127,8 @@ bool readsWith(QLatin1StringView converter)
         return false;
     for (const EncodingFamily &family : encodingFamilies) {
         const QLatin1StringView converters(family.converters);
-        const bool matches = converters.endsWith(u'*')
-                                 ? converter.startsWith(converters.chopped(1))
-                                 : converter == converters;
+        const bool matches = converters.endsWith(u'*') ? converter.startsWith(converters.chopped(1))
+                                                       : converter == converters;
         if (matches)
             return family.read;
     }
@@ -314,17 +313,43 @@ QString XmlDecoder::decode(QByteArrayView bytes)
 {
     if (m_error)
         return QString();
-    if (m_qt) {
-        QString text = m_qt->decode(bytes);
-        if (m_qt->hasError()) {
-            // Qt's decoder puts U+FFFD where it could not read.
-            m_error = true;
-            const qsizetype at = text.indexOf(QChar::ReplacementCharacter);
-            text.truncate(at < 0 ? text.size() : at);
-        }
-        return text;
-    }
+    if (m_qt)
+        return m_qt->decodeToFault(bytes, m_error);
     return decodeIcu(bytes, false);
+}
+
+QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
+{
+    QtDecoder before(m_encoding);
+    before.takeStateOf(*this);
+    QString text = decode(bytes);
+    if (!hasError())
+        return text;
+    // Which U+FFFD stands for the fault: the bytes decoded again one by one from where they
+    // began, up to the one that makes it.
+    fault = true;
+    text.clear();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const QString more = before.decode(bytes.sliced(i, 1));
+        if (before.hasError()) {
+            text += QStringView(more).first(
+                qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
+            break;
+        }
+        text += more;
+    }
+    return text;
+}
+
+void XmlDecoder::QtDecoder::takeStateOf(const QtDecoder &other)
+{
+    // Qt's own decoders keep their state in these values alone.
+    state.flags = other.state.flags;
+    state.internalState = other.state.internalState;
+    state.remainingChars = other.state.remainingChars;
+    state.invalidChars = other.state.invalidChars;
+    std::copy(std::begin(other.state.state_data), std::end(other.state.state_data),
+              std::begin(state.state_data));
 }
 
 QString XmlDecoder::finish()

@@ -86,10 +86,10 @@ struct XmlDeclaration
 XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole);
 
 // Decodes a file's bytes read by read in an encoding the pass reads (the table of them is
-// in XmlFileText.cpp), so that however the reads fall the characters and the fault come out the same: each piece gives the
-// characters its bytes complete, up to the first byte that is not valid in the encoding,
-// and nothing after it; finish() gives what is left at the end of the file, and a sequence
-// the file ends in the middle of is a fault.
+// in XmlFileText.cpp), so that however the reads fall the characters and the fault come out
+// the same: each piece gives the characters its bytes complete, up to the first byte that
+// is not valid in the encoding, and nothing after it; finish() gives what is left at the
+// end of the file, and a sequence the file ends in the middle of is a fault.
 class XmlDecoder
 {
 public:
@@ -110,12 +110,24 @@ public:
 private:
     QString decodeIcu(QByteArrayView bytes, bool flush);
 
-    // Qt's decoder, which tells whether it holds the start of a sequence.
+    // Qt's own decoder, which puts U+FFFD where it cannot read, as a file may hold it too.
     class QtDecoder : public QStringDecoder
     {
     public:
-        using QStringDecoder::QStringDecoder;
+        explicit QtDecoder(QStringConverter::Encoding encoding)
+            : QStringDecoder(encoding)
+            , m_encoding(encoding)
+        {
+        }
+        // The characters bytes complete, up to the first byte it cannot read; fault tells
+        // whether there was one.
+        QString decodeToFault(QByteArrayView bytes, bool &fault);
+        // Whether it holds the first bytes of a sequence.
         bool holdsBytes() const { return state.remainingChars > 0; }
+
+    private:
+        void takeStateOf(const QtDecoder &other);
+        QStringConverter::Encoding m_encoding;
     };
     std::optional<QtDecoder> m_qt;
     UConverter *m_icu = nullptr;

@@ -448,11 +448,26 @@ std::pair<QString, bool> decodedIn(const QByteArray &name, QByteArrayView bytes,
 
 TEST(XmlDecoder, EachDecoderReadGivesTheSameCharactersAndFaultHoweverTheReadsFall)
 {
-    // Bytes that escape, shift, lead or end a sequence in one encoding or another.
+    // Bytes that escape, shift, lead or end a sequence in one encoding or another, and U+FFFD
+    // in UTF-8, which a decoder also puts for a byte it cannot read.
     static constexpr std::string_view escapes[] = {
-        "\x1B", "$",  "(",    ")",    "*",    "+",    "-",    "B",    "J",    "A",    "E",
-        "G",   "@",  "\x0E", "\x0F", "~{",   "~}",   "~",    "\x8E", "\x8F", "\x80", "\xA1",
-        "\xFE", "\xFF", "\x81", "\x93", "\xC3", "\xE2", "\xF0", "\xD8", "\x00", "<",    "]",
+        "\x1B", "$",
+        "(",    ")",
+        "*",    "+",
+        "-",    "B",
+        "J",    "A",
+        "E",    "G",
+        "@",    "\x0E",
+        "\x0F", "~{",
+        "~}",   "~",
+        "\x8E", "\x8F",
+        "\x80", "\xA1",
+        "\xFE", "\xFF",
+        "\x81", "\x93",
+        "\xC3", "\xE2",
+        "\xF0", "\xD8",
+        "\x00", "<",
+        "]",    "\xEF\xBF\xBD",
     };
     std::mt19937 random(51);
     QList<QByteArray> sequences;
