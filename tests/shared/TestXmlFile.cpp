@@ -329,6 +329,7 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
     const auto declared = [](const char *encoding, const QString &body = u"<r/>"_s) {
         return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
     };
+    const QString fatalToCns = u"<r>\x1B$)E\x0E\"'</r>"_s;
     using E = QStringConverter;
     const struct
     {
@@ -340,16 +341,16 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
          "(line 1, column 30): the encoding x-no-such-encoding is not supported"},
         // Its decoder takes the program down on these bytes, whichever name opens it.
         {"an encoding whose decoder fails on some bytes",
-         declared("ISO-2022-CN-CNS", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         declared("ISO-2022-CN-CNS", fatalToCns).toLatin1(),
          "(line 1, column 30): the encoding ISO-2022-CN-CNS is not supported"},
         {"the same decoder by a name of letters and digits",
-         declared("iso2022localezhversion2", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         declared("iso2022localezhversion2", fatalToCns).toLatin1(),
          "(line 1, column 30): the encoding iso2022localezhversion2 is not supported"},
         {"the same decoder by a name with dashes",
-         declared("ISO_2022-locale-zh-version-2", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         declared("ISO_2022-locale-zh-version-2", fatalToCns).toLatin1(),
          "(line 1, column 30): the encoding ISO_2022-locale-zh-version-2 is not supported"},
         {"the same decoder by a name with dots",
-         declared("ISO_2022.locale.zh.version.2", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         declared("ISO_2022.locale.zh.version.2", fatalToCns).toLatin1(),
          "(line 1, column 30): the encoding ISO_2022.locale.zh.version.2 is not supported"},
         // Decoders that read a broken file as text, or keep characters back.
         {"a decoder that reads an escape otherwise when a read cuts it",
