@@ -10,10 +10,12 @@
 #include <unicode/ucnv.h>
 
 #include <random>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -451,23 +453,23 @@ TEST(XmlDecoder, EachDecoderReadGivesTheSameCharactersAndFaultHoweverTheReadsFal
     // Bytes that escape, shift, lead or end a sequence in one encoding or another, and U+FFFD
     // in UTF-8, which a decoder also puts for a byte it cannot read.
     static constexpr std::string_view escapes[] = {
-        "\x1B", "$",
-        "(",    ")",
-        "*",    "+",
-        "-",    "B",
-        "J",    "A",
-        "E",    "G",
-        "@",    "\x0E",
-        "\x0F", "~{",
-        "~}",   "~",
-        "\x8E", "\x8F",
-        "\x80", "\xA1",
-        "\xFE", "\xFF",
-        "\x81", "\x93",
-        "\xC3", "\xE2",
-        "\xF0", "\xD8",
-        "\x00", "<",
-        "]",    "\xEF\xBF\xBD",
+        "\x1B",   "$",
+        "(",      ")",
+        "*",      "+",
+        "-",      "B",
+        "J",      "A",
+        "E",      "G",
+        "@",      "\x0E",
+        "\x0F",   "~{",
+        "~}",     "~",
+        "\x8E",   "\x8F",
+        "\x80",   "\xA1",
+        "\xFE",   "\xFF",
+        "\x81",   "\x93",
+        "\xC3",   "\xE2",
+        "\xF0",   "\xD8",
+        "\x00"sv, "<",
+        "]",      "\xEF\xBF\xBD",
     };
     std::mt19937 random(51);
     QList<QByteArray> sequences;
