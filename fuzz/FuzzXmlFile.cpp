@@ -6,7 +6,10 @@
 // the same limits; what it takes reads the same as a plain QXmlStreamReader pass reads
 // it; the three readers take and refuse the same files with the same message, agree on the
 // root's children, and what they read, written back in the program's form, reads back the
-// same.
+// same. Each input is read twice: as it is, and behind a declaration of an encoding's name
+// (every name ICU knows, of a decoder the pass reads with or of one it refuses, and the
+// spellings of ICU's own names of its converters) with the file's read boundary among its
+// first bytes, where a decoder keeps bytes or the reader a sequence across two reads.
 
 #include "FuzzSupport.h"
 #include "XmlPassRecorder.h"
@@ -15,8 +18,11 @@
 #include "shared/XmlFileText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
+
+#include <unicode/ucnv.h>
 
 #include <string_view>
 
@@ -218,11 +224,62 @@ void check(const QString &path, const QByteArray &file)
     }
 }
 
+// Every encoding name XML allows that opens a decoder of ICU's, aliases included, and ICU's
+// own names of its converters spelt as XML allows ("ISO_2022,locale=zh,version=2" as
+// "ISO_2022-locale-zh-version-2" and "ISO_2022.locale.zh.version.2"); Qt's own names besides.
+QList<QByteArray> encodingNames()
+{
+    static const QRegularExpression encName(QStringLiteral("^[A-Za-z][A-Za-z0-9._-]*$"));
+    QStringList names = {QStringLiteral("Locale"), QStringLiteral("latin1"),
+                         QStringLiteral("UTF_16LE")};
+    const auto add = [&names](const QString &name) {
+        if (encName.match(name).hasMatch() && !names.contains(name))
+            names.append(name);
+    };
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) {
+        const char *converter = ucnv_getAvailableName(i);
+        const QString name = QString::fromLatin1(converter);
+        for (QChar separator : {u'-', u'.', u'_'}) {
+            QString spelt = name;
+            add(spelt.replace(u',', separator).replace(u'=', separator));
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const uint16_t aliases = ucnv_countAliases(converter, &status);
+        for (uint16_t a = 0; a < aliases; ++a) {
+            status = U_ZERO_ERROR;
+            const char *alias = ucnv_getAlias(converter, a, &status);
+            if (U_SUCCESS(status))
+                add(QString::fromLatin1(alias));
+        }
+    }
+    QList<QByteArray> bytes;
+    for (const QString &name : names)
+        bytes.append(name.toLatin1());
+    return bytes;
+}
+
+// The input's bytes after its first three behind a declaration of the name the first two
+// choose, with the file's first read ending within the first 256 bytes after the
+// declaration as the third chooses.
+QByteArray declaredFile(const QByteArray &input)
+{
+    static const QList<QByteArray> names = encodingNames();
+    const auto byte = [&input](int i) { return uint8_t(input.at(i)); };
+    const QByteArray &name = names.at((byte(0) << 8 | byte(1)) % names.size());
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + name + "\"?><r>";
+    const qsizetype padding = XmlFileText::readBytes - declaration.size() - 7 - byte(2);
+    return declaration + "<!--" + QByteArray(padding, 'x') + "-->" + input.sliced(3);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     check(writeFuzzFile(QStringLiteral("ParGen.xml"), bytes), bytes);
+    if (bytes.size() >= 3) {
+        const QByteArray declared = declaredFile(bytes);
+        check(writeFuzzFile(QStringLiteral("ParGen.xml"), declared), declared);
+    }
     return 0;
 }

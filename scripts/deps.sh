@@ -10,6 +10,7 @@ run_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libssl-dev
+    libicu-dev
     fonts-dejavu-core
 )
 

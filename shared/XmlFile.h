@@ -81,15 +81,16 @@ private:
 // characters the stream reader then reads (XmlFileText.h): its encoding is told by a byte
 // order mark, else by how its first "<" is stored (UTF-16, UTF-32) or by EBCDIC's "<?xm",
 // else it is UTF-8, and an XML declaration may name another encoding that reads its first
-// bytes the same, any that Qt's decoder knows (the ISO 8859, Windows and DOS code pages,
-// EUC, Shift_JIS, Big5, GB18030, ISO 2022, UTF-7, EBCDIC code pages). On failure (the file
-// cannot be read, is not well-formed, has no root element, is not valid in its encoding,
-// names an encoding Qt does not know or one that contradicts its first bytes, writes a
-// reference in its XML declaration or gives a pseudo-attribute there twice, declares a
-// document type, passes a limit or is refused by the handler) returns false with a message
-// that names the file, the reason and the line and column where the reading stopped; the
-// handler has then seen the file up to the fault, and a caller that must not act on part
-// of a file keeps what it read aside until the pass has succeeded.
+// bytes the same, any of the set XmlDecoder reads (the UTF forms, the ISO 8859, Windows,
+// DOS and Mac code pages, KOI8, EUC, Shift_JIS, Big5, GBK, GB18030, ISO 2022, HZ, UTF-7,
+// the EBCDIC pages). On failure (the file cannot be read, is not well-formed, has no root
+// element, is not valid in its encoding or ends inside a character, names an encoding
+// outside the set or one that contradicts its first bytes, writes a reference in its XML
+// declaration or gives a pseudo-attribute there twice, declares a document type, passes a
+// limit or is refused by the handler) returns false with a message that names the file, the
+// reason and the line and column where the reading stopped; the handler has then seen the
+// file up to the fault, and a caller that must not act on part of a file keeps what it read
+// aside until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
 // The texts of the root's child elements, as files of parameters hold them

@@ -2,6 +2,8 @@
 
 #include "XmlFile.h"
 
+#include <unicode/ucnv.h>
+
 #include <string_view>
 #include <utility>
 
@@ -37,36 +39,100 @@ bool isEncodingName(QStringView name)
     return true;
 }
 
-// The name as ICU matches names: its letters in lower case and its digits, without the
-// zeros that lead a number.
-QString icuComparableName(QStringView name)
+// The encodings the pass reads, as one table of the decoders a name may open: the converter
+// ICU opens for it, by the name ICU gives that converter ("ibm-943_P15A-2003" for "Shift_JIS"
+// and each of its aliases), or Qt's own decoder for the names Qt decodes itself, by Qt's name
+// of it ("UTF-8", "ISO-8859-1"). converters is such a name, or with a trailing "*" every one
+// that begins so; the first row that matches decides, and a decoder no row matches is
+// refused.
+struct EncodingFamily
 {
-    QString comparable;
-    bool afterDigit = false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.isDigit()) {
-            const bool leadingZero =
-                c == u'0' && !afterDigit && i + 1 < name.size() && name.at(i + 1).isDigit();
-            if (!leadingZero)
-                comparable.append(c);
-            afterDigit = c != u'0' || afterDigit;
-        } else {
-            afterDigit = false;
-            if (isAsciiLetter(c))
-                comparable.append(c.toLower());
-        }
+    const char *converters;
+    bool read;
+};
+
+// The encodings the pass reads: those configuration files are written in (the UTF forms,
+// the ISO 8859, Windows, DOS and Mac code pages, KOI8, the Japanese, Chinese and Korean
+// multibyte encodings, the EBCDIC pages) and the others whose decoders give the same
+// characters and the same fault however the reads fall, stop at every byte they cannot
+// read and keep nothing back at the end.
+constexpr EncodingFamily encodingFamilies[] = {
+    // Refused. ISO-2022-CN-CNS takes the program down: after "ESC $ ) E" it reads through a
+    // converter it never loaded.
+    {"ISO_2022,locale=zh,version=2", false},
+    // Put U+FFFD or another character where a byte is not valid, and report nothing, so a
+    // broken file would read as text; as Qt's decoder reads x11-compound-text, an escape
+    // that a read cuts in two moreover reads otherwise than one read whole.
+    {"x11-compound-text", false},
+    {"gsm-03.38-2009", false},
+    {"LMBCS-*", false},
+    // Hold a character back until the next one comes: the declaration never reads whole.
+    {"ISCII*", false},
+    // Qt's name of the machine's own encoding, which is none a file can name as its own.
+    {"Locale", false},
+
+    // Read. Qt's own decoders and ICU's for the UTF forms and their orders.
+    {"UTF-*", true},
+    {"UTF16_*", true},
+    {"UTF32_*", true},
+    {"CESU-8", true},
+    {"SCSU", true},
+    {"BOCU-1", true},
+    {"IMAP-mailbox-name", true},
+    {"US-ASCII", true},
+    {"ISO-8859-1", true},
+    {"iso-8859_*", true},
+    // ICU names most code pages by IBM's numbers: the ISO 8859 and DOS pages, KOI8,
+    // Shift_JIS, EUC-JP, EUC-KR and the EBCDIC pages among them.
+    {"ibm-*", true},
+    {"ebcdic-xml-us", true},
+    // The Windows code pages, Big5, GBK and UHC among them, and the Mac pages.
+    {"windows-*", true},
+    {"macos-*", true},
+    {"gb18030", true},
+    {"euc-jp-2007", true},
+    {"euc-tw-2014", true},
+    {"ISO_2022,locale=ja,*", true},
+    {"ISO_2022,locale=ko,*", true},
+    {"ISO_2022,locale=zh,version=0", true},
+    {"ISO_2022,locale=zh,version=1", true},
+    {"HZ", true},
+};
+
+// The converter ICU opens for name, as Qt's decoder opens it; nullptr when it has none.
+UConverter *openIcuConverter(const char *name)
+{
+    // ICU opens the machine's default converter for an empty name.
+    if (!name || !*name)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open(name, &status);
+    if (converter && status != U_ZERO_ERROR && status != U_AMBIGUOUS_ALIAS_WARNING) {
+        ucnv_close(converter);
+        return nullptr;
     }
-    return comparable;
+    return converter;
 }
 
-// Decoders that take the program down on some bytes instead of reading them: ICU's
-// ISO-2022-CN-CNS dereferences a converter it never loaded after "ESC $ ) E". They are
-// refused as a name no decoder has.
-bool failsOnSomeBytes(QStringView name)
+QLatin1StringView icuConverterName(const UConverter *converter)
 {
-    const QString comparable = icuComparableName(name);
-    return comparable == u"iso2022cncns" || comparable == u"xiso2022cncns";
+    UErrorCode status = U_ZERO_ERROR;
+    const char *name = ucnv_getName(converter, &status);
+    return U_SUCCESS(status) && name ? QLatin1StringView(name) : QLatin1StringView();
+}
+
+bool readsWith(QLatin1StringView converter)
+{
+    if (converter.isEmpty())
+        return false;
+    for (const EncodingFamily &family : encodingFamilies) {
+        const QLatin1StringView converters(family.converters);
+        const bool matches = converters.endsWith(u'*') ? converter.startsWith(converters.chopped(1))
+                                                       : converter == converters;
+        if (matches)
+            return family.read;
+    }
+    return false;
 }
 
 } // namespace
@@ -215,15 +281,120 @@ XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole)
     }
 }
 
+XmlDecoder::XmlDecoder(const char *name)
+{
+    // As Qt's stream reader opens a decoder: Qt's own for the names it knows, else ICU's.
+    if (const std::optional<QStringConverter::Encoding> own =
+            QStringConverter::encodingForName(name)) {
+        if (readsWith(QLatin1StringView(QStringConverter::nameForEncoding(*own))))
+            m_qt.emplace(*own);
+        return;
+    }
+    UConverter *converter = openIcuConverter(name);
+    if (!converter)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    // Stops at the first byte it cannot read, where Qt's would put U+FFFD and read on.
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status) || !readsWith(icuConverterName(converter))) {
+        ucnv_close(converter);
+        return;
+    }
+    m_icu = converter;
+}
+
+XmlDecoder::~XmlDecoder()
+{
+    if (m_icu)
+        ucnv_close(m_icu);
+}
+
+QString XmlDecoder::decode(QByteArrayView bytes)
+{
+    if (m_error)
+        return QString();
+    if (m_qt)
+        return m_qt->decodeToFault(bytes, m_error);
+    return decodeIcu(bytes, false);
+}
+
+QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
+{
+    QtDecoder before(m_encoding);
+    before.takeStateOf(*this);
+    QString text = decode(bytes);
+    if (!hasError())
+        return text;
+    // Which U+FFFD stands for the fault: the bytes decoded again one by one from where they
+    // began, up to the one that makes it.
+    fault = true;
+    text.clear();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const QString more = before.decode(bytes.sliced(i, 1));
+        if (before.hasError()) {
+            text += QStringView(more).first(
+                qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
+            break;
+        }
+        text += more;
+    }
+    return text;
+}
+
+void XmlDecoder::QtDecoder::takeStateOf(const QtDecoder &other)
+{
+    // Qt's own decoders keep their state in these values alone.
+    state.flags = other.state.flags;
+    state.internalState = other.state.internalState;
+    state.remainingChars = other.state.remainingChars;
+    state.invalidChars = other.state.invalidChars;
+    std::copy(std::begin(other.state.state_data), std::end(other.state.state_data),
+              std::begin(state.state_data));
+}
+
+QString XmlDecoder::finish()
+{
+    if (m_error)
+        return QString();
+    if (m_qt) {
+        m_error = m_qt->holdsBytes();
+        return QString();
+    }
+    return decodeIcu(QByteArrayView(), true);
+}
+
+QString XmlDecoder::decodeIcu(QByteArrayView bytes, bool flush)
+{
+    const char *source = bytes.data();
+    const char *const sourceEnd = source + bytes.size();
+    // Two units for a byte hold every character but those a converter kept back from the
+    // last bytes; room for those is made as they come.
+    QString text(2 * bytes.size() + 16, Qt::Uninitialized);
+    qsizetype written = 0;
+    for (;;) {
+        UChar *const start = reinterpret_cast<UChar *>(text.data());
+        UChar *target = start + written;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(m_icu, &target, start + text.size(), &source, sourceEnd, nullptr, flush,
+                       &status);
+        written = target - start;
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            text.resize(2 * text.size());
+            continue;
+        }
+        // A byte it cannot read, or at the end a sequence cut short.
+        m_error = U_FAILURE(status);
+        break;
+    }
+    text.truncate(written);
+    return text;
+}
+
 DeclaredEncoding declaredEncoding(const QString &name, QByteArrayView firstBytes,
                                   QStringView declaration)
 {
     DeclaredEncoding declared;
-    if (failsOnSomeBytes(name)) {
-        declared.refusal = XmlRefusal::UnknownEncoding;
-        return declared;
-    }
-    auto decoder = std::make_unique<QStringDecoder>(name.toLatin1().constData());
+    auto decoder = std::make_unique<XmlDecoder>(name.toLatin1().constData());
     if (!decoder->isValid()) {
         declared.refusal = XmlRefusal::UnknownEncoding;
         return declared;
@@ -370,13 +541,30 @@ QString XmlFileText::next()
 {
     switch (m_step) {
     case Step::Declaration:
-        return readDeclaration();
+        return handOver(readDeclaration());
     case Step::Body:
-        return readBody();
+        return handOver(readBody());
     case Step::Done:
         break;
     }
-    return QString();
+    return std::exchange(m_held, QString());
+}
+
+QString XmlFileText::handOver(QString text)
+{
+    if (m_step != Step::Done) {
+        const qsizetype end = text.lastIndexOf(u'>') + 1;
+        if (end == 0) {
+            m_held += text;
+            return QString();
+        }
+        QString after = text.sliced(end);
+        text.truncate(end);
+        text.prepend(std::exchange(m_held, std::move(after)));
+        return text;
+    }
+    text.prepend(std::exchange(m_held, QString()));
+    return text;
 }
 
 bool XmlFileText::readMore(QByteArray &bytes)
@@ -406,7 +594,7 @@ QString XmlFileText::readDeclaration()
         return QString();
     const FirstBytesEncoding first = encodingByFirstBytes(bytes);
     m_encodingName = QString::fromLatin1(first.name);
-    auto decoder = std::make_unique<QStringDecoder>(first.name);
+    auto decoder = std::make_unique<XmlDecoder>(first.name);
     if (!decoder->isValid())
         return stop(XmlRefusal::UnknownEncoding, m_encodingName, QString(), 0);
     QString text = decoder->decode(bytes);
@@ -460,47 +648,44 @@ QString XmlFileText::readBody()
         return checked(m_decoder->decode(bytes));
     if (m_refusal != XmlRefusal::None)
         return QString();
+    // The end of the file: what the decoder kept back comes out, or is refused as a
+    // sequence cut short.
+    QString rest = checked(m_decoder->finish());
+    if (m_step == Step::Done)
+        return rest;
     // A high surrogate the file ends with has no low one.
-    if (!m_highSurrogate.isEmpty())
-        return stop(XmlRefusal::InvalidBytes, m_encodingName, QString(), 0);
+    if (!m_highSurrogate.isEmpty()) {
+        const qsizetype readable = rest.size();
+        return stop(XmlRefusal::InvalidBytes, m_encodingName, std::move(rest), readable);
+    }
     m_step = Step::Done;
-    return QString();
+    return rest;
 }
 
 QString XmlFileText::checked(QString text)
 {
     text.prepend(std::exchange(m_highSurrogate, QString()));
-    XmlRefusal refusal = XmlRefusal::None;
+    // The decoder gives the characters before the first byte it cannot read.
+    XmlRefusal refusal = m_decoder->hasError() ? XmlRefusal::InvalidBytes : XmlRefusal::None;
     qsizetype readable = text.size();
-    if (m_decoder->hasError()) {
-        // The decoders put a substitute where they could not read: U+FFFD, or SUB from
-        // ICU's; the reader gets what went before.
+    // A high surrogate at the end goes with the next piece, to meet its low one there.
+    if (refusal == XmlRefusal::None && !text.isEmpty() && text.back().isHighSurrogate()) {
+        m_highSurrogate = text.back();
+        text.chop(1);
+        readable = text.size();
+    }
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!QChar::isSurrogate(units[i]))
+            continue;
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(units[i + 1])) {
+            ++i;
+            continue;
+        }
         refusal = XmlRefusal::InvalidBytes;
-        for (char16_t substitute : {u'\uFFFD', u'\x1A'}) {
-            const qsizetype at = text.indexOf(QChar(substitute));
-            if (at >= 0)
-                readable = qMin(readable, at);
-        }
-    } else {
-        // A high surrogate at the end goes with the next piece, to meet its low one there.
-        if (!text.isEmpty() && text.back().isHighSurrogate()) {
-            m_highSurrogate = text.back();
-            text.chop(1);
-            readable = text.size();
-        }
-        const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (!QChar::isSurrogate(units[i]))
-                continue;
-            if (QChar::isHighSurrogate(units[i]) && i + 1 < text.size() &&
-                QChar::isLowSurrogate(units[i + 1])) {
-                ++i;
-                continue;
-            }
-            refusal = XmlRefusal::InvalidBytes;
-            readable = i;
-            break;
-        }
+        readable = i;
+        break;
     }
     const qsizetype scanned = m_scan.scan(QStringView(text).first(readable));
     if (m_scan.refusal() != XmlRefusal::None)

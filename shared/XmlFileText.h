@@ -8,6 +8,9 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
+
+struct UConverter;
 
 // The first half of the XML pass: the bytes of a file become the characters that the stream
 // reader is handed, decoded once, in the encoding the file's first bytes and its declaration
@@ -82,19 +85,66 @@ struct XmlDeclaration
 // Reads the declaration at the start of text; textIsWhole tells that no more text follows.
 XmlDeclaration readXmlDeclaration(QStringView text, bool textIsWhole);
 
+// Decodes a file's bytes read by read in an encoding the pass reads (the table of them is
+// in XmlFileText.cpp), so that however the reads fall the characters and the fault come out
+// the same: each piece gives the characters its bytes complete, up to the first byte that
+// is not valid in the encoding, and nothing after it; finish() gives what is left at the
+// end of the file, and a sequence the file ends in the middle of is a fault.
+class XmlDecoder
+{
+public:
+    // The decoder that name opens, as Qt's stream reader would open it; not valid when no
+    // decoder has that name, or the table refuses the one it opens. A name is judged by the
+    // decoder it opens, never by how it is spelt.
+    explicit XmlDecoder(const char *name);
+    ~XmlDecoder();
+    XmlDecoder(const XmlDecoder &) = delete;
+    XmlDecoder &operator=(const XmlDecoder &) = delete;
+
+    bool isValid() const { return m_qt || m_icu; }
+    QString decode(QByteArrayView bytes);
+    QString finish();
+    // Whether a byte was not valid, or the bytes ended inside a sequence.
+    bool hasError() const { return m_error; }
+
+private:
+    QString decodeIcu(QByteArrayView bytes, bool flush);
+
+    // Qt's own decoder, which puts U+FFFD where it cannot read, as a file may hold it too.
+    class QtDecoder : public QStringDecoder
+    {
+    public:
+        explicit QtDecoder(QStringConverter::Encoding encoding)
+            : QStringDecoder(encoding)
+            , m_encoding(encoding)
+        {
+        }
+        // The characters bytes complete, up to the first byte it cannot read; fault tells
+        // whether there was one.
+        QString decodeToFault(QByteArrayView bytes, bool &fault);
+        // Whether it holds the first bytes of a sequence.
+        bool holdsBytes() const { return state.remainingChars > 0; }
+
+    private:
+        void takeStateOf(const QtDecoder &other);
+        QStringConverter::Encoding m_encoding;
+    };
+    std::optional<QtDecoder> m_qt;
+    UConverter *m_icu = nullptr;
+    bool m_error = false;
+};
+
 // The decoder that reads a file on after its declaration names encoding. firstBytes are the
 // file's bytes from its start to the declaration's end, byte order mark included, and
 // declaration what the choice by the first bytes read in them. The declared encoding must
 // read those bytes as the same characters: a name that contradicts a byte order mark or
 // the way the file stores its characters (UTF-16 in ASCII, ASCII in EBCDIC) is refused, as
-// a name that no decoder has.
+// a name whose decoder the table does not hold.
 struct DeclaredEncoding
 {
     XmlRefusal refusal = XmlRefusal::None; // UnknownEncoding or EncodingMismatch
-    // Has read firstBytes, and reads on from there; none when the name is refused. Held where
-    // it was made: a decoder of ICU's reports its faults to the place it was made at, so it
-    // must never move.
-    std::unique_ptr<QStringDecoder> decoder;
+    // Has read firstBytes, and reads on from there; none when the name is refused.
+    std::unique_ptr<XmlDecoder> decoder;
 };
 DeclaredEncoding declaredEncoding(const QString &name, QByteArrayView firstBytes,
                                   QStringView declaration);
@@ -159,7 +209,12 @@ private:
 // UTF-8 does not give back as it was is refused: a lone surrogate, which would reach the
 // reader as "?", and a second byte order mark at the start, which the reader would drop.
 // So is a file whose bytes pass the size limit or which the decoder cannot read, where the
-// fault lies.
+// fault lies, a sequence it ends inside included.
+//
+// The reader, run out of text in the middle of what it checks across characters, takes
+// the two pieces for two: "]" then "]>" in a text is no "]]>". So each piece it is handed
+// ends just after a ">", which ends every such check, and the characters after it wait for
+// the next piece, or the end.
 class XmlFileText
 {
 public:
@@ -168,7 +223,7 @@ public:
     explicit XmlFileText(QIODevice *file);
 
     // Whether the reader has been handed everything it may have.
-    bool atEnd() const { return m_step == Step::Done; }
+    bool atEnd() const { return m_step == Step::Done && m_held.isEmpty(); }
     // The next characters the reader may have, in the file's order (perhaps none, as while
     // a character's bytes are still coming).
     QString next();
@@ -190,16 +245,19 @@ private:
     QString checked(QString text);
     // Ends the text with refusal: the reader gets the first readable characters of text.
     QString stop(XmlRefusal refusal, const QString &name, QString text, qsizetype readable);
+    // What the reader gets of text, which follows m_held: up to its last ">", or all at the end.
+    QString handOver(QString text);
 
     QIODevice *m_file;
     qint64 m_totalBytes = 0;
     Step m_step = Step::Declaration;
-    // Never moved, as DeclaredEncoding::decoder.
-    std::unique_ptr<QStringDecoder> m_decoder;
+    std::unique_ptr<XmlDecoder> m_decoder;
     // The encoding as the file names it, for a refusal.
     QString m_encodingName;
     // A high surrogate that ended the last piece: it goes to the reader with its low one.
     QString m_highSurrogate;
+    // Checked characters after the last ">" the reader was handed.
+    QString m_held;
     XmlTokenScan m_scan;
     XmlRefusal m_refusal = XmlRefusal::None;
     QString m_refusedName;

@@ -329,20 +329,40 @@ TEST_F(CommandLineTest, DamagedFileGivesTheReadersMessageAndKeepsTheBankFiles)
 {
     const QByteArray oldBank = "bank of an earlier compile";
     ASSERT_TRUE(writeAll(config + QStringLiteral("/bin/bank1.bin"), oldBank));
-    ASSERT_TRUE(
-        writeAll(config + QStringLiteral("/NMEA_Rec_Frames.xml"), "<Receive_NMEA_2000><row"));
-    openConfiguration(QStringLiteral("Plant 1"));
-    BankImages images;
-    QString error;
-    ASSERT_FALSE(Compile_Project(&images, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("NMEA_Rec_Frames.xml"))) << error.toStdString();
+    const struct
+    {
+        const char *file;
+        QByteArray bytes;
+        const char *reason;
+    } damaged[] = {
+        {"NMEA_Rec_Frames.xml", "<Receive_NMEA_2000><row", "Premature end of document"},
+        // The decoder this name opens would take the program down on the bytes after it.
+        {"ParGen.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO_2022-locale-zh-version-2\"?><Par_Gen>\x1B$)E\x0E"
+         "\"'</Par_Gen>",
+         "the encoding ISO_2022-locale-zh-version-2 is not supported"},
+    };
+    for (const auto &file : damaged) {
+        SCOPED_TRACE(file.file);
+        const QString path = config + QLatin1Char('/') + QLatin1StringView(file.file);
+        const QByteArray whole = readAll(path);
+        ASSERT_TRUE(writeAll(path, file.bytes));
+        openConfiguration(QStringLiteral("Plant 1"));
+        BankImages images;
+        QString error;
+        ASSERT_FALSE(Compile_Project(&images, &error));
+        EXPECT_TRUE(error.contains(QLatin1StringView(file.file))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1StringView(file.reason))) << error.toStdString();
 
-    const CommandRun run =
-        runLine(QStringList{QStringLiteral("compile"), QStringLiteral("Plant 1")} + inWorkspace());
-    EXPECT_EQ(run.status, ExitStatus::Failed);
-    EXPECT_EQ(run.err, error + QLatin1Char('\n'));
-    const QMap<QString, QByteArray> untouched{{QStringLiteral("bank1.bin"), oldBank}};
-    EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), untouched);
+        const CommandRun run = runLine(QStringList{QStringLiteral("compile"),
+                                                   QStringLiteral("Plant 1")} +
+                                       inWorkspace());
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, error + QLatin1Char('\n'));
+        const QMap<QString, QByteArray> untouched{{QStringLiteral("bank1.bin"), oldBank}};
+        EXPECT_EQ(filesBelow(config + QStringLiteral("/bin")), untouched);
+        ASSERT_TRUE(writeAll(path, whole));
+    }
 }
 
 TEST_F(CommandLineTest, ForceReplacesAnExistingExport)

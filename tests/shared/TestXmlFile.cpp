@@ -329,6 +329,7 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
     const auto declared = [](const char *encoding, const QString &body = u"<r/>"_s) {
         return u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(encoding)) + body;
     };
+    const QString fatalToCns = u"<r>\x1B$)E\x0E\"'</r>"_s;
     using E = QStringConverter;
     const struct
     {
@@ -338,10 +339,33 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
     } cases[] = {
         {"an encoding no decoder knows", declared("x-no-such-encoding").toLatin1(),
          "(line 1, column 30): the encoding x-no-such-encoding is not supported"},
-        // Its decoder takes the program down on these bytes.
+        // Its decoder takes the program down on these bytes, whichever name opens it.
         {"an encoding whose decoder fails on some bytes",
-         declared("ISO-2022-CN-CNS", u"<r>\x1B$)E\x0E\"'</r>"_s).toLatin1(),
+         declared("ISO-2022-CN-CNS", fatalToCns).toLatin1(),
          "(line 1, column 30): the encoding ISO-2022-CN-CNS is not supported"},
+        {"the same decoder by a name of letters and digits",
+         declared("iso2022localezhversion2", fatalToCns).toLatin1(),
+         "(line 1, column 30): the encoding iso2022localezhversion2 is not supported"},
+        {"the same decoder by a name with dashes",
+         declared("ISO_2022-locale-zh-version-2", fatalToCns).toLatin1(),
+         "(line 1, column 30): the encoding ISO_2022-locale-zh-version-2 is not supported"},
+        {"the same decoder by a name with dots",
+         declared("ISO_2022.locale.zh.version.2", fatalToCns).toLatin1(),
+         "(line 1, column 30): the encoding ISO_2022.locale.zh.version.2 is not supported"},
+        // Decoders that read a broken file as text, or keep characters back.
+        {"a decoder that reads an escape otherwise when a read cuts it",
+         declared("x11-compound-text").toLatin1(),
+         "(line 1, column 30): the encoding x11-compound-text is not supported"},
+        {"a decoder that puts a character for a byte it cannot read",
+         declared("GSM0338").toLatin1(),
+         "(line 1, column 30): the encoding GSM0338 is not supported"},
+        {"another", declared("lmbcs").toLatin1(),
+         "(line 1, column 30): the encoding lmbcs is not supported"},
+        // Named like a code page, it opens the ISCII decoder.
+        {"a decoder that keeps a character back", declared("ibm-4902").toLatin1(),
+         "(line 1, column 30): the encoding ibm-4902 is not supported"},
+        {"the machine's own encoding", declared("Locale").toLatin1(),
+         "(line 1, column 30): the encoding Locale is not supported"},
         {"no encoding name", declared("UTF 8").toLatin1(),
          "(line 1, column 30): \"UTF 8\" is not an encoding name"},
         // The reader would read on in the last one.
@@ -614,9 +638,10 @@ TEST(XmlFile, BothWaysPastAreRefused)
 }
 
 // A file in each encoding ICU names, declaring it by that name, is read as the plain reader
-// reads it, or refused where the plain reader refuses it too. The plain reader cannot tell
-// EBCDIC by the first bytes: such a file reads as its text does where its declaration reads
-// alike in IBM037, and is refused where not (the Turkish pages store '"' elsewhere).
+// reads it, or refused where the plain reader refuses it too; one whose decoder the pass
+// does not read with is refused by that name. The plain reader cannot tell EBCDIC by the
+// first bytes: such a file reads as its text does where its declaration reads alike in
+// IBM037, and is refused where not (the Turkish pages store '"' elsewhere).
 TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
 {
     QTemporaryDir dir;
@@ -628,6 +653,10 @@ TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
             u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(name) + sampleBody(u"\u00E9\u00FC"_s);
         const QByteArray bytes = QStringEncoder(encoding.constData()).encode(text);
         ASSERT_TRUE(writeAll(path, bytes));
+        if (!XmlDecoder(encoding.constData()).isValid()) {
+            expectRefused(path, bytes, u"the encoding %1 is not supported"_s.arg(name));
+            continue;
+        }
         QStringList plain = plainPass(bytes);
         if (std::string_view(encodingByFirstBytes(bytes).name) == "IBM037") {
             const qsizetype declaration = text.indexOf(u"?>") + 2;
@@ -660,6 +689,73 @@ TEST(XmlFile, GeneratedFilesReadAsThePlainReaderReadsThem)
         ASSERT_TRUE(writeAll(path, bytes));
         QString error;
         ASSERT_EQ(passOver(path, &error), plain) << error.toStdString();
+    }
+}
+
+// The reader checks some sequences across characters ("]]>" in a text, a line end of CR LF,
+// a reference); handed them in two pieces, it would not see them whole. Snippets that it
+// refuses or reads, with the read boundary before each of their characters, read as the
+// plain reader reads the file whole.
+TEST(XmlFile, TheReadBoundaryHidesNothingFromTheReader)
+{
+    const QString snippets[] = {
+        // Refused.
+        u"a]]>b"_s,
+        u"]]>"_s,
+        u"a]]]>b"_s,
+        u"\u00E9]]>\u65E5"_s,
+        u"<c></d>"_s,
+        u"<c a='1' a='2'/>"_s,
+        u"<c a='<'/>"_s,
+        u"&nowhere;"_s,
+        u"a&#0;b"_s,
+        u"<!-- a -- b -->"_s,
+        u"<![CDATA[a]]>]]>"_s,
+        u"<?xml version='1.0'?>"_s,
+        u"</r><r>"_s,
+        // Read.
+        u"a]]b]>c>"_s,
+        u"<![CDATA[a]]]]>"_s,
+        u"<![CDATA[]>]]]>"_s,
+        u"<!-- a - b --->"_s.chopped(2) + u"->"_s,
+        u"<?p a?b??>"_s,
+        u"a&amp;b&#60;&#x3C;&lt;&gt;c"_s,
+        u"a\r\nb\rc\r\r\nd"_s,
+        u"<c a='x\r\ny]]>' b=\"&#9;\"/>"_s,
+        u"<c a='>'>t>u</c>"_s,
+        u"\u00E9\U0001F600]]\u65E5"_s,
+    };
+    const auto fileWith = [](const QString &text, bool inUtf16) {
+        return inUtf16 ? utf16(text) : text.toUtf8();
+    };
+    const auto before = [](qsizetype padding) {
+        return u"<r><!--"_s + QString(padding, u'x') + u"-->"_s;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (bool inUtf16 : {false, true}) {
+        SCOPED_TRACE(inUtf16 ? "UTF-16" : "UTF-8");
+        for (const QString &snippet : snippets) {
+            SCOPED_TRACE(snippet.toStdString());
+            const qsizetype headBytes = fileWith(before(0), inUtf16).size();
+            const qsizetype unitBytes = fileWith(before(1), inUtf16).size() - headBytes;
+            for (qsizetype at = 0; at <= snippet.size(); ++at) {
+                SCOPED_TRACE(at);
+                const QString ahead = snippet.first(at);
+                const qsizetype aheadBytes =
+                    fileWith(before(0) + ahead, inUtf16).size() - headBytes;
+                const qsizetype padding =
+                    (XmlFileText::readBytes - headBytes - aheadBytes) / unitBytes;
+                const QString head = before(padding);
+                const QByteArray bytes = fileWith(head + snippet + u"</r>"_s, inUtf16);
+                // The boundary falls before the character at, or inside it.
+                ASSERT_LE(fileWith(head + ahead, inUtf16).size(), XmlFileText::readBytes);
+                ASSERT_GT(fileWith(head + ahead, inUtf16).size() + 4, XmlFileText::readBytes);
+                ASSERT_TRUE(writeAll(path, bytes));
+                QString error;
+                EXPECT_EQ(passOver(path, &error), plainPass(bytes)) << error.toStdString();
+            }
+        }
     }
 }
 

@@ -7,9 +7,15 @@
 #include <QBuffer>
 #include <QStringConverter>
 
+#include <unicode/ucnv.h>
+
+#include <random>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -387,6 +393,18 @@ TEST(XmlFileText, BytesNotValidInTheirEncodingEndTheText)
         {"a byte the declared encoding cannot read",
          "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x93\xFA\xFF</r>",
          u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\u65E5"_s, "Shift_JIS"},
+        // The end of the file ends every sequence: one it cuts short is no character.
+        {"a character of UTF-8 cut short at the end", "<r/>\xE2\x82", u"<r/>"_s, "UTF-8"},
+        {"an odd byte at the end of UTF-16", encodedIn("UTF-16LE", u"<r/>"_s, true) + "\n",
+         u"<r/>"_s, "UTF-16LE"},
+        {"a lead byte of Shift_JIS at the end",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r/>\x93",
+         u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r/>"_s, "Shift_JIS"},
+        {"a run of UTF-7 cut short at the end", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/>+AG",
+         u"<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/>"_s, "UTF-7"},
+        {"an escape of ISO-2022-JP cut short at the end",
+         "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>\x1B$",
+         u"<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>"_s, "ISO-2022-JP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +412,95 @@ TEST(XmlFileText, BytesNotValidInTheirEncodingEndTheText)
         EXPECT_EQ(found.refusal, XmlRefusal::InvalidBytes);
         EXPECT_EQ(found.refusedName, QLatin1StringView(c.encoding));
         EXPECT_EQ(found.text, c.text);
+    }
+}
+
+// Every decoder the pass reads with: Qt's own and ICU's converters that the table holds.
+QList<QByteArray> decodersRead()
+{
+    QList<QByteArray> names;
+    for (int e = 0; e <= QStringConverter::LastEncoding; ++e)
+        names.append(QStringConverter::nameForEncoding(QStringConverter::Encoding(e)));
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i)
+        names.append(ucnv_getAvailableName(i));
+    QList<QByteArray> read;
+    for (const QByteArray &name : names) {
+        if (XmlDecoder(name.constData()).isValid())
+            read.append(name);
+    }
+    return read;
+}
+
+// The characters a decoder gives for bytes in pieces cut at splits, and whether it found a
+// fault.
+std::pair<QString, bool> decodedIn(const QByteArray &name, QByteArrayView bytes,
+                                   std::initializer_list<qsizetype> splits)
+{
+    XmlDecoder decoder(name.constData());
+    QString text;
+    qsizetype from = 0;
+    for (qsizetype split : splits) {
+        text += decoder.decode(bytes.sliced(from, split - from));
+        from = split;
+    }
+    text += decoder.decode(bytes.sliced(from));
+    text += decoder.finish();
+    return {text, decoder.hasError()};
+}
+
+TEST(XmlDecoder, EachDecoderReadGivesTheSameCharactersAndFaultHoweverTheReadsFall)
+{
+    // Bytes that escape, shift, lead or end a sequence in one encoding or another, and U+FFFD
+    // in UTF-8, which a decoder also puts for a byte it cannot read.
+    static constexpr std::string_view escapes[] = {
+        "\x1B",   "$",
+        "(",      ")",
+        "*",      "+",
+        "-",      "B",
+        "J",      "A",
+        "E",      "G",
+        "@",      "\x0E",
+        "\x0F",   "~{",
+        "~}",     "~",
+        "\x8E",   "\x8F",
+        "\x80",   "\xA1",
+        "\xFE",   "\xFF",
+        "\x81",   "\x93",
+        "\xC3",   "\xE2",
+        "\xF0",   "\xD8",
+        "\x00"sv, "<",
+        "]",      "\xEF\xBF\xBD",
+    };
+    std::mt19937 random(51);
+    QList<QByteArray> sequences;
+    for (int i = 0; i < 120; ++i) {
+        QByteArray bytes;
+        const int length = 1 + int(random() % 9);
+        while (bytes.size() < length) {
+            if (i % 2 == 0) {
+                const std::string_view escape = escapes[random() % std::size(escapes)];
+                bytes.append(escape.data(), qsizetype(escape.size()));
+            } else {
+                bytes.append(char(random()));
+            }
+        }
+        sequences.append(bytes);
+    }
+    const QList<QByteArray> decoders = decodersRead();
+    ASSERT_GT(decoders.size(), 100);
+    for (const QByteArray &name : decoders) {
+        SCOPED_TRACE(name.toStdString());
+        for (const QByteArray &bytes : sequences) {
+            SCOPED_TRACE(bytes.toHex(' ').toStdString());
+            const auto whole = decodedIn(name, bytes, {});
+            for (qsizetype split = 0; split <= bytes.size(); ++split) {
+                ASSERT_EQ(decodedIn(name, bytes, {split}), whole) << "split at " << split;
+                // A byte a read of its own.
+                if (split > 0 && split < bytes.size())
+                    ASSERT_EQ(decodedIn(name, bytes, {split - 1, split}), whole)
+                        << "one byte at " << split - 1;
+            }
+        }
     }
 }
 
