@@ -27,8 +27,9 @@
 
 namespace {
 
-const QColor foundColour(0, 128, 0);
-const QColor notFoundColour(255, 0, 0);
+// Green and red dark enough to read at 4.5:1 on the window's colour.
+const QColor foundColour(0, 112, 0);
+const QColor notFoundColour(192, 0, 0);
 
 // The check's steps and the updater's end are looked at this often.
 constexpr int checkStepMs = 10;

@@ -5,6 +5,7 @@
 #include "shared/RunLock.h"
 #include "shared/ULanguage.h"
 
+#include "Contrast.h"
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "GlobalsFixture.h"
@@ -225,7 +226,10 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
     // After a check that found nothing.
     ASSERT_NO_FATAL_FAILURE(check(*silent));
     EXPECT_EQ(silent->LPing->text(), QStringLiteral("Device Not Found!"));
-    EXPECT_EQ(silent->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Red, and readable on the window's colour.
+    const QPalette notFound = silent->LPing->palette();
+    EXPECT_EQ(notFound.color(QPalette::WindowText).hue(), 0);
+    EXPECT_GE(contrast(notFound.color(QPalette::WindowText), notFound.color(QPalette::Window)), 4.5);
     EXPECT_GT(now, 10000);
     EXPECT_FALSE(silent->Btn_Next->isEnabled());
     EXPECT_FALSE(onOptionsPage(*silent));
@@ -237,7 +241,8 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
     answering->E_IP4->setText("300");
     ASSERT_NO_FATAL_FAILURE(check(*answering));
     EXPECT_EQ(answering->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
-    EXPECT_EQ(answering->LPing->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(answering->LPing->palette().color(QPalette::WindowText),
+              notFound.color(QPalette::WindowText));
     EXPECT_TRUE(probesOpened.isEmpty());
     EXPECT_FALSE(answering->Btn_Next->isEnabled());
 
@@ -261,7 +266,10 @@ TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
     dialog->E_IP4->setText("1 ");
     ASSERT_NO_FATAL_FAILURE(check(*dialog));
     EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Found!"));
-    EXPECT_EQ(dialog->LPing->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    // Green, and readable on the window's colour.
+    const QPalette found = dialog->LPing->palette();
+    EXPECT_EQ(found.color(QPalette::WindowText).hue(), 120);
+    EXPECT_GE(contrast(found.color(QPalette::WindowText), found.color(QPalette::Window)), 4.5);
     EXPECT_LT(now, 1000);
     dialog->Btn_Next->click();
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());

@@ -13,6 +13,7 @@
 #include "tables_bus/UMeter_Bus.h"
 #include "tables_bus/USNMP_Trap_Access_MBus.h"
 
+#include "Contrast.h"
 #include "EditorDriving.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
@@ -42,23 +43,6 @@
 #include <optional>
 
 namespace {
-
-// WCAG 2: the relative luminance of a colour, and the contrast of two.
-double luminance(const QColor &colour)
-{
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
 
 // A desktop theme of light text on dark grounds.
 QPalette darkDesktopPalette()
