@@ -7,6 +7,7 @@
 #include "compiler/USaveBincc.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
@@ -40,7 +41,9 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
     // Absolute, so that the updater and the job file name the same folders wherever the
     // command was started from.
     const QStringList problems =
-        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()), WorkspaceFolders::Leave)
+        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()),
+                       productInfo(Product_Type) ? *productInfo(Product_Type) : buildProduct(),
+                       WorkspaceFolders::Leave)
             .problems;
     for (const QString &problem : problems)
         Output::printError(problem);

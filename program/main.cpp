@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "program/ProgramAssembly.h"
+#include "shared/ProgramContext.h"
 #include "shared/Termination.h"
 #include "shared/WindowLook.h"
 #include "shell/TFTessalineFirmWare.h"
@@ -76,8 +77,8 @@ int main(int argc, char *argv[])
     useWindowLookStyle();
     // Portable: everything the configurator keeps lives beside the executable. The other
     // windows are made once the main window is on the screen.
-    ProgramWindows program(QCoreApplication::applicationDirPath(), assembleProgram,
-                           ProgramWindows::Rest::AfterFirstPaint);
+    ProgramWindows program(QCoreApplication::applicationDirPath(), buildProduct(),
+                           assembleProgram, ProgramWindows::Rest::AfterFirstPaint);
     program.mainWindow()->show();
     return app.exec();
 }

@@ -1,7 +1,22 @@
 #include "ProgramContext.h"
 
+#include "ProductTable.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+// From the CMake option PRODUCT_TYPE; a build without it would quietly be another gateway.
+#ifndef TESSALINE_PRODUCT_TYPE
+#error "TESSALINE_PRODUCT_TYPE comes from the CMake option PRODUCT_TYPE"
+#endif
+
+const ProductInfo &buildProduct()
+{
+    static const ProductInfo *const row = productInfo(TESSALINE_PRODUCT_TYPE);
+    if (!row)
+        qFatal("Product type %d has no row in the product table.", TESSALINE_PRODUCT_TYPE);
+    return *row;
+}
 
 WorkspacePaths workspaceAt(const QString &exeDir)
 {

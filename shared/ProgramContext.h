@@ -55,3 +55,18 @@ struct ProgramContext
     // is the folder's.
     Configuration configurationInFolder(const QString &path) const;
 };
+
+// What the windows of one run share: the context and the configuration open in it (none
+// while its Project_Dir is empty). The main window owns it and changes it (another
+// configuration, Options, a language); every other window is handed it when the program
+// is assembled and reads it each time it opens, so it always sees the current one.
+struct ProgramState
+{
+    ProgramContext context;
+    Configuration configuration;
+};
+
+// The row of the product type this program was built for (the CMake option PRODUCT_TYPE).
+// The program reads it once, where it makes its context; everything after is handed that
+// context, and a test hands any row instead.
+const ProductInfo &buildProduct();

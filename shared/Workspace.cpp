@@ -294,8 +294,10 @@ QString asSentence(const QString &message)
 
 } // namespace
 
-WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders)
+WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
+                              WorkspaceFolders folders)
 {
+    Product_Type = product.type;
     switch (folders) {
     case WorkspaceFolders::Create:
         initWorkspace(exeDir);
@@ -316,6 +318,13 @@ WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders)
         start.problems.append(asSentence(problem) + QStringLiteral(" The texts are in English."));
     start.context = contextInGlobals();
     return start;
+}
+
+ProgramState stateInGlobals()
+{
+    ProgramState state{.context = contextInGlobals(), .configuration = {}};
+    state.configuration = configurationAt(state.context.product, Project_Name, Project_Dir);
+    return state;
 }
 
 void Set_Files()

@@ -45,11 +45,13 @@ struct WorkspaceStart
     QStringList problems;
 };
 
-// The start of the workspace that the main window and every command share: the paths of
-// the workspace at exeDir, the settings file, the product's identity strings and the
-// language the settings name. A settings file or a language file that cannot be read
-// leaves the defaults in place and says so among the problems.
-WorkspaceStart startWorkspace(const QString &exeDir, WorkspaceFolders folders);
+// The start of the workspace that the main window and every command share: the context of
+// the product's row (the build's, or any row in a test) with the paths of the workspace at
+// exeDir, the settings file and the texts of the language the settings name. A settings file
+// or a language file that cannot be read leaves the defaults in place and says so among the
+// problems.
+WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
+                              WorkspaceFolders folders);
 
 // The settings file at path; none when there is no file or it cannot be read (*problem,
 // when given, then says why if it exists).
@@ -73,6 +75,10 @@ Configuration openConfiguration(const QString &name);
 // Opens the configuration folder at path, inside PROJECTS or anywhere else: its name is
 // the folder's. Rebuilds the file paths.
 Configuration openConfigurationFolder(const QString &path);
+
+// The context and the open configuration as the globals hold them, for the windows that
+// are handed a ProgramState while others still change the globals.
+ProgramState stateInGlobals();
 
 // Rebuilds the paths of the configuration files that the product type uses; every
 // path is empty while no configuration is open.

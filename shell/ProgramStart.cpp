@@ -46,8 +46,9 @@ private:
 
 } // namespace
 
-ProgramWindows::ProgramWindows(const QString &exeDir, const Assembly &assemble, Rest rest)
-    : m_main(std::make_unique<TFTessalineFirmWare>(exeDir))
+ProgramWindows::ProgramWindows(const QString &exeDir, const ProductInfo &product,
+                               const Assembly &assemble, Rest rest)
+    : m_main(std::make_unique<TFTessalineFirmWare>(exeDir, product))
     , m_assemble(assemble)
 {
     if (rest == Rest::AtOnce) {
@@ -65,6 +66,11 @@ void ProgramWindows::assembleRest()
     const Assembly assemble = std::move(m_assemble);
     m_assemble = nullptr;
     m_main->setParts(assemble(*this));
+}
+
+ProgramState &ProgramWindows::state() const
+{
+    return m_main->state();
 }
 
 ProgramWindows::~ProgramWindows()

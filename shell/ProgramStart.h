@@ -11,6 +11,8 @@
 
 class QWidget;
 class TFTessalineFirmWare;
+struct ProductInfo;
+struct ProgramState;
 
 // Every window of the program, created once in start order and kept until the end.
 class ProgramWindows
@@ -33,7 +35,8 @@ public:
 
     // The main window comes first: every later window reads the texts, the model code
     // and the paths it has just built. Then assemble runs and the main window is wired.
-    ProgramWindows(const QString &exeDir, const Assembly &assemble, Rest rest = Rest::AtOnce);
+    ProgramWindows(const QString &exeDir, const ProductInfo &product, const Assembly &assemble,
+                   Rest rest = Rest::AtOnce);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
@@ -47,6 +50,8 @@ public:
     }
 
     TFTessalineFirmWare *mainWindow() const { return m_main.get(); }
+    // What the windows share, held by the main window; the assembly hands it to each.
+    ProgramState &state() const;
     // The windows after the main window, in the order they were created.
     const QList<QWidget *> &windows() const { return m_windows; }
 

@@ -160,10 +160,16 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
     return rows;
 }
 
-TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, QWidget *parent)
+TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, const ProductInfo &product,
+                                         QWidget *parent)
     : QWidget(parent)
 {
-    FormCreate(exeDir);
+    FormCreate(exeDir, product);
+}
+
+void TFTessalineFirmWare::refreshState()
+{
+    m_state = stateInGlobals();
 }
 
 void TFTessalineFirmWare::setPartsSource(std::function<void()> makeParts)
@@ -187,12 +193,13 @@ void TFTessalineFirmWare::setParts(ShellParts parts)
         options->setShellWindows(this, m_parts->FAdvanceFunctions->dialog());
 }
 
-void TFTessalineFirmWare::FormCreate(const QString &exeDir)
+void TFTessalineFirmWare::FormCreate(const QString &exeDir, const ProductInfo &product)
 {
     setObjectName(QStringLiteral("FTessalineFirmWare"));
     // A fixed window with the system menu and the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_state.context.product = &product;
     UI_Texts.clear();
     createControls();
     applyLayout();
@@ -200,7 +207,7 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
 
     // As every command starts; the window says nothing of a settings or language file it
     // could not read, and starts with the defaults.
-    startWorkspace(exeDir, WorkspaceFolders::Create);
+    startWorkspace(exeDir, product, WorkspaceFolders::Create);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
@@ -214,6 +221,7 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir)
     reopenLastConfiguration();
     Set_Lang();
     Set_Files();
+    refreshState();
 }
 
 void TFTessalineFirmWare::createControls()
@@ -286,7 +294,7 @@ void TFTessalineFirmWare::createControls()
 
 void TFTessalineFirmWare::applyLayout()
 {
-    const MainWindowLayout layout = mainWindowLayout(Product_Type);
+    const MainWindowLayout layout = mainWindowLayout(m_state.context.product->type);
     const auto place = [](QWidget *widget, const ControlPlacement &c) {
         if (c.geometry.width() > 0 && c.geometry.height() > 0)
             widget->setGeometry(c.geometry);
@@ -591,5 +599,6 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(QPushButton *sender)
             return;
         }
         row->operation(*this, *m_parts);
+        refreshState();
     });
 }

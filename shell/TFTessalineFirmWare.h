@@ -2,6 +2,7 @@
 
 #include "ShellParts.h"
 
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QList>
@@ -25,7 +26,12 @@ public:
     // Builds the shared state every other window reads (FormCreate): UI texts, the
     // layout of the product type, the workspace beside exeDir, the settings, the
     // identity strings, the language, the reopened configuration and the file paths.
-    explicit TFTessalineFirmWare(const QString &exeDir, QWidget *parent = nullptr);
+    TFTessalineFirmWare(const QString &exeDir, const ProductInfo &product,
+                        QWidget *parent = nullptr);
+
+    // What this run's windows share; the other windows are handed it when the program is
+    // assembled.
+    ProgramState &state() { return m_state; }
 
     // The windows and operations behind the buttons, wired once after every window
     // exists; until then a button does nothing.
@@ -105,7 +111,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate(const QString &exeDir);
+    void FormCreate(const QString &exeDir, const ProductInfo &product);
+    // Takes in what the windows that still change the globals have changed.
+    void refreshState();
+
+    ProgramState m_state;
     void FormShow();
     void FormClose();
     void createControls();

@@ -498,7 +498,7 @@ private:
         QWidget *shown = nullptr;
         if (program) {
             windows = std::make_unique<ProgramWindows>(
-                QString::fromStdString(folder.path().string()), assembleProgram,
+                QString::fromStdString(folder.path().string()), buildProduct(), assembleProgram,
                 ProgramWindows::Rest::AfterFirstPaint);
             shown = windows->mainWindow();
         } else {

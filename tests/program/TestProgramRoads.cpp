@@ -342,8 +342,7 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        Product_Type = c.type;
-        ProgramWindows program(dir.path(), assembleProgram);
+        ProgramWindows program(dir.path(), *productInfo(c.type), assembleProgram);
         program.mainWindow()->show();
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
         openConfiguration("Plant");

@@ -187,7 +187,7 @@ TEST_F(ProgramStartTest, TheOtherWindowsComeOnceTheMainWindowIsPainted)
     ASSERT_FALSE(atOnce.isEmpty());
     m_program.reset();
 
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     EXPECT_TRUE(m_program->windows().isEmpty());
     // A button does nothing before it is wired: none is, nor is the window painted.
@@ -209,7 +209,7 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
 
     // A change of language before the first paint: the windows come first, in their
     // order, and take the new texts with the rest.
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     changeLanguage();
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
@@ -217,7 +217,7 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
         << mainWindow()->parts().FNew_Project->windowTitle().toStdString();
 
     // Asked for by the main window itself: made then, and only once.
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     EXPECT_NE(mainWindow()->parts().FOpenConf.get(), nullptr);
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
@@ -228,8 +228,8 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
 }
 
 // The program is the gateway variant chosen with the CMake option PRODUCT_TYPE: main()
-// leaves Product_Type as the build set it. CTest tells the test that type at run time, so
-// that a tree switched to another type rebuilds nothing of the tests.
+// starts on the build's row. CTest tells the test that type at run time, so that a tree
+// switched to another type rebuilds nothing of the tests.
 using ConfiguredProgram = ProgramFixture;
 
 TEST_F(ConfiguredProgram, StartsAsTheProductTypeOfTheBuild)
@@ -240,9 +240,9 @@ TEST_F(ConfiguredProgram, StartsAsTheProductTypeOfTheBuild)
         GTEST_SKIP() << "run through CTest, which gives the build's type";
     const ProductInfo *product = productInfo(configured);
     ASSERT_NE(product, nullptr) << configured;
-    EXPECT_EQ(Product_Type, configured);
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), assembleProgram);
-    EXPECT_EQ(Product_Type, configured);
+    EXPECT_EQ(&buildProduct(), product);
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), buildProduct(), assembleProgram);
+    EXPECT_EQ(m_program->state().context.product, product);
     EXPECT_EQ(mainWindow()->windowTitle(), QLatin1String(product->mainTitle));
 }
 

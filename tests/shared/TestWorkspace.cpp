@@ -305,10 +305,11 @@ TEST_F(WorkspaceTest, TheStartReturnsTheContextItReads)
                   "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
                   "<lastinternet><enable_internet>1</enable_internet>"
                   "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
-    const WorkspaceStart start = startWorkspace(m_dir.path(), WorkspaceFolders::Leave);
+    const ProductInfo &row = productRows().constLast();
+    const WorkspaceStart start = startWorkspace(m_dir.path(), row, WorkspaceFolders::Leave);
     EXPECT_EQ(start.problems, QStringList());
     const ProgramContext &context = start.context;
-    EXPECT_EQ(context.product, productInfo(Product_Type));
+    EXPECT_EQ(context.product, &row);
     EXPECT_EQ(context.workspace, workspaceAt(m_dir.path()));
     ProgramSettings expected = defaultSettings();
     expected.lastConfiguration = "Plant 1";

@@ -62,9 +62,8 @@ protected:
 
     void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
-        Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), assemble);
         main()->show();
     }
 

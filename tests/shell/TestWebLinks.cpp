@@ -49,9 +49,8 @@ protected:
                                  (internet ? "1" : "0") + "</enable_internet><enable_update>" +
                                  (update ? "1" : "0") +
                                  "</enable_update></lastinternet></Conf_Settings>"));
-        Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), shellOnlyParts);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), shellOnlyParts);
         main()->show();
     }
 

@@ -33,9 +33,8 @@ protected:
     // main window shown.
     void startProgram(int type, const ProgramWindows::Assembly &assemble)
     {
-        Product_Type = type;
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), assemble);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), assemble);
         mainWindow()->show();
     }
 
