@@ -49,16 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
     const TableEditorSpec spec = modbusPollEditorSpec(file, state);
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     const TableLoadResult loaded = core.load(polls);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap();
     (void)checkModbusPolls(file, core, *state);
     const QString savedPath = fuzzDir() + QStringLiteral("/Polls_saved.xml");
-    if (core.save(savedPath, spec.version(), &error)) {
+    if (core.save(savedPath, spec.version(Product_Type), &error)) {
         // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
         // stops the second one too.
-        TableEditorCore again(spec.file);
+        TableEditorCore again(spec.file, Product_Type);
         const bool reloaded = again.load(savedPath).complete;
         if ((loaded.complete && !reloaded) || !sameCells(core, again))
             __builtin_trap();

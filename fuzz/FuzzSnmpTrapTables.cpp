@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto mapType = std::make_shared<int>(1);
     const TableEditorSpec spec = dmx ? dmxEditorSpec() : snmpTrapEditorSpec(mapType);
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString savedPath = fuzzDir() + QStringLiteral("/Table_saved.xml");
     QString error;
-    if (!core.save(savedPath, spec.version(), &error)) {
+    if (!core.save(savedPath, spec.version(Product_Type), &error)) {
         if (error.isEmpty())
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec.file);
+    TableEditorCore again(spec.file, Product_Type);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete) {
         // Only what fails before the table is read (an unreadable "ParGen.xml") may fail

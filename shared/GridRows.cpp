@@ -4,7 +4,6 @@
 #include "IntText.h"
 #include "ULanguage.h"
 
-QStringList Row_Clipboard;
 
 void Grid_Delete_Row(int row, GridModel &grid)
 {
@@ -28,11 +27,11 @@ void Grid_Insert_Row(int row, GridModel &grid)
     grid.clearRow(row);
 }
 
-void Grid_Copy_Row(GridModel &grid, int row)
+std::optional<QStringList> Grid_Copy_Row(const GridModel &grid, int row)
 {
     if (row < 0 || row >= grid.rowCount())
-        return;
-    Row_Clipboard = grid.rowCells(row);
+        return std::nullopt;
+    return grid.rowCells(row);
 }
 
 bool rowHoldsData(const GridModel &grid, int row)
@@ -64,7 +63,8 @@ void fillColumn(GridModel &grid, int column, const QString &text)
         grid.setCell(row, column, text);
 }
 
-bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &prompts)
+bool Grid_Paste_Row(GridModel &grid, int row, const std::optional<QStringList> &copied,
+                    const GridPrompts &prompts)
 {
     if (row < 0 || row >= grid.rowCount())
         return false;
@@ -73,13 +73,13 @@ bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &pr
         return false;
     }
     const int dataColumns = grid.columnCount() - 1;
-    if (Row_Clipboard.size() != dataColumns) {
+    if (copied->size() != dataColumns) {
         prompts.showError(uiText(1101));
         return false;
     }
     if (rowHoldsData(grid, row) && !prompts.confirm(uiText(1100)))
         return false;
-    grid.setRowCells(row, Row_Clipboard);
+    grid.setRowCells(row, *copied);
     return true;
 }
 

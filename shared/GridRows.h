@@ -15,7 +15,6 @@ class GridModel;
 // The cells of the last row copied, column 1 first. One clipboard serves every grid of
 // every editor for the whole run, so a row copied in one grid can be offered to
 // another; a grid of another shape refuses it on paste.
-extern QStringList Row_Clipboard;
 
 // Moves the rows below row up by one; the last row becomes empty.
 void Grid_Delete_Row(int row, GridModel &grid);
@@ -24,8 +23,9 @@ void Grid_Delete_Row(int row, GridModel &grid);
 // content is lost.
 void Grid_Insert_Row(int row, GridModel &grid);
 
-// Replaces Row_Clipboard with the data cells of row.
-void Grid_Copy_Row(GridModel &grid, int row);
+// The data cells of row, which Grid_Paste_Row writes into another; nothing for a row outside
+// the grid.
+std::optional<QStringList> Grid_Copy_Row(const GridModel &grid, int row);
 
 // What a paste needs from the window: an error box and a Yes/No question.
 struct GridPrompts
@@ -47,11 +47,12 @@ int rowEndingTableBeforeData(const GridModel &grid);
 // Writes text into column of every row (select all / clear all of a check-box column).
 void fillColumn(GridModel &grid, int column, const QString &text);
 
-// Writes Row_Clipboard into row. copied tells that a row of this grid was copied
-// since the editor was shown; without it, or with a clipboard of another shape, the
-// paste is refused with its error (texts 1102, 1101). A row that holds data
-// (rowHoldsData) is overwritten only after Yes to text 1100. Returns true when the row was written.
-bool Grid_Paste_Row(GridModel &grid, int row, bool copied, const GridPrompts &prompts);
+// Writes copied, the cells of a row of this grid copied since the editor was shown, into
+// row. Without one, or with one of another shape, the paste is refused with its error
+// (texts 1102, 1101). A row that holds data (rowHoldsData) is overwritten only after Yes to
+// text 1100. Returns true when the row was written.
+bool Grid_Paste_Row(GridModel &grid, int row, const std::optional<QStringList> &copied,
+                    const GridPrompts &prompts);
 
 // Where Enter moves the current cell when the jump option is on: to the next shown
 // column to the right, else to the first shown data column of the next row, or of the

@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include "ProgramContext.h"
+
 #include <QScrollBar>
 
 #include "GridModel.h"
@@ -479,11 +481,21 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+bool GridView::jumpsOnEnter() const
+{
+    return m_settings ? m_settings->Enable_Jump_Field_Tables : Enable_Jump_Field_Tables;
+}
+
+bool GridView::autoSizesOnDoubleClick() const
+{
+    return m_settings ? m_settings->Enable_DblClick_AutoSize : Enable_DblClick_AutoSize;
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     // Enter in a cell editor comes here as well, before the edit ends; the move
     // follows when it has ended (closeEditor).
-    if (isEditing() && Enable_Jump_Field_Tables &&
+    if (isEditing() && jumpsOnEnter() &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
@@ -509,7 +521,7 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 
 bool Grid_Enter_Next_Cell(GridView &grid, int key)
 {
-    if (!Enable_Jump_Field_Tables || (key != Qt::Key_Return && key != Qt::Key_Enter))
+    if (!grid.jumpsOnEnter() || (key != Qt::Key_Return && key != Qt::Key_Enter))
         return false;
     const GridModel *model = grid.gridModel();
     const QModelIndex current = grid.currentIndex();
@@ -527,7 +539,7 @@ bool Grid_Enter_Next_Cell(GridView &grid, int key)
 
 void Grid_DblClick_AutoSize(GridView &grid, int column)
 {
-    if (!Enable_DblClick_AutoSize || !grid.model() || column < 0 ||
+    if (!grid.autoSizesOnDoubleClick() || !grid.model() || column < 0 ||
         column >= grid.model()->columnCount())
         return;
     grid.resizeColumnToContents(column);

@@ -5,6 +5,7 @@
 #include <QValidator>
 
 class GridHeader;
+struct ProgramSettings;
 class GridModel;
 class QLineEdit;
 
@@ -68,6 +69,12 @@ public:
     // Shows model with the widths of its column table.
     void setGridModel(GridModel *model);
 
+    // The settings whose table options (Enable_Jump_Field_Tables, Enable_DblClick_AutoSize)
+    // the grid follows, read as they are at each key and click; they outlive the grid.
+    void setSettings(const ProgramSettings *settings) { m_settings = settings; }
+    bool jumpsOnEnter() const;
+    bool autoSizesOnDoubleClick() const;
+
     // Widens the shown columns whose caption does not fit, as far as the room right of the
     // last column goes; the grid does so whenever it is shown or resized. A window that
     // shows or hides columns while the grid is shown calls it afterwards.
@@ -103,17 +110,18 @@ private:
     QWidget *openEditor() const;
 
     GridModel *m_model = nullptr;
+    const ProgramSettings *m_settings = nullptr;
     GridDelegate *m_delegate;
     GridHeader *m_header;
     QPersistentModelIndex m_editIndex; // the cell of the last editor opened
 };
 
-// Enter with the jump option (Enable_Jump_Field_Tables) on moves the current cell to
+// Enter with the jump option (jumpsOnEnter) on moves the current cell to
 // the next cell (nextCellAfterEnter) and is consumed: returns true. With the option
 // off, or another key, nothing happens and the key passes on (false).
 bool Grid_Enter_Next_Cell(GridView &grid, int key);
 
-// A double click on the header of column, with Enable_DblClick_AutoSize on, fits the
+// A double click on the header of column, with autoSizesOnDoubleClick, fits the
 // column to its widest text, header and every row included. A double click on a data
 // cell edits it and never comes here.
 void Grid_DblClick_AutoSize(GridView &grid, int column);

@@ -50,8 +50,9 @@ TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
     return TableCheckResult::passed();
 }
 
-TableEditorCore::TableEditorCore(TableFileSpec spec)
+TableEditorCore::TableEditorCore(TableFileSpec spec, int productType)
     : m_spec(std::move(spec))
+    , m_productType(productType)
 {
     for (const TableGridSpec &gridSpec : m_spec.grids) {
         auto *grid = new GridModel(gridSpec.columns, gridSpec.rows, gridSpec.keyColumn);
@@ -106,7 +107,7 @@ TableLoadResult TableEditorCore::load(const QString &path)
     for (int g = 0; g < m_grids.size(); ++g) {
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
-        if (!isGridStored(gridSpec))
+        if (!isGridStored(gridSpec, m_productType))
             continue;
         const QList<XmlRow> *parent = rowParent(table, gridSpec.section);
         if (!parent && gridSpec.sectionRequired)
@@ -133,7 +134,7 @@ TableLoadResult TableEditorCore::load(const QString &path)
             }
             for (int column = 1; column < grid.columnCount(); ++column) {
                 const GridColumn &spec = grid.column(column);
-                if (!isColumnStored(spec))
+                if (!isColumnStored(spec, m_productType))
                     continue;
                 if (const QString *value = element.attribute(spec.attribute)) {
                     grid.setCell(row, column, *value);
@@ -170,11 +171,11 @@ QByteArray TableEditorCore::fileBytes(const QString &version) const
         const QString &section = m_spec.grids.at(g).section;
         if (!section.isEmpty())
             xml.writeStartElement(section);
-        const int used = isGridStored(m_spec.grids.at(g)) ? grid.usedRowCount() : 0;
+        const int used = isGridStored(m_spec.grids.at(g), m_productType) ? grid.usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             xml.writeStartElement(m_spec.rowElement);
             for (int column = 1; column < grid.columnCount(); ++column) {
-                if (isColumnStored(grid.column(column)))
+                if (isColumnStored(grid.column(column), m_productType))
                     xml.writeAttribute(grid.column(column).attribute, grid.cell(row, column));
             }
             xml.writeEndElement();
@@ -197,10 +198,10 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
     // A character XML cannot hold would cut the file short: name the cell instead.
     for (int g = 0; g < m_grids.size(); ++g) {
         const GridModel *grid = m_grids.at(g);
-        const int used = isGridStored(m_spec.grids.at(g)) ? grid->usedRowCount() : 0;
+        const int used = isGridStored(m_spec.grids.at(g), m_productType) ? grid->usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             for (int column = 1; column < grid->columnCount(); ++column) {
-                if (!isColumnStored(grid->column(column)))
+                if (!isColumnStored(grid->column(column), m_productType))
                     continue;
                 const QString bad = firstUnstorableCharacter(grid->cell(row, column));
                 if (bad.isEmpty())
@@ -227,14 +228,14 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
     return true;
 }
 
-bool isColumnStored(const GridColumn &column)
+bool isColumnStored(const GridColumn &column, int productType)
 {
-    return column.storedFor.isEmpty() || column.storedFor.contains(Product_Type);
+    return column.storedFor.isEmpty() || column.storedFor.contains(productType);
 }
 
-bool isGridStored(const TableGridSpec &grid)
+bool isGridStored(const TableGridSpec &grid, int productType)
 {
-    return grid.storedFor.isEmpty() || grid.storedFor.contains(Product_Type);
+    return grid.storedFor.isEmpty() || grid.storedFor.contains(productType);
 }
 
 QString rowsLeftOutQuestion(const QString &rowName, const QString &keyHeader, const QString &page)

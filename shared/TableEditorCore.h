@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Configuration.h"
+
 #include "GridModel.h"
 #include "XmlFile.h"
 
@@ -125,8 +127,10 @@ struct TableEditorButton
 struct TableEditorSpec
 {
     TableFileSpec file;
-    std::function<QString()> filePath; // the editor's File_ path global
-    std::function<QString()> version;  // the version comment for Product_Type
+    // The editor's file in the open configuration.
+    QString Configuration::*path = nullptr;
+    // The version comment its file is written with, for a product type.
+    std::function<QString(int productType)> version;
     // Controllo_Dati; empty: an editor without rules saves whatever the grids hold.
     std::function<TableCheckResult(const TableEditorCore &core)> check;
     // Set_Lang: caption, description, OK, Cancel from firstText on; then, with row
@@ -155,7 +159,8 @@ struct TableEditorSpec
 class TableEditorCore
 {
 public:
-    explicit TableEditorCore(TableFileSpec spec);
+    // The grids of spec as the table file of productType holds them.
+    TableEditorCore(TableFileSpec spec, int productType);
     ~TableEditorCore();
     TableEditorCore(const TableEditorCore &) = delete;
     TableEditorCore &operator=(const TableEditorCore &) = delete;
@@ -174,7 +179,7 @@ public:
     bool loadIncomplete() const { return m_loadIncomplete; }
 
     // The file as saved: the rows of each grid up to its first empty key (every row
-    // without a key), the attributes of the columns stored for Product_Type.
+    // without a key), the attributes of the columns stored for the product type.
     QByteArray fileBytes(const QString &version) const;
 
     // Replaces the file at path whole; false with a message naming the file otherwise.
@@ -182,14 +187,14 @@ public:
 
 private:
     TableFileSpec m_spec;
+    int m_productType;
     QList<GridModel *> m_grids;
     bool m_loadIncomplete = false;
 };
 
-// Whether the table file of the current Product_Type holds the column, or the rows of
-// the grid.
-bool isColumnStored(const GridColumn &column);
-bool isGridStored(const TableGridSpec &grid);
+// Whether the table file of productType holds the column, or the rows of the grid.
+bool isColumnStored(const GridColumn &column, int productType);
+bool isGridStored(const TableGridSpec &grid, int productType);
 
 // The question asked before a save leaves out rows that hold data: the table ends at
 // the row named rowName (GridModel::rowName) because its key cell, headed keyHeader, is

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "ULanguage.h"
 #include "WindowLook.h"
+#include "Workspace.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,10 +27,37 @@ constexpr int buttonGap = 8;
 } // namespace
 
 TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
+                                     ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(&state)
+    , m_spec(std::move(spec))
+    , m_core(m_spec.file, state.context.product->type)
+{
+    create(objectName);
+}
+
+TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
                                      QWidget *parent)
     : QDialog(parent)
     , m_spec(std::move(spec))
-    , m_core(m_spec.file)
+    , m_core(m_spec.file, Product_Type)
+{
+    create(objectName);
+}
+
+int TableEditorDialog::productType() const
+{
+    return m_state ? m_state->context.product->type : Product_Type;
+}
+
+QString TableEditorDialog::filePath() const
+{
+    if (!m_spec.path)
+        return QString();
+    return m_state ? m_state->configuration.*m_spec.path : stateInGlobals().configuration.*m_spec.path;
+}
+
+void TableEditorDialog::create(const QString &objectName)
 {
     setObjectName(objectName);
     setModal(true);
@@ -68,6 +96,7 @@ void TableEditorDialog::createControls()
     Q_ASSERT(m_spec.pages.isEmpty() ? gridCount == 1 : m_spec.pages.size() == gridCount);
     if (m_spec.pages.isEmpty()) {
         m_views.append(new GridView(this));
+        m_views.last()->setSettings(settings());
     } else {
         PageControl1 = new QTabWidget(this);
         PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -77,6 +106,7 @@ void TableEditorDialog::createControls()
             auto *pageLayout = new QVBoxLayout(page);
             pageLayout->setContentsMargins(0, 0, 0, 0);
             auto *view = new GridView(page);
+            view->setSettings(settings());
             pageLayout->addWidget(view);
             PageControl1->addTab(page, QString());
             m_views.append(view);
@@ -128,6 +158,11 @@ void TableEditorDialog::createControls()
 }
 
 TableEditorDialog::~TableEditorDialog() = default;
+
+const ProgramSettings *TableEditorDialog::settings() const
+{
+    return m_state ? &m_state->context.settings : nullptr;
+}
 
 QString TableEditorDialog::gridName(int index) const
 {
@@ -257,7 +292,8 @@ void TableEditorDialog::FormShow()
     for (GridView *grid : m_views)
         grid->discardEditing();
     m_copiedGrid = nullptr;
-    const TableLoadResult result = m_core.load(m_spec.filePath());
+    m_copiedRow.reset();
+    const TableLoadResult result = m_core.load(filePath());
     applyShownParts();
     if (PageControl1 && m_spec.firstPageAtShow) {
         for (int p = 0; p < PageControl1->count(); ++p) {
@@ -321,13 +357,13 @@ void TableEditorDialog::Btn_OKClick()
         return;
     if (!confirmRowsLeftOut())
         return;
-    const QString path = m_spec.filePath();
+    const QString path = filePath();
     // Rows that never reached the grid would be lost by the save.
     if (m_core.loadIncomplete() &&
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_core.save(path, m_spec.version(), &error)) {
+    if (!m_core.save(path, m_spec.version(productType()), &error)) {
         MessageBoxes::showError(this, error);
         return;
     }
@@ -369,7 +405,7 @@ void TableEditorDialog::Btn_CopyRowClick()
     const int row = grid->currentRow();
     if (row < 0 || !grid->gridModel())
         return;
-    Grid_Copy_Row(*grid->gridModel(), row);
+    m_copiedRow = Grid_Copy_Row(*grid->gridModel(), row);
     m_copiedGrid = grid->gridModel();
 }
 
@@ -385,7 +421,8 @@ void TableEditorDialog::Btn_PasteRowClick()
     prompts.confirm = [this](const QString &text) {
         return MessageBoxes::ask(this, text) == MessageBoxes::Answer::Yes;
     };
-    Grid_Paste_Row(*grid->gridModel(), row, m_copiedGrid == grid->gridModel(), prompts);
+    Grid_Paste_Row(*grid->gridModel(), row,
+                   m_copiedGrid == grid->gridModel() ? m_copiedRow : std::nullopt, prompts);
 }
 
 void TableEditorDialog::Delete_Row(int row)

@@ -2,11 +2,15 @@
 
 #include "Geometry.h"
 #include "TableEditorCore.h"
+#include "ProgramContext.h"
 #include "WindowBasics.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QSize>
+#include <QStringList>
+
+#include <optional>
 
 class GridView;
 class QLabel;
@@ -24,6 +28,11 @@ class TableEditorDialog : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
+    // state: the run's, whose open configuration holds the editor's file and whose settings
+    // the grids follow.
+    TableEditorDialog(TableEditorSpec spec, const QString &objectName, ProgramState &state,
+                      QWidget *parent = nullptr);
+    // An editor that reads the configuration and the settings from the program's globals.
     TableEditorDialog(TableEditorSpec spec, const QString &objectName, QWidget *parent = nullptr);
     ~TableEditorDialog() override;
 
@@ -79,6 +88,10 @@ public:
     QPushButton *Btn_PasteRow = nullptr;
 
 private:
+    void create(const QString &objectName);
+    int productType() const;
+    QString filePath() const;
+    const ProgramSettings *settings() const;
     void createControls(); // FormCreate's controls
     void commitAllEditing();
     // What depends on the moment: shown columns and pages, the client width.
@@ -88,6 +101,7 @@ private:
     bool confirmRowsLeftOut();
     QString gridName(int index) const;
 
+    ProgramState *m_state = nullptr;
     TableEditorSpec m_spec;
     TableEditorCore m_core;
     QList<GridView *> m_views;
@@ -99,4 +113,5 @@ private:
     // The grid in which a row was copied since the last showing: a row copied in one
     // grid is pasted only into that grid.
     const GridModel *m_copiedGrid = nullptr;
+    std::optional<QStringList> m_copiedRow;
 };

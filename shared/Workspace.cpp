@@ -323,7 +323,30 @@ WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
 ProgramState stateInGlobals()
 {
     ProgramState state{.context = contextInGlobals(), .configuration = {}};
-    state.configuration = configurationAt(state.context.product, Project_Name, Project_Dir);
+    Configuration &c = state.configuration;
+    c.Project_Name = Project_Name;
+    c.Project_Dir = Project_Dir;
+    c.File_ParGen = File_ParGen;
+    c.File_CAN_Rec_Frames = File_CAN_Rec_Frames;
+    c.File_CAN_Send_Frames = File_CAN_Send_Frames;
+    c.File_CAN_Rec_Info = File_CAN_Rec_Info;
+    c.File_CAN_Send_Info = File_CAN_Send_Info;
+    c.File_DNETM_Net = File_DNETM_Net;
+    c.File_DNETM_DefOff = File_DNETM_DefOff;
+    c.File_ModbusM_SetAccess = File_ModbusM_SetAccess;
+    c.File_J1939_Rec_Frames = File_J1939_Rec_Frames;
+    c.File_J1939_Send_Frames = File_J1939_Send_Frames;
+    c.File_NMEA_Rec_Frames = File_NMEA_Rec_Frames;
+    c.File_NMEA_Send_Frames = File_NMEA_Send_Frames;
+    c.File_SDO_Server_CANopen = File_SDO_Server_CANopen;
+    c.File_SDO_Client_CANopen = File_SDO_Client_CANopen;
+    c.File_PDO_CANopen = File_PDO_CANopen;
+    c.File_ReStart_CANopen = File_ReStart_CANopen;
+    c.File_NodeGuard = File_NodeGuard;
+    c.File_M_Bus = File_M_Bus;
+    c.File_ModbusTCPM_SetAccess = File_ModbusTCPM_SetAccess;
+    c.File_DMX_Default_Values = File_DMX_Default_Values;
+    c.File_SNMP_Trap = File_SNMP_Trap;
     return state;
 }
 

@@ -75,8 +75,8 @@ TableEditorSpec dmxEditorSpec()
         core.grid().setRowCount(channels);
         return QString();
     };
-    spec.filePath = [] { return File_DMX_Default_Values; };
-    spec.version = [] { return dmxDefaultValuesVersion(Product_Type); };
+    spec.path = &Configuration::File_DMX_Default_Values;
+    spec.version = dmxDefaultValuesVersion;
     spec.check = [](const TableEditorCore &core) { return checkDmxDefaultValues(core.grid()); };
     spec.firstText = 941;
     spec.rowButtons = false;

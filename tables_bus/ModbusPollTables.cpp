@@ -491,7 +491,7 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
         read.keyColumn = RtuReadColumn::Slave_ID;
         write.keyColumn = RtuWriteColumn::Slave_ID;
         read.rows = write.rows = rtuPollRows;
-        spec.filePath = [] { return File_ModbusM_SetAccess; };
+        spec.path = &Configuration::File_ModbusM_SetAccess;
         spec.firstText = 247;
         spec.deleteQuestionText = 295;
         spec.copyRowText = 1825;
@@ -505,7 +505,7 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
         read.keyColumn = TcpReadColumn::IP_Address;
         write.keyColumn = TcpWriteColumn::IP_Address;
         read.rows = write.rows = tcpPollRows;
-        spec.filePath = [] { return File_ModbusTCPM_SetAccess; };
+        spec.path = &Configuration::File_ModbusTCPM_SetAccess;
         spec.firstText = tcpText;
         spec.deleteQuestionText = tcpText + 56;
         spec.pages = {{QStringLiteral("TS_Modbus_Read"), tcpText + 6, {}},
@@ -516,7 +516,7 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
         return prepareLoad(file, *state, core);
     };
     spec.gridNames = {QStringLiteral("ACG_Modbus_Read"), QStringLiteral("ACG_Modbus_Write")};
-    spec.version = [file] { return pollTableVersion(file, Product_Type); };
+    spec.version = [file](int type) { return pollTableVersion(file, type); };
     spec.check = [file, state](const TableEditorCore &core) {
         return checkModbusPolls(file, core, *state);
     };

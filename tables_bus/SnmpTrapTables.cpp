@@ -280,8 +280,8 @@ TableEditorSpec snmpTrapEditorSpec(const std::shared_ptr<int> &mapType)
         *mapType = snmpMapTypeOfConfiguration();
         return QString();
     };
-    spec.filePath = [] { return File_SNMP_Trap; };
-    spec.version = [] { return snmpTrapVersion(Product_Type); };
+    spec.path = &Configuration::File_SNMP_Trap;
+    spec.version = snmpTrapVersion;
     spec.check = [layout](const TableEditorCore &core) {
         return checkSnmpTables(core.grid(0), core.grid(1), layout().conversionShown);
     };

@@ -128,14 +128,14 @@ TableEditorSpec canFrameEditorSpec(CanFrameTable table)
     case CanFrameTable::Receive:
         spec.file.rootElement = QStringLiteral("PROFINET_to_Receive_CAN");
         columns = receiveColumns();
-        spec.filePath = [] { return File_CAN_Rec_Frames; };
+        spec.path = &Configuration::File_CAN_Rec_Frames;
         spec.firstText = 296;
         spec.deleteQuestionText = 314;
         break;
     case CanFrameTable::Send:
         spec.file.rootElement = QStringLiteral("PROFINET_to_Send_CAN");
         columns = sendColumns();
-        spec.filePath = [] { return File_CAN_Send_Frames; };
+        spec.path = &Configuration::File_CAN_Send_Frames;
         spec.firstText = 315;
         spec.deleteQuestionText = 334;
         break;
@@ -146,7 +146,7 @@ TableEditorSpec canFrameEditorSpec(CanFrameTable table)
     grid.rows = canFrameTableRows;
     grid.keyColumn = CanReceiveColumn::Cob_Id;
     spec.file.grids = {grid};
-    spec.version = [] { return canTableVersion(Product_Type); };
+    spec.version = canTableVersion;
     spec.check = [table](const TableEditorCore &core) {
         return checkCanFrameTable(table, core.grid());
     };

@@ -308,7 +308,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
     spec.file.loader = TableLoader::Unguarded;
     spec.clientHeight = 337;
     spec.clientWidth = 798;
-    spec.version = [] { return canopenTableVersion(Product_Type); };
+    spec.version = canopenTableVersion;
     const bool twoPages = table == CanopenTable::SdoServer || table == CanopenTable::SdoClient ||
                           table == CanopenTable::Pdo;
     if (twoPages) {
@@ -328,7 +328,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
     case CanopenTable::SdoServer:
         spec.file.grids = {sectionGrid("SDO_Read", sdoServerColumns(510), sdoServerRows),
                            sectionGrid("SDO_Write", sdoServerColumns(519), sdoServerRows)};
-        spec.filePath = [] { return File_SDO_Server_CANopen; };
+        spec.path = &Configuration::File_SDO_Server_CANopen;
         spec.firstText = 502;
         spec.deleteQuestionText = 545;
         spec.pages = {{QStringLiteral("TS_SDO_Read"), 508, {}},
@@ -337,7 +337,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
     case CanopenTable::SdoClient:
         spec.file.grids = {sectionGrid("SDO_Read", sdoClientColumns(459, false), sdoClientRows),
                            sectionGrid("SDO_Write", sdoClientColumns(470, true), sdoClientRows)};
-        spec.filePath = [] { return File_SDO_Client_CANopen; };
+        spec.path = &Configuration::File_SDO_Client_CANopen;
         spec.firstText = 451;
         spec.deleteQuestionText = 501;
         spec.pages = {{QStringLiteral("TS_SDO_Read"), 457, {}},
@@ -346,7 +346,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
     case CanopenTable::Pdo:
         spec.file.grids = {sectionGrid("Receive_PDO", pdoColumns(false), pdoRows),
                            sectionGrid("Transmit_PDO", pdoColumns(true), pdoRows)};
-        spec.filePath = [] { return File_PDO_CANopen; };
+        spec.path = &Configuration::File_PDO_CANopen;
         spec.firstText = 392;
         spec.deleteQuestionText = 450;
         spec.clientWidth = 845;
@@ -362,7 +362,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
         grid.rows = restartRows;
         grid.keyColumn = noKeyColumn;
         spec.file.grids = {grid};
-        spec.filePath = [] { return File_ReStart_CANopen; };
+        spec.path = &Configuration::File_ReStart_CANopen;
         spec.firstText = 1600;
         spec.rowButtons = false;
         spec.clientHeight = 336;
@@ -383,7 +383,7 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
         grid.keyColumn = NodeGuardColumn::NodeID;
         grid.keyRule = KeyRule::Trimmed;
         spec.file.grids = {grid};
-        spec.filePath = [] { return File_NodeGuard; };
+        spec.path = &Configuration::File_NodeGuard;
         spec.firstText = 1700;
         spec.deleteQuestionText = 1715;
         spec.clientWidth = 700;

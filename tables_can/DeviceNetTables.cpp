@@ -55,8 +55,8 @@ TableEditorSpec deviceNetNetworkSpec()
     grid.rows = deviceNetSlaveRows;
     grid.keyColumn = DeviceNetColumn::ID;
     spec.file.grids = {grid};
-    spec.filePath = [] { return File_DNETM_Net; };
-    spec.version = deviceNetVersion;
+    spec.path = &Configuration::File_DNETM_Net;
+    spec.version = [](int) { return deviceNetVersion(); };
     spec.check = [](const TableEditorCore &core) { return checkDeviceNetNetwork(core.grid()); };
     spec.firstText = 546;
     spec.deleteQuestionText = 561;

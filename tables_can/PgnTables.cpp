@@ -304,7 +304,7 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
         spec.file.rootElement = QStringLiteral("Receive_J1939");
         columns = receiveJ1939Columns();
         keyColumn = ReceiveJ1939Column::PGN;
-        spec.filePath = [] { return File_J1939_Rec_Frames; };
+        spec.path = &Configuration::File_J1939_Rec_Frames;
         spec.firstText = 583;
         spec.deleteQuestionText = 605;
         spec.clientWidth = 876;
@@ -313,7 +313,7 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
         spec.file.rootElement = QStringLiteral("Receive_NMEA_2000");
         columns = receiveNMEAColumns();
         keyColumn = ReceiveNMEAColumn::PGN;
-        spec.filePath = [] { return File_NMEA_Rec_Frames; };
+        spec.path = &Configuration::File_NMEA_Rec_Frames;
         spec.firstText = 197;
         spec.deleteQuestionText = 220;
         spec.clientWidth = 810;
@@ -324,7 +324,7 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
         spec.file.afterRowRead = readOlderTransmitJ1939;
         columns = transmitJ1939Columns();
         keyColumn = TransmitJ1939Column::PGN;
-        spec.filePath = [] { return File_J1939_Send_Frames; };
+        spec.path = &Configuration::File_J1939_Send_Frames;
         spec.firstText = 606;
         spec.deleteQuestionText = 631;
         spec.clientWidth = 800;
@@ -333,14 +333,14 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
         spec.file.rootElement = QStringLiteral("Receive_NMEA_2000");
         columns = transmitNMEAColumns();
         keyColumn = TransmitNMEAColumn::PGN;
-        spec.filePath = [] { return File_NMEA_Send_Frames; };
+        spec.path = &Configuration::File_NMEA_Send_Frames;
         spec.firstText = 221;
         spec.deleteQuestionText = 246;
         spec.clientWidth = 810;
         break;
     }
     spec.file.grids = {TableGridSpec{QString(), columns, pgnTableRows, keyColumn}};
-    spec.version = [table] { return pgnTableVersion(table, Product_Type); };
+    spec.version = [table](int type) { return pgnTableVersion(table, type); };
     spec.check = [table](const TableEditorCore &core) { return checkPgnTable(table, core.grid()); };
     return spec;
 }

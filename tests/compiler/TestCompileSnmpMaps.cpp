@@ -238,7 +238,7 @@ TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
         compiled.append(QString::fromLatin1(records.mid(record * 48 + 12, 16).constData()));
     EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
 
-    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
+    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
     editor.load(File_SNMP_Trap);
     const GridModel &grid = editor.grid(0);
     QStringList ticked;

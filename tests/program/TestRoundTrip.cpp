@@ -289,15 +289,15 @@ Editor tableEditor(const char *name, const char *button, const char *fileName,
     return {
         .name = QLatin1String(name),
         .button = QLatin1String(button),
-        .savedPath = [make] { return make().filePath(); },
+        .savedPath = [make] { return stateInGlobals().configuration.*make().path; },
         .files = {{QLatin1String(fileName), make().file.rootElement}, parGen},
         .run =
             [make] {
                 const TableEditorSpec spec = make();
-                TableEditorCore core(spec.file);
-                const TableLoadResult load = core.load(spec.filePath());
+                TableEditorCore core(spec.file, Product_Type);
+                const TableLoadResult load = core.load(stateInGlobals().configuration.*spec.path);
                 QString error;
-                const bool saved = core.save(spec.filePath(), spec.version(), &error);
+                const bool saved = core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error);
                 return Outcome{loadText(load), saveText(saved, error)};
             },
     };

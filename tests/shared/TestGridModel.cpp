@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        Row_Clipboard.clear();
     }
 
     // Fills row r with "k<r>", "A", "Y", "h<r>", "N".
@@ -213,43 +212,42 @@ TEST_F(GridModelTest, CopyAndPaste)
                               }};
 
     // Nothing copied since the editor was shown.
-    EXPECT_FALSE(Grid_Paste_Row(grid, 2, false, prompts));
+    EXPECT_FALSE(Grid_Paste_Row(grid, 2, std::nullopt, prompts));
     EXPECT_EQ(errors, QStringList{"Error!!! Copy a valid row before Paste it"});
     errors.clear();
 
     // A row copied from a grid of another shape.
-    Row_Clipboard = {"a", "b"};
-    EXPECT_FALSE(Grid_Paste_Row(grid, 2, true, prompts));
+    EXPECT_FALSE(Grid_Paste_Row(grid, 2, QStringList{"a", "b"}, prompts));
     EXPECT_EQ(errors, QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
     EXPECT_EQ(grid.rowCells(2), QStringList({"", "", "", "", ""}));
     errors.clear();
 
     // Into an empty row: no question; the hidden column comes along.
-    Grid_Copy_Row(grid, 1);
-    EXPECT_EQ(Row_Clipboard, QStringList({"k2", "A", "Y", "h2", "N"}));
-    EXPECT_TRUE(Grid_Paste_Row(grid, 2, true, prompts));
+    std::optional<QStringList> copied = Grid_Copy_Row(grid, 1);
+    EXPECT_EQ(copied, QStringList({"k2", "A", "Y", "h2", "N"}));
+    EXPECT_TRUE(Grid_Paste_Row(grid, 2, copied, prompts));
     EXPECT_EQ(grid.rowCells(2), QStringList({"k2", "A", "Y", "h2", "N"}));
     EXPECT_TRUE(questions.isEmpty());
 
     // A row whose only non-empty cells are check boxes, or blanks, is not in use.
     grid.setRowCells(3, {" ", "", "Y", "\t", "N"});
-    EXPECT_TRUE(Grid_Paste_Row(grid, 3, true, prompts));
+    EXPECT_TRUE(Grid_Paste_Row(grid, 3, copied, prompts));
     EXPECT_TRUE(questions.isEmpty());
 
     // A row in use: No keeps it, Yes overwrites it.
-    Grid_Copy_Row(grid, 0);
-    EXPECT_FALSE(Grid_Paste_Row(grid, 1, true, prompts));
+    copied = Grid_Copy_Row(grid, 0);
+    EXPECT_FALSE(Grid_Paste_Row(grid, 1, copied, prompts));
     EXPECT_EQ(questions, QStringList{"Row Already used. Do you want to overwrite the values?"});
     EXPECT_EQ(grid.cell(1, 1), "k2");
     answer = true;
-    EXPECT_TRUE(Grid_Paste_Row(grid, 1, true, prompts));
+    EXPECT_TRUE(Grid_Paste_Row(grid, 1, copied, prompts));
     EXPECT_EQ(grid.rowCells(1), grid.rowCells(0));
     EXPECT_TRUE(errors.isEmpty());
 
     // A hidden column alone puts a row in use.
     questions.clear();
     grid.setRowCells(3, {"", "", "", "h", ""});
-    Grid_Paste_Row(grid, 3, true, prompts);
+    Grid_Paste_Row(grid, 3, copied, prompts);
     EXPECT_EQ(questions.size(), 1);
 }
 

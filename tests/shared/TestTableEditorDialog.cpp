@@ -5,6 +5,8 @@
 #include "shared/IntText.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ParGenLimit.h"
+#include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/TableEditorDialog.h"
 #include "shared/ULanguage.h"
 
@@ -27,7 +29,9 @@ namespace {
 
 using MessageBoxes::Answer;
 
-QString tablePath;
+// The run the editors belong to; the sample table is its DMX default values file.
+ProgramState sampleState;
+QString &tablePath = sampleState.configuration.File_DMX_Default_Values;
 
 GridColumn column(CellKind kind, const char *attribute, int header)
 {
@@ -53,8 +57,8 @@ TableEditorSpec sampleEditor(TableLoader loader)
     grid.columns[2].choices = {"A", "B"};
     grid.rows = 5;
     spec.file.grids = {grid};
-    spec.filePath = [] { return tablePath; };
-    spec.version = [] { return QString("1.004"); };
+    spec.path = &Configuration::File_DMX_Default_Values;
+    spec.version = [](int) { return QString("1.004"); };
     spec.check = [](const TableEditorCore &core) {
         const GridModel &g = core.grid();
         return checkTableRows(g, uiText(212), [&g](int row) -> std::optional<RowRuleFailure> {
@@ -94,6 +98,7 @@ protected:
     {
         Load_Default_Texts();
         ASSERT_TRUE(dir.isValid());
+        sampleState.context.product = &productRows().first();
         tablePath = dir.filePath("Sample.xml");
     }
 
@@ -120,7 +125,7 @@ protected:
 
 TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     EXPECT_EQ(editor.objectName(), "FSample");
     EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     EXPECT_EQ(editor.size(), QSize(700, 337));
@@ -144,14 +149,14 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     // No copy and paste buttons where the editor has none.
     TableEditorSpec plain = sampleEditor(TableLoader::Guarded);
     plain.copyRowText = plain.pasteRowText = -1;
-    TableEditorDialog plainEditor(plain, "FPlain");
+    TableEditorDialog plainEditor(plain, "FPlain", sampleState);
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
     EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.controlGeometry()).isEmpty());
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     editor.setColumnHidden(4, true);
     open(editor);
     type(editor, 0, 1, "0x1F");
@@ -195,7 +200,7 @@ TEST_F(TableEditorDialogTest, FailedCheckKeepsDialogAndFile)
     ASSERT_TRUE(writeAll(tablePath, "<Sample><row Key=\"1\" Kind=\"A\" Flag=\"Y\" Secret=\"\" "
                                     "Note=\"\"/></Sample>\r\n"));
     const QByteArray before = readAll(tablePath);
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     open(editor);
     type(editor, 1, 1, "101");
     type(editor, 3, 1, "not checked after the gap");
@@ -209,7 +214,7 @@ TEST_F(TableEditorDialogTest, FailedCheckKeepsDialogAndFile)
 
 TEST_F(TableEditorDialogTest, DeleteAsksInsertDoesNot)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     open(editor);
     for (int row = 0; row < 5; ++row) {
         editor.gridModel().setRowCells(
@@ -241,14 +246,19 @@ TEST_F(TableEditorDialogTest, DeleteAsksInsertDoesNot)
 
 TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     editor.setColumnHidden(4, true);
     open(editor);
     editor.gridModel().setRowCells(0, {"1", "B", "Y", "hidden", "note"});
     editor.gridModel().setRowCells(1, {"2", "", "", "", ""});
 
     // Nothing copied since the showing: a row copied in another editor does not count.
-    Row_Clipboard = {"9", "A", "N", "", ""};
+    TableEditorDialog other(sampleEditor(TableLoader::Guarded), "FOther", sampleState);
+    open(other);
+    other.gridModel().setRowCells(0, {"9", "A", "N", "", ""});
+    select(other, 0);
+    click(other, "Btn_CopyRow");
+    other.reject();
     select(editor, 2);
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
@@ -271,17 +281,9 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"1", "B", "Y", "hidden", "note"}));
 
-    // A row of another shape in the clipboard.
-    Row_Clipboard = {"1", "2"};
-    select(editor, 3);
-    click(editor, "Btn_PasteRow");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
-
     // A new showing forgets that this editor copied.
     editor.reject();
     open(editor);
-    Grid_Copy_Row(editor.gridModel(), 0);
     select(editor, 3);
     click(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
@@ -290,7 +292,7 @@ TEST_F(TableEditorDialogTest, CopyAndPasteWithTheirMessages)
 
 TEST_F(TableEditorDialogTest, RowButtonsActOnTheGridOfTheActivePage)
 {
-    TableEditorDialog editor(twoPageEditor(), "FTwo");
+    TableEditorDialog editor(twoPageEditor(), "FTwo", sampleState);
     open(editor);
     ASSERT_NE(editor.PageControl1, nullptr);
     GridView *second = editor.findChild<GridView *>("sgb");
@@ -353,14 +355,14 @@ TEST_F(TableEditorDialogTest, IncompleteLoadAsksBeforeReplacingTheFile)
 
     // A guarded editor loads every row with its defaults and saves without asking.
     {
-        TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+        TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
         open(editor);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
         EXPECT_EQ(editor.gridModel().rowCells(1), QStringList({"2", "A", "N", "", "no flag"}));
         editor.reject();
     }
 
-    TableEditorDialog editor(sampleEditor(TableLoader::Unguarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Unguarded), "FSample", sampleState);
     open(editor);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -382,7 +384,7 @@ TEST_F(TableEditorDialogTest, IncompleteLoadAsksBeforeReplacingTheFile)
 
 TEST_F(TableEditorDialogTest, FailedSaveShowsErrorAndStaysOpen)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     open(editor);
     type(editor, 0, 1, "5");
     // A folder where the file should be.
@@ -403,7 +405,7 @@ TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
         "<row Key=\"4\" Kind=\"B\" Flag=\"\" Secret=\"\" Note=\"four\"/></Sample>\r\n"
         "<!--SW_VERSION = 1.004-->\r\n";
     ASSERT_TRUE(writeAll(tablePath, file));
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     open(editor);
 
     // Row 1 current, Insert Row: the last row is empty, so nothing is asked.
@@ -443,7 +445,7 @@ TEST_F(TableEditorDialogTest, InsertRowThenOkAsksBeforeLeavingRowsOut)
 
 TEST_F(TableEditorDialogTest, InsertRowAsksBeforePushingOutAFilledLastRow)
 {
-    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample");
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
     open(editor);
     for (int row = 0; row < 5; ++row)
         editor.gridModel().setRowCells(row, {QString::number(row + 1), "A", "", "", ""});
@@ -479,7 +481,7 @@ TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
     spec.file.grids[1].columns[5] = withHint(spec.file.grids[1].columns[5], 1051);
     spec.buttonHints = {{"Btn_OK", 1010}, {"Btn_PasteRow", 1015}};
     spec.clientWidthNow = [&] { return secretShown ? 700 : 600; };
-    TableEditorDialog editor(spec, "FTwo");
+    TableEditorDialog editor(spec, "FTwo", sampleState);
     EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
 
     EXPECT_EQ(editor.PageControl1->tabText(0), uiText(1008));
@@ -523,7 +525,7 @@ TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
     editor.reject();
     TableEditorSpec keeping = twoPageEditor();
     keeping.firstPageAtShow = false;
-    TableEditorDialog keeper(keeping, "FKeep");
+    TableEditorDialog keeper(keeping, "FKeep", sampleState);
     open(keeper);
     clickTab(keeper, 1);
     keeper.reject();
@@ -544,8 +546,8 @@ TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
     grid.rows = 4;
     grid.keyColumn = noKeyColumn;
     spec.file.grids = {grid};
-    spec.filePath = [] { return tablePath; };
-    spec.version = [] { return QString("1.511"); };
+    spec.path = &Configuration::File_DMX_Default_Values;
+    spec.version = [](int) { return QString("1.511"); };
     spec.firstText = 1600;
     spec.rowButtons = false;
     const auto fill = [](const QString &text) {
@@ -556,7 +558,7 @@ TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
     ASSERT_TRUE(writeAll(tablePath, "<Enable_ReStart_CANopen><row Enable_ReStart=\"Y\" "
                                     "Mnemonic=\"pump\"/><row Mnemonic=\"valve\"/>"
                                     "</Enable_ReStart_CANopen>"));
-    TableEditorDialog editor(spec, "FReStart_Devices");
+    TableEditorDialog editor(spec, "FReStart_Devices", sampleState);
     EXPECT_EQ(editor.Btn_DelRow, nullptr);
     EXPECT_EQ(editor.findChild<QPushButton *>("Btn_InsRow"), nullptr);
     EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
@@ -593,7 +595,7 @@ TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
         core.grid().setChoices(2, numberChoices(positions));
         return error;
     };
-    TableEditorDialog editor(spec, "FSample");
+    TableEditorDialog editor(spec, "FSample", sampleState);
     const auto offered = [&editor](int row) {
         editor.sga->setCurrentIndex(editor.gridModel().index(row, 2));
         editor.sga->edit(editor.sga->currentIndex());

@@ -23,8 +23,7 @@ inline auto programGlobals()
                     File_J1939_Rec_Frames, File_J1939_Send_Frames, File_NMEA_Rec_Frames,
                     File_NMEA_Send_Frames, File_SDO_Server_CANopen, File_SDO_Client_CANopen,
                     File_PDO_CANopen, File_ReStart_CANopen, File_NodeGuard, File_M_Bus,
-                    File_ModbusTCPM_SetAccess, File_DMX_Default_Values, File_SNMP_Trap,
-                    Row_Clipboard);
+                    File_ModbusTCPM_SetAccess, File_DMX_Default_Values, File_SNMP_Trap);
 }
 
 // The program keeps its state in globals (product type, workspace folders, open

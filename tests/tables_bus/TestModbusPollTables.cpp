@@ -1,5 +1,6 @@
 #include "tables_bus/ModbusPollTables.h"
 
+#include "shared/Workspace.h"
 #include "shared/GridRows.h"
 #include "shared/ULanguage.h"
 
@@ -61,11 +62,11 @@ protected:
         Editor e;
         e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
         e.spec = modbusPollEditorSpec(file, e.state);
-        e.core = std::make_unique<TableEditorCore>(e.spec.file);
+        e.core = std::make_unique<TableEditorCore>(e.spec.file, Product_Type);
         return e;
     }
 
-    TableLoadResult load(Editor &e) { return e.core->load(e.spec.filePath()); }
+    TableLoadResult load(Editor &e) { return e.core->load(stateInGlobals().configuration.*e.spec.path); }
 
     void writeParGen(const QByteArray &elements)
     {
@@ -528,14 +529,14 @@ TEST_F(ModbusPollTablesTest, FilesReadBackByteForByte)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         Editor e = editor(c.file, c.type);
-        const QString path = e.spec.filePath();
+        const QString path = stateInGlobals().configuration.*e.spec.path;
         copyData(c.fixture, path);
         const TableLoadResult result = load(e);
         EXPECT_TRUE(result.complete) << result.message.toStdString();
         EXPECT_EQ(e.core->grid(modbusReadGrid).usedRowCount(), c.readRows);
         EXPECT_EQ(e.core->grid(modbusWriteGrid).usedRowCount(), c.writeRows);
         QString error;
-        ASSERT_TRUE(e.core->save(path, e.spec.version(), &error)) << error.toStdString();
+        ASSERT_TRUE(e.core->save(path, e.spec.version(Product_Type), &error)) << error.toStdString();
         EXPECT_EQ(readAll(path), readAll(testDataDir("tables_bus") + "/" + c.fixture));
     }
 }
@@ -548,7 +549,7 @@ TEST_F(ModbusPollTablesTest, MissingAttributesTakeTheirDefaultsOrEndTheLoad)
     copyData("only_required_attributes.xml", File_ModbusM_SetAccess);
     ASSERT_TRUE(load(snmp).complete);
     QString error;
-    ASSERT_TRUE(snmp.core->save(File_ModbusM_SetAccess, snmp.spec.version(), &error));
+    ASSERT_TRUE(snmp.core->save(File_ModbusM_SetAccess, snmp.spec.version(Product_Type), &error));
     EXPECT_EQ(readAll(File_ModbusM_SetAccess),
               readAll(testDataDir("tables_bus") + "/only_required_attributes_saved_18.xml"));
 
@@ -589,7 +590,7 @@ TEST_F(ModbusPollTablesTest, RowsStartEnabledButInsertedRowsDoNot)
 
     // A file without rows: both sections written all the same.
     QString error;
-    ASSERT_TRUE(e.core->save(File_ModbusM_SetAccess, e.spec.version(), &error));
+    ASSERT_TRUE(e.core->save(File_ModbusM_SetAccess, e.spec.version(Product_Type), &error));
     EXPECT_EQ(readAll(File_ModbusM_SetAccess),
               "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>\r\n"
               "<!--SW_VERSION = 1.815-->\r\n");

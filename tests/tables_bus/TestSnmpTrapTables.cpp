@@ -144,7 +144,7 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
     auto mapType = std::make_shared<int>(1);
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(snmpTrapEditorSpec(mapType).file);
+        TableEditorCore core(snmpTrapEditorSpec(mapType).file, Product_Type);
         GridModel &read = core.grid(0);
         GridModel &write = core.grid(1);
         // Row 1 of each table is valid; row 2 carries the case.
@@ -168,7 +168,7 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
 TEST_F(SnmpTrapTablesTest, ConversionIsCheckedOnlyWhereItIsShown)
 {
     Product_Type = 18;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file);
+    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file, Product_Type);
     QStringList row = validRead;
     row[SnmpReadColumn::Conversion - 1] = "";
     core.grid(0).setRowCells(0, row);
@@ -197,7 +197,7 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
     Product_Type = 15;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
+        TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
         for (int r = 0; r < 2; ++r) {
             QStringList row = validRead;
             row[SnmpReadColumn::Description - 1] = c.readDescriptions[r];
@@ -217,7 +217,7 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
 TEST_F(SnmpTrapTablesTest, TableEndsAtTheFirstCommunityThatIsBlank)
 {
     Product_Type = 15;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
+    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
     core.grid(0).setRowCells(0, validRead);
     QStringList blank = validRead;
     blank[SnmpReadColumn::Community_Name - 1] = "  ";
@@ -291,7 +291,7 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
 {
     Product_Type = 18;
     const TableEditorSpec spec = snmpTrapEditorSpec(std::make_shared<int>(1));
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     const TableLoadResult loaded = core.load(fixture("snmp_trap.xml"));
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
     EXPECT_EQ(core.grid(0).cell(2, SnmpReadColumn::Community_Name), " public ");
@@ -300,14 +300,14 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
     EXPECT_EQ(core.grid(0).rowCells(3),
               QStringList({"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     QString error;
-    ASSERT_TRUE(core.save(File_SNMP_Trap, spec.version(), &error)) << error.toStdString();
+    ASSERT_TRUE(core.save(File_SNMP_Trap, spec.version(Product_Type), &error)) << error.toStdString();
     EXPECT_EQ(readAll(File_SNMP_Trap), readAll(fixture("snmp_trap.xml")));
 }
 
 TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionIsReported)
 {
     Product_Type = 18;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file);
+    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file, Product_Type);
     const TableLoadResult loaded = core.load(fixture("snmp_trap_missing_attributes.xml"));
     EXPECT_EQ(core.grid(0).rowCells(0),
               QStringList({"Y", "public", "Int", "N", "N", "N", "", "10", "0", "16", "temp1",
@@ -324,7 +324,7 @@ TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionI
 TEST_F(SnmpTrapTablesTest, MBusGatewayKeepsNoWriteObjects)
 {
     Product_Type = 21;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
+    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
     // Neither a missing write section nor write rows in the file concern it.
     EXPECT_TRUE(core.load(fixture("snmp_trap_missing_attributes.xml")).complete);
     EXPECT_TRUE(core.load(fixture("snmp_trap.xml")).complete);

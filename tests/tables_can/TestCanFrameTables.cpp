@@ -48,7 +48,7 @@ protected:
     }
     static QString check(CanFrameTable table, const QList<QStringList> &rows)
     {
-        TableEditorCore core(canFrameEditorSpec(table).file);
+        TableEditorCore core(canFrameEditorSpec(table).file, Product_Type);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkCanFrameTable(table, core.grid());
@@ -155,10 +155,10 @@ TEST_F(CanFrameTablesTest, FilesRoundTripByteForByte)
         Product_Type = c.type;
         const TableEditorSpec spec = canFrameEditorSpec(c.table);
         const QString fixture = testDataDir("tables_can") + "/" + c.fixture;
-        TableEditorCore core(spec.file);
+        TableEditorCore core(spec.file, Product_Type);
         const TableLoadResult loaded = core.load(fixture);
         EXPECT_TRUE(loaded.complete) << loaded.message.toStdString();
-        EXPECT_EQ(core.fileBytes(spec.version()), readAll(fixture));
+        EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), readAll(fixture));
         // Texts stay as typed: hexadecimal, blanks, empty cells.
         EXPECT_EQ(core.grid().cell(1, 1), "$1FFFFFFF");
         EXPECT_EQ(core.grid().cell(2, core.grid().columnCount() - 1), "");
@@ -183,7 +183,7 @@ TEST_F(CanFrameTablesTest, MissingAttributeEndsTheLoadAtItsRow)
         R"x(<row Cob_Id="2" Type="2.0A (11 bits)" Dimension="8" Mnemonic="b"/>)x"
         R"x(<row Cob_Id="3" Type="2.0A (11 bits)" Dimension="8" TimeOut="5" Mnemonic="c"/>)x"
         R"x(</Receive_Frames></PROFINET_to_Receive_CAN>)x"));
-    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file);
+    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file, Product_Type);
     const TableLoadResult result = core.load(File_CAN_Rec_Frames);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("TimeOut")) << result.message.toStdString();
@@ -198,12 +198,12 @@ TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
     Product_Type = 0;
     const auto save = [](CanFrameTable table, const QString &path, int rows) {
         const TableEditorSpec spec = canFrameEditorSpec(table);
-        TableEditorCore core(spec.file);
+        TableEditorCore core(spec.file, Product_Type);
         for (int r = 0; r < rows; ++r)
             core.grid().setRowCells(r,
                                     table == CanFrameTable::Receive ? rx("1", a11) : tx("1", a11));
         QString error;
-        EXPECT_TRUE(core.save(path, spec.version(), &error)) << error.toStdString();
+        EXPECT_TRUE(core.save(path, spec.version(Product_Type), &error)) << error.toStdString();
     };
     save(CanFrameTable::Receive, File_CAN_Rec_Frames, 16);
     save(CanFrameTable::Send, File_CAN_Send_Frames, 1);

@@ -1,5 +1,6 @@
 #include "tables_can/CanopenTables.h"
 
+#include "shared/Workspace.h"
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
@@ -84,7 +85,7 @@ protected:
     static QString check(CanopenTable table, const QList<QStringList> &first,
                          const QList<QStringList> &second = {}, const PositionLimits &limits = {})
     {
-        TableEditorCore core(canopenEditorSpec(table).file);
+        TableEditorCore core(canopenEditorSpec(table).file, Product_Type);
         for (int r = 0; r < first.size(); ++r)
             core.grid(0).setRowCells(r, first.at(r));
         for (int r = 0; r < second.size(); ++r)
@@ -488,13 +489,13 @@ TEST_F(CanopenTablesTest, EditorsLoadTheirLimitsAtEveryLoad)
     // The spec's load reads "ParGen.xml" afresh, and a broken one ends the load unread.
     auto limits = std::make_shared<PositionLimits>();
     const TableEditorSpec spec = canopenEditorSpec(CanopenTable::SdoServer, limits);
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     File_SDO_Server_CANopen = m_dir.filePath("SDO_Server_CANopen.xml");
     ASSERT_TRUE(writeAll(File_SDO_Server_CANopen,
                          readAll(testDataDir("tables_can") + "/SDO_Server_CANopen.xml")));
 
     writeParGen("<PROFINET_NB_IN>3</PROFINET_NB_IN><PROFINET_NB_OUT>4</PROFINET_NB_OUT>");
-    EXPECT_TRUE(core.load(spec.filePath()).complete);
+    EXPECT_TRUE(core.load(stateInGlobals().configuration.*spec.path).complete);
     EXPECT_EQ(limits->PROFINET_NByte_IN, 3);
     EXPECT_EQ(limits->PROFINET_NByte_OUT, 4);
     // Row 2 of the fixture maps positions up to 5.
@@ -502,7 +503,7 @@ TEST_F(CanopenTablesTest, EditorsLoadTheirLimitsAtEveryLoad)
               "Error row 2!! [SDO in Read] Address Byte2 must be between 0 and 2");
 
     ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen"));
-    const TableLoadResult broken = core.load(spec.filePath());
+    const TableLoadResult broken = core.load(stateInGlobals().configuration.*spec.path);
     EXPECT_FALSE(broken.complete);
     EXPECT_FALSE(broken.message.isEmpty());
     EXPECT_TRUE(core.loadIncomplete());
@@ -533,12 +534,12 @@ TEST_F(CanopenTablesTest, EachFileRoundTripsByteForByte)
         Product_Type = c.productType;
 
         const TableEditorSpec spec = canopenEditorSpec(c.table);
-        TableEditorCore core(spec.file);
-        const TableLoadResult loaded = core.load(spec.filePath());
+        TableEditorCore core(spec.file, Product_Type);
+        const TableLoadResult loaded = core.load(stateInGlobals().configuration.*spec.path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(spec.filePath(), spec.version(), &error)) << error.toStdString();
+        ASSERT_TRUE(core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error)) << error.toStdString();
         EXPECT_EQ(readAll(*c.path), readAll(fixture));
     }
 }
@@ -548,7 +549,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
     Product_Type = 8;
     for (CanopenTable table : {CanopenTable::SdoServer, CanopenTable::SdoClient, CanopenTable::Pdo,
                                CanopenTable::NodeGuard}) {
-        TableEditorCore core(canopenEditorSpec(table).file);
+        TableEditorCore core(canopenEditorSpec(table).file, Product_Type);
         const QByteArray expected = [table]() -> QByteArray {
             switch (table) {
             case CanopenTable::SdoServer:
@@ -573,7 +574,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
                                "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"a\"/>"
                                "<row Index=\"0x2001\" SubIndex=\"0\" NByte=\"1\"/>"
                                "</SDO_Read></EtherNetIP_to_SDO_CANopen>"));
-    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer).file);
+    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer).file, Product_Type);
     const TableLoadResult loaded = server.load(path);
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(loaded.message.contains("Address_B1")) << loaded.message.toStdString();
@@ -585,7 +586,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
 TEST_F(CanopenTablesTest, PdoRowsWithoutAddIdLoadUnticked)
 {
     Product_Type = 8;
-    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo).file);
+    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo).file, Product_Type);
     const TableLoadResult loaded =
         core.load(testDataDir("tables_can") + "/PDO_CANopen_without_ADD_ID.xml");
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
@@ -611,7 +612,7 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 {
     Product_Type = 33;
     const TableEditorSpec spec = canopenEditorSpec(CanopenTable::ReStart);
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     const auto restartFile = [](const QStringList &flags, const QStringList &mnemonics) {
         QByteArray xml = "<Enable_ReStart_CANopen>";
         for (int i = 0; i < flags.size(); ++i)
@@ -622,7 +623,7 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 
     // A new configuration: 127 nodes, none restarted.
     EXPECT_TRUE(core.load(m_dir.filePath("ReStart_CANopen.xml")).complete);
-    EXPECT_EQ(core.fileBytes(spec.version()),
+    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)),
               restartFile(QStringList(127, "N"), QStringList(127, "")));
     EXPECT_TRUE(spec.check == nullptr || spec.check(core).ok);
 
@@ -639,12 +640,12 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
     flags[2] = "";
     mnemonics[0] = "one";
     mnemonics[1] = "two";
-    EXPECT_EQ(core.fileBytes(spec.version()), restartFile(flags, mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(flags, mnemonics));
 
     selectClearAllRestart(core.grid(), true);
-    EXPECT_EQ(core.fileBytes(spec.version()), restartFile(QStringList(127, "Y"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(QStringList(127, "Y"), mnemonics));
     selectClearAllRestart(core.grid(), false);
-    EXPECT_EQ(core.fileBytes(spec.version()), restartFile(QStringList(127, "N"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(QStringList(127, "N"), mnemonics));
 
     // More rows than nodes: the load says so, and a save would ask first.
     ASSERT_TRUE(writeAll(path, restartFile(QStringList(128, "Y"), QStringList(128, ""))));

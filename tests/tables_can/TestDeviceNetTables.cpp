@@ -53,7 +53,7 @@ protected:
     }
     static QString check(const QList<QStringList> &rows)
     {
-        TableEditorCore core(deviceNetNetworkSpec().file);
+        TableEditorCore core(deviceNetNetworkSpec().file, Product_Type);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         return checkDeviceNetNetwork(core.grid()).message;
@@ -120,9 +120,9 @@ TEST_F(DeviceNetTest, NetworkFileRoundTripAndMissingAttributes)
 {
     const TableEditorSpec spec = deviceNetNetworkSpec();
     const QString fixture = testDataDir("tables_can") + "/DNETM_Net.xml";
-    TableEditorCore core(spec.file);
+    TableEditorCore core(spec.file, Product_Type);
     ASSERT_TRUE(core.load(fixture).complete);
-    EXPECT_EQ(core.fileBytes(spec.version()), readAll(fixture));
+    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), readAll(fixture));
 
     // The reset flags take "N" when missing; the other attributes end the load.
     writeNet({R"(<row ID="1" NB_IN="2" NB_OUT="3" Mnemonic="a"/>)",

@@ -1,5 +1,6 @@
 #include "tables_can/PgnTables.h"
 
+#include "shared/Workspace.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
@@ -60,7 +61,7 @@ protected:
 
     static QString check(PgnTable table, const QList<QStringList> &rows)
     {
-        TableEditorCore core(pgnEditorSpec(table).file);
+        TableEditorCore core(pgnEditorSpec(table).file, Product_Type);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkPgnTable(table, core.grid());
@@ -459,7 +460,7 @@ TEST_F(PgnTablesTest, RulesFailInTheirOrder)
           {1, TransmitNMEAColumn::SendTimer, "65535", ""}}},
     };
     for (const Case &c : cases) {
-        TableEditorCore core(pgnEditorSpec(c.table).file);
+        TableEditorCore core(pgnEditorSpec(c.table).file, Product_Type);
         for (int r = 0; r < c.rows.size(); ++r)
             core.grid().setRowCells(r, c.rows.at(r));
         for (const Step &step : c.steps) {
@@ -494,19 +495,19 @@ TEST_F(PgnTablesTest, EachFileRoundTripsByteForByte)
         Product_Type = c.productType;
 
         const TableEditorSpec spec = pgnEditorSpec(c.table);
-        TableEditorCore core(spec.file);
-        const TableLoadResult loaded = core.load(spec.filePath());
+        TableEditorCore core(spec.file, Product_Type);
+        const TableLoadResult loaded = core.load(stateInGlobals().configuration.*spec.path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(spec.filePath(), spec.version(), &error)) << error.toStdString();
+        ASSERT_TRUE(core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error)) << error.toStdString();
         EXPECT_EQ(readAll(*c.path), readAll(fixture));
     }
 }
 
 TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 {
-    TableEditorCore receive(pgnEditorSpec(PgnTable::ReceiveJ1939).file);
+    TableEditorCore receive(pgnEditorSpec(PgnTable::ReceiveJ1939).file, Product_Type);
     TableLoadResult loaded =
         receive.load(testDataDir("tables_can") + "/J1939_Rec_Frames_missing_attributes.xml");
     EXPECT_TRUE(loaded.complete);
@@ -518,7 +519,7 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 
     // Older transmit rows: T_Type decides the sending condition, an absent or empty
     // Num Byte is a whole frame; saving writes the three flags and no T_Type.
-    TableEditorCore transmit(pgnEditorSpec(PgnTable::TransmitJ1939).file);
+    TableEditorCore transmit(pgnEditorSpec(PgnTable::TransmitJ1939).file, Product_Type);
     loaded = transmit.load(testDataDir("tables_can") + "/J1939_Send_Frames_T_Type.xml");
     EXPECT_TRUE(loaded.complete);
     using namespace TransmitJ1939Column;
@@ -540,7 +541,7 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
         << saved.toStdString();
 
     // NMEA 2000 transmit rows keep an absent Num Byte empty.
-    TableEditorCore nmea(pgnEditorSpec(PgnTable::TransmitNMEA).file);
+    TableEditorCore nmea(pgnEditorSpec(PgnTable::TransmitNMEA).file, Product_Type);
     QTemporaryDir dir;
     ASSERT_TRUE(
         writeAll(dir.filePath("n.xml"), "<Receive_NMEA_2000><row PGN=\"1\"/></Receive_NMEA_2000>"));
