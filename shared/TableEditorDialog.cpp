@@ -86,7 +86,8 @@ void TableEditorDialog::resizeEvent(QResizeEvent *event)
 void TableEditorDialog::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title =
+        m_state ? createTitlePanel(this, *m_state->context.product) : createTitlePanel(this);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 

@@ -590,10 +590,22 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
     return panel;
 }
 
+TitlePanel createTitlePanel(QWidget *form, const ProductInfo &product, int codePointSize)
+{
+    TitlePanel panel = createTitlePanel(form, codePointSize);
+    setLabelText(panel.L_SW_Code, QString::fromLatin1(product.swCode));
+    return panel;
+}
+
 int titleCodePointSize2004Small()
 {
     const ProductInfo *product = productInfo(Product_Type);
-    return product && product->longModelCode ? 18 : 24;
+    return product ? titleCodePointSize2004Small(*product) : 24;
+}
+
+int titleCodePointSize2004Small(const ProductInfo &product)
+{
+    return product.longModelCode ? 18 : 24;
 }
 
 QIcon standardIcon(QStyle::StandardPixmap icon)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStyle>
 
+struct ProductInfo;
 class QHelpEvent;
 class QLabel;
 class QPushButton;
@@ -64,9 +65,12 @@ struct TitlePanel
     QLabel *L_SW_Desc;
 };
 TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
+// The same, showing the model code of product.
+TitlePanel createTitlePanel(QWidget *form, const ProductInfo &product, int codePointSize = 24);
 
 // The model code size of the dialogs that use a smaller one for a long model code.
 int titleCodePointSize2004Small();
+int titleCodePointSize2004Small(const ProductInfo &product);
 
 // A standard icon, made once for the whole program, on the GUI thread only. The pictures of
 // the configurator's own buttons (the main window's and the Options arrows) come with the
