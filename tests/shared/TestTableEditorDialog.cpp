@@ -129,7 +129,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     EXPECT_EQ(editor.objectName(), "FSample");
     EXPECT_TRUE(applyGeometry(&editor, editor.controlGeometry()).isEmpty());
     EXPECT_EQ(editor.size(), QSize(700, 337));
-    EXPECT_EQ(editor.L_SW_Code->text(), SW_Code);
+    EXPECT_EQ(editor.L_SW_Code->text(), QLatin1String(sampleState.context.product->swCode));
 
     // Set_Lang: caption, description, buttons and headers from the first text on.
     EXPECT_EQ(editor.windowTitle(), uiText(197));
