@@ -13,21 +13,20 @@ QStringList baseTexts;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Load_Default_Texts();
-    baseTexts = UI_Texts;
+    baseTexts = defaultTexts();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    UI_Texts = baseTexts;
+    QStringList texts = baseTexts;
     const QString path =
         writeFuzzFile(QStringLiteral("Italiano.lng"),
                       QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (!Load_Language_File(path))
+    if (!applyLanguageFile(texts, path))
         __builtin_trap();
     // A file sets entries of the table; it never adds or removes one.
-    if (UI_Texts.size() != baseTexts.size() || Num_Texts != baseTexts.size())
+    if (texts.size() != baseTexts.size())
         __builtin_trap();
     return 0;
 }

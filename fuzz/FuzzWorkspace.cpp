@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     reopenLastConfiguration();
     Set_Files();
-    Load_Language();
+    installUiTexts(languageTexts(Language_Dir, Language_Name));
     return 0;
 }

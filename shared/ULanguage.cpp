@@ -21,9 +21,6 @@ QString Main_Title;
 QString SW_Code;
 QString SW_Desc;
 
-QStringList UI_Texts;
-int Num_Texts = 0;
-
 QString Exe_Dir;
 QString Master_Dir;
 QString Projects_Dir;
@@ -85,7 +82,10 @@ QString decodeWindows1252(const QByteArray &bytes)
     return out;
 }
 
-void applyLine(const QString &rawLine)
+// The texts uiText() reads; see installUiTexts.
+QStringList installedTexts;
+
+void applyLine(QStringList &texts, const QString &rawLine)
 {
     const QString line = trimBlanks(rawLine);
     if (!line.startsWith(QLatin1String("STR")))
@@ -96,7 +96,7 @@ void applyLine(const QString &rawLine)
     // The number runs from after "STR" up to the "=", blanks around it removed, so
     // "STR12 = x" and "STR12=x" both set entry 12.
     const std::optional<qint32> entry = parseDecimalText(trimBlanks(QStringView(line).mid(3, equals - 3)));
-    if (!entry || *entry < 0 || *entry >= Num_Texts || *entry >= UI_Texts.size())
+    if (!entry || *entry < 0 || *entry >= baseTextCount || *entry >= texts.size())
         return;
 
     QString text = trimBlanks(QStringView(line).mid(equals + 1));
@@ -115,7 +115,7 @@ void applyLine(const QString &rawLine)
     const qsizetype end = text.indexOf(pilcrow);
     if (end >= 0)
         text.truncate(end);
-    UI_Texts[*entry] = text;
+    texts[*entry] = text;
 }
 
 // A language file by its byte-order mark, else as UTF-8 when valid, else as
@@ -140,7 +140,7 @@ QString decodeLanguageFile(const QByteArray &bytes)
 }
 
 // Applies every line of a language file's text, in file order.
-void applyLanguageText(const QString &text)
+void applyLanguageText(QStringList &texts, const QString &text)
 {
     qsizetype start = 0;
     const qsizetype size = text.size();
@@ -148,7 +148,7 @@ void applyLanguageText(const QString &text)
         qsizetype end = start;
         while (end < size && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        applyLine(text.mid(start, end - start));
+        applyLine(texts, text.mid(start, end - start));
         if (end >= size)
             break;
         // CR LF, LF and CR each end one line.
@@ -158,16 +158,16 @@ void applyLanguageText(const QString &text)
 
 } // namespace
 
-void Load_Default_Texts()
+QStringList defaultTexts()
 {
-    UI_Texts.clear();
-    UI_Texts.reserve(baseTextCount);
+    QStringList texts;
+    texts.reserve(baseTextCount);
     for (int n = 0; n < baseTextCount; ++n)
-        UI_Texts.append(baseText(n));
-    Num_Texts = baseTextCount;
+        texts.append(baseText(n));
+    return texts;
 }
 
-bool Load_Language_File(const QString &path, QString *error)
+bool applyLanguageFile(QStringList &texts, const QString &path, QString *error)
 {
     QFile file;
     if (!openRegularFile(file, path, error))
@@ -178,31 +178,48 @@ bool Load_Language_File(const QString &path, QString *error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    applyLanguageText(decodeLanguageFile(bytes));
+    applyLanguageText(texts, decodeLanguageFile(bytes));
     return true;
 }
 
-void Load_Language(QString *problem)
+QStringList languageTexts(const QString &languageDir, QString &languageName, QString *problem)
 {
-    Load_Default_Texts();
+    QStringList texts = defaultTexts();
     // The name comes from the settings file; only a plain file name is looked up. The
     // options dialog lists ".lng" in any letter case, so the file is found the same way.
-    const QString chosen =
-        isValidNameComponent(Language_Name) ? languageFilePath(Language_Dir, Language_Name) : QString();
+    const QString chosen = isValidNameComponent(languageName)
+                               ? languageFilePath(languageDir, languageName)
+                               : QString();
     if (!chosen.isEmpty()) {
-        Load_Language_File(chosen, problem);
-        return;
+        applyLanguageFile(texts, chosen, problem);
+        return texts;
     }
-    if (problem && Language_Name != QLatin1String("English"))
+    if (problem && languageName != QLatin1String("English"))
         *problem = QStringLiteral("There is no language file \"%1.lng\" in %2.")
-                       .arg(Language_Name, Language_Dir);
-    Language_Name = QStringLiteral("English");
-    const QString english = languageFilePath(Language_Dir, Language_Name);
+                       .arg(languageName, languageDir);
+    languageName = QStringLiteral("English");
+    const QString english = languageFilePath(languageDir, languageName);
     if (!english.isEmpty())
-        Load_Language_File(english);
+        applyLanguageFile(texts, english);
+    return texts;
+}
+
+void installUiTexts(const QStringList &texts)
+{
+    installedTexts = texts;
+}
+
+const QStringList &installedUiTexts()
+{
+    return installedTexts;
+}
+
+void Load_Default_Texts()
+{
+    installUiTexts(defaultTexts());
 }
 
 QString uiText(int n)
 {
-    return UI_Texts.value(n);
+    return installedTexts.value(n);
 }

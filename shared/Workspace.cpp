@@ -160,7 +160,7 @@ ProgramContext contextInGlobals()
         .product = productInfo(Product_Type),
         .workspace = {Exe_Dir, Master_Dir, Projects_Dir, Language_Dir},
         .settings = settingsInGlobals(),
-        .UI_Texts = UI_Texts,
+        .UI_Texts = installedUiTexts(),
     };
 }
 
@@ -297,26 +297,35 @@ QString asSentence(const QString &message)
 WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
                               WorkspaceFolders folders)
 {
-    Product_Type = product.type;
-    switch (folders) {
-    case WorkspaceFolders::Create:
-        initWorkspace(exeDir);
-        break;
-    case WorkspaceFolders::Leave:
-        setWorkspacePaths(exeDir);
-        break;
-    }
     WorkspaceStart start;
+    ProgramContext &context = start.context;
+    context.product = &product;
+    context.workspace = workspaceAt(exeDir);
+    if (folders == WorkspaceFolders::Create) {
+        for (const QString &dir : {context.workspace.Master_Dir, context.workspace.Projects_Dir,
+                                   context.workspace.Language_Dir})
+            QDir().mkpath(dir);
+    }
     QString problem;
-    readSettingsFile(&problem);
+    const std::optional<ProgramSettings> settings =
+        readSettings(context.workspace.Exe_Dir + QLatin1Char('/') + settingsFileName, &problem);
+    context.settings = settings.value_or(defaultSettings());
     if (!problem.isEmpty())
         start.problems.append(asSentence(problem) + QStringLiteral(" The default settings are used."));
-    setProductIdentity();
     problem.clear();
-    Load_Language(&problem);
+    context.UI_Texts =
+        languageTexts(context.workspace.Language_Dir, context.settings.Language_Name, &problem);
     if (!problem.isEmpty())
         start.problems.append(asSentence(problem) + QStringLiteral(" The texts are in English."));
-    start.context = contextInGlobals();
+    installUiTexts(context.UI_Texts);
+
+    // The windows that still read the globals find the same values there.
+    Product_Type = product.type;
+    putWorkspaceInGlobals(context.workspace);
+    putSettingsInGlobals(context.settings);
+    if (!settings)
+        Project_Dir.clear();
+    setProductIdentity();
     return start;
 }
 

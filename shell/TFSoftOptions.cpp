@@ -286,10 +286,8 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = chosen;
 
     // The texts change now; the stored choice changes only with OK.
-    const QString remembered = Language_Name;
-    Language_Name = chosen;
-    Load_Language();
-    Language_Name = remembered;
+    QString shown = chosen;
+    installUiTexts(languageTexts(Language_Dir, shown));
 
     if (m_mainWindow)
         m_mainWindow->Change_Language();

@@ -200,7 +200,7 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir, const ProductInfo &p
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_state.context.product = &product;
-    UI_Texts.clear();
+    installUiTexts(QStringList());
     createControls();
     applyLayout();
     centreOnScreen();

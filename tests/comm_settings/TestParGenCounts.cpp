@@ -457,8 +457,7 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
     // Several messages read alike (every group's "IP Address 1"): number each one.
     const ScopedGlobals globals;
     Load_Default_Texts();
-    for (qsizetype n = 0; n < UI_Texts.size(); ++n)
-        UI_Texts[n].prepend(QStringLiteral("#%1 ").arg(n));
+    setEveryUiText([](int n, const QString &text) { return QStringLiteral("#%1 ").arg(n) + text; });
     for (const OrderCase &c : orderCases()) {
         ScopedGlobals scope(c.type);
         ParGenValues values;

@@ -460,8 +460,8 @@ TEST_F(ParGenDialog, PortRowByProductType)
 
 TEST_F(ParGenDialog, TextsComeFromTheTextTable)
 {
-    UI_Texts[125] = QStringLiteral("NMEA <b>box</b>");
-    UI_Texts[86] = QStringLiteral("Communication");
+    setUiText(125, QStringLiteral("NMEA <b>box</b>"));
+    setUiText(86, QStringLiteral("Communication"));
     open(7);
     EXPECT_EQ(m_dialog->windowTitle(), "Communication");
     EXPECT_EQ(child<QGroupBox>("GB_NMEA2000")->title(), "NMEA <b>box</b>");
@@ -470,7 +470,7 @@ TEST_F(ParGenDialog, TextsComeFromTheTextTable)
     EXPECT_EQ(child<QPushButton>("Btn_PROFINET_Collapse")->toolTip(), uiText(978));
 
     // A language change while the dialog lives.
-    UI_Texts[127] = QStringLiteral("Zeit");
+    setUiText(127, QStringLiteral("Zeit"));
     m_dialog->Set_Lang();
     EXPECT_EQ(child<QLabel>("L_NMEA_TO")->text(), "Zeit");
 

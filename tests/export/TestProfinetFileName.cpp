@@ -107,8 +107,8 @@ TEST_F(ProfinetFileNameTest, TextsComeFromTheTextTable)
     EXPECT_EQ(form.L_XML_Fix2->text(), "-20270305.xml");
     EXPECT_EQ(form.E_XML_User->text(), "");
 
-    UI_Texts[190] = "Nome del file";
-    UI_Texts[195] = "Annulla";
+    setUiText(190, "Nome del file");
+    setUiText(195, "Annulla");
     form.Set_Lang();
     EXPECT_EQ(form.L_Select_Name->text(), "Nome del file");
     EXPECT_EQ(form.Btn_Cancel->text(), "Annulla");

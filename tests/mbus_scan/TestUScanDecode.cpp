@@ -788,10 +788,10 @@ TEST_F(ScanWindowTest, LanguageChangeRefillsTheListsAndTexts)
     open();
     window->CB_ScanBy->setCurrentIndex(1);
     window->CB_ScanMethod->setCurrentIndex(1);
-    UI_Texts[1203] = "Suchen nach";
-    UI_Texts[1232] = "Kabel";
-    UI_Texts[1300] = "Schluessel";
-    UI_Texts[1504] = "Zaehler";
+    setUiText(1203, "Suchen nach");
+    setUiText(1232, "Kabel");
+    setUiText(1300, "Schluessel");
+    setUiText(1504, "Zaehler");
     for (LangWindow *w : std::initializer_list<LangWindow *>{window.get(), &keyDialog,
                                                              &startAddresses, &startRegister})
         w->Set_Lang();

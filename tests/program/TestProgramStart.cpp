@@ -122,8 +122,7 @@ protected:
     void changeLanguage()
     {
         Load_Default_Texts();
-        for (QString &text : UI_Texts)
-            text = QStringLiteral("<%1>").arg(text);
+        setEveryUiText([](int, const QString &text) { return QStringLiteral("<%1>").arg(text); });
         m_program->mainWindow()->Change_Language();
     }
 

@@ -96,7 +96,7 @@ TEST_F(LanguageFolderTest, LanguageWithUpperCaseExtensionLoads)
     ASSERT_TRUE(writeAll(path("Deutsch.LNG"), "STR17 = Neue Konfiguration\r\n"));
     Language_Dir = m_dir.path();
     Language_Name = "Deutsch";
-    Load_Language();
+    installUiTexts(languageTexts(Language_Dir, Language_Name));
     EXPECT_EQ(Language_Name, "Deutsch");
     EXPECT_EQ(uiText(17), "Neue Konfiguration");
 }

@@ -40,7 +40,8 @@ TEST(RegularFile, SpecialFilesAreRefusedAtOnceByEveryReader)
         EXPECT_FALSE(readXmlFile(path, handler, &error));
         EXPECT_EQ(error, expected);
 
-        EXPECT_FALSE(Load_Language_File(path));
+        QStringList texts;
+        EXPECT_FALSE(applyLanguageFile(texts, path));
     }
 }
 

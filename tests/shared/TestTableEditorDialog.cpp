@@ -142,7 +142,7 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     EXPECT_EQ(editor.Btn_PasteRow->text(), uiText(1007));
     EXPECT_EQ(editor.gridModel().headerData(5, Qt::Horizontal).toString(), "Mnemonic");
 
-    UI_Texts[204] = "Schlüssel";
+    setUiText(204, "Schlüssel");
     editor.Set_Lang();
     EXPECT_EQ(editor.gridModel().headerData(1, Qt::Horizontal).toString(), "Schlüssel");
 
@@ -491,7 +491,7 @@ TEST_F(TableEditorDialogTest, PagesColumnsHintsAndWidthFollowTheSpec)
     EXPECT_EQ(editor.core().grid(1).headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
               "Insert a Description of SNMP Trap");
     EXPECT_FALSE(editor.core().grid(0).headerData(5, Qt::Horizontal, Qt::ToolTipRole).isValid());
-    UI_Texts[1009] = "Seite 2";
+    setUiText(1009, "Seite 2");
     editor.Set_Lang();
     EXPECT_EQ(editor.PageControl1->tabText(1), "Seite 2");
 

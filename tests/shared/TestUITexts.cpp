@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        Language_Dir = m_dir.path();
-        Load_Default_Texts();
+        texts = defaultTexts();
     }
 
     // Applies one language file's content, given as the bytes on disk.
@@ -23,16 +22,16 @@ protected:
     {
         const QString path = m_dir.filePath("Test.lng");
         ASSERT_TRUE(writeAll(path, bytes));
-        ASSERT_TRUE(Load_Language_File(path));
+        ASSERT_TRUE(applyLanguageFile(texts, path));
     }
 
     QTemporaryDir m_dir;
+    QStringList texts;
 };
 
 TEST_F(UITextsTest, BaseTextsFillEveryEntry)
 {
-    EXPECT_EQ(Num_Texts, 2100);
-    ASSERT_EQ(UI_Texts.size(), 2100);
+    ASSERT_EQ(texts.size(), 2100);
     const std::pair<int, QString> spots[] = {
         {0, "Begin"},
         {9, "None Configuration Opened "},
@@ -56,9 +55,9 @@ TEST_F(UITextsTest, BaseTextsFillEveryEntry)
         {2099, " "},
     };
     for (const auto &[entry, text] : spots)
-        EXPECT_EQ(UI_Texts.at(entry), text) << entry;
+        EXPECT_EQ(texts.at(entry), text) << entry;
     int blanks = 0;
-    for (const QString &text : UI_Texts) {
+    for (const QString &text : texts) {
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(text.contains('\n') || text.contains('\r'));
         blanks += text == " " ? 1 : 0;
@@ -66,13 +65,15 @@ TEST_F(UITextsTest, BaseTextsFillEveryEntry)
     EXPECT_EQ(blanks, 801);
 }
 
-TEST_F(UITextsTest, ReloadStartsAgainFromBaseTexts)
+TEST_F(UITextsTest, InstalledTextsAreWhatUiTextReads)
 {
     load("STR0 = Anfang\r\n");
-    EXPECT_EQ(UI_Texts.at(0), "Anfang");
+    installUiTexts(texts);
+    EXPECT_EQ(uiText(0), "Anfang");
+    EXPECT_EQ(uiText(2100), "");
     Load_Default_Texts();
-    EXPECT_EQ(UI_Texts.at(0), "Begin");
-    EXPECT_EQ(UI_Texts.size(), 2100);
+    EXPECT_EQ(uiText(0), "Begin");
+    EXPECT_EQ(installedUiTexts().size(), 2100);
 }
 
 struct LineCase
@@ -110,21 +111,21 @@ TEST_F(UITextsTest, LanguageLineRules)
 {
     for (const LineCase &c : lineCases) {
         SCOPED_TRACE(c.name);
-        Load_Default_Texts();
-        const QString base = UI_Texts.at(c.entry);
+        texts = defaultTexts();
+        const QString base = texts.at(c.entry);
         load(QByteArray(c.line) + "\r\n");
-        EXPECT_EQ(UI_Texts.at(c.entry), c.expected ? QString::fromUtf8(c.expected) : base);
-        EXPECT_EQ(UI_Texts.size(), 2100);
+        EXPECT_EQ(texts.at(c.entry), c.expected ? QString::fromUtf8(c.expected) : base);
+        EXPECT_EQ(texts.size(), 2100);
     }
 }
 
 TEST_F(UITextsTest, LaterLineWinsAndEveryLineEndCounts)
 {
     load("STR12 = first\rSTR13 = cr\nSTR14 = lf\r\nSTR12 = second\r\n\r\nSTR15 = last");
-    EXPECT_EQ(UI_Texts.at(12), "second");
-    EXPECT_EQ(UI_Texts.at(13), "cr");
-    EXPECT_EQ(UI_Texts.at(14), "lf");
-    EXPECT_EQ(UI_Texts.at(15), "last");
+    EXPECT_EQ(texts.at(12), "second");
+    EXPECT_EQ(texts.at(13), "cr");
+    EXPECT_EQ(texts.at(14), "lf");
+    EXPECT_EQ(texts.at(15), "last");
 }
 
 TEST_F(UITextsTest, DecodesByByteOrderMarkThenUtf8ThenWindows1252)
@@ -133,29 +134,29 @@ TEST_F(UITextsTest, DecodesByByteOrderMarkThenUtf8ThenWindows1252)
     const QString line = QStringLiteral("STR20 = ") + expected + QStringLiteral("\r\n");
 
     load("\xEF\xBB\xBF" + line.toUtf8());
-    EXPECT_EQ(UI_Texts.at(20), expected) << "UTF-8 with BOM";
+    EXPECT_EQ(texts.at(20), expected) << "UTF-8 with BOM";
 
-    Load_Default_Texts();
+    texts = defaultTexts();
     QByteArray le("\xFF\xFE", 2);
     for (QChar c : line)
         le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     load(le);
-    EXPECT_EQ(UI_Texts.at(20), expected) << "UTF-16 LE";
+    EXPECT_EQ(texts.at(20), expected) << "UTF-16 LE";
 
-    Load_Default_Texts();
+    texts = defaultTexts();
     QByteArray be("\xFE\xFF", 2);
     for (QChar c : line)
         be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     load(be);
-    EXPECT_EQ(UI_Texts.at(20), expected) << "UTF-16 BE";
+    EXPECT_EQ(texts.at(20), expected) << "UTF-16 BE";
 
-    Load_Default_Texts();
+    texts = defaultTexts();
     load(line.toUtf8());
-    EXPECT_EQ(UI_Texts.at(20), expected) << "UTF-8 without BOM";
+    EXPECT_EQ(texts.at(20), expected) << "UTF-8 without BOM";
 
-    Load_Default_Texts();
+    texts = defaultTexts();
     load("STR20 = Gr\xF6\xDF" "e \x80\r\n");
-    EXPECT_EQ(UI_Texts.at(20), expected) << "Windows-1252";
+    EXPECT_EQ(texts.at(20), expected) << "Windows-1252";
 }
 
 TEST_F(UITextsTest, LoadLanguageFallsBackToEnglish)
@@ -163,38 +164,39 @@ TEST_F(UITextsTest, LoadLanguageFallsBackToEnglish)
     ASSERT_TRUE(writeAll(m_dir.filePath("English.lng"), "STR0 = Start\r\n"));
     ASSERT_TRUE(writeAll(m_dir.filePath("Italiano.lng"), "STR0 = Inizio\r\n"));
 
-    Language_Name = "Italiano";
-    Load_Language();
-    EXPECT_EQ(UI_Texts.at(0), "Inizio");
-    EXPECT_EQ(UI_Texts.at(1), "Step 1");
-    EXPECT_EQ(Language_Name, "Italiano");
+    QString name = "Italiano";
+    texts = languageTexts(m_dir.path(), name);
+    EXPECT_EQ(texts.at(0), "Inizio");
+    EXPECT_EQ(texts.at(1), "Step 1");
+    EXPECT_EQ(name, "Italiano");
 
-    Language_Name = "Klingon";
-    Load_Language();
-    EXPECT_EQ(UI_Texts.at(0), "Start");
-    EXPECT_EQ(Language_Name, "English");
+    name = "Klingon";
+    QString problem;
+    texts = languageTexts(m_dir.path(), name, &problem);
+    EXPECT_EQ(texts.at(0), "Start");
+    EXPECT_EQ(name, "English");
+    EXPECT_TRUE(problem.contains("Klingon.lng")) << problem.toStdString();
 
     // A name that is not a plain file name is never looked up as a path.
-    Language_Name = "../Italiano";
-    Load_Language();
-    EXPECT_EQ(UI_Texts.at(0), "Start");
-    EXPECT_EQ(Language_Name, "English");
+    name = "../Italiano";
+    texts = languageTexts(m_dir.path(), name);
+    EXPECT_EQ(texts.at(0), "Start");
+    EXPECT_EQ(name, "English");
 }
 
 TEST_F(UITextsTest, NoLanguageFilesLeavesBaseTexts)
 {
-    Language_Name = "English";
-    UI_Texts.clear();
-    Load_Language();
-    EXPECT_EQ(UI_Texts.size(), 2100);
-    EXPECT_EQ(UI_Texts.at(0), "Begin");
-    EXPECT_EQ(Language_Name, "English");
+    QString name = "English";
+    texts = languageTexts(m_dir.path(), name);
+    EXPECT_EQ(texts.size(), 2100);
+    EXPECT_EQ(texts.at(0), "Begin");
+    EXPECT_EQ(name, "English");
 }
 
 TEST_F(UITextsTest, UnreadableFileLeavesTableAsItWas)
 {
-    EXPECT_FALSE(Load_Language_File(m_dir.filePath("missing.lng")));
-    EXPECT_EQ(UI_Texts.at(0), "Begin");
+    EXPECT_FALSE(applyLanguageFile(texts, m_dir.filePath("missing.lng")));
+    EXPECT_EQ(texts, defaultTexts());
 }
 
 } // namespace

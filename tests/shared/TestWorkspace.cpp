@@ -317,7 +317,7 @@ TEST_F(WorkspaceTest, TheStartReturnsTheContextItReads)
     expected.Enable_Internet = true;
     expected.Enable_DblClick_AutoSize = true;
     EXPECT_EQ(context.settings, expected);
-    EXPECT_EQ(context.UI_Texts.size(), Num_Texts);
+    EXPECT_EQ(context.UI_Texts, installedUiTexts());
     EXPECT_EQ(context.UI_Texts.value(17), "New Configuration");
 }
 

@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
                          "STR38 = Neue Konfiguration anlegen\r\nSTR46 = Konfiguration oeffnen\r\n"
                          "STR9 = Keine Konfiguration\r\nSTR12 = Informationen\r\n"));
     Language_Name = "Deutsch";
-    Load_Language();
+    installUiTexts(languageTexts(Language_Dir, Language_Name));
     main()->Change_Language();
     EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
     EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "NMEA empfangen");
@@ -553,7 +553,7 @@ TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)
     startWithFakes(7);
     m_log->texts.clear();
     Load_Default_Texts();
-    UI_Texts[0] = "Anfang";
+    setUiText(0, "Anfang");
     main()->Change_Language();
     EXPECT_EQ(label("L_Begin"), "Anfang");
     EXPECT_EQ(m_log->texts, order);

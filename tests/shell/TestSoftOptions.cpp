@@ -488,7 +488,7 @@ TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
     // A language file's text is shown as text, never as markup.
     setWebSettings({m_server.address(), 3000});
     m_server.setBody("VER. 9.999");
-    UI_Texts[65] = "<b>Neu</b>";
+    setUiText(65, "<b>Neu</b>");
     QTest::mouseClick(dialog->Btn_Check_Update, Qt::LeftButton);
     EXPECT_TRUE(dialog->LL_Check_Update->text().contains("&lt;b&gt;Neu&lt;/b&gt;"));
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <type_traits>
 
@@ -14,7 +15,7 @@
 // one list, so that a global is never saved without being restored.
 inline auto programGlobals()
 {
-    return std::tie(Product_Type, Main_Title, SW_Code, SW_Desc, UI_Texts, Num_Texts, Exe_Dir,
+    return std::tie(Product_Type, Main_Title, SW_Code, SW_Desc, Exe_Dir,
                     Master_Dir, Projects_Dir, Language_Dir, Project_Name, Project_Dir,
                     Last_IP_Address, Language_Name, Enable_Internet, Enable_Update,
                     Enable_Jump_Field_Tables, Enable_DblClick_AutoSize, File_ParGen,
@@ -38,7 +39,11 @@ public:
     // Also switches to a product type, for one case of a table of types.
     explicit ScopedGlobals(int productType) { Product_Type = productType; }
 
-    ~ScopedGlobals() { programGlobals() = m_saved; }
+    ~ScopedGlobals()
+    {
+        programGlobals() = m_saved;
+        installUiTexts(m_texts);
+    }
 
     ScopedGlobals(const ScopedGlobals &) = delete;
     ScopedGlobals &operator=(const ScopedGlobals &) = delete;
@@ -48,7 +53,25 @@ private:
     static std::tuple<std::remove_reference_t<Global>...> valuesOf(const std::tuple<Global...> &);
 
     decltype(valuesOf(programGlobals())) m_saved = programGlobals();
+    QStringList m_texts = installedUiTexts();
 };
+
+// Changes one installed UI text for a test, as a language file would.
+inline void setUiText(int n, const QString &text)
+{
+    QStringList texts = installedUiTexts();
+    texts[n] = text;
+    installUiTexts(texts);
+}
+
+// Changes every installed UI text for a test: text(n, the text installed now).
+inline void setEveryUiText(const std::function<QString(int n, const QString &text)> &text)
+{
+    QStringList texts = installedUiTexts();
+    for (int n = 0; n < texts.size(); ++n)
+        texts[n] = text(n, texts.at(n));
+    installUiTexts(texts);
+}
 
 // A test that changes the program's globals: it leaves them as it found them.
 class GlobalsTest : public ::testing::Test

@@ -392,8 +392,7 @@ QByteArray netRow(int id, int in, int out)
 TEST_F(CanEditorsTest, OffsetsWindow)
 {
     Product_Type = 1;
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     TFDefOffset dialog;
     EXPECT_EQ(dialog.objectName(), "FDefOffset");
     EXPECT_EQ(dialog.size(), QSize(482, 610));

@@ -142,8 +142,7 @@ QString kindsOf(const GridModel &grid)
 TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
 {
     // Marker texts show which entry each caption, header and question is read from.
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     const auto marker = [](int entry) { return QString("#%1").arg(entry); };
     for (const EditorCase &c : editorCases()) {
         SCOPED_TRACE(c.objectName);

@@ -322,8 +322,7 @@ TEST_F(CanopenTablesTest, EveryRuleReadsItsOwnEntry)
 {
     // Marker texts show which entry each message is built from, since many share their
     // English wording; positions end with the largest one allowed (limits 10 and 20).
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     const PositionLimits limits{10, 20};
     struct Case
     {

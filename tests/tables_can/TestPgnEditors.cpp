@@ -143,8 +143,7 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
 {
     // Captions, headers and questions of the four editors share their English wording;
     // marker texts show which entry each one is read from.
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     struct Case
     {
         std::function<TableEditorDialog *()> create;
@@ -304,9 +303,9 @@ TEST_F(PgnEditorsTest, RowButtonsAskWithTheEditorsTexts)
 TEST_F(PgnEditorsTest, LanguageChangeReachesEveryText)
 {
     TFReceiveNMEA editor;
-    UI_Texts[197] = "Ricezione NMEA 2000";
-    UI_Texts[201] = "Cancella riga";
-    UI_Texts[211] = "Mnemonico";
+    setUiText(197, "Ricezione NMEA 2000");
+    setUiText(201, "Cancella riga");
+    setUiText(211, "Mnemonico");
     editor.Set_Lang();
     EXPECT_EQ(editor.windowTitle(), "Ricezione NMEA 2000");
     EXPECT_EQ(editor.Btn_DelRow->text(), "Cancella riga");

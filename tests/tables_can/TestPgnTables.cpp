@@ -374,8 +374,7 @@ TEST_F(PgnTablesTest, SingleFrameAndFastPacketRulesReadTheirOwnEntries)
 {
     // The J1939 and NMEA 2000 entries share their English wording; marker texts show
     // which entry a message is read from. (The other rules: RulesFailInTheirOrder.)
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     struct Case
     {
         PgnTable table;
@@ -404,8 +403,7 @@ TEST_F(PgnTablesTest, RulesFailInTheirOrder)
 {
     // Row 2 breaks every rule after row 1 has used up the budget; mending one cell at a
     // time must bring up the rules one after the other, in their order.
-    for (int i = 0; i < UI_Texts.size(); ++i)
-        UI_Texts[i] = QString("#%1").arg(i);
+    setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     struct Step
     {
         int row; // model row of the cell mended before the check
