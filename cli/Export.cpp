@@ -108,19 +108,42 @@ IfExists ifExists(bool force)
 }
 
 // As the window: the lengths are read before the file is chosen.
-bool exportGsd(const QString &path, bool force, QString *error)
+bool exportGsd(const ProductInfo &product, const Configuration &configuration, const QString &path,
+               bool force, QString *error)
 {
     GsdLengths lengths;
-    return readGsdExportLengths(Product_Type, &lengths, error) && mayWrite(path, force, error) &&
-           Write_GSD_File(path, Product_Type, lengths, error, ifExists(force));
+    return readGsdExportLengths(product, configuration, &lengths, error) &&
+           mayWrite(path, force, error) &&
+           Write_GSD_File(path, product.type, lengths, error, ifExists(force));
 }
 
-bool exportMib(const QString &path, bool force, QString *error)
+bool exportMib(const ProductInfo &product, const Configuration &configuration, const QString &path,
+               bool force, QString *error)
 {
     MibObjectLists lists;
     return mibIsOffered(error) && mayWrite(path, force, error) &&
-           Read_SNMP_Trap_Lists(Product_Type, &lists, error) &&
+           Read_SNMP_Trap_Lists(product, configuration, &lists, error) &&
            Write_MIB_File(path, lists, error, ifExists(force));
+}
+
+// The export of kind from the configuration into path, as the window writes it.
+bool writeExport(DescriptionFile kind, const ProductInfo &product,
+                 const Configuration &configuration, const QString &path, bool force,
+                 QString *error)
+{
+    switch (kind) {
+    case DescriptionFile::Gsdml:
+        return mayWrite(path, force, error) &&
+               Write_GSDML(product, configuration, path, error, ifExists(force));
+    case DescriptionFile::Gsd:
+        return exportGsd(product, configuration, path, force, error);
+    case DescriptionFile::Eds:
+        return mayWrite(path, force, error) &&
+               Write_EDS_File(product, configuration, path, error, fileTimeNow(), ifExists(force));
+    case DescriptionFile::Mib:
+        return exportMib(product, configuration, path, force, error);
+    }
+    return false;
 }
 
 } // namespace
@@ -213,30 +236,16 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     if (!openCommandConfiguration(config, &error) || !checkOpenConfigurationProductType(&error))
         return failed(error);
 
+    const ProgramState state = stateInGlobals();
+    const ProductInfo &product = *state.context.product;
     QString path = output;
     if (kind->kind == DescriptionFile::Gsdml && QFileInfo(output).isDir()) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
-        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
+        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(product.type),
                                                           userPart, gsdmlDateSuffix(today)));
     }
-    const bool force = parser.isSet(ForceOption);
-    bool written = false;
-    switch (kind->kind) {
-    case DescriptionFile::Gsdml:
-        written = mayWrite(path, force, &error) &&
-                  Write_GSDML(Product_Type, path, &error, ifExists(force));
-        break;
-    case DescriptionFile::Gsd:
-        written = exportGsd(path, force, &error);
-        break;
-    case DescriptionFile::Eds:
-        written = mayWrite(path, force, &error) &&
-                  Write_EDS_File(Product_Type, path, &error, fileTimeNow(), ifExists(force));
-        break;
-    case DescriptionFile::Mib:
-        written = exportMib(path, force, &error);
-        break;
-    }
+    const bool written = writeExport(kind->kind, product, state.configuration, path,
+                                     parser.isSet(ForceOption), &error);
     if (!written)
         return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);
     // The export itself went to stdout.

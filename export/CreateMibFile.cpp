@@ -9,13 +9,15 @@
 
 #include <QFileInfo>
 
-void Create_MIB_File(QWidget *owner)
+void Create_MIB_File(QWidget *owner, const ProductInfo &product,
+                     const Configuration &configuration)
 {
-    if (!exportableConfiguration(owner))
+    if (!exportableConfiguration(owner, product, configuration))
         return;
     // SaveMIB: the default extension is added to a name typed without one.
     const QString path = FileDialogs::getSaveFileName(
-        owner, QString(), Project_Dir, QStringLiteral("Management Information Base (*.mib)"),
+        owner, QString(), configuration.Project_Dir,
+        QStringLiteral("Management Information Base (*.mib)"),
         QString(), QStringLiteral("mib"));
     if (path.isEmpty())
         return;
@@ -24,6 +26,7 @@ void Create_MIB_File(QWidget *owner)
         return;
     MibObjectLists lists;
     QString error;
-    if (!Read_SNMP_Trap_Lists(Product_Type, &lists, &error) || !Write_MIB_File(path, lists, &error))
+    if (!Read_SNMP_Trap_Lists(product, configuration, &lists, &error) ||
+        !Write_MIB_File(path, lists, &error))
         MessageBoxes::showError(owner, error);
 }

@@ -12,7 +12,8 @@
 
 #include <QFileInfo>
 
-void Create_PROFINET_XML(QWidget *owner, const QString &name)
+void Create_PROFINET_XML(QWidget *owner, const ProductInfo &product,
+                         const Configuration &configuration, const QString &name)
 {
     // The name goes into a path below the folder the user picks: one component only.
     if (!isValidNameComponent(name)) {
@@ -22,7 +23,8 @@ void Create_PROFINET_XML(QWidget *owner, const QString &name)
     // The filter shows files of exactly this name; a blank would split the pattern.
     const QString pattern = QString(name).replace(u' ', u'?');
     const QString chosen = FileDialogs::getSaveFileName(
-        owner, QString(), Project_Dir, QStringLiteral("PROFINET XML (%1)").arg(pattern), name);
+        owner, QString(), configuration.Project_Dir,
+        QStringLiteral("PROFINET XML (%1)").arg(pattern), name);
     if (chosen.isEmpty())
         return;
     const QString path = gsdmlExportPath(chosen, name);
@@ -30,15 +32,16 @@ void Create_PROFINET_XML(QWidget *owner, const QString &name)
         MessageBoxes::ask(owner, uiText(196)) != MessageBoxes::Answer::Yes)
         return;
     QString error;
-    if (!Write_GSDML(Product_Type, path, &error))
+    if (!Write_GSDML(product, configuration, path, &error))
         MessageBoxes::showError(owner, error);
 }
 
-void PROFINET_XML(QWidget *owner, TFProfinetFileName &dialog)
+void PROFINET_XML(QWidget *owner, const ProductInfo &product, const Configuration &configuration,
+                  TFProfinetFileName &dialog)
 {
-    if (!exportableConfiguration(owner))
+    if (!exportableConfiguration(owner, product, configuration))
         return;
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Create_PROFINET_XML(owner, dialog.Name_File_XML);
+    Create_PROFINET_XML(owner, product, configuration, dialog.Name_File_XML);
 }

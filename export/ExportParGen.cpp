@@ -2,7 +2,6 @@
 
 #include "shared/IntText.h"
 #include "shared/RegularFile.h"
-#include "shared/ULanguage.h"
 
 #include <QFileInfo>
 
@@ -11,13 +10,14 @@ bool exportFileExists(const QString &path)
     return !path.isEmpty() && pathExists(path);
 }
 
-bool loadExportParGen(std::optional<XmlElementTexts> *parGen, QString *error)
+bool loadExportParGen(const Configuration &configuration, std::optional<XmlElementTexts> *parGen,
+                      QString *error)
 {
     parGen->reset();
-    if (!exportFileExists(File_ParGen))
+    if (!exportFileExists(configuration.File_ParGen))
         return true;
     XmlElementTexts texts;
-    if (!texts.read(File_ParGen, error))
+    if (!texts.read(configuration.File_ParGen, error))
         return false;
     *parGen = std::move(texts);
     return true;

@@ -4,10 +4,12 @@
 
 #include "shared/MessageBoxes.h"
 
-bool exportableConfiguration(QWidget *owner)
+bool exportableConfiguration(QWidget *owner, const ProductInfo &product,
+                             const Configuration &configuration)
 {
     QString error;
-    if (checkOpenConfigurationProductType(&error))
+    if (checkParGenProductType(configuration.File_ParGen, configuration.Project_Name,
+                               product.type, &error))
         return true;
     MessageBoxes::showError(owner, error);
     return false;

@@ -549,19 +549,19 @@ QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateT
     return out.bytes();
 }
 
-bool Write_EDS_File(int productType, const QString &path, QString *error, const QDateTime &created,
+bool Write_EDS_File(const ProductInfo &product, const Configuration &configuration,
+                    const QString &path, QString *error, const QDateTime &created,
                     IfExists ifExists)
 {
-    if (!edsIdentity(productType)) {
+    if (!edsIdentity(product.type)) {
         if (error)
-            *error = QStringLiteral("The gateway %1 has no EDS file.")
-                         .arg(productGatewayName(productType));
+            *error = QStringLiteral("The gateway %1 has no EDS file.").arg(product.gatewayName());
         return false;
     }
     EdsContent content;
-    if (!Load_PDO_Table(File_PDO_CANopen, &content, error) ||
-        !Load_SDO_Server_Objects(File_SDO_Server_CANopen, &content, error))
+    if (!Load_PDO_Table(configuration.File_PDO_CANopen, &content, error) ||
+        !Load_SDO_Server_Objects(configuration.File_SDO_Server_CANopen, &content, error))
         return false;
     Sort_Sub_Indexs(content.objects);
-    return writeFileWhole(path, edsFileBytes(productType, content, created), error, ifExists);
+    return writeFileWhole(path, edsFileBytes(product.type, content, created), error, ifExists);
 }

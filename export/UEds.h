@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/Configuration.h"
 #include "shared/SourceDate.h"
 
 #include <QByteArray>
@@ -65,10 +66,10 @@ QString edsTime(const QTime &time);
 // without an EDS file.
 QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created);
 
-// Reads the two tables of the open configuration (File_PDO_CANopen,
+// Reads the two tables of the configuration (its File_PDO_CANopen and
 // File_SDO_Server_CANopen) and replaces the file at path whole (or, with IfExists::Keep,
 // writes it only where none stands); nothing is written when anything fails, and the
 // message says why. A type without an EDS file writes nothing and gives false.
-bool Write_EDS_File(int productType, const QString &path, QString *error,
-                    const QDateTime &created = fileTimeNow(),
+bool Write_EDS_File(const ProductInfo &product, const Configuration &configuration,
+                    const QString &path, QString *error, const QDateTime &created = fileTimeNow(),
                     IfExists ifExists = IfExists::Replace);

@@ -356,16 +356,17 @@ void appendModuleDefinitions(QStringList &lines, const GsdLengths &lengths)
 
 } // namespace
 
-bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error)
+bool Read_GSD_Lengths(const ProductInfo &product, const Configuration &configuration,
+                      GsdLengths *lengths, QString *error)
 {
-    const GsdModel *model = gsdModel(productType);
+    const GsdModel *model = gsdModel(product.type);
     if (!model) {
         if (error)
-            *error = noGsdFile(productType);
+            *error = noGsdFile(product.type);
         return false;
     }
     std::optional<XmlElementTexts> parGen;
-    if (!loadExportParGen(&parGen, error))
+    if (!loadExportParGen(configuration, &parGen, error))
         return false;
     const qint32 nbIn = parGenInt(parGen, "PROFIBUS_SLAVE_NB_IN", 0);
     const qint32 nbOut = parGenInt(parGen, "PROFIBUS_SLAVE_NB_OUT", 0);
@@ -376,14 +377,15 @@ bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error)
     return true;
 }
 
-bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error)
+bool readGsdExportLengths(const ProductInfo &product, const Configuration &configuration,
+                          GsdLengths *lengths, QString *error)
 {
-    if (!exportFileExists(File_ParGen)) {
+    if (!exportFileExists(configuration.File_ParGen)) {
         if (error)
             *error = uiText(336);
         return false;
     }
-    return Read_GSD_Lengths(productType, lengths, error);
+    return Read_GSD_Lengths(product, configuration, lengths, error);
 }
 
 QStringList gsdFileLines(int productType, const GsdLengths &lengths)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/Configuration.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,17 +18,19 @@ struct GsdLengths
     qint32 output = 0;
 };
 
-// Reads the lengths from the open configuration's "ParGen.xml" (File_ParGen): input
+// Reads the lengths from the configuration's "ParGen.xml" (its File_ParGen): input
 // PROFIBUS_SLAVE_NB_IN and output PROFIBUS_SLAVE_NB_OUT where the gateway's counts name
 // the data as the master sees it, the other way round otherwise; a missing element or one
 // holding no number gives 0. False with the reason when the file exists but cannot be
 // read, and for a type without a GSD file; a missing file reads as all 0.
-bool Read_GSD_Lengths(int productType, GsdLengths *lengths, QString *error);
+bool Read_GSD_Lengths(const ProductInfo &product, const Configuration &configuration,
+                      GsdLengths *lengths, QString *error);
 
 // The lengths the export writes: without "ParGen.xml" the file would describe a station
 // without data, so its absence is an error here (UI text 336); otherwise as
 // Read_GSD_Lengths.
-bool readGsdExportLengths(int productType, GsdLengths *lengths, QString *error);
+bool readGsdExportLengths(const ProductInfo &product, const Configuration &configuration,
+                          GsdLengths *lengths, QString *error);
 
 // The lines of the file, without line ends; none for a type without a GSD file.
 QStringList gsdFileLines(int productType, const GsdLengths &lengths);

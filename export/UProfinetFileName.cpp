@@ -52,14 +52,15 @@ ProfinetFileNameLayout profinetFileNameLayout(int productType)
             }};
 }
 
-TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
+TFProfinetFileName::TFProfinetFileName(ProgramState &state, QWidget *parent, const QDate &today)
     : QDialog(parent)
+    , m_state(state)
     , m_today(today)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const ProfinetFileNameLayout layout = profinetFileNameLayout(Product_Type);
+    const ProfinetFileNameLayout layout = profinetFileNameLayout(m_state.context.product->type);
     setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
     createControls();
 }
@@ -93,9 +94,10 @@ void TFProfinetFileName::createControls()
     Btn_OK = createButton(P_Button, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
 
-    applyGeometry(this, profinetFileNameLayout(Product_Type).geometry);
+    const int productType = m_state.context.product->type;
+    applyGeometry(this, profinetFileNameLayout(productType).geometry);
 
-    setLabelText(L_XML_Fix1, gsdmlFileNamePrefix(Product_Type));
+    setLabelText(L_XML_Fix1, gsdmlFileNamePrefix(productType));
     fitLabelToWidth(L_XML_Fix1, E_XML_User->x() - L_XML_Fix1->x() - 4);
     setLabelText(L_XML_Fix2, gsdmlDateSuffix(m_today));
 

@@ -3,6 +3,7 @@
 #include "export/GsdmlFileName.h"
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/SourceDate.h"
 #include "shared/WindowBasics.h"
 
@@ -16,16 +17,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Composes the name of the GSDML file: the fixed prefix of the product type, what the
-// user types, and the date the program was started. Created once at program start as
-// "FProfinetFileName"; the caller reads Name_File_XML after OK.
+// Composes the name of the GSDML file: the fixed prefix of the run's product type, what
+// the user types, and the date the program was started. Created once at program start as
+// "FProfinetFileName" on the run's state; the caller reads Name_File_XML after OK.
 class TFProfinetFileName : public QDialog, public LangWindow
 {
     Q_OBJECT
 
 public:
     // today: the date the suffix shows for the rest of the run.
-    explicit TFProfinetFileName(QWidget *parent = nullptr,
+    explicit TFProfinetFileName(ProgramState &state, QWidget *parent = nullptr,
                                 const QDate &today = fileTimeNow().date());
 
     void Set_Lang() override;
@@ -55,6 +56,7 @@ private:
     void FormShow();
     void Btn_OKClick();
 
+    ProgramState &m_state;
     QDate m_today;
 };
 

@@ -6,7 +6,6 @@
 #include "shared/AtomicFile.h"
 #include "shared/IntText.h"
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QFileInfo>
@@ -74,9 +73,9 @@ const SizeRow sizeRows[] = {
 };
 // clang-format on
 
-QString noDocument(int productType)
+QString noDocument(const ProductInfo &product)
 {
-    return QStringLiteral("The gateway %1 has no GSDML file.").arg(productGatewayName(productType));
+    return QStringLiteral("The gateway %1 has no GSDML file.").arg(product.gatewayName());
 }
 
 const SizeRow *sizeRow(int productType)
@@ -219,27 +218,30 @@ bool sumFrameTable(const QString &path, FrameTable table, qint32 *length, QStrin
     return true;
 }
 
-bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
+bool readFrameSizes(const SizeRow &row, const Configuration &configuration, GsdmlValues *values,
+                    QString *error)
 {
     const bool nmea = row.source == SizeSource::NmeaFrames;
     GsdmlValues read;
     // The NMEA 2000 gateway reads its station name before the tables, the J1939
     // gateway after them: with more than one broken file, that decides which one
     // the message names.
-    const auto readStation = [&row, &read, error] {
+    const auto readStation = [&row, &configuration, &read, error] {
         std::optional<XmlElementTexts> parGen;
-        if (!loadExportParGen(&parGen, error))
+        if (!loadExportParGen(configuration, &parGen, error))
             return false;
         read.GSDML_Station_Name = stationName(parGen, row.station);
         return true;
     };
     if (nmea && !readStation())
         return false;
-    if (!sumFrameTable(nmea ? File_NMEA_Rec_Frames : File_J1939_Rec_Frames,
+    if (!sumFrameTable(nmea ? configuration.File_NMEA_Rec_Frames
+                            : configuration.File_J1939_Rec_Frames,
                        nmea ? FrameTable::NmeaReceive : FrameTable::J1939Receive,
                        &read.GSDML_Input_Length, error))
         return false;
-    if (!sumFrameTable(nmea ? File_NMEA_Send_Frames : File_J1939_Send_Frames,
+    if (!sumFrameTable(nmea ? configuration.File_NMEA_Send_Frames
+                            : configuration.File_J1939_Send_Frames,
                        nmea ? FrameTable::NmeaSend : FrameTable::J1939Send,
                        &read.GSDML_Output_Length, error))
         return false;
@@ -251,18 +253,19 @@ bool readFrameSizes(const SizeRow &row, GsdmlValues *values, QString *error)
 
 } // namespace
 
-bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
+bool Read_GSDML_Sizes(const ProductInfo &product, const Configuration &configuration,
+                      GsdmlValues *values, QString *error)
 {
-    const SizeRow *row = sizeRow(productType);
+    const SizeRow *row = sizeRow(product.type);
     if (!row) {
         if (error)
-            *error = noDocument(productType);
+            *error = noDocument(product);
         return false;
     }
     switch (row->source) {
     case SizeSource::J1939Frames:
     case SizeSource::NmeaFrames:
-        return readFrameSizes(*row, values, error);
+        return readFrameSizes(*row, configuration, values, error);
     case SizeSource::ParGen:
     case SizeSource::MBus:
     case SizeSource::Dmx:
@@ -270,7 +273,7 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
     }
 
     std::optional<XmlElementTexts> parGen;
-    if (!loadExportParGen(&parGen, error))
+    if (!loadExportParGen(configuration, &parGen, error))
         return false;
     GsdmlValues read = *values;
     switch (row->source) {
@@ -293,23 +296,24 @@ bool Read_GSDML_Sizes(int productType, GsdmlValues *values, QString *error)
     return true;
 }
 
-bool Write_GSDML(int productType, const QString &path, QString *error, IfExists ifExists)
+bool Write_GSDML(const ProductInfo &product, const Configuration &configuration,
+                 const QString &path, QString *error, IfExists ifExists)
 {
     // A type without a document would otherwise report a file that was never written.
-    if (!gsdmlProduct(productType)) {
+    if (!gsdmlProduct(product.type)) {
         if (error)
-            *error = noDocument(productType);
+            *error = noDocument(product);
         return false;
     }
     // The engineering tool takes a device by its identification; "0x0000" names none.
-    if (!makerSettings().profinetDeviceIds.contains(productType)) {
+    if (!makerSettings().profinetDeviceIds.contains(product.type)) {
         if (error)
             *error = QStringLiteral("The gateway %1 has no PROFINET device ID.")
-                         .arg(productGatewayName(productType));
+                         .arg(product.gatewayName());
         return false;
     }
     GsdmlValues values;
-    if (!Read_GSDML_Sizes(productType, &values, error))
+    if (!Read_GSDML_Sizes(product, configuration, &values, error))
         return false;
-    return writeFileWhole(path, gsdmlDocument(productType, values), error, ifExists);
+    return writeFileWhole(path, gsdmlDocument(product.type, values), error, ifExists);
 }

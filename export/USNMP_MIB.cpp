@@ -7,7 +7,6 @@
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>
@@ -77,19 +76,21 @@ QSet<QString> fixedNames()
 
 } // namespace
 
-bool Read_SNMP_Trap_Lists(int productType, MibObjectLists *lists, QString *error)
+bool Read_SNMP_Trap_Lists(const ProductInfo &product, const Configuration &configuration,
+                          MibObjectLists *lists, QString *error)
 {
     *lists = MibObjectLists();
-    if (!exportFileExists(File_SNMP_Trap))
+    const QString &path = configuration.File_SNMP_Trap;
+    if (!exportFileExists(path))
         return true;
     XmlTable table;
-    if (!table.read(File_SNMP_Trap, error))
+    if (!table.read(path, error))
         return false;
     MibObjectLists read;
-    if (!readSection(table, "SNMP_Trap_Read", &read.read, File_SNMP_Trap, error))
+    if (!readSection(table, "SNMP_Trap_Read", &read.read, path, error))
         return false;
-    if (snmpWriteObjects(productType) &&
-        !readSection(table, "SNMP_Trap_Write", &read.write, File_SNMP_Trap, error))
+    if (snmpWriteObjects(product.type) &&
+        !readSection(table, "SNMP_Trap_Write", &read.write, path, error))
         return false;
     *lists = read;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/Configuration.h"
 
 #include <QList>
 #include <QString>
@@ -25,11 +26,12 @@ struct MibObjectLists
     QList<MibObject> write;
 };
 
-// Reads the enabled rows (Enable "Y" in either case) of the open configuration's
-// "SNMP_Trap.xml" (File_SNMP_Trap) in row order; the write section is not read for an
+// Reads the enabled rows (Enable "Y" in either case) of the configuration's
+// "SNMP_Trap.xml" (its File_SNMP_Trap) in row order; the write section is not read for an
 // agent without write objects. A missing file gives empty lists. A file that cannot be read, or
 // that lacks a section it must have, gives false and the reason.
-bool Read_SNMP_Trap_Lists(int productType, MibObjectLists *lists, QString *error);
+bool Read_SNMP_Trap_Lists(const ProductInfo &product, const Configuration &configuration,
+                          MibObjectLists *lists, QString *error);
 
 // The name of object n (from 1) of a list: its description, or "bufferinval" /
 // "bufferoutval" and n when it has none.

@@ -1,13 +1,14 @@
 // The GSD and MIB exports from the files they read: "ParGen.xml" for the PROFIBUS data
 // lengths and "SNMP_Trap.xml" for the SNMP objects. The first byte chooses the product
-// type. An export either writes its file or says why; a written MIB names no object
+// type among those with either export. An export either writes its file or says why; a written MIB names no object
 // twice.
 
 #include "FuzzSupport.h"
 
 #include "export/UProfibus_GSD.h"
 #include "export/USNMP_MIB.h"
-#include "shared/ULanguage.h"
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,17 +17,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int types[] = {3, 23, 18, 21};
-    Product_Type = types[data[0] % std::size(types)];
+    static const QList<const ProductInfo *> products = [] {
+        QList<const ProductInfo *> exporting;
+        for (const ProductInfo &product : productRows()) {
+            if (product.offers(DescriptionFile::Gsd) || product.offers(DescriptionFile::Mib))
+                exporting.append(&product);
+        }
+        return exporting;
+    }();
+    const ProductInfo &product = *products.at(data[0] % products.size());
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
-    File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    File_SNMP_Trap = writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);
+    Configuration configuration;
+    configuration.File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    configuration.File_SNMP_Trap = writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);
     const QString out = fuzzDir() + QStringLiteral("/out.txt");
     QString error;
 
     GsdLengths lengths;
-    if (Read_GSD_Lengths(Product_Type, &lengths, &error)) {
-        if (!Write_GSD_File(out, Product_Type, lengths, &error) && error.isEmpty())
+    if (Read_GSD_Lengths(product, configuration, &lengths, &error)) {
+        if (!Write_GSD_File(out, product.type, lengths, &error) && error.isEmpty())
             __builtin_trap();
     } else if (error.isEmpty()) {
         __builtin_trap();
@@ -34,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     error.clear();
     MibObjectLists lists;
-    if (!Read_SNMP_Trap_Lists(Product_Type, &lists, &error)) {
+    if (!Read_SNMP_Trap_Lists(product, configuration, &lists, &error)) {
         if (error.isEmpty())
             __builtin_trap();
         return 0;

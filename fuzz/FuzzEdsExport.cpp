@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "export/UEds.h"
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
 #include <QFile>
@@ -17,13 +19,23 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Every gateway with an EDS file reads the two tables the same way.
+    static const ProductInfo *const product = []() -> const ProductInfo * {
+        for (const ProductInfo &row : productRows()) {
+            if (row.offers(DescriptionFile::Eds))
+                return &row;
+        }
+        return nullptr;
+    }();
     const QList<QByteArray> files = splitFuzzInput(data, size, 2);
-    File_PDO_CANopen = writeFuzzFile(QStringLiteral("PDO_CANopen.xml"), files[0]);
-    File_SDO_Server_CANopen = writeFuzzFile(QStringLiteral("SDO_Server_CANopen.xml"), files[1]);
+    Configuration configuration;
+    configuration.File_PDO_CANopen = writeFuzzFile(QStringLiteral("PDO_CANopen.xml"), files[0]);
+    configuration.File_SDO_Server_CANopen =
+        writeFuzzFile(QStringLiteral("SDO_Server_CANopen.xml"), files[1]);
     const QString path = fuzzDir() + QStringLiteral("/out.eds");
     QFile::remove(path);
     QString error;
-    if (!Write_EDS_File(8, path, &error)) {
+    if (!Write_EDS_File(*product, configuration, path, &error)) {
         if (error.isEmpty() || QFileInfo::exists(path))
             __builtin_trap();
         return 0;

@@ -6,8 +6,8 @@
 #include "FuzzSupport.h"
 
 #include "export/UProfinetXML.h"
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 
 #include <QFileInfo>
 
@@ -15,22 +15,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    Product_Type = productTypeFromByte(data[0]);
-    Project_Dir = fuzzDir();
-    Set_Files();
+    const ProductInfo &product = *productInfo(productTypeFromByte(data[0]));
+    const Configuration configuration =
+        configurationAt(&product, QStringLiteral("Fuzz"), fuzzDir());
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    for (const QString *path : {&File_J1939_Rec_Frames, &File_NMEA_Rec_Frames})
+    for (const QString *path :
+         {&configuration.File_J1939_Rec_Frames, &configuration.File_NMEA_Rec_Frames})
         if (!path->isEmpty())
             writeFuzzFile(QFileInfo(*path).fileName(), files[1]);
-    for (const QString *path : {&File_J1939_Send_Frames, &File_NMEA_Send_Frames})
+    for (const QString *path :
+         {&configuration.File_J1939_Send_Frames, &configuration.File_NMEA_Send_Frames})
         if (!path->isEmpty())
             writeFuzzFile(QFileInfo(*path).fileName(), files[2]);
 
     GsdmlValues values;
     QString error;
-    if (Read_GSDML_Sizes(Product_Type, &values, &error)) {
-        (void)gsdmlDocument(Product_Type, values);
+    if (Read_GSDML_Sizes(product, configuration, &values, &error)) {
+        (void)gsdmlDocument(product.type, values);
     } else if (error.isEmpty()) {
         __builtin_trap();
     }

@@ -53,7 +53,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame");
     auto *defOffset = windows.create<TFDefOffset>("FDefOffset");
     auto *deviceNet = windows.create<TFDNet>("FDNet");
-    auto *profinetFileName = windows.create<TFProfinetFileName>("FProfinetFileName");
+    auto *profinetFileName =
+        windows.create<TFProfinetFileName>("FProfinetFileName", windows.state());
     auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
     auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
@@ -81,6 +82,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
     scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);
     // The communication settings size the M-Bus output from the network file.
     setMBusByteCounter(mbusSettingsByteCount);
+
+    // What the windows share; the buttons read it when they run, not now.
+    ProgramState &state = windows.state();
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -144,10 +148,22 @@ ShellParts assembleProgram(ProgramWindows &windows)
                     throw TessalineError(error);
             },
         .PROFINET_XML =
-            [profinetFileName](QWidget *owner) { PROFINET_XML(owner, *profinetFileName); },
-        .Write_EDS_File = [](QWidget *owner, const QString &path) { Write_EDS_File(owner, path); },
-        .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
-        .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
+            [&state, profinetFileName](QWidget *owner) {
+                PROFINET_XML(owner, *state.context.product, state.configuration,
+                             *profinetFileName);
+            },
+        .Write_EDS_File =
+            [&state](QWidget *owner, const QString &path) {
+                Write_EDS_File(owner, *state.context.product, state.configuration, path);
+            },
+        .Create_GSD_File =
+            [&state](QWidget *owner) {
+                Create_GSD_File(owner, *state.context.product, state.configuration);
+            },
+        .Create_MIB_File =
+            [&state](QWidget *owner) {
+                Create_MIB_File(owner, *state.context.product, state.configuration);
+            },
         .Scan_Decode =
             [scanDecode](QWidget *) {
                 scanDecode->XML_Code_Dev = ScanDecode_Device_Code();

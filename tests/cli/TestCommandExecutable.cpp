@@ -243,17 +243,19 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         const QString kindName = QLatin1String(kind);
         QString error;
         bool written = false;
+        const ProgramState state = stateInGlobals();
+        const ProductInfo &product = *state.context.product;
         if (kindName == QLatin1String("gsdml")) {
-            written = Write_GSDML(Product_Type, byCore, &error);
+            written = Write_GSDML(product, state.configuration, byCore, &error);
         } else if (kindName == QLatin1String("gsd")) {
             GsdLengths lengths;
-            written = readGsdExportLengths(Product_Type, &lengths, &error) &&
-                      Write_GSD_File(byCore, Product_Type, lengths, &error);
+            written = readGsdExportLengths(product, state.configuration, &lengths, &error) &&
+                      Write_GSD_File(byCore, product.type, lengths, &error);
         } else if (kindName == QLatin1String("eds")) {
-            written = Write_EDS_File(Product_Type, byCore, &error);
+            written = Write_EDS_File(product, state.configuration, byCore, &error);
         } else {
             MibObjectLists lists;
-            written = Read_SNMP_Trap_Lists(Product_Type, &lists, &error) &&
+            written = Read_SNMP_Trap_Lists(product, state.configuration, &lists, &error) &&
                       Write_MIB_File(byCore, lists, &error);
         }
         if (!written) {

@@ -95,25 +95,27 @@ protected:
     QString exportByWindow(const QString &kind)
     {
         openConfiguration(QStringLiteral("Plant 1"));
+        ProgramState state = stateInGlobals();
+        const ProductInfo &product = *state.context.product;
         const QString folder = workspace + QStringLiteral("/window/");
         if (kind == QLatin1String("gsdml")) {
-            TFProfinetFileName names(nullptr, today);
+            TFProfinetFileName names(state, nullptr, today);
             names.E_XML_User->setText(QStringLiteral("line 2"));
             names.Btn_OK->click();
             // The save dialog only chooses the folder; the name is the one composed.
             FileDialogs::queueFileName(folder + QStringLiteral("typed.xml"));
-            Create_PROFINET_XML(nullptr, names.Name_File_XML);
+            Create_PROFINET_XML(nullptr, product, state.configuration, names.Name_File_XML);
             return folder + names.Name_File_XML;
         }
         const QString path = folder + QStringLiteral("Plant1.") + kind;
         if (kind == QLatin1String("eds")) {
-            Write_EDS_File(nullptr, path);
+            Write_EDS_File(nullptr, product, state.configuration, path);
         } else {
             FileDialogs::queueFileName(path);
             if (kind == QLatin1String("gsd"))
-                Create_GSD_File(nullptr);
+                Create_GSD_File(nullptr, product, state.configuration);
             else
-                Create_MIB_File(nullptr);
+                Create_MIB_File(nullptr, product, state.configuration);
         }
         return path;
     }
@@ -199,13 +201,17 @@ TEST_F(ExportCommandTest, FailuresGiveTheWindowsMessageAndNoFile)
     };
     const auto edsError = [] {
         QString error;
-        EXPECT_FALSE(Write_EDS_File(Product_Type, QStringLiteral("unused"), &error));
+        const ProgramState state = stateInGlobals();
+        EXPECT_FALSE(Write_EDS_File(*state.context.product, state.configuration,
+                                    QStringLiteral("unused"), &error));
         return error;
     };
     const auto mibError = [] {
         MibObjectLists lists;
         QString error;
-        EXPECT_FALSE(Read_SNMP_Trap_Lists(Product_Type, &lists, &error));
+        const ProgramState state = stateInGlobals();
+        EXPECT_FALSE(
+            Read_SNMP_Trap_Lists(*state.context.product, state.configuration, &lists, &error));
         return error;
     };
     const Case cases[] = {

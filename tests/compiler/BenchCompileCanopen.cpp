@@ -124,9 +124,10 @@ BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
 void writeEdsFile(benchmark::State &state)
 {
     const QString path = Project_Dir + QStringLiteral("/gateway.eds");
+    const ProgramState run = stateInGlobals();
     for (auto _ : state) {
         QString error;
-        if (!Write_EDS_File(8, path, &error)) {
+        if (!Write_EDS_File(*productInfo(8), run.configuration, path, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }
@@ -140,7 +141,7 @@ void writeSameEdsBytes(benchmark::State &state)
 {
     const QString exported = Project_Dir + QStringLiteral("/gateway.eds");
     QString error;
-    if (!Write_EDS_File(8, exported, &error)) {
+    if (!Write_EDS_File(*productInfo(8), stateInGlobals().configuration, exported, &error)) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }

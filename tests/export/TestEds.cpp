@@ -57,8 +57,6 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         Load_Default_Texts();
-        File_PDO_CANopen = m_dir.filePath("PDO_CANopen.xml");
-        File_SDO_Server_CANopen = m_dir.filePath("SDO_Server_CANopen.xml");
         m_out = m_dir.filePath("out/gateway.eds");
         ASSERT_TRUE(QDir(m_dir.path()).mkpath("out"));
     }
@@ -66,19 +64,31 @@ protected:
 
     void writeTables(const QByteArray &pdo, const QByteArray &sdo)
     {
-        QFile::remove(File_PDO_CANopen);
-        QFile::remove(File_SDO_Server_CANopen);
+        const QString pdoPath = m_dir.filePath("PDO_CANopen.xml");
+        const QString sdoPath = m_dir.filePath("SDO_Server_CANopen.xml");
+        QFile::remove(pdoPath);
+        QFile::remove(sdoPath);
         if (!pdo.isNull())
-            ASSERT_TRUE(writeAll(File_PDO_CANopen, pdo));
+            ASSERT_TRUE(writeAll(pdoPath, pdo));
         if (!sdo.isNull())
-            ASSERT_TRUE(writeAll(File_SDO_Server_CANopen, sdo));
+            ASSERT_TRUE(writeAll(sdoPath, sdo));
+    }
+
+    // The export into path of the configuration "Plant" in the test's folder, on the row of
+    // type.
+    bool writeEds(int type, const QString &path, QString *error)
+    {
+        const ProductInfo *product = productInfo(type);
+        EXPECT_TRUE(product) << type;
+        return product && Write_EDS_File(*product, configurationAt(product, "Plant", m_dir.path()),
+                                         path, error, created);
     }
 
     // The file exported for type, read back; fails the test when the export fails.
     EdsFile exported(int type = 8)
     {
         QString error;
-        EXPECT_TRUE(Write_EDS_File(type, m_out, &error, created)) << error.toStdString();
+        EXPECT_TRUE(writeEds(type, m_out, &error)) << error.toStdString();
         const EdsFile file = readEds(readAll(m_out));
         expectConsistentEds(file);
         return file;
@@ -89,7 +99,7 @@ protected:
     {
         EXPECT_TRUE(writeAll(m_out, "old file"));
         QString error;
-        EXPECT_FALSE(Write_EDS_File(type, m_out, &error, created));
+        EXPECT_FALSE(writeEds(type, m_out, &error));
         EXPECT_EQ(readAll(m_out), QByteArray("old file"));
         EXPECT_FALSE(error.isEmpty());
         return error;
@@ -104,7 +114,7 @@ TEST_F(EdsTest, SmallConfigurationLineForLine)
     const QString fixture = testDataDir("export") + "/eds_small/";
     writeTables(readAll(fixture + "PDO_CANopen.xml"), readAll(fixture + "SDO_Server_CANopen.xml"));
     QString error;
-    ASSERT_TRUE(Write_EDS_File(8, m_out, &error, created)) << error.toStdString();
+    ASSERT_TRUE(writeEds(8, m_out, &error)) << error.toStdString();
     const QByteArray bytes = readAll(m_out);
     const QList<QByteArray> lines = bytes.split('\n');
     const QList<QByteArray> expected = readAll(fixture + "expected_type8.eds").split('\n');
@@ -361,7 +371,7 @@ TEST_F(EdsTest, TablesTheFileCannotDescribeAreRefused)
     writeTables({}, {});
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("out/folder.eds"));
     QString error;
-    EXPECT_FALSE(Write_EDS_File(8, m_dir.filePath("out/folder.eds"), &error, created));
+    EXPECT_FALSE(writeEds(8, m_dir.filePath("out/folder.eds"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

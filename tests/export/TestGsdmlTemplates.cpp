@@ -559,8 +559,13 @@ TEST_F(GsdmlTemplatesTest, ModbusLayouts)
 
     const GsdmlValues v = values(300, 200, "st");
     const QStringList base = gsdmlLines(7, v);
-    for (int type : {4, 25, 5, 26}) {
+    int modbusTypes = 0;
+    for (int type : gsdmlProductTypes()) {
+        const GsdmlTemplate layout = gsdmlProduct(type)->layout;
+        if (layout != GsdmlTemplate::ModbusMaster && layout != GsdmlTemplate::ModbusSlave)
+            continue;
         SCOPED_TRACE(type);
+        ++modbusTypes;
         const QStringList lines = gsdmlLines(type, v);
         ASSERT_EQ(lines.size(), 170);
         EXPECT_EQ(lines[83], ""); // the empty line after line 83
@@ -575,6 +580,7 @@ TEST_F(GsdmlTemplatesTest, ModbusLayouts)
             EXPECT_EQ(at(n), expected) << "line " << n;
         }
     }
+    EXPECT_GT(modbusTypes, 0);
 }
 
 TEST_F(GsdmlTemplatesTest, TwoTypeLayoutsFollowTheProductType)
@@ -683,7 +689,11 @@ TEST(GsdmlTemplates, TypesWithoutADocumentWriteNothing)
         EXPECT_EQ(gsdmlProduct(type), nullptr);
         EXPECT_TRUE(gsdmlDocument(type, plain).isEmpty());
     }
-    EXPECT_EQ(gsdmlProductTypes().size(), 24);
+    // Nor has a type whose row offers no GSDML file a document row.
+    for (int type : gsdmlProductTypes()) {
+        const ProductInfo *product = productInfo(type);
+        EXPECT_TRUE(product && product->offers(DescriptionFile::Gsdml)) << type;
+    }
 }
 
 TEST(MakerSettings, IdsInTheirGsdmlForm)

@@ -44,15 +44,23 @@ protected:
         Load_Default_Texts();
         setMakerSettings(fixtureMaker());
         ASSERT_TRUE(m_dir.isValid());
-        Product_Type = 23;
-        Project_Dir = m_dir.path();
-        Set_Files();
+        useType(23);
     }
     void TearDown() override { resetMakerSettings(); }
 
+    // The configuration "Plant" in the test's folder, on the row of type.
+    void useType(int type)
+    {
+        m_product = productInfo(type);
+        ASSERT_TRUE(m_product) << type;
+        m_configuration = configurationAt(m_product, "Plant", m_dir.path());
+    }
+
+    void createGsdFile() { Create_GSD_File(nullptr, *m_product, m_configuration); }
+
     void writeParGen(const QByteArray &elements)
     {
-        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen>" + elements +
+        ASSERT_TRUE(writeAll(m_configuration.File_ParGen, "<Par_Gen>" + elements +
                                               "</Par_Gen>\r\n"
                                               "<!--SW_VERSION = 1.000-->\r\n"));
     }
@@ -60,6 +68,8 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
+    const ProductInfo *m_product = nullptr;
+    Configuration m_configuration;
 };
 
 // The lines of the module definitions and slots of a file.
@@ -82,13 +92,13 @@ TEST_F(ProfibusGsdTest, FileOfEachGatewayIsByteForByte)
     };
     for (const auto &[type, fixture] : cases) {
         SCOPED_TRACE(type);
-        Product_Type = type;
+        useType(type);
         writeParGen("<PROFIBUS_SLAVE_NB_IN>10</PROFIBUS_SLAVE_NB_IN>"
                     "<PROFIBUS_SLAVE_NB_OUT>100</PROFIBUS_SLAVE_NB_OUT>");
         FileDialogs::queueFileName(path("plant"));
-        Create_GSD_File(nullptr);
+        createGsdFile();
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
-        EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
+        EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
         EXPECT_EQ(readAll(path("plant.gsd")), readAll(testDataDir("export") + "/" + fixture));
         QFile::remove(path("plant.gsd"));
     }
@@ -162,7 +172,9 @@ TEST_F(ProfibusGsdTest, LengthsFromParGen)
         writeParGen(c.elements);
         GsdLengths lengths{-1, -1};
         QString error;
-        ASSERT_TRUE(Read_GSD_Lengths(c.type, &lengths, &error)) << error.toStdString();
+        useType(c.type);
+        ASSERT_TRUE(Read_GSD_Lengths(*m_product, m_configuration, &lengths, &error))
+            << error.toStdString();
         EXPECT_EQ(lengths.input, c.input);
         EXPECT_EQ(lengths.output, c.output);
     }
@@ -183,15 +195,15 @@ TEST_F(ProfibusGsdTest, ChosenNameGetsTheExtensionOnce)
 TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
 {
     // Without the communication settings: the error, and no dialog.
-    Create_GSD_File(nullptr);
+    createGsdFile();
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error! Please set the Set Communication Parameter before to create the "
                           "GSD file"});
     EXPECT_EQ(FileDialogs::lastDirectory(), "");
 
     // A settings file that is not well-formed: its error, and no dialog.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFIBUS_SLAVE_NB_IN>"));
-    Create_GSD_File(nullptr);
+    ASSERT_TRUE(writeAll(m_configuration.File_ParGen, "<Par_Gen><PROFIBUS_SLAVE_NB_IN>"));
+    createGsdFile();
     QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("ParGen.xml")) << shown.first().toStdString();
@@ -199,20 +211,20 @@ TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
 
     writeParGen("<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN>");
     // Cancel.
-    Create_GSD_File(nullptr);
+    createGsdFile();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.gsd"}, QDir::Files), QStringList());
 
     // An existing file: Enter keeps it, Yes replaces it.
     ASSERT_TRUE(writeAll(path("old.gsd"), "old"));
     FileDialogs::queueFileName(path("old"));
-    Create_GSD_File(nullptr);
+    createGsdFile();
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"File already exists! Do you want to overwrite the file?"});
     EXPECT_EQ(readAll(path("old.gsd")), QByteArray("old"));
     FileDialogs::queueFileName(path("old.gsd"));
     MessageBoxes::queueAnswer(Answer::Yes);
-    Create_GSD_File(nullptr);
+    createGsdFile();
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_TRUE(readAll(path("old.gsd")).startsWith(";\r\n;****"));
 
@@ -220,7 +232,7 @@ TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.gsd"));
     FileDialogs::queueFileName(path("folder.gsd"));
     MessageBoxes::queueAnswer(Answer::Yes);
-    Create_GSD_File(nullptr);
+    createGsdFile();
     shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.last().contains("folder.gsd")) << shown.last().toStdString();
@@ -232,7 +244,7 @@ TEST_F(ProfibusGsdTest, MoreModulesThanAStationHoldsAreRefused)
     writeParGen("<PROFIBUS_SLAVE_NB_IN>12800</PROFIBUS_SLAVE_NB_IN>"
                 "<PROFIBUS_SLAVE_NB_OUT>6400</PROFIBUS_SLAVE_NB_OUT>");
     FileDialogs::queueFileName(path("big"));
-    Create_GSD_File(nullptr);
+    createGsdFile();
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("300 modules")) << shown.first().toStdString();

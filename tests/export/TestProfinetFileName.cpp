@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -35,21 +36,28 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        Load_Default_Texts();
-        SW_Code = "CFG-PnNmea";
-        Project_Dir = m_dir.path();
         useType(7);
     }
 
+    // A run of the program on the row of type, its workspace in the test's folder and the
+    // configuration "Plant" open.
     void useType(int type)
     {
-        Product_Type = type;
-        Set_Files();
+        m_state = stateOn(type, m_dir.path(), "Plant");
+        ASSERT_TRUE(QDir().mkpath(m_state.configuration.Project_Dir));
+    }
+
+    const ProductInfo &product() const { return *m_state.context.product; }
+
+    void createProfinetXml(const QString &name)
+    {
+        Create_PROFINET_XML(nullptr, product(), m_state.configuration, name);
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
+    ProgramState m_state;
 };
 
 QRect geometryOf(const QWidget &form, const char *name)
@@ -70,7 +78,7 @@ TEST_F(ProfinetFileNameTest, LayoutOfTheNarrowAndTheWideForm)
                           Case{26, 550, 189}, Case{29, 550, 189}}) {
         SCOPED_TRACE(c.type);
         useType(c.type);
-        TFProfinetFileName form(nullptr, december15);
+        TFProfinetFileName form(m_state, nullptr, december15);
         EXPECT_EQ(applyGeometry(&form, profinetFileNameLayout(c.type).geometry), QStringList());
         EXPECT_EQ(form.size(), QSize(c.width, 205));
         EXPECT_EQ(geometryOf(form, "P_Title"), QRect(0, 0, c.width, 69));
@@ -92,7 +100,7 @@ TEST_F(ProfinetFileNameTest, LayoutOfTheNarrowAndTheWideForm)
 
 TEST_F(ProfinetFileNameTest, TextsComeFromTheTextTable)
 {
-    TFProfinetFileName form(nullptr, QDate(2027, 3, 5));
+    TFProfinetFileName form(m_state, nullptr, QDate(2027, 3, 5));
     EXPECT_EQ(form.objectName(), "FProfinetFileName");
     EXPECT_EQ(form.windowTitle(), "PROFINET XML File Name");
     EXPECT_EQ(form.L_SW_Code->text(), "CFG-PnNmea");
@@ -121,7 +129,7 @@ TEST_F(ProfinetFileNameTest, OkComposesTheName)
         const char *typed;
         const char *expected;
     };
-    TFProfinetFileName form(nullptr, december15);
+    TFProfinetFileName form(m_state, nullptr, december15);
     for (const Case &c : {Case{"", "GSDML-V2.31-Korvan-GW-PnNmea-20261215.xml"},
                           Case{"   ", "GSDML-V2.31-Korvan-GW-PnNmea-20261215.xml"},
                           Case{"plant", "GSDML-V2.31-Korvan-GW-PnNmea_plant-20261215.xml"},
@@ -143,7 +151,7 @@ TEST_F(ProfinetFileNameTest, OkComposesTheName)
 
 TEST_F(ProfinetFileNameTest, UserPartThatLeavesTheFolderIsRefused)
 {
-    TFProfinetFileName form(nullptr, december15);
+    TFProfinetFileName form(m_state, nullptr, december15);
     for (const char *typed : {"a/b", "..\\up", ".."}) {
         SCOPED_TRACE(typed);
         form.open();
@@ -158,7 +166,7 @@ TEST_F(ProfinetFileNameTest, UserPartThatLeavesTheFolderIsRefused)
 
 TEST_F(ProfinetFileNameTest, CancelKeepsTheLastName)
 {
-    TFProfinetFileName form(nullptr, december15);
+    TFProfinetFileName form(m_state, nullptr, december15);
     form.Name_File_XML = "earlier.xml";
     form.open();
     form.E_XML_User->setText("new");
@@ -171,8 +179,8 @@ const QString exportName = "GSDML-V2.31-Korvan-GW-PnNmea-20261215.xml";
 
 TEST_F(ProfinetFileNameTest, CancelInTheSaveDialogWritesNothing)
 {
-    Create_PROFINET_XML(nullptr, exportName);
-    EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
+    createProfinetXml(exportName);
+    EXPECT_EQ(FileDialogs::lastDirectory(), m_state.configuration.Project_Dir);
     EXPECT_FALSE(QFileInfo::exists(path(exportName)));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
@@ -181,7 +189,7 @@ TEST_F(ProfinetFileNameTest, OnlyTheFolderOfTheChosenFileCounts)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("elsewhere"));
     FileDialogs::queueFileName(path("elsewhere/typed.xml"));
-    Create_PROFINET_XML(nullptr, exportName);
+    createProfinetXml(exportName);
     EXPECT_TRUE(QFileInfo::exists(path("elsewhere/" + exportName)));
     EXPECT_FALSE(QFileInfo::exists(path("elsewhere/typed.xml")));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
@@ -193,18 +201,18 @@ TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
     ASSERT_TRUE(writeAll(path(exportName), old));
 
     FileDialogs::queueFileName(path(exportName));
-    Create_PROFINET_XML(nullptr, exportName);
+    createProfinetXml(exportName);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList({"File already exists! Do you want to overwrite the file?"}));
     EXPECT_EQ(readAll(path(exportName)), old);
 
     FileDialogs::queueFileName(path(exportName));
     MessageBoxes::queueAnswer(Answer::Yes);
-    Create_PROFINET_XML(nullptr, exportName);
+    createProfinetXml(exportName);
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     GsdmlValues values;
     QString error;
-    ASSERT_TRUE(Read_GSDML_Sizes(7, &values, &error));
+    ASSERT_TRUE(Read_GSDML_Sizes(product(), m_state.configuration, &values, &error));
     EXPECT_EQ(readAll(path(exportName)), gsdmlDocument(7, values));
 }
 
@@ -215,7 +223,7 @@ TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothingAndSaysSo)
     ASSERT_TRUE(writeAll(path(exportName), old));
     FileDialogs::queueFileName(path(exportName));
     MessageBoxes::queueAnswer(Answer::Yes);
-    Create_PROFINET_XML(nullptr, exportName);
+    createProfinetXml(exportName);
     EXPECT_EQ(readAll(path(exportName)), old);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 2); // the question, then the refusal
@@ -226,10 +234,10 @@ TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothingAndSaysSo)
 TEST_F(ProfinetFileNameTest, ReadErrorIsShownAndWritesNothing)
 {
     ASSERT_TRUE(writeAll(
-        File_NMEA_Send_Frames,
+        m_state.configuration.File_NMEA_Send_Frames,
         R"(<Receive_NMEA_2000><row Priority="2" PGN="1" SA="0" TP_NByte=""/></Receive_NMEA_2000>)"));
     FileDialogs::queueFileName(path(exportName));
-    Create_PROFINET_XML(nullptr, exportName);
+    createProfinetXml(exportName);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("NMEA_Send_Frames.xml")) << shown[0].toStdString();
@@ -238,7 +246,7 @@ TEST_F(ProfinetFileNameTest, ReadErrorIsShownAndWritesNothing)
 
 TEST_F(ProfinetFileNameTest, NameWithAFolderIsRefusedBeforeAnything)
 {
-    Create_PROFINET_XML(nullptr, "../" + exportName);
+    createProfinetXml("../" + exportName);
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList({profinetUserPartError()}));
     EXPECT_EQ(FileDialogs::lastDirectory(), "");
 }
@@ -246,11 +254,11 @@ TEST_F(ProfinetFileNameTest, NameWithAFolderIsRefusedBeforeAnything)
 // The main window's button: the file-name dialog, then the export with its name.
 TEST_F(ProfinetFileNameTest, ProfinetXmlRunsDialogThenExport)
 {
-    TFProfinetFileName form(nullptr, december15);
+    TFProfinetFileName form(m_state, nullptr, december15);
 
     // Cancel in the name dialog: no save dialog.
     QTimer::singleShot(0, &form, [&form] { QTest::mouseClick(form.Btn_Cancel, Qt::LeftButton); });
-    PROFINET_XML(nullptr, form);
+    PROFINET_XML(nullptr, product(), m_state.configuration, form);
     EXPECT_EQ(FileDialogs::lastDirectory(), "");
 
     QTimer::singleShot(0, &form, [&form] {
@@ -259,7 +267,7 @@ TEST_F(ProfinetFileNameTest, ProfinetXmlRunsDialogThenExport)
     });
     const QString expected = "GSDML-V2.31-Korvan-GW-PnNmea_plant-20261215.xml";
     FileDialogs::queueFileName(path(expected));
-    PROFINET_XML(nullptr, form);
+    PROFINET_XML(nullptr, product(), m_state.configuration, form);
     EXPECT_TRUE(QFileInfo::exists(path(expected)));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }

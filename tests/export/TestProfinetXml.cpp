@@ -27,16 +27,19 @@ namespace {
 class ProfinetXmlTest : public GlobalsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        Project_Dir = m_dir.path();
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
+    // The configuration "Plant" in the test's folder, on the row of type.
     void useType(int type)
     {
-        Product_Type = type;
-        Set_Files();
+        m_product = productInfo(type);
+        ASSERT_TRUE(m_product) << type;
+        m_configuration = configurationAt(m_product, QStringLiteral("Plant"), m_dir.path());
+    }
+
+    bool writeGsdml(const QString &path, QString *error)
+    {
+        return Write_GSDML(*m_product, m_configuration, path, error);
     }
 
     // A "ParGen.xml" as the settings dialog writes it, with the given elements.
@@ -59,12 +62,15 @@ protected:
     {
         GsdmlValues values;
         QString error;
-        EXPECT_EQ(Read_GSDML_Sizes(Product_Type, &values, &error), expectOk) << error.toStdString();
+        EXPECT_EQ(Read_GSDML_Sizes(*m_product, m_configuration, &values, &error), expectOk)
+            << error.toStdString();
         m_error = error;
         return values;
     }
 
     QTemporaryDir m_dir;
+    const ProductInfo *m_product = nullptr;
+    Configuration m_configuration;
     QString m_error;
 };
 
@@ -271,7 +277,7 @@ TEST_F(ProfinetXmlTest, StationNameOfAnEarlierExportDoesNotLinger)
     GsdmlValues values;
     values.GSDML_Station_Name = "earlier-station";
     QString error;
-    ASSERT_TRUE(Read_GSDML_Sizes(9, &values, &error));
+    ASSERT_TRUE(Read_GSDML_Sizes(*m_product, m_configuration, &values, &error));
     EXPECT_EQ(values.GSDML_Station_Name, "SERIAL");
 }
 
@@ -377,7 +383,7 @@ TEST_F(ProfinetXmlTest, UnreadableFrameCountsStopTheExportAndWriteNoFile)
 
         const QString target = m_dir.filePath("out.xml");
         QString error;
-        EXPECT_FALSE(Write_GSDML(c.type, target, &error));
+        EXPECT_FALSE(writeGsdml(target, &error));
         EXPECT_FALSE(QFileInfo::exists(target));
     }
     // The same empty count in a J1939 send table adds 8.
@@ -388,6 +394,19 @@ TEST_F(ProfinetXmlTest, UnreadableFrameCountsStopTheExportAndWriteNoFile)
     EXPECT_EQ(read().GSDML_Output_Length, 8);
 }
 
+// The compile of the configuration on product, as Update Device runs it. The compile still
+// takes the product type and the configuration's paths from the program's globals: they
+// hold these only while it runs.
+bool compile(const ProductInfo &product, const Configuration &configuration, BankImages *images,
+             QString *error)
+{
+    const ScopedGlobals globals(product.type);
+    Project_Name = configuration.Project_Name;
+    Project_Dir = configuration.Project_Dir;
+    Set_Files();
+    return Compile_Project(images, error);
+}
+
 // The NMEA 2000 gateway's PROFINET sizes as the compiler works them out for the same
 // tables: single frames count 8 unless both start and count are given (and neither
 // is -1), multi-packet rows count their number, only "Y" marks a multi-packet row, a
@@ -396,9 +415,9 @@ TEST_F(ProfinetXmlTest, NmeaLengthsEqualTheCompiledSizes)
 {
     useType(7);
     ASSERT_TRUE(QFile::copy(testDataDir("export") + "/nmea_rec_frames_compiler_rules.xml",
-                            File_NMEA_Rec_Frames));
+                            m_configuration.File_NMEA_Rec_Frames));
     ASSERT_TRUE(QFile::copy(testDataDir("export") + "/nmea_send_frames_compiler_rules.xml",
-                            File_NMEA_Send_Frames));
+                            m_configuration.File_NMEA_Send_Frames));
     writeParGen({{"PROFINET_NAME_STA", "nmea-gw"}});
     const GsdmlValues v = read();
     EXPECT_EQ(v.GSDML_Input_Length, 8 + 3 + 100 + 20 + 16 + 8 + 8 + 8 + 2);
@@ -408,14 +427,14 @@ TEST_F(ProfinetXmlTest, NmeaLengthsEqualTheCompiledSizes)
     // The document carries the same numbers.
     const QString target = m_dir.filePath("nmea.xml");
     QString error;
-    ASSERT_TRUE(Write_GSDML(7, target, &error)) << error.toStdString();
+    ASSERT_TRUE(writeGsdml(target, &error)) << error.toStdString();
     const QByteArray bytes = readAll(target);
     EXPECT_TRUE(bytes.contains(R"(Length="173" TextId="IDT_Input_1")"));
     EXPECT_TRUE(bytes.contains(R"(Length="140" TextId="IDT_Output_1")"));
 
     // And the compiler writes the same sizes into the general parameter block.
     BankImages images;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    ASSERT_TRUE(compile(*m_product, m_configuration, &images, &error)) << error.toStdString();
     const QByteArray block = images.image(ImageId::Bank_Image_0).bytes(2048);
     EXPECT_EQ(qFromLittleEndian<qint32>(block.constData() + General::PROFINET_Input_Size.offset),
               v.GSDML_Input_Length);
@@ -429,9 +448,9 @@ TEST_F(ProfinetXmlTest, ExistingFileIsReplacedWhole)
     const QString target = m_dir.filePath("gsdml.xml");
     ASSERT_TRUE(writeAll(target, QByteArray(20000, 'x')));
     QString error;
-    ASSERT_TRUE(Write_GSDML(7, target, &error)) << error.toStdString();
+    ASSERT_TRUE(writeGsdml(target, &error)) << error.toStdString();
     GsdmlValues v;
-    ASSERT_TRUE(Read_GSDML_Sizes(7, &v, &error));
+    ASSERT_TRUE(Read_GSDML_Sizes(*m_product, m_configuration, &v, &error));
     EXPECT_EQ(readAll(target), gsdmlDocument(7, v));
 }
 
@@ -451,7 +470,7 @@ TEST_F(ProfinetXmlTest, ExistingFileSurvivesAFailedWrite)
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = Write_GSDML(7, target, &error);
+    const bool written = writeGsdml(target, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
@@ -466,7 +485,7 @@ TEST_F(ProfinetXmlTest, MissingFolderWritesNothing)
     useType(7);
     const QString target = m_dir.filePath("gone/gsdml.xml");
     QString error;
-    EXPECT_FALSE(Write_GSDML(7, target, &error));
+    EXPECT_FALSE(writeGsdml(target, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -477,12 +496,12 @@ TEST_F(ProfinetXmlTest, TypeWithoutADocumentIsRefusedByName)
     useType(16);
     const QString target = m_dir.filePath("gsdml.xml");
     QString error;
-    EXPECT_FALSE(Write_GSDML(16, target, &error));
+    EXPECT_FALSE(writeGsdml(target, &error));
     EXPECT_EQ(error, "The gateway CFG-ModSSnmp (product type 16) has no GSDML file.");
     EXPECT_FALSE(QFileInfo::exists(target));
     GsdmlValues values;
     error.clear();
-    EXPECT_FALSE(Read_GSDML_Sizes(16, &values, &error));
+    EXPECT_FALSE(Read_GSDML_Sizes(*m_product, m_configuration, &values, &error));
     EXPECT_EQ(error, "The gateway CFG-ModSSnmp (product type 16) has no GSDML file.");
 }
 
@@ -499,7 +518,7 @@ TEST_F(ProfinetXmlTest, TypeWithoutADeviceIdIsRefusedByName)
         maker.profinetDeviceIds.remove(type);
         setMakerSettings(maker);
         QString error;
-        EXPECT_FALSE(Write_GSDML(type, target, &error));
+        EXPECT_FALSE(writeGsdml(target, &error));
         resetMakerSettings();
         EXPECT_EQ(error, "The gateway " + productGatewayName(type) + " has no PROFINET device ID.");
         EXPECT_FALSE(QFileInfo::exists(target));

@@ -8,6 +8,7 @@
 #include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -79,54 +80,75 @@ protected:
         Load_Default_Texts();
         setMakerSettings(fixtureMaker());
         ASSERT_TRUE(m_dir.isValid());
-        Product_Type = 18;
-        Project_Dir = m_dir.path();
-        Set_Files();
+        useType(18);
     }
     void TearDown() override { resetMakerSettings(); }
 
+    // The configuration "Plant" in the test's folder, on the row of type.
+    void useType(int type)
+    {
+        m_product = productInfo(type);
+        ASSERT_TRUE(m_product) << type;
+        m_configuration = configurationAt(m_product, "Plant", m_dir.path());
+    }
+
     QString path(const char *name) const { return m_dir.filePath(name); }
+    QString trapPath() const { return m_configuration.File_SNMP_Trap; }
+
+    void createMibFile() { Create_MIB_File(nullptr, *m_product, m_configuration); }
 
     // Runs the export into GATEWAY.mib and returns what was shown.
     QStringList exportMib()
     {
         FileDialogs::queueFileName(path("GATEWAY.mib"));
-        Create_MIB_File(nullptr);
+        createMibFile();
         return MessageBoxes::takeShownTexts();
     }
 
+    MibObjectLists objectLists()
+    {
+        MibObjectLists lists;
+        QString error;
+        EXPECT_TRUE(Read_SNMP_Trap_Lists(*m_product, m_configuration, &lists, &error))
+            << error.toStdString();
+        return lists;
+    }
+
     QTemporaryDir m_dir;
+    const ProductInfo *m_product = nullptr;
+    Configuration m_configuration;
 };
 
 TEST_F(SnmpMibTest, ModuleOfTheEnabledRowsIsByteForByteAndLintsClean)
 {
     ASSERT_TRUE(
-        writeAll(File_SNMP_Trap, trapFile(row("Y", "Int", "temp1") + row("N", "Int", "temp2") +
+        writeAll(trapPath(), trapFile(row("Y", "Int", "temp1") + row("N", "Int", "temp2") +
                                               row("y", "String", "") + row(" Y", "Int", "blank"),
                                           row("Y", "int", "setpoint") + row("Y", "", ""))));
     EXPECT_EQ(exportMib(), QStringList());
-    EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
+    EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
     EXPECT_EQ(readAll(path("GATEWAY.mib")), readAll(testDataDir("export") + "/mib_read_write.mib"));
     EXPECT_EQ(smilintErrors(path("GATEWAY.mib")), "");
 }
 
 TEST_F(SnmpMibTest, WithoutObjectsOnlyTheFixedPart)
 {
-    for (const int type : {18, 21}) {
+    for (const int type :
+         productTypesWhere([](const ProductInfo &p) { return p.offers(DescriptionFile::Mib); })) {
         SCOPED_TRACE(type);
-        Product_Type = type;
-        QFile::remove(File_SNMP_Trap);
+        useType(type);
+        QFile::remove(trapPath());
         QFile::remove(path("GATEWAY.mib"));
         EXPECT_EQ(exportMib(), QStringList());
         EXPECT_EQ(readAll(path("GATEWAY.mib")),
                   readAll(testDataDir("export") + "/mib_no_objects.mib"));
-        // The M-Bus / SNMP gateway has no write objects, whatever the file holds.
-        ASSERT_TRUE(writeAll(File_SNMP_Trap, "<SNMP_Trap><SNMP_Trap_Read/><SNMP_Trap_Write>" +
+        // An agent without write objects describes none, whatever the file holds.
+        ASSERT_TRUE(writeAll(trapPath(), "<SNMP_Trap><SNMP_Trap_Read/><SNMP_Trap_Write>" +
                                                  row("Y", "Int", "setpoint") +
                                                  "</SNMP_Trap_Write></SNMP_Trap>"));
         MessageBoxes::queueAnswer(Answer::Yes);
         exportMib();
-        EXPECT_EQ(readAll(path("GATEWAY.mib")).contains("setpoint"), type != 21);
+        EXPECT_EQ(readAll(path("GATEWAY.mib")).contains("setpoint"), snmpWriteObjects(type));
     }
     EXPECT_EQ(smilintErrors(path("GATEWAY.mib")), "");
 }
@@ -142,7 +164,7 @@ TEST_F(SnmpMibTest, FullTablesLintClean)
         writeRows +=
             row("Y", i % 3 ? "Int" : "String", i % 2 ? "w" + QByteArray::number(i) : QByteArray());
     }
-    ASSERT_TRUE(writeAll(File_SNMP_Trap, trapFile(readRows, writeRows)));
+    ASSERT_TRUE(writeAll(trapPath(), trapFile(readRows, writeRows)));
     EXPECT_EQ(exportMib(), QStringList());
     const QByteArray mib = readAll(path("GATEWAY.mib"));
     EXPECT_TRUE(mib.contains("trapval256 NOTIFICATION-TYPE OBJECTS { r255 } STATUS current "
@@ -175,7 +197,7 @@ TEST_F(SnmpMibTest, NamesTheModuleCannotTakeAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path("GATEWAY.mib"));
-        ASSERT_TRUE(writeAll(File_SNMP_Trap, trapFile(c.readRows, c.writeRows)));
+        ASSERT_TRUE(writeAll(trapPath(), trapFile(c.readRows, c.writeRows)));
         const QStringList shown = exportMib();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().contains(c.messagePart)) << shown.first().toStdString();
@@ -186,7 +208,7 @@ TEST_F(SnmpMibTest, NamesTheModuleCannotTakeAreRefused)
 TEST_F(SnmpMibTest, RoadsThatWriteNothing)
 {
     // Cancel: nothing read, nothing written.
-    Create_MIB_File(nullptr);
+    createMibFile();
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.mib"}, QDir::Files), QStringList());
 
@@ -203,7 +225,7 @@ TEST_F(SnmpMibTest, RoadsThatWriteNothing)
     };
     for (const auto &[part, file] : broken) {
         SCOPED_TRACE(part);
-        ASSERT_TRUE(writeAll(File_SNMP_Trap, file));
+        ASSERT_TRUE(writeAll(trapPath(), file));
         MessageBoxes::queueAnswer(Answer::Yes);
         const QStringList shown = exportMib();
         ASSERT_EQ(shown.size(), 2);
@@ -214,12 +236,10 @@ TEST_F(SnmpMibTest, RoadsThatWriteNothing)
 
 TEST_F(SnmpMibTest, ObjectListsOfTheFile)
 {
-    ASSERT_TRUE(writeAll(File_SNMP_Trap, trapFile("<row Enable=\"Y\"/>" + row("N", "Int", "off") +
+    ASSERT_TRUE(writeAll(trapPath(), trapFile("<row Enable=\"Y\"/>" + row("N", "Int", "off") +
                                                       row("y", "INT", "level"),
                                                   row("Y", "String", "text"))));
-    MibObjectLists lists;
-    QString error;
-    ASSERT_TRUE(Read_SNMP_Trap_Lists(18, &lists, &error)) << error.toStdString();
+    MibObjectLists lists = objectLists();
     ASSERT_EQ(lists.read.size(), 2);
     EXPECT_EQ(lists.read[0].description, "");
     EXPECT_FALSE(lists.read[0].isInteger);
@@ -229,8 +249,13 @@ TEST_F(SnmpMibTest, ObjectListsOfTheFile)
     ASSERT_EQ(lists.write.size(), 1);
     EXPECT_EQ(mibObjectName(lists.read[0], 1, true), "bufferinval1");
     EXPECT_EQ(mibObjectName(lists.write[0], 1, false), "text");
-    ASSERT_TRUE(Read_SNMP_Trap_Lists(21, &lists, &error));
-    EXPECT_TRUE(lists.write.isEmpty());
+    // An agent without write objects reads no write section.
+    const QList<int> withoutWrites = productTypesWhere([](const ProductInfo &p) {
+        return p.offers(DescriptionFile::Mib) && !snmpWriteObjects(p.type);
+    });
+    ASSERT_FALSE(withoutWrites.isEmpty());
+    useType(withoutWrites.first());
+    EXPECT_TRUE(objectLists().write.isEmpty());
 }
 
 } // namespace

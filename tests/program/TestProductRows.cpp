@@ -98,7 +98,8 @@ void expectEachExportHasItsWriter(const ProductInfo &product)
     EXPECT_EQ(gsdmlProduct(product.type) != nullptr, gsdml);
     GsdmlValues values;
     QString error;
-    EXPECT_EQ(Read_GSDML_Sizes(product.type, &values, &error), gsdml) << error.toStdString();
+    EXPECT_EQ(Read_GSDML_Sizes(product, Configuration(), &values, &error), gsdml)
+        << error.toStdString();
     EXPECT_EQ(!gsdFileLines(product.type, {1, 1}).isEmpty(), product.offers(DescriptionFile::Gsd));
     EXPECT_EQ(edsIdentity(product.type).has_value(), product.offers(DescriptionFile::Eds));
     const MakerSettings maker = defaultMakerSettings();
