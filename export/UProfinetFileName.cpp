@@ -77,7 +77,7 @@ void TFProfinetFileName::createControls()
         return frame;
     };
     P_Title = panel("P_Title");
-    const TitlePanel title = createTitlePanel(P_Title);
+    const TitlePanel title = createTitlePanel(P_Title, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
