@@ -194,6 +194,35 @@ QString settingsFilePath()
     return Exe_Dir + QLatin1Char('/') + settingsFileName;
 }
 
+QString settingsFilePath(const WorkspacePaths &workspace)
+{
+    return workspace.Exe_Dir + QLatin1Char('/') + settingsFileName;
+}
+
+bool writeSettingsFile(const WorkspacePaths &workspace, const ProgramSettings &settings,
+                       QString *error)
+{
+    const QString path = settingsFilePath(workspace);
+    const QByteArray bytes = settingsFileBytes(settings);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The settings could not be put into XML: %1").arg(path);
+        return false;
+    }
+    return writeFileWhole(path, bytes, error);
+}
+
+Configuration reopenedConfiguration(const ProgramContext &context)
+{
+    const QString &name = context.settings.lastConfiguration;
+    if (isValidNameComponent(name)) {
+        Configuration remembered = context.configurationNamed(name);
+        if (QFileInfo(remembered.Project_Dir).isDir())
+            return remembered;
+    }
+    return configurationAt(context.product, name, QString());
+}
+
 std::optional<ProgramSettings> readSettings(const QString &path, QString *problem)
 {
     ProgramSettings settings = defaultSettings();

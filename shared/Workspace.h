@@ -25,6 +25,16 @@ void initWorkspace(const QString &exeDir);
 void setWorkspacePaths(const QString &exeDir);
 
 QString settingsFilePath();
+// The settings file "Tessaline.xml" of a workspace.
+QString settingsFilePath(const WorkspacePaths &workspace);
+
+// Writes the settings file of the workspace whole. Returns false with a message on failure.
+bool writeSettingsFile(const WorkspacePaths &workspace, const ProgramSettings &settings,
+                       QString *error);
+
+// The configuration the settings remember, open when its name is a valid folder name and
+// that folder exists in PROJECTS; otherwise none is open, and its name is kept.
+Configuration reopenedConfiguration(const ProgramContext &context);
 
 // Reads the settings file into the globals. Every value that is missing or unreadable
 // takes its default; a file that is not well-formed XML counts as missing, and *problem

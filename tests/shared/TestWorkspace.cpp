@@ -18,42 +18,58 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        initWorkspace(m_dir.path());
+        m_workspace = workspaceAt(m_dir.path());
     }
 
     void writeSettings(const QByteArray &bytes)
     {
-        ASSERT_TRUE(writeAll(settingsFilePath(), bytes));
+        ASSERT_TRUE(writeAll(settingsFilePath(m_workspace), bytes));
+    }
+
+    // The settings as the program's start reads them: the defaults without a readable file.
+    ProgramSettings readBack() const
+    {
+        return readSettings(settingsFilePath(m_workspace)).value_or(defaultSettings());
+    }
+
+    // The context of a start in the fixture's workspace, on the last row of the table.
+    ProgramContext start(WorkspaceFolders folders = WorkspaceFolders::Leave) const
+    {
+        return startWorkspace(m_dir.path(), productRows().constLast(), folders).context;
     }
 
     QTemporaryDir m_dir;
+    WorkspacePaths m_workspace;
 };
 
-TEST_F(WorkspaceTest, CreatesFoldersBesideTheProgram)
+TEST_F(WorkspaceTest, TheWindowsCreateTheFoldersBesideTheProgramAndACommandLeavesThem)
 {
-    EXPECT_EQ(Exe_Dir, m_dir.path());
-    EXPECT_EQ(Master_Dir, m_dir.filePath("MASTER"));
-    EXPECT_EQ(Projects_Dir, m_dir.filePath("PROJECTS"));
-    EXPECT_EQ(Language_Dir, m_dir.filePath("LANGUAGE"));
-    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir})
+    EXPECT_EQ(m_workspace.Exe_Dir, m_dir.path());
+    EXPECT_EQ(m_workspace.Master_Dir, m_dir.filePath("MASTER"));
+    EXPECT_EQ(m_workspace.Projects_Dir, m_dir.filePath("PROJECTS"));
+    EXPECT_EQ(m_workspace.Language_Dir, m_dir.filePath("LANGUAGE"));
+    EXPECT_EQ(settingsFilePath(m_workspace), m_dir.filePath("Tessaline.xml"));
+
+    start(WorkspaceFolders::Leave);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    start(WorkspaceFolders::Create);
+    for (const QString &dir :
+         {m_workspace.Master_Dir, m_workspace.Projects_Dir, m_workspace.Language_Dir})
         EXPECT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
-    EXPECT_EQ(settingsFilePath(), m_dir.filePath("Tessaline.xml"));
 }
 
 TEST_F(WorkspaceTest, NoSettingsFileGivesDefaults)
 {
-    Project_Name = "stale";
-    Project_Dir = "stale";
-    Enable_Internet = Enable_Update = Enable_Jump_Field_Tables = Enable_DblClick_AutoSize = true;
-    readSettingsFile();
-    EXPECT_EQ(Project_Name, "");
-    EXPECT_EQ(Project_Dir, "");
-    EXPECT_EQ(Last_IP_Address, "192.168.2.205");
-    EXPECT_EQ(Language_Name, "English");
-    EXPECT_FALSE(Enable_Internet);
-    EXPECT_FALSE(Enable_Update);
-    EXPECT_FALSE(Enable_Jump_Field_Tables);
-    EXPECT_FALSE(Enable_DblClick_AutoSize);
+    EXPECT_EQ(readSettings(settingsFilePath(m_workspace)), std::nullopt);
+    const ProgramSettings settings = start().settings;
+    EXPECT_EQ(settings, defaultSettings());
+    EXPECT_EQ(settings.lastConfiguration, "");
+    EXPECT_EQ(settings.Last_IP_Address, "192.168.2.205");
+    EXPECT_EQ(settings.Language_Name, "English");
+    EXPECT_FALSE(settings.Enable_Internet);
+    EXPECT_FALSE(settings.Enable_Update);
+    EXPECT_FALSE(settings.Enable_Jump_Field_Tables);
+    EXPECT_FALSE(settings.Enable_DblClick_AutoSize);
 }
 
 TEST_F(WorkspaceTest, ReadsEveryValue)
@@ -64,14 +80,14 @@ TEST_F(WorkspaceTest, ReadsEveryValue)
                   "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "<enable_jump_field_tables>1</enable_jump_field_tables>"
                   "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
-    readSettingsFile();
-    EXPECT_EQ(Project_Name, "Plant 1");
-    EXPECT_EQ(Last_IP_Address, "10.0.0.7");
-    EXPECT_EQ(Language_Name, "Italiano");
-    EXPECT_TRUE(Enable_Internet);
-    EXPECT_TRUE(Enable_Update);
-    EXPECT_TRUE(Enable_Jump_Field_Tables);
-    EXPECT_TRUE(Enable_DblClick_AutoSize);
+    const ProgramSettings settings = readBack();
+    EXPECT_EQ(settings.lastConfiguration, "Plant 1");
+    EXPECT_EQ(settings.Last_IP_Address, "10.0.0.7");
+    EXPECT_EQ(settings.Language_Name, "Italiano");
+    EXPECT_TRUE(settings.Enable_Internet);
+    EXPECT_TRUE(settings.Enable_Update);
+    EXPECT_TRUE(settings.Enable_Jump_Field_Tables);
+    EXPECT_TRUE(settings.Enable_DblClick_AutoSize);
 }
 
 TEST_F(WorkspaceTest, MissingElementsTakeTheirOwnDefaults)
@@ -104,27 +120,28 @@ TEST_F(WorkspaceTest, MissingElementsTakeTheirOwnDefaults)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeSettings(c.file);
-        readSettingsFile();
-        EXPECT_EQ(Project_Name, "");
-        EXPECT_EQ(Last_IP_Address, c.ip);
-        EXPECT_EQ(Language_Name, c.language);
-        EXPECT_EQ(Enable_Internet, c.internet);
-        EXPECT_EQ(Enable_Update, c.update);
+        const ProgramSettings settings = readBack();
+        EXPECT_EQ(settings.lastConfiguration, "");
+        EXPECT_EQ(settings.Last_IP_Address, c.ip);
+        EXPECT_EQ(settings.Language_Name, c.language);
+        EXPECT_EQ(settings.Enable_Internet, c.internet);
+        EXPECT_EQ(settings.Enable_Update, c.update);
     }
 }
 
 TEST_F(WorkspaceTest, WritesTheSettingsFileInItsForm)
 {
-    Project_Name = "A&B";
-    Last_IP_Address = "192.168.2.10";
-    Language_Name = "English";
-    Enable_Internet = true;
-    Enable_Update = false;
-    Enable_Jump_Field_Tables = true;
-    Enable_DblClick_AutoSize = false;
+    ProgramSettings settings;
+    settings.lastConfiguration = "A&B";
+    settings.Last_IP_Address = "192.168.2.10";
+    settings.Language_Name = "English";
+    settings.Enable_Internet = true;
+    settings.Enable_Update = false;
+    settings.Enable_Jump_Field_Tables = true;
+    settings.Enable_DblClick_AutoSize = false;
     QString error;
-    ASSERT_TRUE(writeSettingsFile(&error)) << error.toStdString();
-    EXPECT_EQ(readAll(settingsFilePath()),
+    ASSERT_TRUE(writeSettingsFile(m_workspace, settings, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(settingsFilePath(m_workspace)),
               QByteArray("<Conf_Settings><lastproj><projectname>A&amp;B</projectname></lastproj>"
                          "<lastipadd><ipaddress>192.168.2.10</ipaddress></lastipadd>"
                          "<lastlang><language>English</language></lastlang>"
@@ -135,12 +152,7 @@ TEST_F(WorkspaceTest, WritesTheSettingsFileInItsForm)
                          "</Conf_Settings>\r\n"));
 
     // What is written reads back unchanged.
-    Project_Name.clear();
-    Enable_Internet = false;
-    readSettingsFile();
-    EXPECT_EQ(Project_Name, "A&B");
-    EXPECT_TRUE(Enable_Internet);
-    EXPECT_TRUE(Enable_Jump_Field_Tables);
+    EXPECT_EQ(readBack(), settings);
 }
 
 TEST_F(WorkspaceTest, TextsReadFromTheFileWriteBackToTheSameTexts)
@@ -164,42 +176,43 @@ TEST_F(WorkspaceTest, TextsReadFromTheFileWriteBackToTheSameTexts)
                       "</projectname></lastproj><lastipadd><ipaddress>" + c.text +
                       "</ipaddress></lastipadd><lastlang><language>" + c.text +
                       "</language></lastlang></Conf_Settings>");
-        readSettingsFile();
-        ASSERT_EQ(Project_Name, c.value);
+        const ProgramSettings read = readBack();
+        ASSERT_EQ(read.lastConfiguration, c.value);
         QString error;
-        ASSERT_TRUE(writeSettingsFile(&error)) << error.toStdString();
-        const QByteArray written = readAll(settingsFilePath());
-        readSettingsFile();
-        EXPECT_EQ(Project_Name, c.value);
-        EXPECT_EQ(Last_IP_Address, c.value);
-        EXPECT_EQ(Language_Name, c.value);
-        ASSERT_TRUE(writeSettingsFile(&error)) << error.toStdString();
-        EXPECT_EQ(readAll(settingsFilePath()), written);
+        ASSERT_TRUE(writeSettingsFile(m_workspace, read, &error)) << error.toStdString();
+        const QByteArray written = readAll(settingsFilePath(m_workspace));
+        const ProgramSettings again = readBack();
+        EXPECT_EQ(again.lastConfiguration, c.value);
+        EXPECT_EQ(again.Last_IP_Address, c.value);
+        EXPECT_EQ(again.Language_Name, c.value);
+        ASSERT_TRUE(writeSettingsFile(m_workspace, again, &error)) << error.toStdString();
+        EXPECT_EQ(readAll(settingsFilePath(m_workspace)), written);
     }
 }
 
 TEST_F(WorkspaceTest, SettingsWriteFailureKeepsOldFile)
 {
-    ASSERT_TRUE(QDir().mkpath(settingsFilePath() + "/blocked"));
+    ASSERT_TRUE(QDir().mkpath(settingsFilePath(m_workspace) + "/blocked"));
     QString error;
-    EXPECT_FALSE(writeSettingsFile(&error));
+    EXPECT_FALSE(writeSettingsFile(m_workspace, defaultSettings(), &error));
     EXPECT_TRUE(error.contains("Tessaline.xml"));
 }
 
 TEST_F(WorkspaceTest, ReopensOnlyAnExistingPlainFolder)
 {
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
+    ASSERT_TRUE(QDir().mkpath(m_workspace.Projects_Dir + "/Plant"));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Outside")));
+    ProgramContext context{.product = &productRows().first(), .workspace = m_workspace};
 
-    Project_Name = "Plant";
-    reopenLastConfiguration();
-    EXPECT_EQ(Project_Dir, Projects_Dir + "/Plant");
+    context.settings.lastConfiguration = "Plant";
+    EXPECT_EQ(reopenedConfiguration(context), context.configurationNamed("Plant"));
 
     for (const char *name : {"Gone", "../Outside", "..", "", "a\\b"}) {
-        Project_Name = name;
-        reopenLastConfiguration();
-        EXPECT_EQ(Project_Dir, "") << name;
-        EXPECT_EQ(Project_Name, name) << "the remembered name is kept";
+        context.settings.lastConfiguration = name;
+        const Configuration reopened = reopenedConfiguration(context);
+        EXPECT_FALSE(reopened.isOpen()) << name;
+        EXPECT_EQ(reopened.File_ParGen, "") << name;
+        EXPECT_EQ(reopened.Project_Name, name) << "the remembered name is kept";
     }
 }
 
@@ -212,91 +225,63 @@ TEST_F(WorkspaceTest, NameComponents)
     EXPECT_FALSE(isValidNameComponent(QString(QChar(0x7F))));
 }
 
-struct FilesCase
+// The files of each network's tables; ParGen.xml and SNMP_Trap.xml are every gateway's.
+const QList<std::pair<ProductFamily, QStringList>> &filesOfFamilies()
 {
-    QList<int> types;
-    QStringList files; // besides ParGen.xml and SNMP_Trap.xml
-};
-
-QStringList setPaths()
-{
-    const std::pair<const char *, QString *> paths[] = {
-        {"ParGen.xml", &File_ParGen},
-        {"CAN_Rec_Frames.xml", &File_CAN_Rec_Frames},
-        {"CAN_Send_Frames.xml", &File_CAN_Send_Frames},
-        {"CAN_Rec_Info.xml", &File_CAN_Rec_Info},
-        {"CAN_Send_Info.xml", &File_CAN_Send_Info},
-        {"DNETM_Net.xml", &File_DNETM_Net},
-        {"DNETM_DefOff.xml", &File_DNETM_DefOff},
-        {"ModbusM_SetAccess.xml", &File_ModbusM_SetAccess},
-        {"J1939_Rec_Frames.xml", &File_J1939_Rec_Frames},
-        {"J1939_Send_Frames.xml", &File_J1939_Send_Frames},
-        {"NMEA_Rec_Frames.xml", &File_NMEA_Rec_Frames},
-        {"NMEA_Send_Frames.xml", &File_NMEA_Send_Frames},
-        {"SDO_Server_CANopen.xml", &File_SDO_Server_CANopen},
-        {"SDO_Client_CANopen.xml", &File_SDO_Client_CANopen},
-        {"PDO_CANopen.xml", &File_PDO_CANopen},
-        {"ReStart_CANopen.xml", &File_ReStart_CANopen},
-        {"NodeGuard.xml", &File_NodeGuard},
-        {"M_Bus.xml", &File_M_Bus},
-        {"ModbusTCPM_SetAccess.xml", &File_ModbusTCPM_SetAccess},
-        {"DMX_Default_Values.xml", &File_DMX_Default_Values},
-        {"SNMP_Trap.xml", &File_SNMP_Trap},
+    static const QList<std::pair<ProductFamily, QStringList>> families = {
+        {ProductFamily::Can,
+         {"CAN_Rec_Frames.xml", "CAN_Send_Frames.xml", "CAN_Rec_Info.xml", "CAN_Send_Info.xml"}},
+        {ProductFamily::DeviceNetMaster, {"DNETM_Net.xml", "DNETM_DefOff.xml"}},
+        {ProductFamily::ModbusMaster, {"ModbusM_SetAccess.xml"}},
+        {ProductFamily::J1939, {"J1939_Rec_Frames.xml", "J1939_Send_Frames.xml"}},
+        {ProductFamily::Nmea2000, {"NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"}},
+        {ProductFamily::Canopen,
+         {"SDO_Server_CANopen.xml", "SDO_Client_CANopen.xml", "PDO_CANopen.xml",
+          "ReStart_CANopen.xml", "NodeGuard.xml"}},
+        {ProductFamily::MBus, {"M_Bus.xml"}},
+        {ProductFamily::ModbusTcpMaster, {"ModbusTCPM_SetAccess.xml"}},
+        {ProductFamily::Dmx, {"DMX_Default_Values.xml"}},
     };
+    return families;
+}
+
+// The names of the files a configuration has paths for, each checked to lie in its folder.
+QStringList filesWithPaths(const Configuration &configuration)
+{
     QStringList names;
-    for (const auto &[name, path] : paths) {
-        if (path->isEmpty())
+    for (const ConfigurationFile &file : configurationFiles()) {
+        const QString &path = configuration.*file.path;
+        if (path.isEmpty())
             continue;
-        EXPECT_EQ(*path, Project_Dir + "/" + name);
-        names.append(name);
+        EXPECT_EQ(path, configuration.Project_Dir + "/" + file.fileName);
+        names.append(QString::fromLatin1(file.fileName));
     }
+    names.sort();
     return names;
 }
 
-TEST_F(WorkspaceTest, SetFilesPerProductType)
+TEST_F(WorkspaceTest, EachRowsConfigurationHasTheFilesOfItsNetworks)
 {
-    const FilesCase cases[] = {
-        {{0, 15, 27, 34},
-         {"CAN_Rec_Frames.xml", "CAN_Send_Frames.xml", "CAN_Rec_Info.xml", "CAN_Send_Info.xml"}},
-        {{1}, {"DNETM_Net.xml", "DNETM_DefOff.xml"}},
-        {{4, 18, 25, 30, 1018, 2004}, {"ModbusM_SetAccess.xml"}},
-        {{6, 14, 32}, {"J1939_Rec_Frames.xml", "J1939_Send_Frames.xml"}},
-        {{7, 28}, {"NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"}},
-        {{8, 24, 33},
-         {"SDO_Server_CANopen.xml", "SDO_Client_CANopen.xml", "PDO_CANopen.xml", "ReStart_CANopen.xml",
-          "NodeGuard.xml"}},
-        {{10, 21}, {"M_Bus.xml"}},
-        {{11, 19}, {"ModbusTCPM_SetAccess.xml"}},
-        {{22, 29}, {"DMX_Default_Values.xml"}},
-        {{2, 3, 5, 9, 12, 13, 16, 17, 20, 23, 26, 31, 35}, {}},
-    };
-    int covered = 0;
-    for (const FilesCase &c : cases) {
-        for (int type : c.types) {
-            SCOPED_TRACE(type);
-            Product_Type = type;
-            openConfiguration("Plant");
-            QStringList expected = c.files;
-            expected.prepend("ParGen.xml");
-            expected.append("SNMP_Trap.xml");
-            QStringList actual = setPaths();
-            expected.sort();
-            actual.sort();
-            EXPECT_EQ(actual, expected);
-            ++covered;
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        QStringList expected = {"ParGen.xml", "SNMP_Trap.xml"};
+        for (const auto &[family, files] : filesOfFamilies()) {
+            if (row.has(family))
+                expected += files;
         }
+        expected.sort();
+        const ProgramContext context{.product = &row, .workspace = m_workspace};
+        EXPECT_EQ(filesWithPaths(context.configurationNamed("Plant")), expected);
     }
-    EXPECT_EQ(covered, 38);
 }
 
 TEST_F(WorkspaceTest, NoOpenConfigurationMeansNoPaths)
 {
-    Product_Type = 7;
-    openConfiguration("Plant");
-    EXPECT_FALSE(File_NMEA_Rec_Frames.isEmpty());
-    openConfiguration(QString());
-    EXPECT_EQ(Project_Dir, "");
-    EXPECT_EQ(setPaths(), QStringList());
+    const ProgramContext context{.product = &productRows().first(), .workspace = m_workspace};
+    EXPECT_NE(filesWithPaths(context.configurationNamed("Plant")), QStringList());
+    const Configuration none = context.configurationNamed(QString());
+    EXPECT_FALSE(none.isOpen());
+    EXPECT_EQ(filesWithPaths(none), QStringList());
 }
 
 TEST_F(WorkspaceTest, TheStartReturnsTheContextItReads)
