@@ -108,18 +108,18 @@ IfExists ifExists(bool force)
 }
 
 // As the window: the lengths are read before the file is chosen.
-bool exportGsd(const QString &path, bool force, QString *error)
+bool exportGsd(int productType, const QString &path, bool force, QString *error)
 {
     GsdLengths lengths;
-    return readGsdExportLengths(Product_Type, &lengths, error) && mayWrite(path, force, error) &&
-           Write_GSD_File(path, Product_Type, lengths, error, ifExists(force));
+    return readGsdExportLengths(productType, &lengths, error) && mayWrite(path, force, error) &&
+           Write_GSD_File(path, productType, lengths, error, ifExists(force));
 }
 
-bool exportMib(const QString &path, bool force, QString *error)
+bool exportMib(int productType, const QString &path, bool force, QString *error)
 {
     MibObjectLists lists;
     return mibIsOffered(error) && mayWrite(path, force, error) &&
-           Read_SNMP_Trap_Lists(Product_Type, &lists, error) &&
+           Read_SNMP_Trap_Lists(productType, &lists, error) &&
            Write_MIB_File(path, lists, error, ifExists(force));
 }
 
@@ -182,7 +182,7 @@ Export::Export()
     };
 }
 
-ExitStatus Export::run(const QCommandLineParser &parser)
+ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &product)
 {
     const QString kindName = parser.positionalArguments().at(0);
     const ExportKindRow *kind = exportKindRow(kindName);
@@ -196,27 +196,36 @@ ExitStatus Export::run(const QCommandLineParser &parser)
         return badUse(QStringLiteral("--output names no file."));
     if (parser.isSet(NameOption) && kind->kind != DescriptionFile::Gsdml)
         return badUse(QStringLiteral("--name belongs to gsdml only."));
-    if (!productHasExport(Product_Type, kindName))
+    if (!productHasExport(product.type, kindName))
         return badUse(QStringLiteral("The gateway %1 has no %2 export.")
-                          .arg(productGatewayName(Product_Type), QLatin1String(kind->title)));
+                          .arg(productGatewayName(product.type), QLatin1String(kind->title)));
     const QString userPart = parser.value(NameOption);
     // The name goes into a file name below the folder given: it may not climb out of it.
     if (!isValidGsdmlUserPart(userPart))
         return badUse(profinetUserPartError());
 
     QString error;
-    if (!checkSourceDateEpoch(&error) || !setUpWorkspace(parser, &error))
+    if (!checkSourceDateEpoch(&error))
+        return failed(error);
+    const std::optional<ProgramContext> context = setUpWorkspace(parser, product, &error);
+    if (!context)
         return failed(error);
     const QString config = parser.positionalArguments().at(1);
     if (!isConfigArgument(config))
         return badUse(configArgumentError(config));
-    if (!openCommandConfiguration(config, &error) || !checkOpenConfigurationProductType(&error))
+    const std::optional<Configuration> configuration =
+        openCommandConfiguration(*context, config, &error);
+    if (!configuration ||
+        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
+                                product.type, &error))
         return failed(error);
+    // The writers below still read the open configuration from the program's globals.
+    openConfigurationFolder(configuration->Project_Dir);
 
     QString path = output;
     if (kind->kind == DescriptionFile::Gsdml && QFileInfo(output).isDir()) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
-        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
+        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(product.type),
                                                           userPart, gsdmlDateSuffix(today)));
     }
     const bool force = parser.isSet(ForceOption);
@@ -224,17 +233,17 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     switch (kind->kind) {
     case DescriptionFile::Gsdml:
         written = mayWrite(path, force, &error) &&
-                  Write_GSDML(Product_Type, path, &error, ifExists(force));
+                  Write_GSDML(product.type, path, &error, ifExists(force));
         break;
     case DescriptionFile::Gsd:
-        written = exportGsd(path, force, &error);
+        written = exportGsd(product.type, path, force, &error);
         break;
     case DescriptionFile::Eds:
         written = mayWrite(path, force, &error) &&
-                  Write_EDS_File(Product_Type, path, &error, fileTimeNow(), ifExists(force));
+                  Write_EDS_File(product.type, path, &error, fileTimeNow(), ifExists(force));
         break;
     case DescriptionFile::Mib:
-        written = exportMib(path, force, &error);
+        written = exportMib(product.type, path, force, &error);
         break;
     }
     if (!written)

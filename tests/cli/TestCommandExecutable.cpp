@@ -49,7 +49,7 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
 {
     const ChildRun version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
-    EXPECT_EQ(version.out, versionText() + QLatin1Char('\n'));
+    EXPECT_EQ(version.out, versionText(row()) + QLatin1Char('\n'));
     EXPECT_EQ(version.err, QString());
 
     const ChildRun help = run({QStringLiteral("--help")});
@@ -228,13 +228,14 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
     EXPECT_EQ(compiled.out, expected.printed);
 
     // An export of the build's product type; one it lacks is bad use.
+    openForExports(QStringLiteral("Plant 1"));
     const QString output = workspace + QStringLiteral("/exported");
     for (const char *kind : {"gsdml", "gsd", "eds", "mib"}) {
         SCOPED_TRACE(kind);
         const ChildRun exported =
             run({QStringLiteral("export"), QLatin1String(kind), QStringLiteral("Plant 1"),
                  QStringLiteral("--output"), output, QStringLiteral("--force")});
-        if (!productHasExport(Product_Type, QLatin1String(kind))) {
+        if (!productHasExport(row().type, QLatin1String(kind))) {
             EXPECT_EQ(exported.exitCode, 2);
             EXPECT_FALSE(QFileInfo::exists(output));
             continue;
@@ -244,16 +245,16 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         QString error;
         bool written = false;
         if (kindName == QLatin1String("gsdml")) {
-            written = Write_GSDML(Product_Type, byCore, &error);
+            written = Write_GSDML(row().type, byCore, &error);
         } else if (kindName == QLatin1String("gsd")) {
             GsdLengths lengths;
-            written = readGsdExportLengths(Product_Type, &lengths, &error) &&
-                      Write_GSD_File(byCore, Product_Type, lengths, &error);
+            written = readGsdExportLengths(row().type, &lengths, &error) &&
+                      Write_GSD_File(byCore, row().type, lengths, &error);
         } else if (kindName == QLatin1String("eds")) {
-            written = Write_EDS_File(Product_Type, byCore, &error);
+            written = Write_EDS_File(row().type, byCore, &error);
         } else {
             MibObjectLists lists;
-            written = Read_SNMP_Trap_Lists(Product_Type, &lists, &error) &&
+            written = Read_SNMP_Trap_Lists(row().type, &lists, &error) &&
                       Write_MIB_File(byCore, lists, &error);
         }
         if (!written) {

@@ -46,7 +46,7 @@ protected:
     void readMaps(BankImages &images, std::unique_ptr<CompileState> &state,
                   ByteRecord *blockB = nullptr)
     {
-        state = std::make_unique<CompileState>(Product_Type, images);
+        state = std::make_unique<CompileState>(product(), configuration(), images);
         Read_SNMP_Trap_Map(*state, blockB);
     }
 };
@@ -239,7 +239,7 @@ TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
     EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
 
     TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file);
-    editor.load(File_SNMP_Trap);
+    editor.load(configuration().File_SNMP_Trap);
     const GridModel &grid = editor.grid(0);
     QStringList ticked;
     QStringList numbers;

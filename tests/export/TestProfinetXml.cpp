@@ -415,7 +415,9 @@ TEST_F(ProfinetXmlTest, NmeaLengthsEqualTheCompiledSizes)
 
     // And the compiler writes the same sizes into the general parameter block.
     BankImages images;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    ASSERT_TRUE(Compile_Project(*stateInGlobals().context.product, stateInGlobals().configuration,
+                                &images, &error))
+        << error.toStdString();
     const QByteArray block = images.image(ImageId::Bank_Image_0).bytes(2048);
     EXPECT_EQ(qFromLittleEndian<qint32>(block.constData() + General::PROFINET_Input_Size.offset),
               v.GSDML_Input_Length);
