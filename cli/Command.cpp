@@ -126,7 +126,7 @@ QString shownArgument(const QString &argument)
     return argument.left(shown) + QChar(0x2026);
 }
 
-ExitStatus Command::execute(const QStringList &arguments)
+ExitStatus Command::execute(const QStringList &arguments, const ProductInfo &product)
 {
     QCommandLineParser parser;
     // "-Ship" is one unknown option, not the options S, h, i and p.
@@ -152,7 +152,7 @@ ExitStatus Command::execute(const QStringList &arguments)
     if (given.size() > positionalArguments.size())
         return badUse(QStringLiteral("Unexpected argument \"%1\".")
                           .arg(shownArgument(given.at(positionalArguments.size()))));
-    return run(parser);
+    return run(parser, product);
 }
 
 ExitStatus Command::badUse(const QString &message) const

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QCommandLineParser;
+struct ProductInfo;
 
 // What a run of the command line ends with. Scripts rely on these numbers.
 enum class ExitStatus {
@@ -33,8 +34,8 @@ public:
     virtual ~Command();
 
     // Parses arguments (the command's own name first): the help, or bad use, end it here;
-    // otherwise run() does the work. Never asks anything.
-    ExitStatus execute(const QStringList &arguments);
+    // otherwise run() does the work for product's gateway. Never asks anything.
+    ExitStatus execute(const QStringList &arguments, const ProductInfo &product);
 
     // Every command reads its workspace from here: the folder that stands in for the
     // executable's for the whole run. Also taken before the command.
@@ -57,7 +58,7 @@ public:
 
 protected:
     // The work, once every positional argument is there and no more.
-    virtual ExitStatus run(const QCommandLineParser &parser) = 0;
+    virtual ExitStatus run(const QCommandLineParser &parser, const ProductInfo &product) = 0;
 
     // Reports bad use: the message and the usage line on stderr.
     ExitStatus badUse(const QString &message) const;

@@ -47,15 +47,12 @@ QString commandLineHelp()
     return text;
 }
 
-QString versionText()
+QString versionText(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(Product_Type);
-    if (!product)
-        return QStringLiteral("product type %1").arg(Product_Type);
     // The type too: a script can tell which gateway's bank files the program writes.
     return QStringLiteral("%1 %2 (product type %3)")
-        .arg(QLatin1String(product->swCode), QLatin1String(product->version))
-        .arg(Product_Type);
+        .arg(QLatin1String(product.swCode), QLatin1String(product.version))
+        .arg(product.type);
 }
 
 namespace {
@@ -73,7 +70,7 @@ ExitStatus commandLineBadUse(const QString &message)
 }
 
 // The command line without the check of stdout at its end.
-ExitStatus runArguments(const QStringList &arguments)
+ExitStatus runArguments(const QStringList &arguments, const ProductInfo &product)
 {
     // Texts are there before any message, even when no language file is read.
     Load_Default_Texts();
@@ -97,12 +94,12 @@ ExitStatus runArguments(const QStringList &arguments)
     }
     if (workspace.isEmpty() &&
         (first == QLatin1String("--version") || first == QLatin1String("-v"))) {
-        Output::printResult(versionText());
+        Output::printResult(versionText(product));
         return ExitStatus::Done;
     }
     for (const auto &command : allCommands()) {
         if (command->name == first)
-            return command->execute(QStringList{first} + workspace + rest.mid(1));
+            return command->execute(QStringList{first} + workspace + rest.mid(1), product);
     }
     if (rest.isEmpty())
         return commandLineBadUse(QStringLiteral("Missing command after --workspace."));
@@ -124,9 +121,9 @@ bool isCommandLine(const QString &first)
            first.startsWith(workspaceName + QLatin1Char('='));
 }
 
-ExitStatus runCommandLine(const QStringList &arguments)
+ExitStatus runCommandLine(const QStringList &arguments, const ProductInfo &product)
 {
-    const ExitStatus status = runArguments(arguments);
+    const ExitStatus status = runArguments(arguments, product);
     const QString failure = Output::resultsWriteFailure();
     if (failure.isEmpty())
         return status;

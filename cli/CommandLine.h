@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+struct ProductInfo;
+
 #include <memory>
 #include <vector>
 
@@ -20,12 +22,13 @@ std::vector<std::unique_ptr<Command>> allCommands();
 // option the command line does not know.
 bool isCommandLine(const QString &first);
 
-// Runs the command line; arguments as QCoreApplication::arguments() gives them, the
-// program first. Needs a QCoreApplication.
-ExitStatus runCommandLine(const QStringList &arguments);
+// Runs the command line for product's gateway (the build's row; a test hands any row);
+// arguments as QCoreApplication::arguments() gives them, the program first. Needs a
+// QCoreApplication.
+ExitStatus runCommandLine(const QStringList &arguments, const ProductInfo &product);
 
 // "tessaline --help": the usage, the commands with their examples, the exit statuses.
 QString commandLineHelp();
 
 // "tessaline --version": the model code and the version of the product type.
-QString versionText();
+QString versionText(const ProductInfo &product);

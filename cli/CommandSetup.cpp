@@ -7,7 +7,6 @@
 #include "compiler/USaveBincc.h"
 
 #include "shared/AtomicFile.h"
-#include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
@@ -23,7 +22,8 @@ QString configArgumentDescription()
                           "configuration in the workspace's PROJECTS.");
 }
 
-bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
+std::optional<ProgramContext> setUpWorkspace(const QCommandLineParser &parser,
+                                             const ProductInfo &product, QString *error)
 {
     QString dir = QCoreApplication::applicationDirPath();
     if (parser.isSet(Command::WorkspaceOption)) {
@@ -31,25 +31,20 @@ bool setUpWorkspace(const QCommandLineParser &parser, QString *error)
         const QFileInfo folder(dir);
         if (!folder.exists()) {
             *error = QStringLiteral("The workspace folder %1 does not exist.").arg(dir);
-            return false;
+            return std::nullopt;
         }
         if (!folder.isDir()) {
             *error = notAFolderMessage(dir);
-            return false;
+            return std::nullopt;
         }
     }
     // Absolute, so that the updater and the job file name the same folders wherever the
     // command was started from.
-    const QStringList problems =
-        startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()),
-                       productInfo(Product_Type) ? *productInfo(Product_Type) : buildProduct(),
-                       WorkspaceFolders::Leave)
-            .problems;
-    for (const QString &problem : problems)
+    const WorkspaceStart start = startWorkspace(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()),
+                                                product, WorkspaceFolders::Leave);
+    for (const QString &problem : start.problems)
         Output::printError(problem);
-    // The settings file remembers a configuration, but a command opens the one it is given.
-    openConfiguration(QString());
-    return true;
+    return start.context;
 }
 
 bool isConfigArgument(const QString &config)
@@ -62,38 +57,40 @@ QString configArgumentError(const QString &config)
     return QStringLiteral("%1 (\"%2\")").arg(uiText(43), shownArgument(config));
 }
 
-bool openCommandConfiguration(const QString &config, QString *error)
+std::optional<Configuration> openCommandConfiguration(const ProgramContext &context,
+                                                      const QString &config, QString *error)
 {
     if (config.contains(QLatin1Char('/'))) {
         const QFileInfo folder(config);
         if (!folder.exists()) {
             *error = QStringLiteral("There is no configuration folder %1.").arg(shownArgument(config));
-            return false;
+            return std::nullopt;
         }
         if (!folder.isDir()) {
             *error = QStringLiteral("%1 is a file, not a configuration folder.").arg(config);
-            return false;
+            return std::nullopt;
         }
-        openConfigurationFolder(config);
-        return true;
+        return context.configurationInFolder(config);
     }
-    const QFileInfo folder(Projects_Dir + QLatin1Char('/') + config);
-    if (!folder.isDir()) {
+    const QString &projects = context.workspace.Projects_Dir;
+    if (!QFileInfo(projects + QLatin1Char('/') + config).isDir()) {
         *error = QStringLiteral("There is no configuration %1 in %2.")
-                     .arg(shownArgument(config), Projects_Dir);
-        return false;
+                     .arg(shownArgument(config), projects);
+        return std::nullopt;
     }
-    openConfiguration(config);
-    return true;
+    return context.configurationNamed(config);
 }
 
-bool compileIntoFolder(const QString &folder, QStringList *written, QString *error)
+bool compileIntoFolder(const ProductInfo &product, const Configuration &configuration,
+                       const QString &folder, QStringList *written, QString *error)
 {
     BankImages images;
-    return Compile_Project(&images, error) && writeBankFiles(images, folder, written, error);
+    return Compile_Project(product, configuration, &images, error) &&
+           writeBankFiles(images, folder, written, error);
 }
 
-bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error)
+bool compileIntoLockedFolder(const ProductInfo &product, const Configuration &configuration,
+                             const QString &folder, QStringList *written, QString *error)
 {
     // The folders a failed compile made go again; deepest first.
     QStringList missing;
@@ -106,7 +103,7 @@ bool compileIntoLockedFolder(const QString &folder, QStringList *written, QStrin
         // finish stands, whole.
         BankFolderLock lock(folder);
         done = lock.lock(BankFolderLock::compileWait, error) &&
-               compileIntoFolder(folder, written, error);
+               compileIntoFolder(product, configuration, folder, written, error);
     }
     // Only an empty folder is removed: one that another run has put something into stays.
     for (qsizetype k = 0; !done && k < missing.size(); ++k)

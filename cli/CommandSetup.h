@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shared/ProgramContext.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QCommandLineParser;
 
@@ -11,11 +15,12 @@ class QCommandLineParser;
 // The help's description of CONFIG.
 QString configArgumentDescription();
 
-// Starts the workspace (the folder --workspace names, else the executable's) as the main
-// window does, without creating any folder in it; a settings or language file that cannot be
-// read is named on stderr, and the command goes on with the defaults. False with a message
-// when --workspace names no folder.
-bool setUpWorkspace(const QCommandLineParser &parser, QString *error);
+// Starts the workspace (the folder --workspace names, else the executable's) on product's
+// row as the main window does, without creating any folder in it, and returns the run's
+// context; a settings or language file that cannot be read is named on stderr, and the
+// command goes on with the defaults. None, with a message, when --workspace names no folder.
+std::optional<ProgramContext> setUpWorkspace(const QCommandLineParser &parser,
+                                             const ProductInfo &product, QString *error);
 
 // Whether CONFIG can name a configuration at all: a path (anything with a "/") or one folder
 // name. "", "." and ".." cannot; using them is bad use.
@@ -23,16 +28,20 @@ bool isConfigArgument(const QString &config);
 // The message that refuses such a CONFIG, in the window's words, naming it.
 QString configArgumentError(const QString &config);
 
-// Opens CONFIG: a configuration folder's path (anything with a "/"), or the name of a
-// configuration in the workspace's PROJECTS folder. Rebuilds the paths of its files.
-// False with a message when there is no such folder.
-bool openCommandConfiguration(const QString &config, QString *error);
+// The configuration CONFIG names in context: a configuration folder's path (anything with a
+// "/"), or the name of a configuration in the workspace's PROJECTS folder, with the paths of
+// the files of the context's product. The settings file's configuration plays no part: a
+// command opens the one it is given. None, with a message, when there is no such folder.
+std::optional<Configuration> openCommandConfiguration(const ProgramContext &context,
+                                                      const QString &config, QString *error);
 
-// The compile and bank-file step of Update Device, into folder: the files are written
-// all or none, and a compile that stops writes nothing. *written receives the paths. The
-// caller holds the folder's lock.
-bool compileIntoFolder(const QString &folder, QStringList *written, QString *error);
+// The compile and bank-file step of Update Device for product's gateway, into folder: the
+// files are written all or none, and a compile that stops writes nothing. *written receives
+// the paths. The caller holds the folder's lock.
+bool compileIntoFolder(const ProductInfo &product, const Configuration &configuration,
+                       const QString &folder, QStringList *written, QString *error);
 
 // compileIntoFolder under the folder's lock, waiting for another compile or update of the
 // same folder to finish first.
-bool compileIntoLockedFolder(const QString &folder, QStringList *written, QString *error);
+bool compileIntoLockedFolder(const ProductInfo &product, const Configuration &configuration,
+                             const QString &folder, QStringList *written, QString *error);

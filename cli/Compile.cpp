@@ -3,6 +3,8 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "compiler/USaveBincc.h"
+
 #include "shared/ULanguage.h"
 
 #include <QCommandLineParser>
@@ -38,7 +40,7 @@ Compile::Compile()
     };
 }
 
-ExitStatus Compile::run(const QCommandLineParser &parser)
+ExitStatus Compile::run(const QCommandLineParser &parser, const ProductInfo &product)
 {
     QString folder;
     if (parser.isSet(OutputOption)) {
@@ -47,17 +49,20 @@ ExitStatus Compile::run(const QCommandLineParser &parser)
         folder = QDir::cleanPath(parser.value(OutputOption));
     }
     QString error;
-    if (!setUpWorkspace(parser, &error))
+    const std::optional<ProgramContext> context = setUpWorkspace(parser, product, &error);
+    if (!context)
         return failed(error);
     const QString config = parser.positionalArguments().constFirst();
     if (!isConfigArgument(config))
         return badUse(configArgumentError(config));
-    if (!openCommandConfiguration(config, &error))
+    const std::optional<Configuration> configuration =
+        openCommandConfiguration(*context, config, &error);
+    if (!configuration)
         return failed(error);
     if (folder.isEmpty())
-        folder = Project_Dir + QStringLiteral("/bin");
+        folder = bankFolder(*configuration);
     QStringList written;
-    if (!compileIntoLockedFolder(folder, &written, &error))
+    if (!compileIntoLockedFolder(product, *configuration, folder, &written, &error))
         return failed(error);
     for (const QString &path : written)
         Output::printResult(path);

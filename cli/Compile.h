@@ -11,5 +11,5 @@ public:
     Compile();
 
 protected:
-    ExitStatus run(const QCommandLineParser &parser) override;
+    ExitStatus run(const QCommandLineParser &parser, const ProductInfo &product) override;
 };

@@ -205,7 +205,7 @@ Export::Export()
     };
 }
 
-ExitStatus Export::run(const QCommandLineParser &parser)
+ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &product)
 {
     const QString kindName = parser.positionalArguments().at(0);
     const ExportKindRow *kind = exportKindRow(kindName);
@@ -219,32 +219,36 @@ ExitStatus Export::run(const QCommandLineParser &parser)
         return badUse(QStringLiteral("--output names no file."));
     if (parser.isSet(NameOption) && kind->kind != DescriptionFile::Gsdml)
         return badUse(QStringLiteral("--name belongs to gsdml only."));
-    if (!productHasExport(Product_Type, kindName))
+    if (!productHasExport(product.type, kindName))
         return badUse(QStringLiteral("The gateway %1 has no %2 export.")
-                          .arg(productGatewayName(Product_Type), QLatin1String(kind->title)));
+                          .arg(productGatewayName(product.type), QLatin1String(kind->title)));
     const QString userPart = parser.value(NameOption);
     // The name goes into a file name below the folder given: it may not climb out of it.
     if (!isValidGsdmlUserPart(userPart))
         return badUse(profinetUserPartError());
 
     QString error;
-    if (!checkSourceDateEpoch(&error) || !setUpWorkspace(parser, &error))
+    if (!checkSourceDateEpoch(&error))
+        return failed(error);
+    const std::optional<ProgramContext> context = setUpWorkspace(parser, product, &error);
+    if (!context)
         return failed(error);
     const QString config = parser.positionalArguments().at(1);
     if (!isConfigArgument(config))
         return badUse(configArgumentError(config));
-    if (!openCommandConfiguration(config, &error) || !checkOpenConfigurationProductType(&error))
+    const std::optional<Configuration> configuration =
+        openCommandConfiguration(*context, config, &error);
+    if (!configuration ||
+        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
+                                product.type, &error))
         return failed(error);
-
-    const ProgramState state = stateInGlobals();
-    const ProductInfo &product = *state.context.product;
     QString path = output;
     if (kind->kind == DescriptionFile::Gsdml && QFileInfo(output).isDir()) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
         path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(product.type),
                                                           userPart, gsdmlDateSuffix(today)));
     }
-    const bool written = writeExport(kind->kind, product, state.configuration, path,
+    const bool written = writeExport(kind->kind, product, *configuration, path,
                                      parser.isSet(ForceOption), &error);
     if (!written)
         return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);

@@ -19,7 +19,7 @@ public:
     void setToday(const QDate &today) { m_today = today; }
 
 protected:
-    ExitStatus run(const QCommandLineParser &parser) override;
+    ExitStatus run(const QCommandLineParser &parser, const ProductInfo &product) override;
 
 private:
     QDate m_today;

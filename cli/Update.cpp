@@ -3,6 +3,8 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "compiler/USaveBincc.h"
+
 #include "device/DeviceAddress.h"
 #include "device/UpdateJobFile.h"
 #include "device/UpdateLock.h"
@@ -71,7 +73,7 @@ Update::Update()
     };
 }
 
-ExitStatus Update::run(const QCommandLineParser &parser)
+ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &product)
 {
     if (!parser.isSet(AddressOption))
         return badUse(QStringLiteral("Missing option --address."));
@@ -86,7 +88,8 @@ ExitStatus Update::run(const QCommandLineParser &parser)
                                      "nothing to write or read."));
     QString error;
     // The texts first: a wrong address or name is refused with the dialog's words.
-    if (!setUpWorkspace(parser, &error))
+    const std::optional<ProgramContext> context = setUpWorkspace(parser, product, &error);
+    if (!context)
         return failed(error);
     const QString address = parser.value(AddressOption);
     QString ip1, ip2, ip3, ip4;
@@ -96,16 +99,18 @@ ExitStatus Update::run(const QCommandLineParser &parser)
     const QString config = parser.positionalArguments().constFirst();
     if (!isConfigArgument(config))
         return badUse(configArgumentError(config));
-    if (!openCommandConfiguration(config, &error))
+    const std::optional<Configuration> configuration =
+        openCommandConfiguration(*context, config, &error);
+    if (!configuration)
         return failed(error);
 
-    const QString binFolder = Project_Dir + QStringLiteral("/bin");
+    const WorkspacePaths &workspace = context->workspace;
     // Held until the updater has ended.
     UpdateLock lock;
-    if (!lock.lock(Product_Type, Exe_Dir, binFolder, &error))
+    if (!lock.lock(product, workspace, *configuration, &error))
         return failed(error);
     QStringList written;
-    if (!compileIntoFolder(binFolder, &written, &error))
+    if (!compileIntoFolder(product, *configuration, bankFolder(*configuration), &written, &error))
         return failed(error);
 
     switch (checkDevice(m_seams, octets, &error)) {
@@ -120,11 +125,12 @@ ExitStatus Update::run(const QCommandLineParser &parser)
     }
 
     UpdaterStart start;
-    if (!prepareUpdate(openConfigurationUpdate(dottedAddress(*deviceAddress(octets)), choices),
+    if (!prepareUpdate(openConfigurationUpdate(product, workspace, *configuration,
+                                               dottedAddress(*deviceAddress(octets)), choices),
                        &start, &error))
         return failed(error);
-    if (jobWriterOf(Product_Type) != JobWriter::None)
-        written.append(jobFilePath(Exe_Dir));
+    if (jobWriterOf(product.type) != JobWriter::None)
+        written.append(jobFilePath(workspace.Exe_Dir));
     // The updater holds the locks on until it ends, however this run ends.
     const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},
                                          lock.descriptors());

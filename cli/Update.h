@@ -25,7 +25,7 @@ public:
     void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
 
 protected:
-    ExitStatus run(const QCommandLineParser &parser) override;
+    ExitStatus run(const QCommandLineParser &parser, const ProductInfo &product) override;
 
 private:
     ReachabilitySeams m_seams;

@@ -567,9 +567,9 @@ private:
     void add(const char *name) { names.append(QLatin1String(name)); }
 };
 
-QString versionOfProductType()
+QString versionOfProductType(int type)
 {
-    const ProductInfo *info = productInfo(Product_Type);
+    const ProductInfo *info = productInfo(type);
     return info ? QLatin1String(info->version) : QString();
 }
 
@@ -623,10 +623,14 @@ ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *er
 
 QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
 {
-    if (!parGenForm(Product_Type)) {
+    return parGenFileBytes(values, Product_Type, error);
+}
+
+QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
+{
+    if (!parGenForm(type)) {
         if (error)
-            *error =
-                QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
+            *error = QStringLiteral("Product type %1 has no communication settings.").arg(type);
         return QByteArray();
     }
     XmlFileWriter file;
@@ -634,14 +638,14 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
     xml.writeStartElement(QStringLiteral("Par_Gen"));
     ParGenValues copy = values;
     Writer writer(xml);
-    visitParGen(writer, copy);
+    visitParGen(writer, copy, type);
     xml.writeEndElement();
     if (!writer.error().isEmpty()) {
         if (error)
             *error = writer.error();
         return QByteArray();
     }
-    const QByteArray bytes = file.finish(versionOfProductType());
+    const QByteArray bytes = file.finish(versionOfProductType(type));
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("The communication settings could not be put into XML.");
     return bytes;
@@ -649,8 +653,13 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
 
 bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error)
 {
+    return saveParGenFile(path, values, Product_Type, error);
+}
+
+bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
+{
     QString message;
-    const QByteArray bytes = parGenFileBytes(values, &message);
+    const QByteArray bytes = parGenFileBytes(values, type, &message);
     if (bytes.isEmpty()) {
         if (error)
             *error = message;

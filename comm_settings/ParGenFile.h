@@ -77,9 +77,13 @@ ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *er
 // message naming the element, when a text holds a character that XML cannot carry, or with
 // a message naming the type when it has no row in the form table.
 QByteArray parGenFileBytes(const ParGenValues &values, QString *error = nullptr);
+// The same for product type type.
+QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error);
 
 // Replaces the file at path whole; on failure the old file stays as it was.
 bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error);
+// The same for product type type.
+bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error);
 
 // Names of the elements that a product type writes (Product_Type unless given), in file
 // order; none for a type without a row. The set is fixed for each type, whatever the values.

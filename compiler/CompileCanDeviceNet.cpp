@@ -208,7 +208,7 @@ void Read_CAN_Parameters(CompileState &state)
     if (!snmp)
         copyModes(g, e);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -265,8 +265,10 @@ void Read_CAN_Parameters(CompileState &state)
 
 void Read_CAN_Frames(CompileState &state, CanFrames &frames)
 {
-    readFrameRows(File_CAN_Rec_Frames, "Receive_Frames", File_CAN_Rec_Info, false, frames);
-    readFrameRows(File_CAN_Send_Frames, "Send_Frames", File_CAN_Send_Info, true, frames);
+    readFrameRows(state.configuration.File_CAN_Rec_Frames, "Receive_Frames",
+                  state.configuration.File_CAN_Rec_Info, false, frames);
+    readFrameRows(state.configuration.File_CAN_Send_Frames, "Send_Frames",
+                  state.configuration.File_CAN_Send_Info, true, frames);
     state.General_Parameters.setU32(General::CAN_Frame_Count, quint32(frames.CAN_Frame_Count));
     copyU32(state.General_Parameters, state.Extended_Parameters, General::CAN_Frame_Count,
             Extended::CAN_Frame_Count);
@@ -323,7 +325,7 @@ void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables)
     int nodes = 0;
     int inputs = 0;
     int outputs = 0;
-    if (const auto net = TableFile::load(File_DNETM_Net)) {
+    if (const auto net = TableFile::load(state.configuration.File_DNETM_Net)) {
         const QList<TableRow> rows = net->rows(dnetNodeRecords, dnetSlaveList);
         quint16 inputOffset = 0;
         quint16 outputOffset = 0;
@@ -345,7 +347,7 @@ void Read_DeviceNet_Tables(CompileState &state, DeviceNetTables &tables)
         nodes = int(rows.size());
 
         // The k-th slave element belongs to the k-th slave of the list, whatever its ID.
-        const QString &path = File_DNETM_DefOff;
+        const QString &path = state.configuration.File_DNETM_DefOff;
         if (!path.isEmpty() && pathExists(path)) {
             OffsetsReader offsets;
             QString error;
@@ -378,7 +380,7 @@ void Read_DeviceNet_Master_Parameters(CompileState &state)
     g.setU32(DNET_Node_Table_Address,
              mappedTableAddress(state.productType, MappedTable::DeviceNetNodes));
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);
@@ -430,7 +432,7 @@ void Read_DeviceNet_Slave_Parameters(CompileState &state)
     ByteRecord &g = state.General_Parameters;
     setModes(g, {.mode0 = 0xC0, .mode3 = 4}, 5000);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);

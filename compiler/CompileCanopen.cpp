@@ -139,7 +139,7 @@ quint32 readPdo(const std::optional<TableFile> &file, const char *section, const
 void readNodeGuarding(CompileState &state, CanopenTables &tables)
 {
     quint32 count = 0;
-    if (const auto file = TableFile::load(File_NodeGuard)) {
+    if (const auto file = TableFile::load(state.configuration.File_NodeGuard)) {
         const QList<TableRow> rows = file->rows(nodeGuardRecords, nodeGuardName);
         for (const TableRow &row : rows) {
             NodeGuardRecord &r = tables.Node_Guard_Table[size_t(row.index())];
@@ -156,7 +156,7 @@ void readNodeGuarding(CompileState &state, CanopenTables &tables)
 
 void readRestartMask(CompileState &state)
 {
-    const auto file = TableFile::load(File_ReStart_CANopen);
+    const auto file = TableFile::load(state.configuration.File_ReStart_CANopen);
     if (!file)
         return;
     for (const TableRow &row : file->rows(restartNodeBits, restartName)) {
@@ -199,7 +199,7 @@ void Read_CANopen_Parameters(CompileState &state)
                      mappedTableAddress(state.productType, MappedTable::NodeGuardSecond));
     }
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
 
@@ -304,19 +304,19 @@ void Read_CANopen_Tables(CompileState &state, CanopenTables &tables)
     ByteRecord &e = state.Extended_Parameters;
     std::array<quint32, canopenObjectTableCount> counts = {};
 
-    const auto server = TableFile::load(File_SDO_Server_CANopen);
+    const auto server = TableFile::load(state.configuration.File_SDO_Server_CANopen);
     counts[0] =
         readSdoServer(server, "SDO_Read", sdoServerReadName, false, tables.table(SdoServerRead));
     counts[1] =
         readSdoServer(server, "SDO_Write", sdoServerWriteName, true, tables.table(SdoServerWrite));
 
-    const auto client = TableFile::load(File_SDO_Client_CANopen);
+    const auto client = TableFile::load(state.configuration.File_SDO_Client_CANopen);
     counts[2] =
         readSdoClient(client, "SDO_Read", sdoClientReadName, false, tables.table(SdoClientRead));
     counts[3] =
         readSdoClient(client, "SDO_Write", sdoClientWriteName, true, tables.table(SdoClientWrite));
 
-    const auto pdo = TableFile::load(File_PDO_CANopen);
+    const auto pdo = TableFile::load(state.configuration.File_PDO_CANopen);
     counts[4] = readPdo(pdo, "Receive_PDO", receivePdoName, false, tables.table(ReceivePdo));
     counts[5] = readPdo(pdo, "Transmit_PDO", transmitPdoName, true, tables.table(TransmitPdo));
 

@@ -218,7 +218,7 @@ void Read_NMEA2000_Parameters(CompileState &state, PgnTables &tables)
     ByteRecord &g = state.General_Parameters;
     setModes(g, {.mode0 = 2, .mode3 = 0x30}, 5000);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);
@@ -244,7 +244,7 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
         copyModes(g, e);
     }
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -288,14 +288,14 @@ void Read_J1939_Parameters(CompileState &state, PgnTables &tables)
 
 void Read_NMEA2000_Frames(CompileState &state, PgnTables &tables)
 {
-    readReceiveRows(state, tables, PgnBus::Nmea2000, File_NMEA_Rec_Frames);
-    readTransmitRows(state, tables, PgnBus::Nmea2000, File_NMEA_Send_Frames);
+    readReceiveRows(state, tables, PgnBus::Nmea2000, state.configuration.File_NMEA_Rec_Frames);
+    readTransmitRows(state, tables, PgnBus::Nmea2000, state.configuration.File_NMEA_Send_Frames);
 }
 
 void Read_J1939_Frames(CompileState &state, PgnTables &tables)
 {
-    readReceiveRows(state, tables, PgnBus::J1939, File_J1939_Rec_Frames);
-    readTransmitRows(state, tables, PgnBus::J1939, File_J1939_Send_Frames);
+    readReceiveRows(state, tables, PgnBus::J1939, state.configuration.File_J1939_Rec_Frames);
+    readTransmitRows(state, tables, PgnBus::J1939, state.configuration.File_J1939_Send_Frames);
     const ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
     copySizes(g, e);

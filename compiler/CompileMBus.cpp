@@ -343,7 +343,7 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
 {
     // Both copies of the table come from the same files: they are read once per compile.
     if (!m_filesRead) {
-        m_parGen = ParameterFile::load(File_ParGen);
+        m_parGen = ParameterFile::load(m_state.configuration.File_ParGen);
         m_filesRead = true;
     }
     const std::optional<ParameterFile> &parGen = m_parGen;
@@ -357,11 +357,12 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
     }
 
     if (!m_nodesRead) {
-        m_nodes = readMBusNodes(File_M_Bus, m_layout);
+        m_nodes = readMBusNodes(m_state.configuration.File_M_Bus, m_layout);
         m_nodesRead = true;
     }
     quint32 dataEnd = 0;
-    const QList<TAdd_Nodo> addresses = dataAddresses(m_nodes, m_layout, &dataEnd);
+    const QList<TAdd_Nodo> addresses =
+        dataAddresses(m_nodes, m_layout, m_state.configuration.File_M_Bus, &dataEnd);
 
     // Offsets count from byte 0 of the file the table lies in.
     const qsizetype varStart = start + 8 + nodeRecordSize * m_nodes.size();
@@ -512,7 +513,7 @@ void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const MBu
     if (count >= quint32(snmpObjectRecords))
         throw CompileError(QStringLiteral("Error in %1: the network has more SNMP objects than "
                                           "the SNMP object table holds (%2).")
-                               .arg(File_M_Bus)
+                               .arg(m_state.configuration.File_M_Bus)
                                .arg(snmpObjectRecords));
     SnmpObjectRecord record;
     record.Position = quint16(position);
@@ -583,7 +584,8 @@ quint32 valueSize(const TVariabile &variable, const Layout &layout)
     return quint32(dimensionBytes(variable.Dimension, variable.Length));
 }
 
-QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, quint32 *end)
+QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, const QString &path,
+                               quint32 *end)
 {
     const bool fixed = layout.fixedSnmp();
     QList<TAdd_Nodo> addresses;
@@ -607,7 +609,7 @@ QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, 
             throw CompileError(QStringLiteral("Error in %1: meter %2 (number %3 in the order "
                                               "compiled) ends at byte %4 of the data area, "
                                               "which holds at most %5 bytes.")
-                                   .arg(File_M_Bus)
+                                   .arg(path)
                                    .arg(node.ID)
                                    .arg(n + 1)
                                    .arg(x)

@@ -102,7 +102,9 @@ QList<TNodo> readMBusNodes(const QString &path, const Layout &layout);
 // The bytes a variable's value takes in the data area, without its scale byte.
 quint32 valueSize(const TVariabile &variable, const Layout &layout);
 
-// The data addresses of every node, in order; *end is the address after the last value.
-QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, quint32 *end);
+// The data addresses of every node, in order; *end is the address after the last value. A
+// data area too large stops the compile with a message naming path, the file they came from.
+QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, const QString &path,
+                               quint32 *end);
 
 } // namespace MBusCompile

@@ -330,7 +330,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     if (product.secondController)
         copyModes(g, e);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file) {
         modbus.Map_Type_Switch = 1;
         return;
@@ -424,7 +424,7 @@ void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
     else
         setModes(g, {.mode0 = 2, .mode1 = 0x40}, 5000);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);
@@ -485,7 +485,7 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
         e.setU32(Extended::Modbus_Table_Address, second);
     }
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -531,7 +531,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
         setModes(g, {.mode0 = 0x42}, 5000);
     copyModes(g, e);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -570,7 +570,7 @@ void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
 {
     // Without the dynamic map each poll names the data type of its SNMP object.
     const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
-    if (const auto file = TableFile::load(File_ModbusM_SetAccess)) {
+    if (const auto file = TableFile::load(state.configuration.File_ModbusM_SetAccess)) {
         const QString &path = file->path();
         for (const TableRow &row :
              file->sectionRows("Modbus_Read", modbusPollSectionRows, readTableName)) {
@@ -597,7 +597,7 @@ void Read_Modbus_TCP_Polls(CompileState &state, ModbusCompile &modbus)
 {
     const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
     qsizetype count = 0;
-    if (const auto file = TableFile::load(File_ModbusTCPM_SetAccess)) {
+    if (const auto file = TableFile::load(state.configuration.File_ModbusTCPM_SetAccess)) {
         const QString &path = file->path();
         for (const TableRow &row :
              file->sectionRows("Modbus_Read", modbusTcpPollSectionRows, readTableName)) {

@@ -8,10 +8,10 @@
 
 namespace {
 
-void Read_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
+void Read_PROFIBUS_Parameters(const Configuration &configuration, ByteRecord &PROFIBUS_Parameters)
 {
     ByteRecord &p = PROFIBUS_Parameters;
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(configuration.File_ParGen);
     if (!file)
         return;
     setAddressGroup(p, readProfinetAddress(*file), Profibus::PROFINET_IP,
@@ -55,7 +55,7 @@ void Read_Serial_Parameters(CompileState &state)
     setModes(g, {.mode0 = 2, .mode1 = 8});
     copyModes(g, e);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -117,7 +117,7 @@ void Compile_PROFIBUS_Slave(CompileState &state)
     BankImage &bank0 = state.images.Bank_Image_0;
     ByteRecord PROFIBUS_Parameters("PROFIBUS_Parameters", parameterBlockSize);
     Init_PROFIBUS_Parameters(PROFIBUS_Parameters);
-    Read_PROFIBUS_Parameters(PROFIBUS_Parameters);
+    Read_PROFIBUS_Parameters(state.configuration, PROFIBUS_Parameters);
     bank0.setLength(0);
     // Write_PROFIBUS_Block
     bank0.setLength(writeSummedBlock(PROFIBUS_Parameters, 0, bank0));

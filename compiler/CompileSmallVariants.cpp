@@ -38,7 +38,7 @@ void Read_ParGen_EtherNetIP(CompileState &state)
     e.setU16(Extended::Port_A, 0);
     e.setU16(Extended::Port_B, 0);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, e, *file);
@@ -80,7 +80,7 @@ void Read_ParGen_PROFINET_SNMP(CompileState &state)
     g.setU16(General::Port_A, 44818);
     g.setU16(General::Port_B, 44818);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);
@@ -117,7 +117,7 @@ void Read_ParGen_DMX(CompileState &state)
     e.setU16(Dmx::Reserved_2, 0);
     e.setU32(Dmx::Table_Address, mappedTableAddress(state.productType, MappedTable::DmxValues));
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setAddressGroup(e, readProfinetAddress(*file), Extended::PROFINET_IP,
@@ -143,9 +143,9 @@ void Read_ParGen_DMX(CompileState &state)
 
 // One default value per channel, channel 1 first; channels without a row stay 0 and
 // rows beyond the 512 channels are not read.
-void Read_DMX_Default_Values(QByteArray &channels)
+void Read_DMX_Default_Values(const Configuration &configuration, QByteArray &channels)
 {
-    const auto file = TableFile::load(File_DMX_Default_Values);
+    const auto file = TableFile::load(configuration.File_DMX_Default_Values);
     if (!file)
         return;
     for (const TableRow &row : file->firstRows(dmxChannels))
@@ -162,7 +162,7 @@ void Read_ParGen_PROFIBUS_SNMP(CompileState &state)
     ByteRecord &g = state.General_Parameters;
     g.setU16(General::Application_Port, 10000);
 
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
         return;
     setProfinetAddress(g, *file);
@@ -188,9 +188,9 @@ constexpr RecordField Ethernet_Subnet_Mask{"Ethernet_Subnet_Mask", 308, 4};
 constexpr RecordField Ethernet_Gateway{"Ethernet_Gateway", 312, 4};
 } // namespace Ethernet
 
-void Read_ParGen_Ethernet(ByteRecord &block)
+void Read_ParGen_Ethernet(const Configuration &configuration, ByteRecord &block)
 {
-    const auto file = ParameterFile::load(File_ParGen);
+    const auto file = ParameterFile::load(configuration.File_ParGen);
     if (!file)
         return;
     setAddressGroup(block, readProfinetAddress(*file), Ethernet::PROFINET_IP,
@@ -254,7 +254,7 @@ void Compile_DMX(CompileState &state)
     BankImages &images = state.images;
     QByteArray channels(dmxChannels, '\0');
     Read_ParGen_DMX(state);
-    Read_DMX_Default_Values(channels);
+    Read_DMX_Default_Values(state.configuration, channels);
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_0.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_0));
@@ -281,7 +281,7 @@ void Compile_Ethernet(CompileState &state)
     BankImage &bank0 = state.images.Bank_Image_0;
     ByteRecord Ethernet_Block("Ethernet_Block", parameterBlockSize);
     Init_Ethernet_Block(Ethernet_Block);
-    Read_ParGen_Ethernet(Ethernet_Block);
+    Read_ParGen_Ethernet(state.configuration, Ethernet_Block);
     bank0.setLength(0);
     // Write_Ethernet_Block
     bank0.setLength(writeSummedBlock(Ethernet_Block, 0, bank0));

@@ -234,7 +234,7 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
                      MBusBlockB::SNMP_Write_Table_Address, objects, objects);
     }
 
-    if (const auto file = TableFile::load(File_SNMP_Trap)) {
+    if (const auto file = TableFile::load(state.configuration.File_SNMP_Trap)) {
         maps.readCount =
             readSection(*file, "SNMP_Trap_Read", SnmpSection::Read, maps.SNMP_Read_Table, *agent);
         if (agent->writeObjects)

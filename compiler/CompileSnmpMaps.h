@@ -68,7 +68,7 @@ quint8 Conversion_Code(const QString &text);
 // text 0.0.0.0.
 quint32 snmpObjectIpAddress(const QString &text);
 
-// Reads the enabled rows of "SNMP_Trap.xml" (File_SNMP_Trap) into state.snmpMaps,
+// Reads the enabled rows of "SNMP_Trap.xml" (configuration.File_SNMP_Trap) into state.snmpMaps,
 // packed from the first record, and sets the counts, the device addresses of the two
 // tables and the copies of the counts where the product type's gateway keeps them. The
 // M-Bus / SNMP gateway (21) keeps counts and addresses in M-Bus block B, which it must

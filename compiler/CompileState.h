@@ -6,18 +6,21 @@
 #include "CompileSnmpMaps.h"
 #include "ParameterBlocks.h"
 
+#include "shared/Configuration.h"
 #include "shared/ProductTable.h"
 
-// What every compile driver works on: the images it fills, the two parameter records
-// and the SNMP map tables. One state per compile, so nothing of an earlier compile
-// carries over; the records and tables start at their initial values, which is what
-// each driver would otherwise set first. A driver that does not use a record simply
-// never writes it out.
+// What every compile driver works on: the row of the compiled type, the configuration whose
+// files it reads, the images it fills, the two parameter records and the SNMP map tables.
+// One state per compile, so nothing of an earlier compile carries over; the records and
+// tables start at their initial values, which is what each driver would otherwise set
+// first. A driver that does not use a record simply never writes it out.
 struct CompileState
 {
-    CompileState(int type, BankImages &bankImages)
-        : productType(type)
+    CompileState(const ProductInfo &row, const Configuration &compiled, BankImages &bankImages)
+        : productType(row.type)
+        , configuration(compiled)
         , images(bankImages)
+        , m_product(row)
     {
         Init_General_Parameters(General_Parameters);
         Init_Extended_Parameters(Extended_Parameters);
@@ -25,17 +28,16 @@ struct CompileState
     }
 
     // The row of the compiled type; a driver asks it what its gateway has.
-    const ProductInfo &product() const
-    {
-        if (const ProductInfo *row = productInfo(productType))
-            return *row;
-        throw CompileError(
-            QStringLiteral("Internal error: product type %1 does not exist.").arg(productType));
-    }
+    const ProductInfo &product() const { return m_product; }
 
     int productType;
+    // The paths of "ParGen.xml" and the table files the drivers read.
+    const Configuration &configuration;
     BankImages &images;
     ByteRecord General_Parameters{"General_Parameters", General::recordSize};
     ByteRecord Extended_Parameters{"Extended_Parameters", Extended::recordSize};
     SnmpMapTables snmpMaps;
+
+private:
+    const ProductInfo &m_product;
 };

@@ -11,51 +11,53 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-bool Compile_Project(BankImages *out, QString *error)
+bool Compile_Project(const ProductInfo &product, const Configuration &configuration,
+                     BankImages *out, QString *error)
 {
-    BankImages images(Product_Type);
+    const int type = product.type;
+    BankImages images(type);
     // Bank files laid out for another gateway must never reach this one.
-    if (!checkOpenConfigurationProductType(error)) {
-        *out = BankImages(Product_Type);
+    if (!checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, type,
+                                error)) {
+        *out = BankImages(type);
         return false;
     }
     // Without its form the type reads no communication settings: its bank files would hold
     // the defaults, whatever the configuration says.
-    if (!parGenForm(Product_Type)) {
-        *out = BankImages(Product_Type);
+    if (!parGenForm(type)) {
+        *out = BankImages(type);
         if (error)
             *error = QStringLiteral("The gateway %1 has no communication settings.")
-                         .arg(productGatewayName(Product_Type));
+                         .arg(productGatewayName(type));
         return false;
     }
-    const CompileDriverRow *row = compileDriverRow(Product_Type);
+    const CompileDriverRow *row = compileDriverRow(type);
     // A type without a driver or without bank files would compile nothing and succeed.
-    if (!row || bankFileSources(Product_Type).isEmpty()) {
-        *out = BankImages(Product_Type);
+    if (!row || bankFileSources(type).isEmpty()) {
+        *out = BankImages(type);
         if (error)
             *error = (row ? QStringLiteral("The gateway %1 has no bank files.")
                           : QStringLiteral("The gateway %1 has no compile driver."))
-                         .arg(productGatewayName(Product_Type));
+                         .arg(productGatewayName(type));
         return false;
     }
     if (row->status != DriverStatus::Complete) {
-        *out = BankImages(Product_Type);
+        *out = BankImages(type);
         if (error)
             *error = QStringLiteral("Compiling for the gateway %1 is not available yet.")
-                         .arg(productGatewayName(Product_Type));
+                         .arg(productGatewayName(type));
         return false;
     }
     try {
-        CompileState state(Product_Type, images);
+        CompileState state(product, configuration, images);
         row->driver(state);
         images.setCompiled(true);
     } catch (const CompileError &e) {
-        *out = BankImages(Product_Type);
+        *out = BankImages(type);
         if (error)
             *error = e.message();
         return false;
@@ -84,10 +86,14 @@ QList<BankFile> bankFiles(const BankImages &in)
     return files;
 }
 
-bool Write_Bank_Files(const BankImages &in, QString *error)
+QString bankFolder(const Configuration &configuration)
 {
-    const QString binDir = Project_Dir.isEmpty() ? QString() : Project_Dir + QStringLiteral("/bin");
-    return writeBankFiles(in, binDir, nullptr, error);
+    return configuration.isOpen() ? configuration.Project_Dir + QStringLiteral("/bin") : QString();
+}
+
+bool Write_Bank_Files(const BankImages &in, const Configuration &configuration, QString *error)
+{
+    return writeBankFiles(in, bankFolder(configuration), nullptr, error);
 }
 
 bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *written,

@@ -8,6 +8,7 @@
 #include "shared/OctetEdits.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
+#include "shared/Workspace.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -410,7 +411,10 @@ void TFBootTCP::LbButton4Click()
     }
     if (m_waiting)
         return;
-    const UpdateRequest request = openConfigurationUpdate(m_checkedAddress, choices());
+    const ProgramState state = stateInGlobals();
+    const UpdateRequest request =
+        openConfigurationUpdate(*state.context.product, state.context.workspace,
+                                state.configuration, m_checkedAddress, choices());
     m_binFolder = request.projectDir + QStringLiteral("/bin");
     m_program.clear();
     showPage(Page::Run);

@@ -2,6 +2,8 @@
 
 #include "UpdateJobFile.h"
 
+#include "compiler/USaveBincc.h"
+
 #include "shared/ULanguage.h"
 
 namespace {
@@ -45,6 +47,12 @@ bool UpdateLock::lock(int productType, const QString &exeDir, const QString &bin
         return false;
     }
     return true;
+}
+
+bool UpdateLock::lock(const ProductInfo &product, const WorkspacePaths &workspace,
+                      const Configuration &configuration, QString *error, Wording wording)
+{
+    return lock(product.type, workspace.Exe_Dir, bankFolder(configuration), error, wording);
 }
 
 QList<int> UpdateLock::descriptors() const

@@ -2,6 +2,7 @@
 
 #include "compiler/BankFolderLock.h"
 
+#include "shared/ProgramContext.h"
 #include "shared/RunLock.h"
 
 #include <QList>
@@ -29,6 +30,11 @@ public:
     // Takes both at once, or neither; does not wait for another run. False with the message
     // of the lock another process holds.
     bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error,
+              Wording wording = Wording::CommandLine);
+    // The same for an update of configuration on product's gateway: the job file of
+    // workspace and the configuration's bank folder.
+    bool lock(const ProductInfo &product, const WorkspacePaths &workspace,
+              const Configuration &configuration, QString *error,
               Wording wording = Wording::CommandLine);
 
     // The descriptors that hold the locks, for the updater to inherit; empty when none is held.

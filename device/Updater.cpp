@@ -4,7 +4,6 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -74,16 +73,18 @@ QStringList updaterArguments(const UpdaterInfo &updater, const QString &address,
     return arguments;
 }
 
-UpdateRequest openConfigurationUpdate(const QString &address, const UpdateChoices &choices)
+UpdateRequest openConfigurationUpdate(const ProductInfo &product, const WorkspacePaths &workspace,
+                                      const Configuration &configuration, const QString &address,
+                                      const UpdateChoices &choices)
 {
     UpdateRequest request;
-    request.productType = Product_Type;
+    request.productType = product.type;
     request.address = address;
     request.choices = choices;
-    request.exeDir = Exe_Dir;
-    request.masterDir = Master_Dir;
-    request.projectDir = Project_Dir;
-    request.parGenPath = File_ParGen;
+    request.exeDir = workspace.Exe_Dir;
+    request.masterDir = workspace.Master_Dir;
+    request.projectDir = configuration.Project_Dir;
+    request.parGenPath = configuration.File_ParGen;
     return request;
 }
 

@@ -3,6 +3,7 @@
 #include "UpdateChoices.h"
 
 #include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,11 @@ struct UpdateRequest
     QString parGenPath; // "ParGen.xml" of the configuration, for the SNMP map type
 };
 
-// The request for the open configuration, from the workspace and configuration globals.
-UpdateRequest openConfigurationUpdate(const QString &address, const UpdateChoices &choices);
+// The request to update the device at address with configuration, for product's gateway,
+// with the updater and the firmware images of workspace.
+UpdateRequest openConfigurationUpdate(const ProductInfo &product, const WorkspacePaths &workspace,
+                                      const Configuration &configuration, const QString &address,
+                                      const UpdateChoices &choices);
 
 struct UpdaterStart
 {

@@ -6,23 +6,20 @@
 #include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "shared/ProductTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
     const int types[] = {8, 24, 33};
-    Product_Type = types[data[0] % 3];
-    Project_Dir = fuzzDir();
-    Set_Files();
+    const ProductInfo &product = *productInfo(types[data[0] % 3]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 6);
     const char *names[] = {"ParGen.xml",      "SDO_Server_CANopen.xml", "SDO_Client_CANopen.xml",
                            "PDO_CANopen.xml", "NodeGuard.xml",          "ReStart_CANopen.xml"};
     for (int i = 0; i < 6; ++i)
         writeFuzzFile(QString::fromLatin1(names[i]), files[i]);
 
-    compileAndCheckBankFiles();
+    compileAndCheckBankFiles(product);
     return 0;
 }

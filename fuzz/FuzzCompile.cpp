@@ -3,11 +3,11 @@
 #include "FuzzSupport.h"
 
 #include "compiler/USaveBincc.h"
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "shared/ProductTable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 
 QString binDir()
 {
-    return Project_Dir + QStringLiteral("/bin");
+    return fuzzDir() + QStringLiteral("/bin");
 }
 
 // Everything in the "bin" folder, temporary files included, by name.
@@ -35,25 +35,23 @@ QMap<QString, QByteArray> binFolder()
 
 // The bank files of a product type compiled from a configuration without any file, by
 // name: what the type's files hold when no table has a row.
-const QMap<QString, qsizetype> &sizesWithoutConfiguration(int type)
+const QMap<QString, qsizetype> &sizesWithoutConfiguration(const ProductInfo &product)
 {
     static QMap<int, QMap<QString, qsizetype>> known;
-    const auto found = known.constFind(type);
+    const auto found = known.constFind(product.type);
     if (found != known.cend())
         return *found;
-    const QString projectDir = Project_Dir;
     // A folder that does not exist: every file of the configuration is missing.
-    Project_Dir = fuzzDir() + QStringLiteral("/no-configuration");
-    Set_Files();
+    const Configuration none = configurationAt(&product, QStringLiteral("no-configuration"),
+                                               fuzzDir() + QStringLiteral("/no-configuration"));
     BankImages images;
     QString error;
-    requireProperty(Compile_Project(&images, &error), "a configuration without any file compiles");
+    requireProperty(Compile_Project(product, none, &images, &error),
+                    "a configuration without any file compiles");
     QMap<QString, qsizetype> sizes;
     for (const BankFile &file : bankFiles(images))
         sizes.insert(file.fileName, file.bytes.size());
-    Project_Dir = projectDir;
-    Set_Files();
-    return *known.insert(type, sizes);
+    return *known.insert(product.type, sizes);
 }
 
 const GrowingImage *growingImage(const QList<GrowingImage> &growing, ImageId image)
@@ -65,10 +63,11 @@ const GrowingImage *growingImage(const QList<GrowingImage> &growing, ImageId ima
     return nullptr;
 }
 
-void checkSizes(const QMap<QString, QByteArray> &written, const QList<GrowingImage> &growing)
+void checkSizes(const ProductInfo &product, const QMap<QString, QByteArray> &written,
+                const QList<GrowingImage> &growing)
 {
-    const QMap<QString, qsizetype> &bare = sizesWithoutConfiguration(Product_Type);
-    for (const BankFileSource &source : bankFileSources(Product_Type)) {
+    const QMap<QString, qsizetype> &bare = sizesWithoutConfiguration(product);
+    for (const BankFileSource &source : bankFileSources(product.type)) {
         const qsizetype size = written.value(QLatin1String(source.fileName)).size();
         const qsizetype sizeWithout = bare.value(QLatin1String(source.fileName), -1);
         // Says which file broke a property, for the report.
@@ -77,7 +76,7 @@ void checkSizes(const QMap<QString, QByteArray> &written, const QList<GrowingIma
                 std::fprintf(stderr,
                              "product type %d, %s: %lld bytes, %lld without any "
                              "configuration, fixed size %d\n",
-                             Product_Type, source.fileName, static_cast<long long>(size),
+                             product.type, source.fileName, static_cast<long long>(size),
                              static_cast<long long>(sizeWithout), source.fixedSize);
             requireProperty(holds, property);
         };
@@ -101,9 +100,15 @@ void checkSizes(const QMap<QString, QByteArray> &written, const QList<GrowingIma
 
 } // namespace
 
-void compileAndCheckBankFiles(const QList<GrowingImage> &growing)
+Configuration fuzzConfiguration(const ProductInfo &product)
 {
-    const QList<BankFileSource> sources = bankFileSources(Product_Type);
+    return configurationAt(&product, QFileInfo(fuzzDir()).fileName(), fuzzDir());
+}
+
+void compileAndCheckBankFiles(const ProductInfo &product, const QList<GrowingImage> &growing)
+{
+    const Configuration configuration = fuzzConfiguration(product);
+    const QList<BankFileSource> sources = bankFileSources(product.type);
     QDir(binDir()).removeRecursively();
     requireProperty(QDir().mkpath(binDir()), "the bin folder can be made");
     for (const BankFileSource &source : sources) {
@@ -115,9 +120,9 @@ void compileAndCheckBankFiles(const QList<GrowingImage> &growing)
 
     BankImages images;
     QString error;
-    const bool compiled = Compile_Project(&images, &error);
+    const bool compiled = Compile_Project(product, configuration, &images, &error);
     QString writeError;
-    const bool written = Write_Bank_Files(images, &writeError);
+    const bool written = Write_Bank_Files(images, configuration, &writeError);
     if (!compiled) {
         requireProperty(!error.isEmpty(), "a failed compile says why");
         requireProperty(!written && !writeError.isEmpty(),
@@ -137,5 +142,5 @@ void compileAndCheckBankFiles(const QList<GrowingImage> &growing)
     const QMap<QString, QByteArray> folder = binFolder();
     requireProperty(folder == expected, "the bin folder holds exactly the bank files named in "
                                         "the type's row, with the compiled bytes");
-    checkSizes(folder, growing);
+    checkSizes(product, folder, growing);
 }

@@ -2,6 +2,8 @@
 
 #include "compiler/BankImage.h"
 
+#include "shared/Configuration.h"
+
 #include <QList>
 
 // What "Update Device" must leave in the configuration's "bin" folder, for the targets
@@ -17,8 +19,12 @@ struct GrowingImage
     int maxRecords;
 };
 
-// Compiles the configuration of Product_Type whose files the target wrote into fuzzDir()
-// (Project_Dir, with Set_Files done), then writes its bank files into the "bin" folder,
+// The configuration in fuzzDir(), where the target writes its files, with the paths of the
+// files of product's gateway.
+Configuration fuzzConfiguration(const ProductInfo &product);
+
+// Compiles the configuration of product's gateway whose files the target wrote into
+// fuzzDir() (fuzzConfiguration), then writes its bank files into the "bin" folder,
 // which holds bank files of an earlier update under every name of the type. Stops the
 // run unless either
 // - the compile fails with a message, the bank files of that compile are refused, and the
@@ -28,4 +34,4 @@ struct GrowingImage
 //   fixed size has that size, a file from a growing image the size it has without any
 //   configuration plus whole records, and every other file exactly the size it has
 //   without any configuration.
-void compileAndCheckBankFiles(const QList<GrowingImage> &growing = {});
+void compileAndCheckBankFiles(const ProductInfo &product, const QList<GrowingImage> &growing = {});

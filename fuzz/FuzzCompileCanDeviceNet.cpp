@@ -9,20 +9,15 @@
 
 #include "compiler/CompileCanDeviceNet.h"
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
     static const int types[] = {0, 27, 1, 2};
-    Product_Type = types[data[0] % 4];
-    Project_Dir = fuzzDir();
-    Set_Files();
+    const ProductInfo &product = *productInfo(types[data[0] % 4]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 5);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    const ProductInfo &product = *productInfo(Product_Type);
     if (product.has(ProductFamily::DeviceNetMaster)) {
         writeFuzzFile(QStringLiteral("DNETM_Net.xml"), files[1]);
         writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), files[2]);
@@ -35,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The frame table takes as many records as there are frames.
     if (product.has(ProductFamily::Can))
-        compileAndCheckBankFiles({{ImageId::Bank_Image_1, canFrameRecordSize, canFrameRecords}});
+        compileAndCheckBankFiles(product,
+                                 {{ImageId::Bank_Image_1, canFrameRecordSize, canFrameRecords}});
     else
-        compileAndCheckBankFiles();
+        compileAndCheckBankFiles(product);
     return 0;
 }

@@ -7,18 +7,14 @@
 #include "FuzzSupport.h"
 
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    Product_Type = data[0] % 2 == 0 ? 7 : 6;
-    Project_Dir = fuzzDir();
-    Set_Files();
+    const ProductInfo &product = *productInfo(data[0] % 2 == 0 ? 7 : 6);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
-    const bool nmea = productInfo(Product_Type)->has(ProductFamily::Nmea2000);
+    const bool nmea = product.has(ProductFamily::Nmea2000);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     writeFuzzFile(nmea ? QStringLiteral("NMEA_Rec_Frames.xml")
                        : QStringLiteral("J1939_Rec_Frames.xml"),
@@ -27,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        : QStringLiteral("J1939_Send_Frames.xml"),
                   files[2]);
 
-    compileAndCheckBankFiles();
+    compileAndCheckBankFiles(product);
     return 0;
 }

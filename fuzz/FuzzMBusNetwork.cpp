@@ -16,9 +16,14 @@
 #include "tables_bus/MBusNetworkSave.h"
 #include "tables_bus/MBusSnmpObjects.h"
 
+#include "shared/Configuration.h"
 #include "shared/Errors.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -97,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     BankImages images(type);
+    // The configuration in the folder both files were written into.
+    const Configuration configuration = configurationAt(
+        productInfo(type), QFileInfo(network).dir().dirName(), QFileInfo(network).path());
     try {
-        CompileState state(type, images);
+        CompileState state(*productInfo(type), configuration, images);
         Compile_MBus(state);
     } catch (const CompileError &e) {
         if (e.message().isEmpty())

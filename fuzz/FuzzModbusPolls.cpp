@@ -10,7 +10,6 @@
 #include "device/PollCommands.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 #include "tables_bus/ModbusPollTables.h"
 
 #include <QFileInfo>
@@ -26,25 +25,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     static const int types[] = {4, 11, 18, 19};
-    Product_Type = types[data[0] % 4];
+    const ProductInfo &product = *productInfo(types[data[0] % 4]);
+    const Configuration configuration = fuzzConfiguration(product);
     const ModbusPollFile file =
-        pollsOverModbusTcp(Product_Type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
-    Project_Dir = fuzzDir();
-    Set_Files();
+        pollsOverModbusTcp(product.type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    const QString polls =
-        file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
+    const QString polls = file == ModbusPollFile::Rtu ? configuration.File_ModbusM_SetAccess
+                                                      : configuration.File_ModbusTCPM_SetAccess;
     writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
 
     // The TCP poll table is written whole; the RTU one takes as many records as there
     // are polls.
     if (file == ModbusPollFile::Rtu)
         compileAndCheckBankFiles(
-            {{ImageId::Bank_Image_0, modbusPollRecordSize, modbusPollRecords},
-             {ImageId::Bank_Image_2, modbusPollRecordSize, modbusPollRecords}});
+            product, {{ImageId::Bank_Image_0, modbusPollRecordSize, modbusPollRecords},
+                      {ImageId::Bank_Image_2, modbusPollRecordSize, modbusPollRecords}});
     else
-        compileAndCheckBankFiles();
+        compileAndCheckBankFiles(product);
 
     QString error;
     auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
@@ -67,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     QStringList descriptions;
-    if (readPollDescriptions(File_ModbusM_SetAccess, &descriptions, &error) &&
+    if (readPollDescriptions(configuration.File_ModbusM_SetAccess, &descriptions, &error) &&
         descriptions.size() > PollCommands::pollCount)
         __builtin_trap();
     return 0;

@@ -16,6 +16,7 @@
 #include "mbus_scan/UScanDecode.h"
 #include "mbus_scan/UScanModbusStart.h"
 #include "shared/Errors.h"
+#include "shared/ProgramContext.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shell/TFAbout.h"
@@ -88,6 +89,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
+    // The run's state as it is when a button runs: the configuration changes meanwhile.
+    ProgramState &state = windows.state();
 
     // nullptr: not in this program yet.
     return ShellParts{
@@ -127,24 +130,25 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
         .Lock_Update =
-            [](QWidget *) -> std::shared_ptr<void> {
+            [&state](QWidget *) -> std::shared_ptr<void> {
                 auto lock = std::make_shared<UpdateLock>();
                 QString error;
-                if (!lock->lock(Product_Type, Exe_Dir, Project_Dir + QStringLiteral("/bin"),
-                                &error, UpdateLock::Wording::Window))
+                if (!lock->lock(*state.context.product, state.context.workspace,
+                                state.configuration, &error, UpdateLock::Wording::Window))
                     throw TessalineError(error);
                 return lock;
             },
         .Compile_Project =
-            [images](QWidget *) {
+            [images, &state](QWidget *) {
                 QString error;
-                if (!Compile_Project(images.get(), &error))
+                if (!Compile_Project(*state.context.product, state.configuration, images.get(),
+                                     &error))
                     throw TessalineError(error);
             },
         .Write_Bank_Files =
-            [images](QWidget *) {
+            [images, &state](QWidget *) {
                 QString error;
-                if (!Write_Bank_Files(*images, &error))
+                if (!Write_Bank_Files(*images, state.configuration, &error))
                     throw TessalineError(error);
             },
         .PROFINET_XML =

@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         // it ignored too: nothing it prints is worth a device half written.
         std::signal(SIGPIPE, SIG_IGN);
         QCoreApplication app(argc, argv);
-        return static_cast<int>(runCommandLine(QCoreApplication::arguments()));
+        return static_cast<int>(runCommandLine(QCoreApplication::arguments(), buildProduct()));
     }
     if (!hasDisplay()) {
         std::fputs("tessaline: no display to show the windows on (neither DISPLAY nor "

@@ -6,7 +6,8 @@
 // once: what loading the libraries the windows need costs before any work is done. Not a
 // test: run it by hand from a Release build of product type 4 (-DPRODUCT_TYPE=4).
 
-#include "shared/ULanguage.h"
+#include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 
 #include "BenchRun.h"
 #include "LargestModbusConfiguration.h"
@@ -109,11 +110,13 @@ int main(int argc, char **argv)
 {
     if (!workspace()->isValid())
         return EXIT_FAILURE;
-    if (Product_Type != 4)
+    // The executable measured is this build's: without a Modbus master it reads none of the
+    // polls written below.
+    if (!buildProduct().has(ProductFamily::ModbusMaster))
         std::fprintf(stderr,
                      "This build is of product type %d; the figures that count come from a "
                      "build of type 4 (-DPRODUCT_TYPE=4).\n",
-                     Product_Type);
+                     buildProduct().type);
     const QString config = workspace()->path() + QStringLiteral("/PROJECTS/Largest");
     if (!QDir().mkpath(config) ||
         !writeAll(config + QStringLiteral("/ParGen.xml"), largestModbusParGen()) ||

@@ -6,6 +6,9 @@
 
 #include "compiler/USaveBincc.h"
 
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
@@ -34,22 +37,23 @@ struct CommandRun
     QString err;
 };
 
-// Runs the command line in process as main runs it: "tessaline" and the arguments.
-inline CommandRun runLine(const QStringList &arguments)
+// Runs the command line in process as main runs it, for the gateway of row: "tessaline"
+// and the arguments.
+inline CommandRun runLine(const QStringList &arguments, const ProductInfo &row)
 {
     CommandRun run;
     Output::captureForTests(&run.out, &run.err);
-    run.status = runCommandLine(QStringList{QStringLiteral("tessaline")} + arguments);
+    run.status = runCommandLine(QStringList{QStringLiteral("tessaline")} + arguments, row);
     Output::captureForTests(nullptr, nullptr);
     return run;
 }
 
-// Runs one command object in process, its seams set by the test.
-inline CommandRun runCommand(Command &command, const QStringList &arguments)
+// Runs one command object in process for the gateway of row, its seams set by the test.
+inline CommandRun runCommand(Command &command, const QStringList &arguments, const ProductInfo &row)
 {
     CommandRun run;
     Output::captureForTests(&run.out, &run.err);
-    run.status = command.execute(arguments);
+    run.status = command.execute(arguments, row);
     Output::captureForTests(nullptr, nullptr);
     return run;
 }
@@ -112,20 +116,20 @@ inline QMap<QString, QByteArray> filesBelow(const QString &folder)
     return files;
 }
 
-// What the compile of Update Device makes of the configuration name in PROJECTS: its bank
-// files by name, and the lines "compile" prints when it writes them into folder.
+// What the compile of Update Device makes of configuration on row: its bank files by name,
+// and the lines "compile" prints when it writes them into folder.
 struct CompiledBankFiles
 {
     QMap<QString, QByteArray> files;
     QString printed;
 };
 
-inline CompiledBankFiles compileInProcess(const QString &name, const QString &folder)
+inline CompiledBankFiles compileInProcess(const ProductInfo &row,
+                                          const Configuration &configuration, const QString &folder)
 {
-    openConfiguration(name);
     BankImages images;
     QString error;
-    EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    EXPECT_TRUE(Compile_Project(row, configuration, &images, &error)) << error.toStdString();
     CompiledBankFiles compiled;
     for (const BankFile &file : bankFiles(images)) {
         compiled.files.insert(file.fileName, file.bytes);
@@ -135,7 +139,8 @@ inline CompiledBankFiles compileInProcess(const QString &name, const QString &fo
 }
 
 // A workspace of its own for each test: PROJECTS, MASTER and LANGUAGE in a temporary folder,
-// given to every command with --workspace.
+// given to every command with --workspace; the commands run for the gateway of one row of
+// the product table, the build's until the test chooses another (useRow).
 class CommandTest : public GlobalsTest
 {
 protected:
@@ -147,15 +152,53 @@ protected:
         workspace = m_dir.path();
         for (const char *folder : {"PROJECTS", "MASTER", "LANGUAGE"})
             ASSERT_TRUE(QDir(workspace).mkpath(QLatin1String(folder)));
-        Projects_Dir = workspace + QStringLiteral("/PROJECTS");
+        projectsDir = workspace + QStringLiteral("/PROJECTS");
     }
+
+    // The commands run for the gateway of product type from now on.
+    void useRow(int type)
+    {
+        ASSERT_NE(productInfo(type), nullptr) << "product type " << type;
+        m_row = productInfo(type);
+    }
+    const ProductInfo &row() const { return *m_row; }
+
+    // The command line, and one command object, run for the test's row.
+    CommandRun runLine(const QStringList &arguments) const { return ::runLine(arguments, *m_row); }
+    CommandRun runCommand(Command &command, const QStringList &arguments) const
+    {
+        return ::runCommand(command, arguments, *m_row);
+    }
+
+    // The configuration named name in PROJECTS, on the test's row.
+    Configuration configurationNamed(const QString &name) const
+    {
+        return configurationAt(m_row, name, projectsDir + QLatin1Char('/') + name);
+    }
+
+    // What Update Device compiles of the configuration named name in PROJECTS.
+    CompiledBankFiles compileInProcess(const QString &name, const QString &folder) const
+    {
+        return ::compileInProcess(*m_row, configurationNamed(name), folder);
+    }
+
+    // The export writers read the open configuration from the program's globals: opens the
+    // configuration named name there, on the test's row, as an export command does.
+    ProgramState openForExports(const QString &name)
+    {
+        exportState.context = startWorkspace(workspace, *m_row, WorkspaceFolders::Leave).context;
+        exportState.configuration = exportState.context.configurationNamed(name);
+        return exportState;
+    }
+    // What the last openForExports opened.
+    ProgramState exportState;
 
     // A configuration folder in PROJECTS holding the files of a fixture folder of
     // tests/<subsystem>/data (none for an empty fixture name); its path.
     QString makeConfiguration(const QString &name, const QString &fixture = QString(),
                               const char *subsystem = "compiler")
     {
-        const QString folder = Projects_Dir + QLatin1Char('/') + name;
+        const QString folder = projectsDir + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/bin")));
         if (!fixture.isEmpty()) {
             const QDir source(testDataDir(subsystem) + QLatin1Char('/') + fixture);
@@ -173,4 +216,8 @@ protected:
 
     QTemporaryDir m_dir;
     QString workspace;
+    QString projectsDir;
+
+private:
+    const ProductInfo *m_row = &buildProduct();
 };

@@ -49,7 +49,7 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
 {
     const ChildRun version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
-    EXPECT_EQ(version.out, versionText() + QLatin1Char('\n'));
+    EXPECT_EQ(version.out, versionText(row()) + QLatin1Char('\n'));
     EXPECT_EQ(version.err, QString());
 
     const ChildRun help = run({QStringLiteral("--help")});
@@ -228,13 +228,15 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
     EXPECT_EQ(compiled.out, expected.printed);
 
     // An export of the build's product type; one it lacks is bad use.
+    const ProgramState state = openForExports(QStringLiteral("Plant 1"));
+    const ProductInfo &product = *state.context.product;
     const QString output = workspace + QStringLiteral("/exported");
     for (const char *kind : {"gsdml", "gsd", "eds", "mib"}) {
         SCOPED_TRACE(kind);
         const ChildRun exported =
             run({QStringLiteral("export"), QLatin1String(kind), QStringLiteral("Plant 1"),
                  QStringLiteral("--output"), output, QStringLiteral("--force")});
-        if (!productHasExport(Product_Type, QLatin1String(kind))) {
+        if (!productHasExport(row().type, QLatin1String(kind))) {
             EXPECT_EQ(exported.exitCode, 2);
             EXPECT_FALSE(QFileInfo::exists(output));
             continue;
@@ -243,8 +245,6 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         const QString kindName = QLatin1String(kind);
         QString error;
         bool written = false;
-        const ProgramState state = stateInGlobals();
-        const ProductInfo &product = *state.context.product;
         if (kindName == QLatin1String("gsdml")) {
             written = Write_GSDML(product, state.configuration, byCore, &error);
         } else if (kindName == QLatin1String("gsd")) {

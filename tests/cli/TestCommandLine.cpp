@@ -2,6 +2,7 @@
 // messages of bad use and of failed work, the workspace and the language of the messages.
 
 #include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenForm.h"
 
 #include "compiler/USaveBincc.h"
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        Product_Type = 7;
+        useRow(7);
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_default"));
     }
 
@@ -32,11 +33,10 @@ protected:
 void writeDefaultParGen(int type, const QString &folder)
 {
     QDir().mkpath(folder);
-    ScopedGlobals globals(type);
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values);
+    applyParGenDefaultsWithoutFile(values, *parGenForm(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, &error))
+    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, type, &error))
         << error.toStdString();
 }
 
@@ -347,10 +347,10 @@ TEST_F(CommandLineTest, DamagedFileGivesTheReadersMessageAndKeepsTheBankFiles)
         const QString path = config + QLatin1Char('/') + QLatin1StringView(file.file);
         const QByteArray whole = readAll(path);
         ASSERT_TRUE(writeAll(path, file.bytes));
-        openConfiguration(QStringLiteral("Plant 1"));
         BankImages images;
         QString error;
-        ASSERT_FALSE(Compile_Project(&images, &error));
+        ASSERT_FALSE(
+            Compile_Project(row(), configurationNamed(QStringLiteral("Plant 1")), &images, &error));
         EXPECT_TRUE(error.contains(QLatin1StringView(file.file))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1StringView(file.reason))) << error.toStdString();
 
@@ -551,7 +551,7 @@ TEST_F(CommandLineTest, HelpAndVersion)
         << exportHelp.out.toStdString();
 
     for (const int type : allProductTypes()) {
-        Product_Type = type;
+        useRow(type);
         const CommandRun version = runLine({QStringLiteral("--version")});
         EXPECT_EQ(version.status, ExitStatus::Done);
         EXPECT_EQ(version.out, QStringLiteral("%1 %2 (product type %3)\n")
@@ -559,7 +559,7 @@ TEST_F(CommandLineTest, HelpAndVersion)
                                         QLatin1String(productInfo(type)->version))
                                    .arg(type));
     }
-    Product_Type = 7;
+    useRow(7);
     EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
               QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
 }

@@ -23,22 +23,24 @@ TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
     const QByteArray oldBank = "bank of an earlier compile";
     int compiled = 0;
     int refused = 0;
-    for (const int type : allProductTypes()) {
+    for (const ProductInfo &product : productRows()) {
+        const int type = product.type;
         for (const QString &fixture : fixtures) {
             SCOPED_TRACE(
                 QStringLiteral("type %1, fixture \"%2\"").arg(type).arg(fixture).toStdString());
-            Product_Type = type;
+            useRow(type);
             const QString name = QStringLiteral("%1-%2").arg(type).arg(fixture);
             const QString byWindow = makeConfiguration(QStringLiteral("window ") + name, fixture);
             const QString byCommand = makeConfiguration(QStringLiteral("command ") + name, fixture);
             ASSERT_TRUE(writeAll(byWindow + QStringLiteral("/bin/bank.bin"), oldBank));
             ASSERT_TRUE(writeAll(byCommand + QStringLiteral("/bin/bank.bin"), oldBank));
 
-            openConfiguration(QStringLiteral("window ") + name);
+            const Configuration configuration =
+                configurationNamed(QStringLiteral("window ") + name);
             BankImages images;
             QString error;
-            const bool updated =
-                Compile_Project(&images, &error) && Write_Bank_Files(images, &error);
+            const bool updated = Compile_Project(row(), configuration, &images, &error) &&
+                                 Write_Bank_Files(images, configuration, &error);
 
             const CommandRun run =
                 runLine(QStringList{QStringLiteral("compile"), byCommand} + inWorkspace());
@@ -75,7 +77,7 @@ TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
 
 TEST_F(CompileCommandTest, OutputFolderTakesTheBankFilesInPlaceOfBin)
 {
-    Product_Type = 4;
+    useRow(4);
     const QString config =
         makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("modbus_master"));
     const QString output = workspace + QStringLiteral("/out/Plant 1");
@@ -94,7 +96,7 @@ TEST_F(CompileCommandTest, OutputFolderTakesTheBankFilesInPlaceOfBin)
 // is refused naming it, having written nothing.
 TEST_F(CompileCommandTest, FileOfTheUsersAtTheLockPathIsLeftAsItIs)
 {
-    Product_Type = 4;
+    useRow(4);
     makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("modbus_master"));
     const QString output = workspace + QStringLiteral("/out");
     ASSERT_TRUE(writeAll(output + QStringLiteral(".lock"), "my notes\n"));

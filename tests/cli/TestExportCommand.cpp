@@ -94,8 +94,7 @@ protected:
     // The export as the main window runs it for the open configuration; the file it wrote.
     QString exportByWindow(const QString &kind)
     {
-        openConfiguration(QStringLiteral("Plant 1"));
-        ProgramState state = stateInGlobals();
+        ProgramState state = openForExports(QStringLiteral("Plant 1"));
         const ProductInfo &product = *state.context.product;
         const QString folder = workspace + QStringLiteral("/window/");
         if (kind == QLatin1String("gsdml")) {
@@ -129,8 +128,8 @@ protected:
             arguments += {workspace + QStringLiteral("/command"), QStringLiteral("--name"),
                           QStringLiteral("line 2")};
             *path = workspace + QStringLiteral("/command/") +
-                    composeGsdmlFileName(gsdmlFileNamePrefix(Product_Type),
-                                         QStringLiteral("line 2"), gsdmlDateSuffix(today));
+                    composeGsdmlFileName(gsdmlFileNamePrefix(row().type), QStringLiteral("line 2"),
+                                         gsdmlDateSuffix(today));
         } else {
             *path = workspace + QStringLiteral("/command/Plant1.") + kind;
             arguments += *path;
@@ -151,7 +150,7 @@ TEST_F(ExportCommandTest, EveryKindWritesTheWindowsFileOrIsBadUseWhereTheTypeLac
         const QString kind = QLatin1String(kindName);
         for (const int type : allProductTypes()) {
             SCOPED_TRACE(QStringLiteral("%1 of type %2").arg(kind).arg(type).toStdString());
-            Product_Type = type;
+            useRow(type);
             writeConfiguration();
             if (kind == QLatin1String("gsdml")) {
                 EXPECT_EQ(productHasExport(type, kind), gsdmlProduct(type) != nullptr);
@@ -199,19 +198,17 @@ TEST_F(ExportCommandTest, FailuresGiveTheWindowsMessageAndNoFile)
         // The message the window shows, from the core code it calls.
         std::function<QString()> windowMessage;
     };
-    const auto edsError = [] {
+    const auto edsError = [this] {
         QString error;
-        const ProgramState state = stateInGlobals();
-        EXPECT_FALSE(Write_EDS_File(*state.context.product, state.configuration,
+        EXPECT_FALSE(Write_EDS_File(*exportState.context.product, exportState.configuration,
                                     QStringLiteral("unused"), &error));
         return error;
     };
-    const auto mibError = [] {
+    const auto mibError = [this] {
         MibObjectLists lists;
         QString error;
-        const ProgramState state = stateInGlobals();
-        EXPECT_FALSE(
-            Read_SNMP_Trap_Lists(*state.context.product, state.configuration, &lists, &error));
+        EXPECT_FALSE(Read_SNMP_Trap_Lists(*exportState.context.product, exportState.configuration,
+                                          &lists, &error));
         return error;
     };
     const Case cases[] = {
@@ -236,10 +233,10 @@ TEST_F(ExportCommandTest, FailuresGiveTheWindowsMessageAndNoFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Product_Type = c.type;
+        useRow(c.type);
         writeConfiguration();
         c.breakIt(config);
-        openConfiguration(QStringLiteral("Plant 1"));
+        openForExports(QStringLiteral("Plant 1"));
         const QString message = c.windowMessage();
         ASSERT_FALSE(message.isEmpty());
         QString path;
@@ -253,7 +250,7 @@ TEST_F(ExportCommandTest, FailuresGiveTheWindowsMessageAndNoFile)
 
 TEST_F(ExportCommandTest, GsdmlNamesTheFileWithTodaysDateOrWritesExactlyThePathGiven)
 {
-    Product_Type = 7;
+    useRow(7);
     const QDate before = QDate::currentDate();
     const CommandRun intoFolder =
         runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
@@ -304,7 +301,7 @@ public:
 TEST_F(ExportCommandTest, SourceDateEpochStandsForNow)
 {
     const SourceDateEpoch epoch("1700000000"); // 2023-11-14 22:13:20 UTC
-    Product_Type = 8;
+    useRow(8);
     QByteArray first;
     for (const char *zone : {"UTC", "Asia/Tokyo"}) {
         SCOPED_TRACE(zone);
@@ -323,7 +320,7 @@ TEST_F(ExportCommandTest, SourceDateEpochStandsForNow)
     }
     EXPECT_EQ(readAll(exportByWindow(QStringLiteral("eds"))), first);
 
-    Product_Type = 7;
+    useRow(7);
     const CommandRun gsdml =
         runLine(QStringList{QStringLiteral("export"), QStringLiteral("gsdml"), config,
                             QStringLiteral("--output"), workspace + QStringLiteral("/command")} +
@@ -334,7 +331,7 @@ TEST_F(ExportCommandTest, SourceDateEpochStandsForNow)
 
 TEST_F(ExportCommandTest, SourceDateEpochThatIsNoNumberIsRefused)
 {
-    Product_Type = 8;
+    useRow(8);
     for (const char *value : {"yesterday", "-5", "1.5", "999999999999999"}) {
         SCOPED_TRACE(value);
         const SourceDateEpoch epoch(value);
@@ -394,7 +391,7 @@ mode_t nodeKind(const QString &path)
 // place of a node.
 TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
 {
-    Product_Type = 3;
+    useRow(3);
     writeConfiguration();
     const QString fresh = workspace + QStringLiteral("/command/fresh.gsd");
     Export exportFresh;

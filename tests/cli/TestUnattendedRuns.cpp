@@ -81,7 +81,7 @@ TEST_F(UnattendedRunTest, ExportsToOneNewPathAtOnceCreateItOnce)
 {
     QString kind;
     for (const char *name : {"gsdml", "gsd", "eds", "mib"}) {
-        if (productHasExport(Product_Type, QLatin1String(name))) {
+        if (productHasExport(row().type, QLatin1String(name))) {
             kind = QLatin1String(name);
             break;
         }

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        Product_Type = 7;
+        useRow(7);
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
     }
 
@@ -106,7 +106,7 @@ TEST_F(UpdateCommandTest, OptionsAreTheDialogsCheckBoxes)
 
 TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
 {
-    Product_Type = 18;
+    useRow(18);
     const QString program = installFakeUpdater(workspace, QStringLiteral("Ethernet_Update.exe"));
     {
         // Type 18's own settings, the map type changed: the job file names it.
@@ -142,7 +142,7 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
 {
     for (const int type : {7, 18}) {
         SCOPED_TRACE(type);
-        Product_Type = type;
+        useRow(type);
         // The NMEA 2000 configuration is type 7's; type 18 compiles its defaults.
         if (type == 18)
             QFile::remove(config + QStringLiteral("/ParGen.xml"));
@@ -283,7 +283,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        Product_Type = 4;
+        useRow(4);
         for (int n = 1; n <= 8; ++n)
             makeConfiguration(QStringLiteral("Plant %1").arg(n));
     }

@@ -68,7 +68,10 @@ protected:
     {
         BankImages images;
         QString error;
-        return Compile_Project(&images, &error) ? QString() : error;
+        return Compile_Project(*stateInGlobals().context.product, stateInGlobals().configuration,
+                               &images, &error)
+                   ? QString()
+                   : error;
     }
 
     // Whether OK saves edit holding text and the compile then takes it. The dialog is open
@@ -89,7 +92,9 @@ protected:
     {
         BankImages images;
         QString error;
-        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        EXPECT_TRUE(Compile_Project(*stateInGlobals().context.product,
+                                    stateInGlobals().configuration, &images, &error))
+            << error.toStdString();
         QByteArray bytes;
         for (const BankFile &file : bankFiles(images))
             bytes += file.bytes;
@@ -193,7 +198,9 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
                 saved.insert(name);
                 BankImages images;
                 QString error;
-                const bool compiled = Compile_Project(&images, &error);
+                const bool compiled =
+                    Compile_Project(*stateInGlobals().context.product,
+                                    stateInGlobals().configuration, &images, &error);
                 EXPECT_TRUE(compiled) << error.toStdString() << " holding " << held.toStdString();
                 // The next opening loads what was saved, the long text included; each
                 // edit is tried on its own.

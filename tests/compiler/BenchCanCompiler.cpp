@@ -4,9 +4,6 @@
 
 #include "compiler/USaveBincc.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
-
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "TestSupport.h"
@@ -66,23 +63,6 @@ QByteArray byteMap(bool send)
            "\r\n<!--SW_VERSION = 1.114-->\r\n";
 }
 
-void compileProject(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-        benchmark::DoNotOptimize(images);
-    }
-}
-BENCHMARK(compileProject)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,14 +70,17 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("CAN"))
         return EXIT_FAILURE;
-    Product_Type = 0;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("CAN"));
-    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_CAN_Rec_Frames, frames(false)) ||
-        !writeAll(File_CAN_Send_Frames, frames(true)) ||
-        !writeAll(File_CAN_Rec_Info, byteMap(false)) ||
-        !writeAll(File_CAN_Send_Info, byteMap(true)))
+    const ProductInfo &product = *productInfo(0);
+    const Configuration configuration =
+        configurationAt(&product, QStringLiteral("CAN"), workspace.path() + QStringLiteral("/CAN"));
+    if (!writeAll(configuration.File_ParGen, parGen()) ||
+        !writeAll(configuration.File_CAN_Rec_Frames, frames(false)) ||
+        !writeAll(configuration.File_CAN_Send_Frames, frames(true)) ||
+        !writeAll(configuration.File_CAN_Rec_Info, byteMap(false)) ||
+        !writeAll(configuration.File_CAN_Send_Info, byteMap(true)))
         return EXIT_FAILURE;
+    registerBankFileBenchmark("compileProject", compileOnly, product, configuration);
+    registerBankFileBenchmarks(product, configuration);
 
     return runBenchmarks(argc, argv);
 }

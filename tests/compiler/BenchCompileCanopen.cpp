@@ -7,11 +7,11 @@
 #include "export/UEds.h"
 
 #include "shared/AtomicFile.h"
-#include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -118,30 +118,27 @@ QByteArray parGen()
            "</Par_Gen>\r\n<!--SW_VERSION = 1.511-->\r\n";
 }
 
-BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
-
-void writeEdsFile(benchmark::State &state)
+void writeEdsFile(benchmark::State &state, const ProductInfo &product,
+                  const Configuration &configuration)
 {
-    const QString path = Project_Dir + QStringLiteral("/gateway.eds");
-    const ProgramState run = stateInGlobals();
+    const QString path = configuration.Project_Dir + QStringLiteral("/gateway.eds");
     for (auto _ : state) {
         QString error;
-        if (!Write_EDS_File(*productInfo(8), run.configuration, path, &error)) {
+        if (!Write_EDS_File(product, configuration, path, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }
     }
 }
-BENCHMARK(writeEdsFile)->Unit(benchmark::kMillisecond);
 
 // The floor of the export: the same EDS bytes written the way the export writes them
 // (temporary file, then rename), without reading the tables or building the text.
-void writeSameEdsBytes(benchmark::State &state)
+void writeSameEdsBytes(benchmark::State &state, const ProductInfo &product,
+                       const Configuration &configuration)
 {
-    const QString exported = Project_Dir + QStringLiteral("/gateway.eds");
+    const QString exported = configuration.Project_Dir + QStringLiteral("/gateway.eds");
     QString error;
-    if (!Write_EDS_File(*productInfo(8), stateInGlobals().configuration, exported, &error)) {
+    if (!Write_EDS_File(product, configuration, exported, &error)) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
@@ -151,7 +148,7 @@ void writeSameEdsBytes(benchmark::State &state)
         return;
     }
     const QByteArray bytes = file.readAll();
-    const QString path = Project_Dir + QStringLiteral("/floor.eds");
+    const QString path = configuration.Project_Dir + QStringLiteral("/floor.eds");
     for (auto _ : state) {
         if (!writeFileWhole(path, bytes, &error)) {
             state.SkipWithError(error.toUtf8().constData());
@@ -159,7 +156,6 @@ void writeSameEdsBytes(benchmark::State &state)
         }
     }
 }
-BENCHMARK(writeSameEdsBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -168,13 +164,20 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("CANopen"))
         return EXIT_FAILURE;
-    Product_Type = 8;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("CANopen"));
-    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_SDO_Server_CANopen, sdoServer()) ||
-        !writeAll(File_SDO_Client_CANopen, sdoClient()) || !writeAll(File_PDO_CANopen, pdo()) ||
-        !writeAll(File_NodeGuard, nodeGuard()) || !writeAll(File_ReStart_CANopen, restart()))
+    const ProductInfo &product = *productInfo(8);
+    const Configuration c = configurationAt(&product, QStringLiteral("CANopen"),
+                                            workspace.path() + QStringLiteral("/CANopen"));
+    if (!writeAll(c.File_ParGen, parGen()) || !writeAll(c.File_SDO_Server_CANopen, sdoServer()) ||
+        !writeAll(c.File_SDO_Client_CANopen, sdoClient()) || !writeAll(c.File_PDO_CANopen, pdo()) ||
+        !writeAll(c.File_NodeGuard, nodeGuard()) || !writeAll(c.File_ReStart_CANopen, restart()))
         return EXIT_FAILURE;
+    registerBankFileBenchmarks(product, c);
+    // The EDS writer reads the open configuration from the program's globals: opened there as
+    // the program's start opens it.
+    stateOn(product, workspace.path());
+    openConfiguration(c.Project_Name);
+    registerBankFileBenchmark("writeEdsFile", writeEdsFile, product, c);
+    registerBankFileBenchmark("writeSameEdsBytes", writeSameEdsBytes, product, c);
 
     return runBenchmarks(argc, argv);
 }

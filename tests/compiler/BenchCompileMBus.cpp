@@ -9,9 +9,6 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/USaveBincc.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
-
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "StreamPassFloor.h"
@@ -66,37 +63,20 @@ QByteArray network()
     return xml + "</M-Bus_Network>\r\n<!--SW_VERSION = 1.310-->\r\n";
 }
 
-BENCHMARK(compileAndWriteBankFiles)->Unit(benchmark::kMillisecond);
-
-void compileOnly(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-    }
-}
-BENCHMARK(compileOnly)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(writeBankFilesOnly)->Unit(benchmark::kMillisecond);
-
-void readMeters(benchmark::State &state)
+void readMeters(benchmark::State &state, const ProductInfo &product,
+                const Configuration &configuration)
 {
     MBusCompile::Layout layout;
-    layout.productType = Product_Type;
+    layout.productType = product.type;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MBusCompile::readMBusNodes(File_M_Bus, layout));
+        benchmark::DoNotOptimize(MBusCompile::readMBusNodes(configuration.File_M_Bus, layout));
 }
-BENCHMARK(readMeters)->Unit(benchmark::kMillisecond);
 
-void streamPassOverMeters(benchmark::State &state)
+void streamPassOverMeters(benchmark::State &state, const ProductInfo &,
+                          const Configuration &configuration)
 {
-    timeStreamPass(state, File_M_Bus);
+    timeStreamPass(state, configuration.File_M_Bus);
 }
-BENCHMARK(streamPassOverMeters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -105,11 +85,16 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("Meters"))
         return EXIT_FAILURE;
-    Product_Type = 10;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("Meters"));
-    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_M_Bus, network()))
+    const ProductInfo &product = *productInfo(10);
+    const Configuration configuration = configurationAt(
+        &product, QStringLiteral("Meters"), workspace.path() + QStringLiteral("/Meters"));
+    if (!writeAll(configuration.File_ParGen, parGen()) ||
+        !writeAll(configuration.File_M_Bus, network()))
         return EXIT_FAILURE;
+    registerBankFileBenchmarks(product, configuration);
+    registerBankFileBenchmark("compileOnly", compileOnly, product, configuration);
+    registerBankFileBenchmark("readMeters", readMeters, product, configuration);
+    registerBankFileBenchmark("streamPassOverMeters", streamPassOverMeters, product, configuration);
 
     return runBenchmarks(argc, argv);
 }

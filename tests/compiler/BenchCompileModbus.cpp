@@ -5,8 +5,8 @@
 
 #include "compiler/USaveBincc.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
@@ -20,55 +20,48 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <list>
+#include <optional>
+#include <string>
 
 namespace {
 
-QTemporaryDir *workspace()
+// The largest configuration of product's gateway in workspace, written once.
+std::optional<Configuration> writeLargest(const ProductInfo &product, const QString &workspace)
 {
-    static QTemporaryDir dir;
-    return &dir;
+    const QString name = QStringLiteral("Type%1").arg(product.type);
+    const Configuration configuration =
+        configurationAt(&product, name, workspace + QLatin1Char('/') + name);
+    if (!QDir().mkpath(configuration.Project_Dir))
+        return std::nullopt;
+    const bool tcp = product.has(ProductFamily::ModbusTcpMaster);
+    if (!writeAll(configuration.File_ParGen, largestModbusParGen()) ||
+        !writeAll(tcp ? configuration.File_ModbusTCPM_SetAccess
+                      : configuration.File_ModbusM_SetAccess,
+                  modbusPolls(tcp, tcp ? 480 : 512)))
+        return std::nullopt;
+    return configuration;
 }
-
-// Opens the configuration of type, written once.
-bool openType(int type)
-{
-    Product_Type = type;
-    const QString name = QStringLiteral("Type%1").arg(type);
-    if (!QDir(Projects_Dir).mkpath(name))
-        return false;
-    openConfiguration(name);
-    const bool tcp = type == 11;
-    return writeAll(File_ParGen, largestModbusParGen()) &&
-           writeAll(tcp ? File_ModbusTCPM_SetAccess : File_ModbusM_SetAccess,
-                    modbusPolls(tcp, tcp ? 480 : 512));
-}
-
-void compileAndWriteModbusBankFiles(benchmark::State &state)
-{
-    if (!openType(int(state.range(0)))) {
-        state.SkipWithError("cannot write the configuration");
-        return;
-    }
-    compileAndWriteBankFiles(state);
-}
-BENCHMARK(compileAndWriteModbusBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
-
-void writeModbusBankFiles(benchmark::State &state)
-{
-    if (!openType(int(state.range(0)))) {
-        state.SkipWithError("cannot write the configuration");
-        return;
-    }
-    writeBankFilesOnly(state);
-}
-BENCHMARK(writeModbusBankFiles)->Arg(4)->Arg(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!workspace()->isValid())
+    QTemporaryDir workspace;
+    if (!workspace.isValid())
         return EXIT_FAILURE;
-    Projects_Dir = workspace()->path();
+    std::list<std::pair<const ProductInfo *, Configuration>> configurations;
+    for (const int type : {4, 11}) {
+        const ProductInfo &product = *productInfo(type);
+        const std::optional<Configuration> configuration = writeLargest(product, workspace.path());
+        if (!configuration)
+            return EXIT_FAILURE;
+        const auto &[row, written] = configurations.emplace_back(&product, *configuration);
+        const std::string suffix = "/" + std::to_string(type);
+        registerBankFileBenchmark(("compileAndWriteModbusBankFiles" + suffix).c_str(),
+                                  compileAndWriteBankFiles, *row, written);
+        registerBankFileBenchmark(("writeModbusBankFiles" + suffix).c_str(), writeBankFilesOnly,
+                                  *row, written);
+    }
     return runBenchmarks(argc, argv);
 }

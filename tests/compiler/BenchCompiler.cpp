@@ -4,9 +4,6 @@
 
 #include "compiler/USaveBincc.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
-
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "TestSupport.h"
@@ -66,23 +63,6 @@ QByteArray transmitRows()
     return xml + "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n";
 }
 
-void compileProject(benchmark::State &state)
-{
-    for (auto _ : state) {
-        BankImages images;
-        QString error;
-        if (!Compile_Project(&images, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-        benchmark::DoNotOptimize(images);
-    }
-}
-BENCHMARK(compileProject);
-
-BENCHMARK(compileAndWriteBankFiles);
-BENCHMARK(writeBankFilesOnly);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,12 +70,15 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("NMEA"))
         return EXIT_FAILURE;
-    Product_Type = 7;
-    Projects_Dir = workspace.path();
-    openConfiguration(QStringLiteral("NMEA"));
-    if (!writeAll(File_ParGen, parGen()) || !writeAll(File_NMEA_Rec_Frames, receiveRows()) ||
-        !writeAll(File_NMEA_Send_Frames, transmitRows()))
+    const ProductInfo &product = *productInfo(7);
+    const Configuration configuration = configurationAt(&product, QStringLiteral("NMEA"),
+                                                        workspace.path() + QStringLiteral("/NMEA"));
+    if (!writeAll(configuration.File_ParGen, parGen()) ||
+        !writeAll(configuration.File_NMEA_Rec_Frames, receiveRows()) ||
+        !writeAll(configuration.File_NMEA_Send_Frames, transmitRows()))
         return EXIT_FAILURE;
+    registerBankFileBenchmark("compileProject", compileOnly, product, configuration);
+    registerBankFileBenchmarks(product, configuration);
 
     return runBenchmarks(argc, argv);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenForm.h"
 
 #include "compiler/CompileState.h"
 #include "compiler/USaveBincc.h"
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
 #include "GlobalsFixture.h"
@@ -209,31 +210,44 @@ inline void putAgentGroup(QByteArray &block, const AgentGroupOffsets &at)
     putText(block, at.location, "hall 2");
 }
 
-// An open configuration in a temporary workspace, for one product type.
+// A configuration in a temporary workspace, built on the row of one product type.
 class CompilerProjectTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_workspace.isValid());
-        Projects_Dir = m_workspace.path();
         openProject(7);
     }
 
-    // A fresh, empty configuration folder for product type.
+    // A fresh, empty configuration folder on the row of product type.
     void openProject(int type)
     {
-        Product_Type = type;
-        const QString name = QStringLiteral("Project%1").arg(++m_projects);
-        ASSERT_TRUE(QDir(m_workspace.path()).mkpath(name));
-        openConfiguration(name);
-        ASSERT_FALSE(Project_Dir.isEmpty());
+        ASSERT_NE(productInfo(type), nullptr) << "product type " << type;
+        openProject(*productInfo(type));
     }
 
-    QString projectFile(const QString &name) const { return Project_Dir + QLatin1Char('/') + name; }
+    // The same on any row, one the table holds or one a test made; it must outlive the test.
+    void openProject(const ProductInfo &row)
+    {
+        m_product = &row;
+        const QString name = QStringLiteral("Project%1").arg(++m_projects);
+        ASSERT_TRUE(QDir(m_workspace.path()).mkpath(name));
+        m_configuration =
+            configurationAt(m_product, name, m_workspace.path() + QLatin1Char('/') + name);
+    }
+
+    const ProductInfo &product() const { return *m_product; }
+    const Configuration &configuration() const { return m_configuration; }
+    QString projectDir() const { return m_configuration.Project_Dir; }
+
+    QString projectFile(const QString &name) const
+    {
+        return projectDir() + QLatin1Char('/') + name;
+    }
     QString binFile(const QString &name) const
     {
-        return Project_Dir + QStringLiteral("/bin/") + name;
+        return projectDir() + QStringLiteral("/bin/") + name;
     }
 
     void writeProjectFile(const QString &name, const QByteArray &bytes)
@@ -254,7 +268,7 @@ protected:
     // the same values, without being refused as another type's configuration.
     void keepOnlyParGenElementsOfProductType()
     {
-        const QStringList kept = parGenElementNames();
+        const QStringList kept = parGenElementNames(m_product->type);
         const QByteArray parGen = readAll(projectFile("ParGen.xml"));
         static const QRegularExpression element(QStringLiteral("<(\\w+)>[^<]*</\\1>"));
         QString trimmed = QString::fromUtf8(parGen);
@@ -274,9 +288,10 @@ protected:
     {
         const QString defaults = projectFile("ParGen-defaults.xml");
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, *parGenForm(m_product->type));
         QString error;
-        ASSERT_TRUE(saveParGenFile(defaults, values, &error)) << error.toStdString();
+        ASSERT_TRUE(saveParGenFile(defaults, values, m_product->type, &error))
+            << error.toStdString();
         XmlElementTexts own;
         ASSERT_TRUE(own.read(defaults, &error)) << error.toStdString();
         QFile::remove(defaults);
@@ -306,7 +321,8 @@ protected:
     {
         BankImages images;
         QString error;
-        EXPECT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        EXPECT_TRUE(Compile_Project(*m_product, m_configuration, &images, &error))
+            << error.toStdString();
         QMap<QString, QByteArray> files;
         for (const BankFile &file : bankFiles(images))
             files.insert(file.fileName, file.bytes);
@@ -318,11 +334,13 @@ protected:
     {
         BankImages images;
         QString error;
-        EXPECT_FALSE(Compile_Project(&images, &error));
+        EXPECT_FALSE(Compile_Project(*m_product, m_configuration, &images, &error));
         EXPECT_TRUE(bankFiles(images).isEmpty());
         return error;
     }
 
     QTemporaryDir m_workspace;
     int m_projects = 0;
+    const ProductInfo *m_product = nullptr;
+    Configuration m_configuration;
 };

@@ -360,9 +360,9 @@ TEST_F(CompileCanTest, ValueWithoutANumberStopsTheCompileAndWritesNothing)
         EXPECT_TRUE(error.contains(c.attribute)) << error.toStdString();
         QString writeError;
         BankImages images;
-        EXPECT_FALSE(Compile_Project(&images, &writeError));
-        EXPECT_FALSE(Write_Bank_Files(images, &writeError));
-        EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin")) << "no bank file written";
+        EXPECT_FALSE(Compile_Project(product(), configuration(), &images, &writeError));
+        EXPECT_FALSE(Write_Bank_Files(images, configuration(), &writeError));
+        EXPECT_FALSE(QFileInfo::exists(projectDir() + "/bin")) << "no bank file written";
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "shared/ProductTable.h"
 
+#include "ProductTypes.h"
+
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ TEST(CompileDrivers, EveryProductTypeHasExactlyOneDriver)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->productType, type);
     }
-    EXPECT_EQ(compileDriverRow(36), nullptr);
+    EXPECT_EQ(compileDriverRow(noSuchProductType), nullptr);
     EXPECT_EQ(compileDriverRow(-1), nullptr);
 }
 

@@ -621,7 +621,8 @@ TEST_F(CompileMBusTest, WhereTheByteRulesOfTheReadersDiffer)
         MBusCompile::Layout layout;
         layout.productType = c.type;
         quint32 compiled = 0;
-        MBusCompile::dataAddresses(MBusCompile::readMBusNodes(path, layout), layout, &compiled);
+        MBusCompile::dataAddresses(MBusCompile::readMBusNodes(path, layout), layout, path,
+                                   &compiled);
         EXPECT_EQ(compiled, c.compiled) << "compile";
 
         const QStringList lines = mbusCsvLines(load.nodes);

@@ -46,7 +46,7 @@ protected:
     void readMaps(BankImages &images, std::unique_ptr<CompileState> &state,
                   ByteRecord *blockB = nullptr)
     {
-        state = std::make_unique<CompileState>(Product_Type, images);
+        state = std::make_unique<CompileState>(product(), configuration(), images);
         Read_SNMP_Trap_Map(*state, blockB);
     }
 };
@@ -238,8 +238,8 @@ TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
         compiled.append(QString::fromLatin1(records.mid(record * 48 + 12, 16).constData()));
     EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
 
-    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
-    editor.load(File_SNMP_Trap);
+    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file, product().type);
+    editor.load(configuration().File_SNMP_Trap);
     const GridModel &grid = editor.grid(0);
     QStringList ticked;
     QStringList numbers;

@@ -2,6 +2,8 @@
 
 #include "shared/ProductTable.h"
 
+#include "ProductTypes.h"
+
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ TEST(SnmpAgents, AgentsAndTheHomeOfTheirCounts)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->counts, expected.value(type));
     }
-    EXPECT_FALSE(hasSnmpAgent(36));
+    EXPECT_FALSE(hasSnmpAgent(noSuchProductType));
 }
 
 // Every gateway sold with SNMP has an agent row, except the PROFIBUS slave / SNMP agent

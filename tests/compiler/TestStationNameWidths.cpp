@@ -19,10 +19,10 @@ protected:
     {
         openProject(type);
         ParGenValues values;
-        QString error;
-        EXPECT_NE(loadParGenFile(File_ParGen, values, &error), ParGenLoad::Broken);
+        applyParGenDefaultsWithoutFile(values, *parGenForm(type));
         values.stationName = name;
-        writeProjectFile("ParGen.xml", parGenFileBytes(values, &error));
+        QString error;
+        writeProjectFile("ParGen.xml", parGenFileBytes(values, type, &error));
     }
 };
 

@@ -71,12 +71,13 @@ protected:
     bool update(QString *error)
     {
         BankImages images;
-        return Compile_Project(&images, error) && Write_Bank_Files(images, error);
+        return Compile_Project(product(), configuration(), &images, error) &&
+               Write_Bank_Files(images, configuration(), error);
     }
 
     QStringList binFiles() const
     {
-        return QDir(Project_Dir + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
+        return QDir(projectDir() + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
     }
 };
 
@@ -89,7 +90,8 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
         openProject(product.type);
         BankImages images;
         QString error;
-        ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+        ASSERT_TRUE(Compile_Project(product, configuration(), &images, &error))
+            << error.toStdString();
         // The files of the type's memory map, in its order, with the sizes listed above for
         // the types listed there.
         QList<ExpectedFile> expectedFiles;
@@ -109,7 +111,7 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
                 EXPECT_EQ(files[i].bytes.size(), file.size) << file.name;
             names.append(QLatin1String(file.name));
         }
-        ASSERT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+        ASSERT_TRUE(Write_Bank_Files(images, configuration(), &error)) << error.toStdString();
         for (const BankFile &file : files)
             EXPECT_EQ(QFileInfo(binFile(file.fileName)).size(), file.bytes.size());
         names.sort();
@@ -120,12 +122,13 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
 TEST_F(SaveBinTest, WritesTheCompiledBytesIntoANewBinFolderAndAgainIdentically)
 {
     copyFixture("nmea2000_rows");
-    ASSERT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
+    ASSERT_FALSE(QFileInfo::exists(projectDir() + "/bin"));
     BankImages images;
     QString error;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
+    ASSERT_TRUE(Compile_Project(product(), configuration(), &images, &error))
+        << error.toStdString();
     const QList<BankFile> files = bankFiles(images);
-    ASSERT_TRUE(Write_Bank_Files(images, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_Bank_Files(images, configuration(), &error)) << error.toStdString();
     for (const BankFile &file : files)
         EXPECT_EQ(readAll(binFile(file.fileName)), file.bytes) << file.fileName.toStdString();
 
@@ -154,11 +157,11 @@ TEST_F(SaveBinTest, StoppedCompileLeavesTheBinFolderUntouched)
     writeProjectFile("NMEA_Send_Frames.xml", rows);
 
     BankImages images;
-    EXPECT_FALSE(Compile_Project(&images, &error));
+    EXPECT_FALSE(Compile_Project(product(), configuration(), &images, &error));
     EXPECT_TRUE(error.contains("Priority")) << error.toStdString();
     // The images of a stopped compile are never written.
     QString writeError;
-    EXPECT_FALSE(Write_Bank_Files(images, &writeError));
+    EXPECT_FALSE(Write_Bank_Files(images, configuration(), &writeError));
     EXPECT_FALSE(writeError.isEmpty());
     EXPECT_EQ(readAll(binFile("bank1.bin")), bank1);
     EXPECT_EQ(readAll(binFile("bank2.bin")), bank2);
@@ -171,14 +174,14 @@ TEST_F(SaveBinTest, BinFolderThatCannotBeCreatedIsReported)
     writeProjectFile("bin", "not a folder");
     QString error;
     EXPECT_FALSE(update(&error));
-    EXPECT_TRUE(error.contains(Project_Dir + "/bin")) << error.toStdString();
+    EXPECT_TRUE(error.contains(projectDir() + "/bin")) << error.toStdString();
     EXPECT_EQ(readAll(projectFile("bin")), QByteArray("not a folder"));
 }
 
 TEST_F(SaveBinTest, OneFileThatCannotBeReplacedReplacesNone)
 {
     copyFixture("nmea2000_default");
-    ASSERT_TRUE(QDir().mkpath(Project_Dir + "/bin/bank2.bin"));
+    ASSERT_TRUE(QDir().mkpath(projectDir() + "/bin/bank2.bin"));
     ASSERT_TRUE(writeAll(binFile("bank1.bin"), "old bank 1"));
     QString error;
     EXPECT_FALSE(update(&error));
@@ -196,7 +199,7 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
         openProject(type);
         BankImages images;
         QString error;
-        if (Compile_Project(&images, &error)) {
+        if (Compile_Project(product(), configuration(), &images, &error)) {
             compiled.append(type);
             continue;
         }
@@ -207,10 +210,10 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
                              .arg(type));
         EXPECT_TRUE(bankFiles(images).isEmpty());
         // The bank files of an earlier update stay as they were.
-        ASSERT_TRUE(QDir().mkpath(Project_Dir + "/bin"));
+        ASSERT_TRUE(QDir().mkpath(projectDir() + "/bin"));
         ASSERT_TRUE(writeAll(binFile("bank.bin"), "earlier update"));
         QString writeError;
-        EXPECT_FALSE(Write_Bank_Files(images, &writeError));
+        EXPECT_FALSE(Write_Bank_Files(images, configuration(), &writeError));
         EXPECT_FALSE(writeError.isEmpty());
         EXPECT_EQ(binFiles(), QStringList({"bank.bin"}));
         EXPECT_EQ(readAll(binFile("bank.bin")), QByteArray("earlier update"));
@@ -224,11 +227,14 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
 // never wrote.
 TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
 {
-    openProject(noSuchProductType);
+    // A product row whose type no other table knows: no form, no driver, no bank files.
+    ProductInfo row = productRows().constFirst();
+    row.type = noSuchProductType;
+    openProject(row);
     const QString gateway = productGatewayName(noSuchProductType);
     BankImages images;
     QString error;
-    EXPECT_FALSE(Compile_Project(&images, &error));
+    EXPECT_FALSE(Compile_Project(product(), configuration(), &images, &error));
     EXPECT_EQ(error, "The gateway " + gateway + " has no communication settings.");
     EXPECT_TRUE(bankFiles(images).isEmpty());
 
@@ -236,18 +242,19 @@ TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
     BankImages compiled(noSuchProductType);
     compiled.setCompiled(true);
     error.clear();
-    EXPECT_FALSE(Write_Bank_Files(compiled, &error));
+    EXPECT_FALSE(Write_Bank_Files(compiled, configuration(), &error));
     EXPECT_EQ(error, "The gateway " + gateway + " has no bank files.");
-    EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin"));
+    EXPECT_FALSE(QFileInfo::exists(projectDir() + "/bin"));
 }
 
 TEST_F(SaveBinTest, NoOpenConfigurationIsRefused)
 {
     BankImages images;
     QString error;
-    ASSERT_TRUE(Compile_Project(&images, &error)) << error.toStdString();
-    openConfiguration(QString());
-    EXPECT_FALSE(Write_Bank_Files(images, &error));
+    ASSERT_TRUE(Compile_Project(product(), configuration(), &images, &error))
+        << error.toStdString();
+    EXPECT_FALSE(
+        Write_Bank_Files(images, configurationAt(&product(), QString(), QString()), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -394,19 +394,6 @@ TEST_F(ProfinetXmlTest, UnreadableFrameCountsStopTheExportAndWriteNoFile)
     EXPECT_EQ(read().GSDML_Output_Length, 8);
 }
 
-// The compile of the configuration on product, as Update Device runs it. The compile still
-// takes the product type and the configuration's paths from the program's globals: they
-// hold these only while it runs.
-bool compile(const ProductInfo &product, const Configuration &configuration, BankImages *images,
-             QString *error)
-{
-    const ScopedGlobals globals(product.type);
-    Project_Name = configuration.Project_Name;
-    Project_Dir = configuration.Project_Dir;
-    Set_Files();
-    return Compile_Project(images, error);
-}
-
 // The NMEA 2000 gateway's PROFINET sizes as the compiler works them out for the same
 // tables: single frames count 8 unless both start and count are given (and neither
 // is -1), multi-packet rows count their number, only "Y" marks a multi-packet row, a
@@ -434,7 +421,8 @@ TEST_F(ProfinetXmlTest, NmeaLengthsEqualTheCompiledSizes)
 
     // And the compiler writes the same sizes into the general parameter block.
     BankImages images;
-    ASSERT_TRUE(compile(*m_product, m_configuration, &images, &error)) << error.toStdString();
+    ASSERT_TRUE(Compile_Project(*m_product, m_configuration, &images, &error))
+        << error.toStdString();
     const QByteArray block = images.image(ImageId::Bank_Image_0).bytes(2048);
     EXPECT_EQ(qFromLittleEndian<qint32>(block.constData() + General::PROFINET_Input_Size.offset),
               v.GSDML_Input_Length);

@@ -38,11 +38,12 @@ protected:
         mainWindow()->show();
     }
 
-    // Creates a configuration with its bin folder under the projects folder and opens it.
-    static void openNewConfiguration(const QString &name)
+    // Creates a configuration with its bin folder under the projects folder and opens it,
+    // in the run's state as the main window's Open does.
+    void openNewConfiguration(const QString &name)
     {
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
-        openConfiguration(name);
+        m_program->state().configuration = openConfiguration(name);
     }
 
     // Copies one file of the compiler's test data, from the named folder, into a folder:

@@ -50,7 +50,8 @@ void compileRefusal(benchmark::State &state)
     for (auto _ : state) {
         BankImages images;
         QString error;
-        if (Compile_Project(&images, &error)) {
+        if (Compile_Project(*stateInGlobals().context.product, stateInGlobals().configuration,
+                            &images, &error)) {
             state.SkipWithError("the compile took bytes beyond its map keys");
             break;
         }
