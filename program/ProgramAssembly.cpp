@@ -90,7 +90,6 @@ ShellParts assembleProgram(ProgramWindows &windows)
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
     // The run's state as it is when a button runs: the configuration changes meanwhile.
-    ProgramState &state = windows.state();
 
     // nullptr: not in this program yet.
     return ShellParts{
