@@ -1,9 +1,10 @@
 // The CANopen editors' table files: the load into the grids, the rules, and the round
 // trip of what was loaded, which must save and read back the same cells, byte for byte.
-// The first byte chooses the table.
+// The first byte chooses the table and the row of the product table.
 
 #include "FuzzSupport.h"
 
+#include "shared/Configuration.h"
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "tables_can/CanopenTables.h"
@@ -31,7 +32,6 @@ CanopenTable tableOf(uint8_t choice)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Load_Default_Texts();
-    Product_Type = 8;
     return 0;
 }
 
@@ -42,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CanopenTable table = tableOf(data[0]);
     // Small limits reach the position rules' ends as often as the middle.
     const PositionLimits limits{qint32(data[0] >> 3), qint32(data[0] >> 4)};
-    const TableFileSpec spec = canopenEditorSpec(table).file;
+    const int productType = productTypeFromByte(data[0] >> 3);
+    const Configuration configuration;
+    const TableFileSpec spec = canopenEditorSpec(table, configuration).file;
     const QString path =
         writeFuzzFile(QStringLiteral("Table.xml"),
                       QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, productType);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec, Product_Type);
+    TableEditorCore again(spec, productType);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete || !sameCells(core, again) ||
         again.fileBytes(QStringLiteral("1.511")) != core.fileBytes(QStringLiteral("1.511")))

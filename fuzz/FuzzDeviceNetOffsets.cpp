@@ -4,19 +4,19 @@
 
 #include "FuzzSupport.h"
 
-#include "shared/ULanguage.h"
+#include "shared/Configuration.h"
 #include "tables_can/DeviceNetOffsets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Product_Type = 1;
     const QList<QByteArray> files = splitFuzzInput(data, size, 3);
-    File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    File_DNETM_Net = writeFuzzFile(QStringLiteral("DNETM_Net.xml"), files[1]);
-    File_DNETM_DefOff = writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), files[2]);
+    Configuration configuration;
+    configuration.File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    configuration.File_DNETM_Net = writeFuzzFile(QStringLiteral("DNETM_Net.xml"), files[1]);
+    configuration.File_DNETM_DefOff = writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), files[2]);
 
     DeviceNetOffsets offsets;
-    offsets.load();
+    offsets.load(configuration);
     // A few slaves: each one's grids may hold 65535 bytes both ways.
     for (int s = qMin(offsets.slaveCount(), 3) - 1; s >= 0; --s)
         offsets.selectSlave(s);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     writeFuzzFile(QStringLiteral("DNETM_DefOff.xml"), saved);
     DeviceNetOffsets again;
-    again.load();
+    again.load(configuration);
     if (again.loadIncomplete() || again.fileBytes(QStringLiteral("1.102")) != saved)
         __builtin_trap();
     return 0;

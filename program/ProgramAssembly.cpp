@@ -48,22 +48,24 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *about = windows.create<TFAbout>("FAbout");
     auto *parGen = windows.create<TFParGen>("FParGen");
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
-    auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info");
-    auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info");
-    auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames");
-    auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame");
-    auto *defOffset = windows.create<TFDefOffset>("FDefOffset");
-    auto *deviceNet = windows.create<TFDNet>("FDNet");
+    auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info", windows.state());
+    auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info", windows.state());
+    auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames", windows.state());
+    auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame", windows.state());
+    auto *defOffset = windows.create<TFDefOffset>("FDefOffset", windows.state());
+    auto *deviceNet = windows.create<TFDNet>("FDNet", windows.state());
     auto *profinetFileName =
         windows.create<TFProfinetFileName>("FProfinetFileName", windows.state());
     auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
-    auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
-    auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
-    auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
-    auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939");
-    auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access");
-    auto *sdoClientAccess = windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access");
-    auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
+    auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA", windows.state());
+    auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA", windows.state());
+    auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939", windows.state());
+    auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939", windows.state());
+    auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access", windows.state());
+    auto *sdoClientAccess =
+        windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access", windows.state());
+    auto *sdoServerAccess =
+        windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access", windows.state());
     auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
     auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
@@ -76,8 +78,8 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *modbusStartAddSd = windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD");
     auto *scanDecode = windows.create<TFScanDecode>("FScanDecode");
     auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart");
-    auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
-    auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
+    auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices", windows.state());
+    auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard", windows.state());
     auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
     meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
     scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);

@@ -1,5 +1,6 @@
 #include "ParGenLimit.h"
 
+#include "Configuration.h"
 #include "IntText.h"
 #include "RegularFile.h"
 #include "ULanguage.h"
@@ -7,9 +8,10 @@
 
 #include <QFileInfo>
 
-qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
+namespace {
+
+qint32 limitInFile(const QString &path, const QString &element, qint32 fallback, QString *error)
 {
-    const QString path = File_ParGen;
     if (path.isEmpty() || !pathExists(path))
         return fallback;
     XmlElementTexts texts;
@@ -20,4 +22,17 @@ qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
         return fallback;
     }
     return texts.contains(element) ? intTextOr(texts.allText(element), fallback) : fallback;
+}
+
+} // namespace
+
+qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
+{
+    return limitInFile(File_ParGen, element, fallback, error);
+}
+
+qint32 readParGenLimit(const Configuration &configuration, const QString &element, qint32 fallback,
+                       QString *error)
+{
+    return limitInFile(configuration.File_ParGen, element, fallback, error);
 }

@@ -4,12 +4,13 @@
 
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,8 +74,10 @@ QList<WidgetGeometry> canByteMapGeometry()
     return geometry;
 }
 
-CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent)
+CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, ProgramState &state,
+                                   QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
     , m_side(side)
     , m_map(side)
 {
@@ -87,7 +90,7 @@ CanByteMapDialog::CanByteMapDialog(CanMapSide side, const QString &objectName, Q
 void CanByteMapDialog::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     ST_Title_Cob = createLabel(this, QStringLiteral("ST_Title_Cob"));
@@ -139,6 +142,11 @@ int CanByteMapDialog::textBase() const
     return m_side == CanMapSide::Receive ? 337 : 367;
 }
 
+QString CanByteMapDialog::version() const
+{
+    return canTableVersion(m_state.context.product->type);
+}
+
 void CanByteMapDialog::Set_Lang()
 {
     const int b = textBase();
@@ -149,8 +157,7 @@ void CanByteMapDialog::Set_Lang()
     setLabelText(ST_Title_Cob, uiText(b + 4));
     setLabelText(ST_Title_Bytes, uiText(b + 5));
     int after = b + 14; // "of PROFINET"
-    const ProductInfo *product = productInfo(Product_Type);
-    if (product && product->joinsToSnmpAgent(ProductFamily::Can))
+    if (m_state.context.product->joinsToSnmpAgent(ProductFamily::Can))
         after = m_side == CanMapSide::Receive ? 878 : 879; // "of SNMP"
     for (int k = 0; k < 8; ++k) {
         setLabelText(CaptionBefore[k], uiText(b + 6 + k));
@@ -194,8 +201,8 @@ bool CanByteMapDialog::eventFilter(QObject *watched, QEvent *event)
 
 void CanByteMapDialog::FormShow()
 {
-    const CanMapLoadResult result = m_map.load();
-    m_loadedBytes = m_map.fileBytes(canTableVersion(Product_Type));
+    const CanMapLoadResult result = m_map.load(*m_state.context.product, m_state.configuration);
+    m_loadedBytes = m_map.fileBytes(version());
     {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
@@ -252,7 +259,7 @@ bool CanByteMapDialog::isChanged() const
             Edit[k - 1]->text() != m_map.positionText(m_shownFrame, k))
             return true;
     }
-    return m_map.fileBytes(canTableVersion(Product_Type)) != m_loadedBytes;
+    return m_map.fileBytes(version()) != m_loadedBytes;
 }
 
 bool CanByteMapDialog::takeOverEdits()
@@ -283,25 +290,26 @@ void CanByteMapDialog::bitbtn1Click()
         MessageBoxes::showError(this, *duplicate);
         return;
     }
-    const QString path = m_side == CanMapSide::Receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
+    const QString path = m_side == CanMapSide::Receive ? m_state.configuration.File_CAN_Rec_Info
+                                                       : m_state.configuration.File_CAN_Send_Info;
     // Frames or positions that never reached the dialog would be lost by the save.
     if (m_map.loadIncomplete() &&
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_map.save(path, canTableVersion(Product_Type), &error)) {
+    if (!m_map.save(path, version(), &error)) {
         MessageBoxes::showError(this, error);
         return;
     }
     accept();
 }
 
-TF_Rec_Info::TF_Rec_Info(QWidget *parent)
-    : CanByteMapDialog(CanMapSide::Receive, QStringLiteral("F_Rec_Info"), parent)
+TF_Rec_Info::TF_Rec_Info(ProgramState &state, QWidget *parent)
+    : CanByteMapDialog(CanMapSide::Receive, QStringLiteral("F_Rec_Info"), state, parent)
 {
 }
 
-TF_Sen_Info::TF_Sen_Info(QWidget *parent)
-    : CanByteMapDialog(CanMapSide::Send, QStringLiteral("F_Sen_Info"), parent)
+TF_Sen_Info::TF_Sen_Info(ProgramState &state, QWidget *parent)
+    : CanByteMapDialog(CanMapSide::Send, QStringLiteral("F_Sen_Info"), state, parent)
 {
 }

@@ -14,17 +14,19 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+struct ProgramState;
 
 // The byte-map dialog of one side: the frames of the frame table on the left, the
 // positions of the selected frame's eight bytes on the right. Bytes beyond the frame's
-// length are disabled and marked "Not in use". It loads the frame and map files at every
-// showing; OK checks the map and rewrites the map file.
+// length are disabled and marked "Not in use". It loads the frame and map files of the
+// run's open configuration at every showing; OK checks the map and rewrites the map file.
 class CanByteMapDialog : public QDialog, public LangWindow
 {
     Q_OBJECT
 
 public:
-    CanByteMapDialog(CanMapSide side, const QString &objectName, QWidget *parent = nullptr);
+    CanByteMapDialog(CanMapSide side, const QString &objectName, ProgramState &state,
+                     QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -63,10 +65,12 @@ private:
     // click on OK or on another frame leaves. False at the first refusal.
     bool takeOverEdits();
     int textBase() const;
+    QString version() const;
 
     // Whether a position was taken over or typed since the last load.
     bool isChanged() const;
 
+    ProgramState &m_state;
     CanMapSide m_side;
     CanByteMap m_map;
     QByteArray m_loadedBytes; // the map as the last load left it, as it would be saved
@@ -79,7 +83,7 @@ class TF_Rec_Info : public CanByteMapDialog
     Q_OBJECT
 
 public:
-    explicit TF_Rec_Info(QWidget *parent = nullptr);
+    explicit TF_Rec_Info(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TF_Sen_Info : public CanByteMapDialog
@@ -87,7 +91,7 @@ class TF_Sen_Info : public CanByteMapDialog
     Q_OBJECT
 
 public:
-    explicit TF_Sen_Info(QWidget *parent = nullptr);
+    explicit TF_Sen_Info(ProgramState &state, QWidget *parent = nullptr);
 };
 
 // The places of the dialog's controls (client 654 x 508).

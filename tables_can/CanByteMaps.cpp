@@ -3,12 +3,14 @@
 #include "CanFrameTables.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/Configuration.h"
 #include "shared/IntText.h"
 #include "shared/ParGenLimit.h"
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>
@@ -70,6 +72,12 @@ CanByteMap::CanByteMap(CanMapSide side)
 
 CanMapLoadResult CanByteMap::load()
 {
+    const ProgramState state = stateInGlobals();
+    return load(*state.context.product, state.configuration);
+}
+
+CanMapLoadResult CanByteMap::load(const ProductInfo &product, const Configuration &configuration)
+{
     CanMapLoadResult result;
     m_loadIncomplete = false;
     m_frames.clear();
@@ -82,13 +90,13 @@ CanMapLoadResult CanByteMap::load()
     };
     const bool receive = m_side == CanMapSide::Receive;
 
-    const ProductInfo *product = productInfo(Product_Type);
-    if (product && product->joinsToSnmpAgent(ProductFamily::Can)) {
+    if (product.joinsToSnmpAgent(ProductFamily::Can)) {
         // The SNMP side's image has a fixed size.
         m_numByteMax = 1024;
     } else {
         QString error;
-        const qint32 limit = readParGenLimit(receive ? QStringLiteral("PROFINET_NB_OUT")
+        const qint32 limit = readParGenLimit(configuration,
+                                             receive ? QStringLiteral("PROFINET_NB_OUT")
                                                      : QStringLiteral("PROFINET_NB_IN"),
                                              canImageBytesMax, &error);
         m_numByteMax = qBound(0, limit, canImageBytesMax);
@@ -96,7 +104,8 @@ CanMapLoadResult CanByteMap::load()
             return stop(error);
     }
 
-    const QString framePath = receive ? File_CAN_Rec_Frames : File_CAN_Send_Frames;
+    const QString framePath =
+        receive ? configuration.File_CAN_Rec_Frames : configuration.File_CAN_Send_Frames;
     if (!fileIsThere(framePath))
         return result;
     XmlTable frames;
@@ -129,7 +138,8 @@ CanMapLoadResult CanByteMap::load()
     if (m_frames.isEmpty())
         return result;
 
-    const QString mapPath = receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
+    const QString mapPath =
+        receive ? configuration.File_CAN_Rec_Info : configuration.File_CAN_Send_Info;
     if (!fileIsThere(mapPath))
         return result;
     XmlTable map;

@@ -8,6 +8,9 @@
 #include <array>
 #include <optional>
 
+struct Configuration;
+struct ProductInfo;
+
 // The CAN byte maps: for every frame of a frame table, where each of its data bytes lies
 // in the fieldbus side's byte image (receive: where it goes, send: where it comes
 // from), or that it is not mapped. A map has no identifiers: its row i belongs to row i
@@ -56,10 +59,13 @@ public:
 
     CanMapSide side() const { return m_side; }
 
-    // Reads the image size for Product_Type from "ParGen.xml", then the frames of the
-    // frame table file (File_CAN_Rec_Frames or File_CAN_Send_Frames) and their positions
-    // from the map file (File_CAN_Rec_Info or File_CAN_Send_Info). What was read before
-    // a failure stays.
+    // Reads the image size of product from the configuration's "ParGen.xml", then the
+    // frames of its frame table file (File_CAN_Rec_Frames or File_CAN_Send_Frames) and
+    // their positions from its map file (File_CAN_Rec_Info or File_CAN_Send_Info). What
+    // was read before a failure stays.
+    CanMapLoadResult load(const ProductInfo &product, const Configuration &configuration);
+    // The same for the product and configuration in the program's globals: a bridge for
+    // callers not yet handed them, which goes with the globals.
     CanMapLoadResult load();
     bool loadIncomplete() const { return m_loadIncomplete; }
 

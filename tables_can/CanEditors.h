@@ -11,7 +11,7 @@ class TFCAN_Rec_Frames : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFCAN_Rec_Frames(QWidget *parent = nullptr);
+    explicit TFCAN_Rec_Frames(ProgramState &state, QWidget *parent = nullptr);
 
     // The names these editors give their OK handler and their check.
     void bitbtn1Click() { Btn_OKClick(); }
@@ -23,7 +23,7 @@ class TFCAN_Send_Frame : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFCAN_Send_Frame(QWidget *parent = nullptr);
+    explicit TFCAN_Send_Frame(ProgramState &state, QWidget *parent = nullptr);
 
     void bitbtn1Click() { Btn_OKClick(); }
     bool controllo_dati() { return Controllo_Dati(); }

@@ -21,11 +21,12 @@ public:
     qint32 &PROFINET_NByte_OUT;
 
 protected:
-    CanopenLimitedEditor(CanopenTable table, const QString &objectName, QWidget *parent);
+    CanopenLimitedEditor(CanopenTable table, const QString &objectName, ProgramState &state,
+                         QWidget *parent);
 
 private:
     CanopenLimitedEditor(CanopenTable table, std::shared_ptr<PositionLimits> limits,
-                         const QString &objectName, QWidget *parent);
+                         const QString &objectName, ProgramState &state, QWidget *parent);
 
     std::shared_ptr<PositionLimits> m_limits;
 };
@@ -35,7 +36,7 @@ class TFSet_SDO_Server_Access : public CanopenLimitedEditor
     Q_OBJECT
 
 public:
-    explicit TFSet_SDO_Server_Access(QWidget *parent = nullptr);
+    explicit TFSet_SDO_Server_Access(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFSet_SDO_Client_Access : public CanopenLimitedEditor
@@ -43,7 +44,7 @@ class TFSet_SDO_Client_Access : public CanopenLimitedEditor
     Q_OBJECT
 
 public:
-    explicit TFSet_SDO_Client_Access(QWidget *parent = nullptr);
+    explicit TFSet_SDO_Client_Access(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFSet_PDO_Access : public CanopenLimitedEditor
@@ -51,7 +52,7 @@ class TFSet_PDO_Access : public CanopenLimitedEditor
     Q_OBJECT
 
 public:
-    explicit TFSet_PDO_Access(QWidget *parent = nullptr);
+    explicit TFSet_PDO_Access(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFReStart_Devices : public TableEditorDialog
@@ -59,7 +60,7 @@ class TFReStart_Devices : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFReStart_Devices(QWidget *parent = nullptr);
+    explicit TFReStart_Devices(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFNodeGuard : public TableEditorDialog
@@ -67,5 +68,5 @@ class TFNodeGuard : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFNodeGuard(QWidget *parent = nullptr);
+    explicit TFNodeGuard(ProgramState &state, QWidget *parent = nullptr);
 };

@@ -6,6 +6,9 @@
 #include "shared/ProductTable.h"
 #include "shared/RowRules.h"
 #include "shared/ULanguage.h"
+#include "shared/Workspace.h"
+
+#include <functional>
 
 namespace {
 
@@ -234,13 +237,14 @@ TableGridSpec sectionGrid(const char *section, QList<GridColumn> columns, int ro
 
 } // namespace
 
-PositionLimits readPositionLimits(CanopenTable table, QString *error)
+PositionLimits readPositionLimits(CanopenTable table, const Configuration &configuration,
+                                  QString *error)
 {
     QString readError;
-    const qint32 in =
-        readParGenLimit(QStringLiteral("PROFINET_NB_IN"), defaultByteCount, &readError);
-    const qint32 out =
-        readParGenLimit(QStringLiteral("PROFINET_NB_OUT"), defaultByteCount, &readError);
+    const qint32 in = readParGenLimit(configuration, QStringLiteral("PROFINET_NB_IN"),
+                                      defaultByteCount, &readError);
+    const qint32 out = readParGenLimit(configuration, QStringLiteral("PROFINET_NB_OUT"),
+                                       defaultByteCount, &readError);
     if (error && !readError.isEmpty())
         *error = readError;
     switch (table) {
@@ -301,7 +305,12 @@ QString canopenTableVersion(int productType)
     return productVersion(productType);
 }
 
-TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits)
+namespace {
+
+// The spec of a table whose limits are read at every load from the "ParGen.xml" of the
+// configuration open then.
+TableEditorSpec canopenSpec(CanopenTable table, std::function<Configuration()> openConfiguration,
+                            std::shared_ptr<PositionLimits> limits)
 {
     TableEditorSpec spec;
     spec.file.rootElement = QStringLiteral("EtherNetIP_to_SDO_CANopen");
@@ -315,9 +324,9 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
         if (!limits)
             limits = std::make_shared<PositionLimits>();
         spec.gridNames = {QStringLiteral("sga"), QStringLiteral("sgb")};
-        spec.file.beforeLoad = [table, limits](TableEditorCore &) {
+        spec.file.beforeLoad = [table, limits, openConfiguration](TableEditorCore &) {
             QString error;
-            *limits = readPositionLimits(table, &error);
+            *limits = readPositionLimits(table, openConfiguration(), &error);
             return error;
         };
         spec.check = [table, limits](const TableEditorCore &core) {
@@ -394,4 +403,19 @@ TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLi
     }
     }
     return spec;
+}
+
+} // namespace
+
+TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits)
+{
+    return canopenSpec(
+        table, [] { return stateInGlobals().configuration; }, std::move(limits));
+}
+
+TableEditorSpec canopenEditorSpec(CanopenTable table, const Configuration &configuration,
+                                  std::shared_ptr<PositionLimits> limits)
+{
+    return canopenSpec(
+        table, [&configuration] { return configuration; }, std::move(limits));
 }

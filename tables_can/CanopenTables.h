@@ -86,14 +86,20 @@ struct PositionLimits
     qint32 PROFINET_NByte_OUT = 1440;
 };
 
-// The limits of a table from the open configuration's "ParGen.xml": 1440 where the file,
-// the element or the number is missing. The SDO server takes `PROFINET_NB_IN` and
+// The limits of a table from the configuration's "ParGen.xml": 1440 where the file, the
+// element or the number is missing. The SDO server takes `PROFINET_NB_IN` and
 // `PROFINET_NB_OUT` straight; the SDO client and the PDO table take them crossed. A file
 // that cannot be read gives the defaults and its message.
-PositionLimits readPositionLimits(CanopenTable table, QString *error);
+PositionLimits readPositionLimits(CanopenTable table, const Configuration &configuration,
+                                  QString *error);
 
 // The editor of a table as data. The SDO and PDO editors read their limits into *limits
-// at every load and check against them; the other two take no limits (nullptr).
+// from the "ParGen.xml" of configuration, the open one, at every load and check against
+// them; configuration must outlive the spec. The other two take no limits (nullptr).
+TableEditorSpec canopenEditorSpec(CanopenTable table, const Configuration &configuration,
+                                  std::shared_ptr<PositionLimits> limits = {});
+// The same reading the open configuration from the program's globals: a bridge for callers
+// not yet handed a configuration, which goes with the globals.
 TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits = {});
 
 // The rules of a table (Controllo_dati): the first grid whole, then the second.

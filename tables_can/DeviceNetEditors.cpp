@@ -58,8 +58,8 @@ void setHeaders(GridModel &grid, int first, int count)
 
 } // namespace
 
-TFDNet::TFDNet(QWidget *parent)
-    : TableEditorDialog(deviceNetNetworkSpec(), QStringLiteral("FDNet"), parent)
+TFDNet::TFDNet(ProgramState &state, QWidget *parent)
+    : TableEditorDialog(deviceNetNetworkSpec(), QStringLiteral("FDNet"), state, parent)
 {
 }
 
@@ -76,8 +76,9 @@ QList<WidgetGeometry> defOffsetGeometry()
     };
 }
 
-TFDefOffset::TFDefOffset(QWidget *parent)
+TFDefOffset::TFDefOffset(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FDefOffset"));
     setModal(true);
@@ -95,7 +96,7 @@ void TFDefOffset::resizeEvent(QResizeEvent *event)
 void TFDefOffset::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -110,6 +111,7 @@ void TFDefOffset::createControls()
     ACG_DN_Slaves = new GridView(Panel1);
     slavesLayout->addWidget(ACG_DN_Slaves);
     ACG_DN_Slaves->setObjectName(QStringLiteral("ACG_DN_Slaves"));
+    ACG_DN_Slaves->setSettings(&m_state.context.settings);
     ACG_DN_Slaves->setGridModel(&m_offsets.slaveGrid());
     ACG_DN_Slaves->setColumnHidden(0, true);
     ACG_DN_Slaves->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -130,6 +132,8 @@ void TFDefOffset::createControls()
     TabSheet2 = newPage("TabSheet2", &byteOut, "ACG_ByteOUT");
     ACG_ByteIN = byteIn;
     ACG_ByteOUT = byteOut;
+    ACG_ByteIN->setSettings(&m_state.context.settings);
+    ACG_ByteOUT->setSettings(&m_state.context.settings);
     PageControl1->addTab(TabSheet1, QString());
     PageControl1->addTab(TabSheet2, QString());
     ACG_ByteIN->setGridModel(&m_offsets.byteGrid(DnetDirection::In));
@@ -194,7 +198,7 @@ void TFDefOffset::FormShow()
     // An edit left open by the last Cancel must not write into the fresh load.
     ACG_ByteIN->discardEditing();
     ACG_ByteOUT->discardEditing();
-    const TableLoadResult result = m_offsets.load();
+    const TableLoadResult result = m_offsets.load(m_state.configuration);
     m_loadedBytes = m_offsets.fileBytes(deviceNetVersion());
     {
         const QSignalBlocker blocker(ACG_DN_Slaves->selectionModel());
@@ -248,7 +252,7 @@ void TFDefOffset::bitbtn1Click()
         showByte(failure->slave, failure->direction, failure->byte);
         return;
     }
-    const QString path = File_DNETM_DefOff;
+    const QString path = m_state.configuration.File_DNETM_DefOff;
     // Slaves or offsets that never reached the dialog would be lost by the save.
     if (m_offsets.loadIncomplete() &&
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))

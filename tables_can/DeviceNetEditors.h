@@ -22,7 +22,7 @@ class TFDNet : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFDNet(QWidget *parent = nullptr);
+    explicit TFDNet(ProgramState &state, QWidget *parent = nullptr);
 
     void bitbtn1Click() { Btn_OKClick(); }
     bool controllo_dati() { return Controllo_Dati(); }
@@ -30,13 +30,14 @@ public:
 
 // The offsets editor, opened by the main window's Define Offset button: the slaves of
 // the saved network file above, and below, on two pages, the position in the PROFINET
-// array and the mnemonic of each input and output byte of the slave selected.
+// array and the mnemonic of each input and output byte of the slave selected. Its files
+// are those of the run's open configuration at each showing.
 class TFDefOffset : public QDialog, public LangWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFDefOffset(QWidget *parent = nullptr);
+    explicit TFDefOffset(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -81,6 +82,7 @@ private:
     // slave's edits first, as a change of slave does.
     bool isChanged();
 
+    ProgramState &m_state;
     DeviceNetOffsets m_offsets;
     QByteArray m_loadedBytes; // the offsets as the last load left them, as they would be saved
 };

@@ -6,6 +6,7 @@
 #include "shared/ParGenLimit.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>
@@ -196,6 +197,11 @@ GridModel &DeviceNetOffsets::byteGrid(DnetDirection direction) const
 
 TableLoadResult DeviceNetOffsets::load()
 {
+    return load(stateInGlobals().configuration);
+}
+
+TableLoadResult DeviceNetOffsets::load(const Configuration &configuration)
+{
     TableLoadResult result;
     m_loadIncomplete = false;
     m_slaves.clear();
@@ -221,17 +227,19 @@ TableLoadResult DeviceNetOffsets::load()
     };
 
     QString error;
-    m_maxByteIn = qBound(0, readParGenLimit(QStringLiteral("PROFINET_NB_IN"), 1438, &error),
-                         dnetArrayBytesMax);
-    m_maxByteOut = qBound(0, readParGenLimit(QStringLiteral("PROFINET_NB_OUT"), 1438, &error),
-                          dnetArrayBytesMax);
+    m_maxByteIn =
+        qBound(0, readParGenLimit(configuration, QStringLiteral("PROFINET_NB_IN"), 1438, &error),
+               dnetArrayBytesMax);
+    m_maxByteOut =
+        qBound(0, readParGenLimit(configuration, QStringLiteral("PROFINET_NB_OUT"), 1438, &error),
+               dnetArrayBytesMax);
     m_byteInGrid->setChoices(DnetByteColumn::Offset, offsetChoices(m_maxByteIn));
     m_byteOutGrid->setChoices(DnetByteColumn::Offset, offsetChoices(m_maxByteOut));
     if (!error.isEmpty())
         return stop(error);
 
     // Load_Slave_DN
-    const QString netPath = File_DNETM_Net;
+    const QString netPath = configuration.File_DNETM_Net;
     result.fileFound = !netPath.isEmpty() && pathExists(netPath);
     if (!result.fileFound)
         return finish();
@@ -269,7 +277,7 @@ TableLoadResult DeviceNetOffsets::load()
     }
 
     // Load_Offset_Slave_DN: the k-th slave element belongs to the k-th slave.
-    const QString offsetsPath = File_DNETM_DefOff;
+    const QString offsetsPath = configuration.File_DNETM_DefOff;
     if (offsetsPath.isEmpty() || !pathExists(offsetsPath))
         return finish();
     OffsetsReader offsets(m_slaves);

@@ -92,9 +92,12 @@ public:
     DeviceNetOffsets(const DeviceNetOffsets &) = delete;
     DeviceNetOffsets &operator=(const DeviceNetOffsets &) = delete;
 
-    // The load of every showing: the byte counts from "ParGen.xml", the slaves of the
-    // network file, their offsets from the offsets file, the first slave shown. What was
-    // read before a failure stays.
+    // The load of every showing, from the files of configuration: the byte counts from
+    // "ParGen.xml", the slaves of the network file, their offsets from the offsets file,
+    // the first slave shown. What was read before a failure stays.
+    TableLoadResult load(const Configuration &configuration);
+    // The same from the configuration in the program's globals: a bridge for callers not
+    // yet handed one, which goes with the globals.
     TableLoadResult load();
     bool loadIncomplete() const { return m_loadIncomplete; }
 

@@ -11,7 +11,7 @@ class TFReceiveJ1939 : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFReceiveJ1939(QWidget *parent = nullptr);
+    explicit TFReceiveJ1939(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFReceiveNMEA : public TableEditorDialog
@@ -19,7 +19,7 @@ class TFReceiveNMEA : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFReceiveNMEA(QWidget *parent = nullptr);
+    explicit TFReceiveNMEA(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFTransmitJ1939 : public TableEditorDialog
@@ -27,7 +27,7 @@ class TFTransmitJ1939 : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFTransmitJ1939(QWidget *parent = nullptr);
+    explicit TFTransmitJ1939(ProgramState &state, QWidget *parent = nullptr);
 };
 
 class TFTransmitNMEA : public TableEditorDialog
@@ -35,5 +35,5 @@ class TFTransmitNMEA : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFTransmitNMEA(QWidget *parent = nullptr);
+    explicit TFTransmitNMEA(ProgramState &state, QWidget *parent = nullptr);
 };

@@ -339,6 +339,8 @@ TEST_F(WindowMannersTest, EscapeAndTheCloseBoxAskBeforeAChangedEditorDropsItsEdi
             const QString name = QStringLiteral("Plant%1").arg(c.type);
             ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
             openConfiguration(name);
+            // The editors read the run's state, which the main window holds.
+            mainWindow()->state() = stateInGlobals();
             if (c.fixture)
                 ASSERT_NO_FATAL_FAILURE(copyFixture(c.fixture));
         }

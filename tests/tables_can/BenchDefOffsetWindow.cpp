@@ -48,16 +48,17 @@ qint64 peakMemoryKb()
     return -1;
 }
 
-// One opening of the window in this process: "shown_ms close_ms peak_kb".
-int openOnce(int argc, char **argv, const QString &configuration)
+// One opening of the window in this process on the workspace at exeDir: "shown_ms
+// close_ms peak_kb".
+int openOnce(int argc, char **argv, const QString &exeDir)
 {
     QApplication app(argc, argv);
     useWindowLookStyle();
-    Product_Type = 1;
-    Projects_Dir = QFileInfo(configuration).path();
-    openConfiguration(QFileInfo(configuration).fileName());
+    std::optional<ProgramState> state = LargestOffsets::stateIn(exeDir);
+    if (!state)
+        return EXIT_FAILURE;
     Load_Default_Texts();
-    TFDefOffset window;
+    TFDefOffset window(*state);
     QElapsedTimer clock;
     clock.start();
     window.show();
@@ -86,8 +87,12 @@ int main(int argc, char **argv)
         runs = std::max(1, std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
     QTemporaryDir workspace;
-    if (!workspace.isValid() || !LargestOffsets::open(workspace.path()))
+    if (!workspace.isValid())
         return EXIT_FAILURE;
+    const std::optional<ProgramState> state = LargestOffsets::open(workspace.path());
+    if (!state)
+        return EXIT_FAILURE;
+    const QString offsetsPath = state->configuration.File_DNETM_DefOff;
 
     std::vector<double> floor, shown, closed, peak;
     for (int run = 0; run < runs; ++run) {
@@ -95,7 +100,7 @@ int main(int argc, char **argv)
         clock.start();
         if (QProcess::execute(
                 QStringLiteral("xmllint"),
-                {QStringLiteral("--stream"), QStringLiteral("--noout"), File_DNETM_DefOff}) != 0) {
+                {QStringLiteral("--stream"), QStringLiteral("--noout"), offsetsPath}) != 0) {
             std::fprintf(stderr, "xmllint is needed (Debian: libxml2-utils)\n");
             return EXIT_FAILURE;
         }
@@ -103,7 +108,7 @@ int main(int argc, char **argv)
 
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open"), workspace.filePath(QStringLiteral("DeviceNet"))});
+                    {QStringLiteral("--open"), workspace.path()});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fprintf(stderr, "the window did not open: %s\n",
                          child.readAllStandardError().constData());
@@ -116,7 +121,7 @@ int main(int argc, char **argv)
         closed.push_back(figures[1].toDouble());
         peak.push_back(figures[2].toDouble() / 1024);
     }
-    std::printf("offsets file %lld bytes, %d runs\n", QFileInfo(File_DNETM_DefOff).size(), runs);
+    std::printf("offsets file %lld bytes, %d runs\n", QFileInfo(offsetsPath).size(), runs);
     std::printf("xmllint --stream   %8.0f ms\n", median(floor));
     std::printf("window shown       %8.0f ms  (%.2f x xmllint)\n", median(shown),
                 median(shown) / std::max(1.0, median(floor)));

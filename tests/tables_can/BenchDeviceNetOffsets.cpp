@@ -24,11 +24,14 @@
 
 namespace {
 
+// The run's state with the largest configuration open.
+ProgramState largest;
+
 void loadOffsets(benchmark::State &state)
 {
     for (auto _ : state) {
         DeviceNetOffsets editor;
-        const TableLoadResult result = editor.load();
+        const TableLoadResult result = editor.load(largest.configuration);
         if (!result.complete) {
             state.SkipWithError(result.message.toUtf8().constData());
             break;
@@ -41,7 +44,7 @@ BENCHMARK(loadOffsets)->Unit(benchmark::kMillisecond);
 // The floor: the same file through QXmlStreamReader, every attribute looked at.
 void streamPass(benchmark::State &state)
 {
-    timeStreamPass(state, File_DNETM_DefOff);
+    timeStreamPass(state, largest.configuration.File_DNETM_DefOff);
 }
 BENCHMARK(streamPass)->Unit(benchmark::kMillisecond);
 
@@ -65,8 +68,14 @@ BENCHMARK(compileRefusal)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QTemporaryDir workspace;
-    if (!workspace.isValid() || !LargestOffsets::open(workspace.path()))
+    if (!workspace.isValid())
         return EXIT_FAILURE;
+    const std::optional<ProgramState> opened = LargestOffsets::open(workspace.path());
+    if (!opened)
+        return EXIT_FAILURE;
+    largest = *opened;
+    // The compile still reads the open configuration from where openConfiguration puts it.
+    openConfiguration(largest.configuration.Project_Name);
 
     return runBenchmarks(argc, argv);
 }

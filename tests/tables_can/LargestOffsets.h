@@ -1,11 +1,13 @@
 #pragma once
 
-#include "shared/ULanguage.h"
-#include "shared/Workspace.h"
+#include "ProductTypes.h"
+#include "ProgramStates.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 // The largest DeviceNet configuration the offsets editor plans for: 64 slaves that each
 // exchange 1438 bytes both ways, every byte placed and named (an offsets file of about
@@ -50,21 +52,34 @@ inline QByteArray offsets()
     return xml + "</Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
 }
 
-// Writes that configuration as "DeviceNet" in the folder workspace and opens it as product
-// type 1; false when a file cannot be written.
-inline bool open(const QString &workspace)
+// The run's state of a program at exeDir on the first DeviceNet master of the product
+// table, with the configuration "DeviceNet" open; none without such a row.
+inline std::optional<ProgramState> stateIn(const QString &exeDir)
 {
-    if (!QDir(workspace).mkpath(QStringLiteral("DeviceNet")))
-        return false;
-    Product_Type = 1;
-    Projects_Dir = workspace;
-    openConfiguration(QStringLiteral("DeviceNet"));
+    const QList<int> masters = productTypesWhere(
+        [](const ProductInfo &row) { return row.has(ProductFamily::DeviceNetMaster); });
+    if (masters.isEmpty())
+        return std::nullopt;
+    return stateOn(masters.first(), exeDir, QStringLiteral("DeviceNet"));
+}
+
+// Writes that configuration as "DeviceNet" in the workspace of a program at exeDir and
+// returns the state stateIn gives; none when a file cannot be written.
+inline std::optional<ProgramState> open(const QString &exeDir)
+{
+    std::optional<ProgramState> state = stateIn(exeDir);
+    if (!state || !QDir().mkpath(state->configuration.Project_Dir))
+        return std::nullopt;
+    const Configuration &configuration = state->configuration;
     const auto write = [](const QString &path, const QByteArray &bytes) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
-    return write(File_ParGen, parGen()) && write(File_DNETM_Net, network()) &&
-           write(File_DNETM_DefOff, offsets());
+    if (!write(configuration.File_ParGen, parGen()) ||
+        !write(configuration.File_DNETM_Net, network()) ||
+        !write(configuration.File_DNETM_DefOff, offsets()))
+        return std::nullopt;
+    return state;
 }
 
 } // namespace LargestOffsets

@@ -1,8 +1,11 @@
 #include "tables_can/CanByteMaps.h"
 
+#include "shared/Configuration.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -47,38 +50,51 @@ QByteArray mapFile(CanMapSide side, const QList<QList<int>> &rows)
 
 const QList<int> unmapped(8, 65535);
 
+// The first CAN gateway whose image size the configuration sets.
+const ProductInfo &plainCanRow()
+{
+    return *productInfo(productTypesWhere([](const ProductInfo &row) {
+                            return row.has(ProductFamily::Can) &&
+                                   !row.joinsToSnmpAgent(ProductFamily::Can);
+                        }).at(0));
+}
+
 class CanByteMapsTest : public GlobalsTest
 {
 protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        Product_Type = 0;
         ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_CAN_Rec_Frames = dir.filePath("CAN_Rec_Frames.xml");
-        File_CAN_Send_Frames = dir.filePath("CAN_Send_Frames.xml");
-        File_CAN_Rec_Info = dir.filePath("CAN_Rec_Info.xml");
-        File_CAN_Send_Info = dir.filePath("CAN_Send_Info.xml");
+        useRow(plainCanRow());
     }
-    static QString framePath(CanMapSide side)
+    // A configuration in dir of a gateway of row.
+    void useRow(const ProductInfo &row)
     {
-        return side == CanMapSide::Receive ? File_CAN_Rec_Frames : File_CAN_Send_Frames;
+        product = &row;
+        configuration = configurationAt(product, QStringLiteral("Plant"), dir.path());
     }
-    static QString mapPath(CanMapSide side)
+    QString framePath(CanMapSide side) const
     {
-        return side == CanMapSide::Receive ? File_CAN_Rec_Info : File_CAN_Send_Info;
+        return side == CanMapSide::Receive ? configuration.File_CAN_Rec_Frames
+                                           : configuration.File_CAN_Send_Frames;
     }
+    QString mapPath(CanMapSide side) const
+    {
+        return side == CanMapSide::Receive ? configuration.File_CAN_Rec_Info
+                                           : configuration.File_CAN_Send_Info;
+    }
+    CanMapLoadResult load(CanByteMap &map) const { return map.load(*product, configuration); }
 
     // A loaded map of frames of these lengths and, unless empty, these map rows.
-    static void loadMap(CanByteMap &map, const QList<QByteArray> &dimensions,
-                        const QList<QList<int>> &rows = {})
+    void loadMap(CanByteMap &map, const QList<QByteArray> &dimensions,
+                 const QList<QList<int>> &rows = {}) const
     {
         ASSERT_TRUE(writeAll(framePath(map.side()), frameFile(map.side(), dimensions)));
         if (!rows.isEmpty()) {
             ASSERT_TRUE(writeAll(mapPath(map.side()), mapFile(map.side(), rows)));
         }
-        const CanMapLoadResult result = map.load();
+        const CanMapLoadResult result = load(map);
         EXPECT_TRUE(result.complete) << result.message.toStdString();
     }
 
@@ -89,6 +105,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    const ProductInfo *product = nullptr;
+    Configuration configuration;
 };
 
 TEST_F(CanByteMapsTest, ImageSizeFromParGen)
@@ -96,7 +114,6 @@ TEST_F(CanByteMapsTest, ImageSizeFromParGen)
     struct Case
     {
         const char *name;
-        int type;
         CanMapSide side;
         QByteArray parGen; // empty: no file
         int size;
@@ -104,38 +121,51 @@ TEST_F(CanByteMapsTest, ImageSizeFromParGen)
     const QByteArray sizes = "<Par_Gen><PROFINET_NB_IN>300</PROFINET_NB_IN>"
                              "<PROFINET_NB_OUT>200</PROFINET_NB_OUT></Par_Gen>";
     const Case cases[] = {
-        {"receive takes the output size", 0, CanMapSide::Receive, sizes, 200},
-        {"send takes the input size", 0, CanMapSide::Send, sizes, 300},
-        {"type 27 likewise", 27, CanMapSide::Send, sizes, 300},
-        {"no file", 0, CanMapSide::Receive, "", 1439},
-        {"no element", 0, CanMapSide::Receive, "<Par_Gen/>", 1439},
-        {"no number", 0, CanMapSide::Receive,
+        {"receive takes the output size", CanMapSide::Receive, sizes, 200},
+        {"send takes the input size", CanMapSide::Send, sizes, 300},
+        {"no file", CanMapSide::Receive, "", 1439},
+        {"no element", CanMapSide::Receive, "<Par_Gen/>", 1439},
+        {"no number", CanMapSide::Receive,
          "<Par_Gen><PROFINET_NB_OUT>many</PROFINET_NB_OUT></Par_Gen>", 1439},
-        {"hexadecimal", 0, CanMapSide::Receive,
+        {"hexadecimal", CanMapSide::Receive,
          "<Par_Gen><PROFINET_NB_OUT>$40</PROFINET_NB_OUT></Par_Gen>", 64},
-        {"beyond the largest image", 0, CanMapSide::Receive,
+        {"beyond the largest image", CanMapSide::Receive,
          "<Par_Gen><PROFINET_NB_OUT>2147483647</PROFINET_NB_OUT></Par_Gen>", 1439},
-        {"negative", 0, CanMapSide::Send, "<Par_Gen><PROFINET_NB_IN>-5</PROFINET_NB_IN></Par_Gen>",
-         0},
-        {"type 15 whatever the file says", 15, CanMapSide::Receive, sizes, 1024},
-        {"type 34 whatever the file says", 34, CanMapSide::Send, sizes, 1024},
+        {"negative", CanMapSide::Send, "<Par_Gen><PROFINET_NB_IN>-5</PROFINET_NB_IN></Par_Gen>", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Product_Type = c.type;
-        QFile::remove(File_ParGen);
+        QFile::remove(configuration.File_ParGen);
         if (!c.parGen.isEmpty()) {
-            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+            ASSERT_TRUE(writeAll(configuration.File_ParGen, c.parGen));
         }
         CanByteMap map(c.side);
-        EXPECT_TRUE(map.load().complete);
+        EXPECT_TRUE(load(map).complete);
         EXPECT_EQ(map.Num_Byte_Max(), c.size);
+    }
+}
+
+TEST_F(CanByteMapsTest, SnmpAgentImageHasItsFixedSizeWhateverParGenSays)
+{
+    ASSERT_TRUE(writeAll(configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>300</PROFINET_NB_IN></Par_Gen>"));
+    const QList<int> types =
+        productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
+    ASSERT_FALSE(types.isEmpty());
+    for (const int type : types) {
+        SCOPED_TRACE(type);
+        const ProductInfo &row = *productInfo(type);
+        useRow(row);
+        CanByteMap map(CanMapSide::Send);
+        EXPECT_TRUE(load(map).complete);
+        EXPECT_EQ(map.Num_Byte_Max(), row.joinsToSnmpAgent(ProductFamily::Can) ? 1024 : 300);
     }
 }
 
 TEST_F(CanByteMapsTest, TypedPositions)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT></Par_Gen>"));
+    ASSERT_TRUE(writeAll(configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT></Par_Gen>"));
     CanByteMap map(CanMapSide::Receive);
     loadMap(map, {"8"});
     struct Case
@@ -174,13 +204,14 @@ TEST_F(CanByteMapsTest, MapRowsPairWithFramesByPosition)
     CanByteMap map(CanMapSide::Send);
     // Lengths 3, 8 and 0; two map rows, the first with positions for every byte; a row
     // beyond the frames is ignored.
-    ASSERT_TRUE(writeAll(File_CAN_Send_Frames, frameFile(CanMapSide::Send, {"3", "8", "0"})));
     ASSERT_TRUE(
-        writeAll(File_CAN_Send_Info,
+        writeAll(configuration.File_CAN_Send_Frames, frameFile(CanMapSide::Send, {"3", "8", "0"})));
+    ASSERT_TRUE(
+        writeAll(configuration.File_CAN_Send_Info,
                  "<Send_Frames_Info>" + mapRow({1, 2, 3, 4, 5, 6, 7, 8}) +
                      R"(<row B1="-1" B2="$10" B3="65536" B4="4" B5="5" B6="6" B7="7" B8="8"/>)" +
                      mapRow({9}) + "</Send_Frames_Info>"));
-    ASSERT_TRUE(map.load().complete);
+    ASSERT_TRUE(load(map).complete);
     ASSERT_EQ(map.frameCount(), 3);
     EXPECT_EQ(map.cobIds(), QStringList({"0x101", "0x102", "0x103"}));
     EXPECT_EQ(positions(map, 0), QList<int>({1, 2, 3, 65535, 65535, 65535, 65535, 65535}));
@@ -211,7 +242,7 @@ TEST_F(CanByteMapsTest, FramesWithoutMapRowsLoadUnmappedAndSaveAsSuch)
     CanByteMap map(CanMapSide::Receive);
     loadMap(map, {"2", "2"}, {{7, 8}});
     EXPECT_EQ(positions(map, 1), unmapped);
-    const QString path = File_CAN_Rec_Info;
+    const QString path = configuration.File_CAN_Rec_Info;
     QString error;
     ASSERT_TRUE(map.save(path, "1.000", &error)) << error.toStdString();
     EXPECT_EQ(
@@ -223,8 +254,8 @@ TEST_F(CanByteMapsTest, FramesWithoutMapRowsLoadUnmappedAndSaveAsSuch)
             "</Receive_Frames_Info>\r\n<!--SW_VERSION = 1.000-->\r\n"));
 
     // No frame file: no frames, and a map without rows.
-    QFile::remove(File_CAN_Rec_Frames);
-    ASSERT_TRUE(map.load().complete);
+    QFile::remove(configuration.File_CAN_Rec_Frames);
+    ASSERT_TRUE(load(map).complete);
     EXPECT_EQ(map.frameCount(), 0);
     EXPECT_EQ(map.fileBytes("1.114"),
               QByteArray("<Receive_Frames_Info/>\r\n<!--SW_VERSION = 1.114-->\r\n"));
@@ -249,8 +280,9 @@ TEST_F(CanByteMapsTest, ReceivePositionUsedTwice)
 
 TEST_F(CanByteMapsTest, StoredPositionOutsideTheImageIsRefused)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT>"
-                                      "<PROFINET_NB_IN>100</PROFINET_NB_IN></Par_Gen>"));
+    ASSERT_TRUE(writeAll(configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT>"
+                         "<PROFINET_NB_IN>100</PROFINET_NB_IN></Par_Gen>"));
     for (const CanMapSide side : {CanMapSide::Receive, CanMapSide::Send}) {
         SCOPED_TRACE(side == CanMapSide::Receive ? "receive" : "send");
         CanByteMap map(side);
@@ -305,23 +337,23 @@ TEST_F(CanByteMapsTest, LoadFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeAll(File_CAN_Rec_Frames, c.frames));
-        QFile::remove(File_CAN_Rec_Info);
+        ASSERT_TRUE(writeAll(configuration.File_CAN_Rec_Frames, c.frames));
+        QFile::remove(configuration.File_CAN_Rec_Info);
         if (!c.map.isEmpty()) {
-            ASSERT_TRUE(writeAll(File_CAN_Rec_Info, c.map));
+            ASSERT_TRUE(writeAll(configuration.File_CAN_Rec_Info, c.map));
         }
         CanByteMap map(CanMapSide::Receive);
-        const CanMapLoadResult result = map.load();
+        const CanMapLoadResult result = load(map);
         EXPECT_FALSE(result.complete);
         EXPECT_TRUE(map.loadIncomplete());
         EXPECT_TRUE(result.message.contains(c.shown)) << result.message.toStdString();
         EXPECT_EQ(map.frameCount(), c.framesRead);
     }
     // Bytes beyond a frame's length need no attribute.
-    ASSERT_TRUE(
-        writeAll(File_CAN_Rec_Info, R"(<Receive_Frames_Info><row B1="4"/></Receive_Frames_Info>)"));
+    ASSERT_TRUE(writeAll(configuration.File_CAN_Rec_Info,
+                         R"(<Receive_Frames_Info><row B1="4"/></Receive_Frames_Info>)"));
     CanByteMap map(CanMapSide::Receive);
-    EXPECT_TRUE(map.load().complete);
+    EXPECT_TRUE(load(map).complete);
     EXPECT_EQ(positions(map, 0)[0], 4);
 }
 

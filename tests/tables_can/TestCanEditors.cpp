@@ -12,7 +12,8 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
-#include "GlobalsFixture.h"
+#include "FamilyRows.h"
+#include "TableWindowTest.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -34,21 +35,24 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class CanEditorsTest : public WindowTest
+// The CAN gateway whose firmware the expected files name.
+const ProductInfo &canRow()
+{
+    return rowWritingVersion(ProductFamily::Can, "1.114");
+}
+
+const ProductInfo &deviceNetRow()
+{
+    return firstRowWith(ProductFamily::DeviceNetMaster);
+}
+
+class CanEditorsTest : public TableWindowTest
 {
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
-        Product_Type = 0;
-        ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_CAN_Rec_Frames = dir.filePath("CAN_Rec_Frames.xml");
-        File_CAN_Send_Frames = dir.filePath("CAN_Send_Frames.xml");
-        File_CAN_Rec_Info = dir.filePath("CAN_Rec_Info.xml");
-        File_CAN_Send_Info = dir.filePath("CAN_Send_Info.xml");
-        File_DNETM_Net = dir.filePath("DNETM_Net.xml");
-        File_DNETM_DefOff = dir.filePath("DNETM_DefOff.xml");
+        TableWindowTest::SetUp();
+        openOn(canRow());
     }
     // Shows a window and makes it the active one, so that its edit boxes take and lose
     // the focus as they do for a user.
@@ -67,8 +71,6 @@ protected:
         QTest::keyClicks(edit, text);
         next->setFocus(Qt::MouseFocusReason);
     }
-
-    QTemporaryDir dir;
 };
 
 QString kindsOf(const GridModel &grid)
@@ -103,7 +105,7 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
 {
     struct Case
     {
-        std::function<TableEditorDialog *()> create;
+        std::function<TableEditorDialog *(ProgramState &)> create;
         const char *objectName;
         QSize size;
         int firstText;
@@ -112,21 +114,21 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
         const char *kinds;
     };
     const Case cases[] = {
-        {[] { return new TFCAN_Rec_Frames; },
+        {[](ProgramState &state) { return new TFCAN_Rec_Frames(state); },
          "FCAN_Rec_Frames",
          {759, 337},
          296,
          500,
          {"N°", "Cob-ID", "Type", "Dimension", "TimeOut", "Mnemonic"},
          "NTDTTT"},
-        {[] { return new TFCAN_Send_Frame; },
+        {[](ProgramState &state) { return new TFCAN_Send_Frame(state); },
          "FCAN_Send_Frame",
          {759, 337},
          315,
          500,
          {"N°", "Cob-ID", "Type", "Dimension", "Send Frame Type", "Timer Send", "Mnemonic"},
          "NTDTDTT"},
-        {[] { return new TFDNet; },
+        {[](ProgramState &state) { return new TFDNet(state); },
          "FDNet",
          {784, 337},
          546,
@@ -137,7 +139,7 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
-        std::unique_ptr<TableEditorDialog> editor(c.create());
+        std::unique_ptr<TableEditorDialog> editor(c.create(state));
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
         EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
@@ -154,7 +156,7 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
         EXPECT_EQ(kindsOf(editor->gridModel()), c.kinds);
         EXPECT_LE(width, c.size.width() - 16 - 20) << "the columns fit side by side";
     }
-    TFCAN_Send_Frame send;
+    TFCAN_Send_Frame send(state);
     EXPECT_EQ(send.gridModel().column(CanSendColumn::Type).choices,
               QStringList({"2.0A (11 bits)", "2.0B (29 bits)"}));
     EXPECT_EQ(send.gridModel().column(CanSendColumn::Send_Type).choices,
@@ -163,7 +165,7 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
 
 TEST_F(CanEditorsTest, FramesTypedCheckedAndSaved)
 {
-    TFCAN_Rec_Frames editor;
+    TFCAN_Rec_Frames editor(state);
     showEditor(editor);
     using namespace CanReceiveColumn;
     typeIntoCell(*editor.sga, 0, Cob_Id, "0x123");
@@ -178,7 +180,7 @@ TEST_F(CanEditorsTest, FramesTypedCheckedAndSaved)
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error row 2!! CAN Cob-Id must be between 0x000 and 0x7FF"});
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_FALSE(QFileInfo::exists(File_CAN_Rec_Frames));
+    EXPECT_FALSE(QFileInfo::exists(configuration().File_CAN_Rec_Frames));
 
     typeIntoCell(*editor.sga, 1, Cob_Id, "2047");
     // The delete question names whatever row is current.
@@ -190,7 +192,7 @@ TEST_F(CanEditorsTest, FramesTypedCheckedAndSaved)
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(
-        readAll(File_CAN_Rec_Frames),
+        readAll(configuration().File_CAN_Rec_Frames),
         QByteArray(
             "<PROFINET_to_Receive_CAN><Receive_Frames>"
             R"x(<row Cob_Id="0x123" Type="2.0B (29 bits)" Dimension="8" TimeOut="500" Mnemonic=""/>)x"
@@ -201,10 +203,11 @@ TEST_F(CanEditorsTest, FramesTypedCheckedAndSaved)
 
 TEST_F(CanEditorsTest, DeviceNetNetworkLoadsResetFlagsAndChecksIds)
 {
+    openOn(deviceNetRow());
     ASSERT_TRUE(
-        writeAll(File_DNETM_Net,
+        writeAll(configuration().File_DNETM_Net,
                  R"(<DNET_Net><row ID="64" NB_IN="1" NB_OUT="2" Mnemonic="m"/></DNET_Net>)"));
-    TFDNet editor;
+    TFDNet editor(state);
     showEditor(editor);
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_EQ(editor.gridModel().rowCells(0), QStringList({"64", "1", "2", "N", "N", "m"}));
@@ -214,7 +217,7 @@ TEST_F(CanEditorsTest, DeviceNetNetworkLoadsResetFlagsAndChecksIds)
     tickCell(*editor.sga, 0, DeviceNetColumn::Reset_PROFINET);
     clickButton(editor, "Btn_OK");
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(readAll(File_DNETM_Net),
+    EXPECT_EQ(readAll(configuration().File_DNETM_Net),
               QByteArray(R"(<DNET_Net><row ID="63" NB_IN="1" NB_OUT="2" Reset_DeviceNet="N" )"
                          R"(Reset_PROFINET="Y" Mnemonic="m"/></DNET_Net>)"
                          "\r\n<!--SW_VERSION = 1.102-->\r\n"));
@@ -234,47 +237,56 @@ TEST_F(CanEditorsTest, ByteMapWindowsAndTheirTexts)
 {
     struct Case
     {
-        std::function<CanByteMapDialog *()> create;
-        int type;
+        std::function<CanByteMapDialog *(ProgramState &)> create;
         const char *objectName;
         const char *caption;
-        const char *after;
     };
     const Case cases[] = {
-        {[] { return new TF_Rec_Info; }, 0, "F_Rec_Info", "Receive CAN Frames Info", "of PROFINET"},
-        {[] { return new TF_Sen_Info; }, 27, "F_Sen_Info", "Send CAN Frames Info", "of PROFINET"},
-        {[] { return new TF_Rec_Info; }, 15, "F_Rec_Info", "Receive CAN Frames Info", "of SNMP"},
-        {[] { return new TF_Sen_Info; }, 34, "F_Sen_Info", "Send CAN Frames Info", "of SNMP"},
+        {[](ProgramState &state) { return new TF_Rec_Info(state); }, "F_Rec_Info",
+         "Receive CAN Frames Info"},
+        {[](ProgramState &state) { return new TF_Sen_Info(state); }, "F_Sen_Info",
+         "Send CAN Frames Info"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(QString("%1 type %2").arg(c.objectName).arg(c.type).toStdString());
-        Product_Type = c.type;
-        std::unique_ptr<CanByteMapDialog> dialog(c.create());
-        EXPECT_EQ(dialog->objectName(), c.objectName);
-        EXPECT_EQ(dialog->size(), QSize(654, 508));
-        EXPECT_TRUE(applyGeometry(dialog.get(), canByteMapGeometry()).isEmpty());
-        EXPECT_EQ(dialog->windowTitle(), c.caption);
-        EXPECT_EQ(dialog->ST_Title_Cob->text(), "COB ID");
-        for (int k = 1; k <= 8; ++k) {
-            EXPECT_EQ(dialog->findChild<QLabel *>(QString("StaticText%1").arg(1 + 2 * k))->text(),
-                      QString("Byte %1 of frame CAN go to byte").arg(k));
-            EXPECT_EQ(dialog->findChild<QLabel *>(QString("StaticText%1").arg(2 + 2 * k))->text(),
-                      c.after);
-            EXPECT_EQ(dialog->findChild<QLabel *>(QString("Label%1").arg(18 + k))->text(),
-                      "Not in use");
-            EXPECT_NE(dialog->findChild<QLineEdit *>(QString("Edit%1").arg(k)), nullptr);
+    const QList<int> types =
+        productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
+    for (const int type : types) {
+        const ProductInfo &row = *productInfo(type);
+        openOn(row);
+        // The bytes go to the image of the network beside the CAN side.
+        const char *after = row.joinsToSnmpAgent(ProductFamily::Can) ? "of SNMP" : "of PROFINET";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("%1 type %2").arg(c.objectName).arg(type).toStdString());
+            std::unique_ptr<CanByteMapDialog> dialog(c.create(state));
+            EXPECT_EQ(dialog->objectName(), c.objectName);
+            EXPECT_EQ(dialog->size(), QSize(654, 508));
+            EXPECT_TRUE(applyGeometry(dialog.get(), canByteMapGeometry()).isEmpty());
+            EXPECT_EQ(dialog->windowTitle(), c.caption);
+            EXPECT_EQ(dialog->L_SW_Code->text(), QLatin1String(row.swCode));
+            EXPECT_EQ(dialog->ST_Title_Cob->text(), "COB ID");
+            for (int k = 1; k <= 8; ++k) {
+                EXPECT_EQ(
+                    dialog->findChild<QLabel *>(QString("StaticText%1").arg(1 + 2 * k))->text(),
+                    QString("Byte %1 of frame CAN go to byte").arg(k));
+                EXPECT_EQ(
+                    dialog->findChild<QLabel *>(QString("StaticText%1").arg(2 + 2 * k))->text(),
+                    after);
+                EXPECT_EQ(dialog->findChild<QLabel *>(QString("Label%1").arg(18 + k))->text(),
+                          "Not in use");
+                EXPECT_NE(dialog->findChild<QLineEdit *>(QString("Edit%1").arg(k)), nullptr);
+            }
         }
     }
 }
 
 TEST_F(CanEditorsTest, ByteMapEditsCheckedAndSaved)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT></Par_Gen>"));
-    ASSERT_TRUE(writeAll(File_CAN_Rec_Frames, receiveFrames({"3", "8", "2"})));
-    ASSERT_TRUE(writeAll(File_CAN_Rec_Info, "<Receive_Frames_Info>"
-                                            R"(<row B1="0" B2="1" B3="2" B4="3"/>)"
-                                            "</Receive_Frames_Info>"));
-    TF_Rec_Info dialog;
+    ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                         "<Par_Gen><PROFINET_NB_OUT>200</PROFINET_NB_OUT></Par_Gen>"));
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Rec_Frames, receiveFrames({"3", "8", "2"})));
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Rec_Info, "<Receive_Frames_Info>"
+                                                            R"(<row B1="0" B2="1" B3="2" B4="3"/>)"
+                                                            "</Receive_Frames_Info>"));
+    TF_Rec_Info dialog(state);
     openActive(dialog);
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     ASSERT_EQ(dialog.ListBox1->count(), 3);
@@ -316,7 +328,7 @@ TEST_F(CanEditorsTest, ByteMapEditsCheckedAndSaved)
     EXPECT_FALSE(dialog.isVisible());
     const char *none8 = R"( B1="65535" B2="65535" B3="65535" B4="65535" B5="65535" B6="65535" )"
                         R"(B7="65535" B8="65535"/>)";
-    EXPECT_EQ(readAll(File_CAN_Rec_Info),
+    EXPECT_EQ(readAll(configuration().File_CAN_Rec_Info),
               QByteArray("<Receive_Frames_Info>"
                          R"(<row B1="199" B2="65535" B3="2" B4="65535" B5="65535" B6="65535" )"
                          R"(B7="65535" B8="65535"/>)"
@@ -329,15 +341,16 @@ TEST_F(CanEditorsTest, ByteMapEditsCheckedAndSaved)
 
 TEST_F(CanEditorsTest, ByteMapPositionOutsideTheImageIsRefusedOnOk)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>100</PROFINET_NB_IN></Par_Gen>"));
+    ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>100</PROFINET_NB_IN></Par_Gen>"));
     const QByteArray frames = "<PROFINET_to_Send_CAN><Send_Frames>"
                               R"(<row Cob_Id="1" Dimension="1"/><row Cob_Id="2" Dimension="2"/>)"
                               "</Send_Frames></PROFINET_to_Send_CAN>";
-    ASSERT_TRUE(writeAll(File_CAN_Send_Frames, frames));
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Send_Frames, frames));
     const QByteArray map =
         R"(<Send_Frames_Info><row B1="5"/><row B1="6" B2="60000"/></Send_Frames_Info>)";
-    ASSERT_TRUE(writeAll(File_CAN_Send_Info, map));
-    TF_Sen_Info dialog;
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Send_Info, map));
+    TF_Sen_Info dialog(state);
     openActive(dialog);
     EXPECT_EQ(dialog.ListBox1->currentRow(), 0);
     clickButton(dialog, "Btn_OK");
@@ -347,30 +360,30 @@ TEST_F(CanEditorsTest, ByteMapPositionOutsideTheImageIsRefusedOnOk)
     EXPECT_EQ(dialog.ListBox1->currentRow(), 1);
     EXPECT_EQ(dialog.Edit[1]->text(), "60000");
     EXPECT_TRUE(dialog.Edit[1]->hasFocus());
-    EXPECT_EQ(readAll(File_CAN_Send_Info), map);
+    EXPECT_EQ(readAll(configuration().File_CAN_Send_Info), map);
 
     typeAndLeave(dialog.Edit[1], "none", dialog.Edit[0]);
     clickButton(dialog, "Btn_OK");
     EXPECT_FALSE(dialog.isVisible());
 
     // Without frames every byte is disabled and OK writes a map without rows.
-    QFile::remove(File_CAN_Send_Frames);
+    QFile::remove(configuration().File_CAN_Send_Frames);
     openActive(dialog);
     EXPECT_EQ(dialog.ListBox1->count(), 0);
     for (int k = 0; k < 8; ++k)
         EXPECT_FALSE(dialog.Panel[k]->isEnabled());
     clickButton(dialog, "Btn_OK");
-    EXPECT_EQ(readAll(File_CAN_Send_Info),
+    EXPECT_EQ(readAll(configuration().File_CAN_Send_Info),
               QByteArray("<Send_Frames_Info/>\r\n<!--SW_VERSION = 1.114-->\r\n"));
 }
 
 TEST_F(CanEditorsTest, ByteMapLoadThatStoppedAsksBeforeReplacingTheMap)
 {
-    ASSERT_TRUE(writeAll(File_CAN_Rec_Frames, receiveFrames({"2", "2"})));
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Rec_Frames, receiveFrames({"2", "2"})));
     const QByteArray map =
         R"(<Receive_Frames_Info><row B1="1" B2="2"/><row B1="3"/></Receive_Frames_Info>)";
-    ASSERT_TRUE(writeAll(File_CAN_Rec_Info, map));
-    TF_Rec_Info dialog;
+    ASSERT_TRUE(writeAll(configuration().File_CAN_Rec_Info, map));
+    TF_Rec_Info dialog(state);
     openActive(dialog);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -378,7 +391,7 @@ TEST_F(CanEditorsTest, ByteMapLoadThatStoppedAsksBeforeReplacingTheMap)
     clickButton(dialog, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(readAll(File_CAN_Rec_Info), map);
+    EXPECT_EQ(readAll(configuration().File_CAN_Rec_Info), map);
 }
 
 QByteArray netRow(int id, int in, int out)
@@ -391,9 +404,9 @@ QByteArray netRow(int id, int in, int out)
 
 TEST_F(CanEditorsTest, OffsetsWindow)
 {
-    Product_Type = 1;
+    openOn(deviceNetRow());
     setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
-    TFDefOffset dialog;
+    TFDefOffset dialog(state);
     EXPECT_EQ(dialog.objectName(), "FDefOffset");
     EXPECT_EQ(dialog.size(), QSize(482, 610));
     EXPECT_TRUE(applyGeometry(&dialog, defOffsetGeometry()).isEmpty());
@@ -414,14 +427,24 @@ TEST_F(CanEditorsTest, OffsetsWindow)
     EXPECT_EQ(headers(dialog.offsets().byteGrid(DnetDirection::Out)),
               QStringList({"#579", "#580", "#581"}));
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+
+    // The grids follow the run's table options as they are at each key and click.
+    for (const bool on : {true, false}) {
+        state.context.settings.Enable_Jump_Field_Tables = on;
+        state.context.settings.Enable_DblClick_AutoSize = !on;
+        for (const GridView *grid : {dialog.ACG_DN_Slaves, dialog.ACG_ByteIN, dialog.ACG_ByteOUT}) {
+            EXPECT_EQ(grid->jumpsOnEnter(), on) << grid->objectName().toStdString();
+            EXPECT_EQ(grid->autoSizesOnDoubleClick(), !on) << grid->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(CanEditorsTest, OffsetsEditedPerSlaveCheckedAndSaved)
 {
-    Product_Type = 1;
-    ASSERT_TRUE(
-        writeAll(File_DNETM_Net, "<DNET_Net>" + netRow(3, 2, 1) + netRow(9, 0, 2) + "</DNET_Net>"));
-    TFDefOffset dialog;
+    openOn(deviceNetRow());
+    ASSERT_TRUE(writeAll(configuration().File_DNETM_Net,
+                         "<DNET_Net>" + netRow(3, 2, 1) + netRow(9, 0, 2) + "</DNET_Net>"));
+    TFDefOffset dialog(state);
     openActive(dialog);
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_TRUE(dialog.ACG_DN_Slaves->isColumnHidden(0));
@@ -450,14 +473,14 @@ TEST_F(CanEditorsTest, OffsetsEditedPerSlaveCheckedAndSaved)
     // The second use is brought into view.
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
     EXPECT_EQ(dialog.ACG_ByteOUT->currentRow(), 1);
-    EXPECT_FALSE(QFileInfo::exists(File_DNETM_DefOff));
+    EXPECT_FALSE(QFileInfo::exists(configuration().File_DNETM_DefOff));
 
     out.setCell(1, DnetByteColumn::Offset, "8");
     clickButton(dialog, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(
-        readAll(File_DNETM_DefOff),
+        readAll(configuration().File_DNETM_DefOff),
         QByteArray("<Define_Offset><Nodo_DNET><ByteIN>"
                    R"(<row Offset="None" Mnemonic="speed"/><row Offset="None" Mnemonic=""/>)"
                    R"(</ByteIN><ByteOUT><row Offset="7" Mnemonic=""/></ByteOUT></Nodo_DNET>)"
@@ -471,9 +494,9 @@ TEST_F(CanEditorsTest, OffsetsEditedPerSlaveCheckedAndSaved)
     EXPECT_EQ(dialog.offsets().Slave_Before_Select(), 0);
     EXPECT_EQ(out.cell(0, DnetByteColumn::Offset), "7");
     out.setCell(0, DnetByteColumn::Offset, "None");
-    const QByteArray saved = readAll(File_DNETM_DefOff);
+    const QByteArray saved = readAll(configuration().File_DNETM_DefOff);
     clickButton(dialog, "Btn_Cancel");
-    EXPECT_EQ(readAll(File_DNETM_DefOff), saved);
+    EXPECT_EQ(readAll(configuration().File_DNETM_DefOff), saved);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "comm_settings/ParGenCounts.h"
 
+#include "shared/Configuration.h"
 #include "shared/ULanguage.h"
 
+#include "FamilyRows.h"
 #include "GlobalsFixture.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -43,12 +46,11 @@ protected:
     {
         Load_Default_Texts();
         ASSERT_TRUE(dir.isValid());
-        File_CAN_Rec_Frames = dir.filePath("CAN_Rec_Frames.xml");
-        File_CAN_Send_Frames = dir.filePath("CAN_Send_Frames.xml");
+        configuration = configurationAt(&row, QStringLiteral("Plant"), dir.path());
     }
-    static QString check(CanFrameTable table, const QList<QStringList> &rows)
+    QString check(CanFrameTable table, const QList<QStringList> &rows) const
     {
-        TableEditorCore core(canFrameEditorSpec(table).file, Product_Type);
+        TableEditorCore core(canFrameEditorSpec(table).file, row.type);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkCanFrameTable(table, core.grid());
@@ -57,6 +59,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    const ProductInfo &row = firstRowWith(ProductFamily::Can);
+    Configuration configuration;
 };
 
 TEST_F(CanFrameTablesTest, IdentifierRules)
@@ -144,21 +148,22 @@ TEST_F(CanFrameTablesTest, FilesRoundTripByteForByte)
     {
         CanFrameTable table;
         const char *fixture;
-        int type;
     };
     const Case cases[] = {
-        {CanFrameTable::Receive, "CAN_Rec_Frames.xml", 0},
-        {CanFrameTable::Send, "CAN_Send_Frames.xml", 15},
+        {CanFrameTable::Receive, "CAN_Rec_Frames.xml"},
+        {CanFrameTable::Send, "CAN_Send_Frames.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
-        Product_Type = c.type;
         const TableEditorSpec spec = canFrameEditorSpec(c.table);
         const QString fixture = testDataDir("tables_can") + "/" + c.fixture;
-        TableEditorCore core(spec.file, Product_Type);
+        // The gateway that saved the fixture, whose version its comment names.
+        const ProductInfo *saver = rowWritingVersionOf(ProductFamily::Can, readAll(fixture));
+        ASSERT_NE(saver, nullptr);
+        TableEditorCore core(spec.file, saver->type);
         const TableLoadResult loaded = core.load(fixture);
         EXPECT_TRUE(loaded.complete) << loaded.message.toStdString();
-        EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), readAll(fixture));
+        EXPECT_EQ(core.fileBytes(spec.version(saver->type)), readAll(fixture));
         // Texts stay as typed: hexadecimal, blanks, empty cells.
         EXPECT_EQ(core.grid().cell(1, 1), "$1FFFFFFF");
         EXPECT_EQ(core.grid().cell(2, core.grid().columnCount() - 1), "");
@@ -168,23 +173,27 @@ TEST_F(CanFrameTablesTest, FilesRoundTripByteForByte)
 
 TEST_F(CanFrameTablesTest, VersionPerProductType)
 {
-    EXPECT_EQ(canTableVersion(0), "1.114");
-    EXPECT_EQ(canTableVersion(15), "1.202");
-    EXPECT_EQ(canTableVersion(27), "1.000");
-    EXPECT_EQ(canTableVersion(34), "1.000");
+    // Every CAN gateway's tables name its firmware, which the fixtures differ by.
+    const QList<int> types =
+        productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
+    for (const int type : types) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(canTableVersion(type), QLatin1String(productInfo(type)->version));
+    }
+    EXPECT_EQ(canTableVersion(noSuchProductType), QString());
 }
 
 TEST_F(CanFrameTablesTest, MissingAttributeEndsTheLoadAtItsRow)
 {
     ASSERT_TRUE(writeAll(
-        File_CAN_Rec_Frames,
+        configuration.File_CAN_Rec_Frames,
         R"x(<PROFINET_to_Receive_CAN><Receive_Frames>)x"
         R"x(<row Cob_Id="1" Type="2.0A (11 bits)" Dimension="8" TimeOut="5" Mnemonic="a"/>)x"
         R"x(<row Cob_Id="2" Type="2.0A (11 bits)" Dimension="8" Mnemonic="b"/>)x"
         R"x(<row Cob_Id="3" Type="2.0A (11 bits)" Dimension="8" TimeOut="5" Mnemonic="c"/>)x"
         R"x(</Receive_Frames></PROFINET_to_Receive_CAN>)x"));
-    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file, Product_Type);
-    const TableLoadResult result = core.load(File_CAN_Rec_Frames);
+    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file, row.type);
+    const TableLoadResult result = core.load(configuration.File_CAN_Rec_Frames);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("TimeOut")) << result.message.toStdString();
     EXPECT_TRUE(core.loadIncomplete());
@@ -195,21 +204,27 @@ TEST_F(CanFrameTablesTest, MissingAttributeEndsTheLoadAtItsRow)
 
 TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
 {
-    Product_Type = 0;
-    const auto save = [](CanFrameTable table, const QString &path, int rows) {
+    // The count asks the run's gateway whether it polls CAN frames.
+    QTemporaryDir exeDir;
+    ASSERT_TRUE(exeDir.isValid());
+    const ProgramState run = stateOn(row, exeDir.path());
+    ASSERT_EQ(run.context.product, &row);
+    const auto save = [this](CanFrameTable table, const QString &path, int rows) {
         const TableEditorSpec spec = canFrameEditorSpec(table);
-        TableEditorCore core(spec.file, Product_Type);
+        TableEditorCore core(spec.file, row.type);
         for (int r = 0; r < rows; ++r)
             core.grid().setRowCells(r,
                                     table == CanFrameTable::Receive ? rx("1", a11) : tx("1", a11));
         QString error;
-        EXPECT_TRUE(core.save(path, spec.version(Product_Type), &error)) << error.toStdString();
+        EXPECT_TRUE(core.save(path, spec.version(row.type), &error)) << error.toStdString();
     };
-    save(CanFrameTable::Receive, File_CAN_Rec_Frames, 16);
-    save(CanFrameTable::Send, File_CAN_Send_Frames, 1);
-    EXPECT_EQ(canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames), 3);
-    save(CanFrameTable::Send, File_CAN_Send_Frames, 0);
-    EXPECT_EQ(canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames), 2);
+    const QString &receive = configuration.File_CAN_Rec_Frames;
+    const QString &send = configuration.File_CAN_Send_Frames;
+    save(CanFrameTable::Receive, receive, 16);
+    save(CanFrameTable::Send, send, 1);
+    EXPECT_EQ(canPollBytes(receive, send), 3);
+    save(CanFrameTable::Send, send, 0);
+    EXPECT_EQ(canPollBytes(receive, send), 2);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
-#include "GlobalsFixture.h"
+#include "FamilyRows.h"
+#include "TableWindowTest.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,30 +24,21 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class CanopenEditorsTest : public WindowTest
+class CanopenEditorsTest : public TableWindowTest
 {
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
-        Product_Type = 8;
-        ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_SDO_Server_CANopen = dir.filePath("SDO_Server_CANopen.xml");
-        File_SDO_Client_CANopen = dir.filePath("SDO_Client_CANopen.xml");
-        File_PDO_CANopen = dir.filePath("PDO_CANopen.xml");
-        File_ReStart_CANopen = dir.filePath("ReStart_CANopen.xml");
-        File_NodeGuard = dir.filePath("NodeGuard.xml");
+        TableWindowTest::SetUp();
+        openOn(rowWritingVersion(ProductFamily::Canopen, "1.511"));
     }
 
     static GridView &grid(TableEditorDialog &editor, int index) { return *editor.gridView(index); }
-
-    QTemporaryDir dir;
 };
 
 struct EditorCase
 {
-    std::function<TableEditorDialog *()> create;
+    std::function<TableEditorDialog *(ProgramState &)> create;
     const char *objectName;
     QSize size;
     int firstText;
@@ -60,7 +53,7 @@ struct EditorCase
 const QList<EditorCase> &editorCases()
 {
     static const QList<EditorCase> cases = {
-        {[] { return new TFSet_SDO_Server_Access; },
+        {[](ProgramState &state) { return new TFSet_SDO_Server_Access(state); },
          "FSet_SDO_Server_Access",
          {798, 337},
          502,
@@ -71,7 +64,7 @@ const QList<EditorCase> &editorCases()
          {500, 500},
          545,
          {}},
-        {[] { return new TFSet_SDO_Client_Access; },
+        {[](ProgramState &state) { return new TFSet_SDO_Client_Access(state); },
          "FSet_SDO_Client_Access",
          {798, 337},
          451,
@@ -82,7 +75,7 @@ const QList<EditorCase> &editorCases()
          {256, 256},
          501,
          {}},
-        {[] { return new TFSet_PDO_Access; },
+        {[](ProgramState &state) { return new TFSet_PDO_Access(state); },
          "FSet_PDO_Access",
          {845, 337},
          392,
@@ -93,7 +86,7 @@ const QList<EditorCase> &editorCases()
          {30, 30},
          450,
          {}},
-        {[] { return new TFReStart_Devices; },
+        {[](ProgramState &state) { return new TFReStart_Devices(state); },
          "FReStart_Devices",
          {798, 336},
          1600,
@@ -103,7 +96,7 @@ const QList<EditorCase> &editorCases()
          {127},
          -1,
          {{"Btn_SelectAll", 1604}, {"Btn_ClearAll", 1605}}},
-        {[] { return new TFNodeGuard; },
+        {[](ProgramState &state) { return new TFNodeGuard(state); },
          "FNodeGuard",
          {700, 337},
          1700,
@@ -146,7 +139,7 @@ TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
     const auto marker = [](int entry) { return QString("#%1").arg(entry); };
     for (const EditorCase &c : editorCases()) {
         SCOPED_TRACE(c.objectName);
-        std::unique_ptr<TableEditorDialog> editor(c.create());
+        std::unique_ptr<TableEditorDialog> editor(c.create(state));
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
         EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
@@ -209,9 +202,10 @@ TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
 
 TEST_F(CanopenEditorsTest, PdoLimitsAtShowAndTheReceiveGridFirst)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>16</PROFINET_NB_IN>"
-                                      "<PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>"));
-    TFSet_PDO_Access editor;
+    ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>16</PROFINET_NB_IN>"
+                         "<PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>"));
+    TFSet_PDO_Access editor(state);
     showEditor(editor);
     EXPECT_EQ(editor.PROFINET_NByte_IN, 8);
     EXPECT_EQ(editor.PROFINET_NByte_OUT, 16);
@@ -233,14 +227,14 @@ TEST_F(CanopenEditorsTest, PdoLimitsAtShowAndTheReceiveGridFirst)
               QStringList{"Error row 1!! [Receive PDO] Address Byte1 must be between 0 and 7"});
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.PageControl1->currentIndex(), 1);
-    EXPECT_FALSE(QFile::exists(File_PDO_CANopen));
+    EXPECT_FALSE(QFile::exists(configuration().File_PDO_CANopen));
 
     clickTab(*editor.PageControl1, 0);
     typeIntoCell(grid(editor, 0), 0, Address_B1, "7");
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(readAll(File_PDO_CANopen),
+    EXPECT_EQ(readAll(configuration().File_PDO_CANopen),
               QByteArray("<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"0x181\" "
                          "ADD_ID=\"\" Dimension=\"1\" Address_B1=\"7\" Address_B2=\"\" "
                          "Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
@@ -253,7 +247,7 @@ TEST_F(CanopenEditorsTest, PdoLimitsAtShowAndTheReceiveGridFirst)
                          "<!--SW_VERSION = 1.511-->\r\n"));
 
     // The next show reads the limits again and starts on the receive page.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen/>"));
+    ASSERT_TRUE(writeAll(configuration().File_ParGen, "<Par_Gen/>"));
     clickTab(*editor.PageControl1, 1);
     editor.hide();
     showEditor(editor);
@@ -266,23 +260,34 @@ TEST_F(CanopenEditorsTest, PdoLimitsAtShowAndTheReceiveGridFirst)
 
 TEST_F(CanopenEditorsTest, SdoLimitsAreStraightForTheServerAndCrossedForTheClient)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
-                                      "<PROFINET_NB_OUT>20</PROFINET_NB_OUT></Par_Gen>"));
-    TFSet_SDO_Server_Access server;
+    ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
+                         "<PROFINET_NB_OUT>20</PROFINET_NB_OUT></Par_Gen>"));
+    TFSet_SDO_Server_Access server(state);
     showEditor(server);
     EXPECT_EQ(server.PROFINET_NByte_IN, 10);
     EXPECT_EQ(server.PROFINET_NByte_OUT, 20);
     server.reject();
-    TFSet_SDO_Client_Access client;
+    TFSet_SDO_Client_Access client(state);
     showEditor(client);
     EXPECT_EQ(client.PROFINET_NByte_IN, 20);
     EXPECT_EQ(client.PROFINET_NByte_OUT, 10);
     client.reject();
+
+    // Another configuration opened since: the next show reads its limits.
+    state.configuration = state.context.configurationNamed(QStringLiteral("Other"));
+    ASSERT_TRUE(QDir().mkpath(configuration().Project_Dir));
+    ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>30</PROFINET_NB_IN></Par_Gen>"));
+    showEditor(server);
+    EXPECT_EQ(server.PROFINET_NByte_IN, 30);
+    EXPECT_EQ(server.PROFINET_NByte_OUT, 1440);
+    server.reject();
 }
 
 TEST_F(CanopenEditorsTest, SdoClientOnChangeIsSavedAsTheUserLeftIt)
 {
-    TFSet_SDO_Client_Access editor;
+    TFSet_SDO_Client_Access editor(state);
     showEditor(editor);
     clickTab(*editor.PageControl1, 1);
     GridView &write = grid(editor, 1);
@@ -307,15 +312,15 @@ TEST_F(CanopenEditorsTest, SdoClientOnChangeIsSavedAsTheUserLeftIt)
                 "\" Index=\"0x6200\" SubIndex=\"1\" NByte=\"1\" Poll_Time=\"0\" On_Change=\"" +
                 flags[row] + "\" Address_B1=\"" + QByteArray::number(row) +
                 "\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
-    EXPECT_EQ(readAll(File_SDO_Client_CANopen),
+    EXPECT_EQ(readAll(configuration().File_SDO_Client_CANopen),
               "<EtherNetIP_to_SDO_CANopen><SDO_Read/><SDO_Write>" + rows +
                   "</SDO_Write></EtherNetIP_to_SDO_CANopen>\r\n<!--SW_VERSION = 1.511-->\r\n");
 }
 
 TEST_F(CanopenEditorsTest, RestartSelectAllAndClearAll)
 {
-    Product_Type = 33;
-    TFReStart_Devices editor;
+    openOn(rowWritingVersion(ProductFamily::Canopen, "1.001"));
+    TFReStart_Devices editor(state);
     showEditor(editor);
     EXPECT_EQ(editor.gridModel().cell(126, 0), "127");
     EXPECT_EQ(editor.gridModel().cell(126, ReStartColumn::Enable_ReStart), "N");
@@ -327,7 +332,7 @@ TEST_F(CanopenEditorsTest, RestartSelectAllAndClearAll)
     for (int node = 1; node <= 127; ++node)
         rows += QByteArray("<row Enable_ReStart=\"Y\" Mnemonic=\"") + (node == 5 ? "Drive 5" : "") +
                 "\"/>";
-    EXPECT_EQ(readAll(File_ReStart_CANopen),
+    EXPECT_EQ(readAll(configuration().File_ReStart_CANopen),
               "<Enable_ReStart_CANopen>" + rows +
                   "</Enable_ReStart_CANopen>\r\n<!--SW_VERSION = 1.001-->\r\n");
 
@@ -335,13 +340,13 @@ TEST_F(CanopenEditorsTest, RestartSelectAllAndClearAll)
     clickButton(editor, "Btn_ClearAll");
     EXPECT_EQ(editor.gridModel().cell(4, ReStartColumn::Mnemonic), "Drive 5");
     clickButton(editor, "Btn_OK");
-    EXPECT_FALSE(readAll(File_ReStart_CANopen).contains("\"Y\""));
+    EXPECT_FALSE(readAll(configuration().File_ReStart_CANopen).contains("\"Y\""));
 }
 
 TEST_F(CanopenEditorsTest, NodeGuardRowsDeletedAndChecked)
 {
-    Product_Type = 33;
-    TFNodeGuard editor;
+    openOn(rowWritingVersion(ProductFamily::Canopen, "1.001"));
+    TFNodeGuard editor(state);
     showEditor(editor);
     using namespace NodeGuardColumn;
     for (int row = 0; row < 2; ++row) {
@@ -359,7 +364,7 @@ TEST_F(CanopenEditorsTest, NodeGuardRowsDeletedAndChecked)
               QStringList{"Are you sure to delete the Row number 2"});
     clickButton(editor, "Btn_OK");
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(readAll(File_NodeGuard),
+    EXPECT_EQ(readAll(configuration().File_NodeGuard),
               QByteArray("<Node_Guarding><row NodeID=\"0x7F\" GuardTime=\"100\" "
                          "LifeTimeFactor=\"3\" Mnemonic=\"\"/></Node_Guarding>\r\n"
                          "<!--SW_VERSION = 1.001-->\r\n"));

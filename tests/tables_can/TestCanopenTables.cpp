@@ -1,8 +1,9 @@
 #include "tables_can/CanopenTables.h"
 
-#include "shared/Workspace.h"
+#include "shared/Configuration.h"
 #include "shared/ULanguage.h"
 
+#include "FamilyRows.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
@@ -80,12 +81,17 @@ struct RuleCase
 class CanopenTablesTest : public GlobalsTest
 {
 protected:
-    void SetUp() override { Load_Default_Texts(); }
-
-    static QString check(CanopenTable table, const QList<QStringList> &first,
-                         const QList<QStringList> &second = {}, const PositionLimits &limits = {})
+    void SetUp() override
     {
-        TableEditorCore core(canopenEditorSpec(table).file, Product_Type);
+        Load_Default_Texts();
+        ASSERT_TRUE(m_dir.isValid());
+        configuration = configurationAt(&row, QStringLiteral("Plant"), m_dir.path());
+    }
+
+    QString check(CanopenTable table, const QList<QStringList> &first,
+                  const QList<QStringList> &second = {}, const PositionLimits &limits = {}) const
+    {
+        TableEditorCore core(canopenEditorSpec(table, configuration).file, row.type);
         for (int r = 0; r < first.size(); ++r)
             core.grid(0).setRowCells(r, first.at(r));
         for (int r = 0; r < second.size(); ++r)
@@ -95,7 +101,7 @@ protected:
         return result.message;
     }
 
-    static void expectCases(const QList<RuleCase> &cases)
+    void expectCases(const QList<RuleCase> &cases) const
     {
         for (const RuleCase &c : cases) {
             SCOPED_TRACE(c.name);
@@ -103,13 +109,14 @@ protected:
         }
     }
 
-    void writeParGen(const QByteArray &children)
+    void writeParGen(const QByteArray &children) const
     {
-        File_ParGen = m_dir.filePath("ParGen.xml");
-        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen>" + children + "</Par_Gen>\r\n"));
+        ASSERT_TRUE(writeAll(configuration.File_ParGen, "<Par_Gen>" + children + "</Par_Gen>\r\n"));
     }
 
     QTemporaryDir m_dir;
+    const ProductInfo &row = firstRowWith(ProductFamily::Canopen);
+    Configuration configuration;
 };
 
 TEST_F(CanopenTablesTest, SdoServerRules)
@@ -428,11 +435,10 @@ TEST_F(CanopenTablesTest, EveryRuleReadsItsOwnEntry)
 TEST_F(CanopenTablesTest, LimitsFollowTheByteArraysOfEachTable)
 {
     // Without "ParGen.xml" every table takes 1440 positions per grid.
-    File_ParGen = m_dir.filePath("ParGen.xml");
     for (CanopenTable table :
          {CanopenTable::SdoServer, CanopenTable::SdoClient, CanopenTable::Pdo}) {
         QString error;
-        const PositionLimits limits = readPositionLimits(table, &error);
+        const PositionLimits limits = readPositionLimits(table, configuration, &error);
         EXPECT_EQ(limits.PROFINET_NByte_IN, 1440);
         EXPECT_EQ(limits.PROFINET_NByte_OUT, 1440);
         EXPECT_TRUE(error.isEmpty());
@@ -458,7 +464,7 @@ TEST_F(CanopenTablesTest, LimitsFollowTheByteArraysOfEachTable)
         SCOPED_TRACE(c.parGen);
         writeParGen(c.parGen);
         QString error;
-        const PositionLimits limits = readPositionLimits(c.table, &error);
+        const PositionLimits limits = readPositionLimits(c.table, configuration, &error);
         EXPECT_EQ(limits.PROFINET_NByte_IN, c.in);
         EXPECT_EQ(limits.PROFINET_NByte_OUT, c.out);
         EXPECT_TRUE(error.isEmpty());
@@ -466,7 +472,7 @@ TEST_F(CanopenTablesTest, LimitsFollowTheByteArraysOfEachTable)
 
     // Applied: receive positions 0 to 7, transmit 0 to 15 (PDOs with 16 in, 8 out).
     writeParGen("<PROFINET_NB_IN>16</PROFINET_NB_IN><PROFINET_NB_OUT>8</PROFINET_NB_OUT>");
-    const PositionLimits pdoLimits = readPositionLimits(CanopenTable::Pdo, nullptr);
+    const PositionLimits pdoLimits = readPositionLimits(CanopenTable::Pdo, configuration, nullptr);
     EXPECT_EQ(
         check(CanopenTable::Pdo, {pdo("1", "1", {"7"})}, {pdoTx("1", "1", {"15"})}, pdoLimits), "");
     EXPECT_EQ(check(CanopenTable::Pdo, {pdo("1", "1", {"8"})}, {}, pdoLimits),
@@ -475,39 +481,49 @@ TEST_F(CanopenTablesTest, LimitsFollowTheByteArraysOfEachTable)
               "Error row 1!! [Transmit PDO] Address Byte1 must be between 0 and 15");
 
     // A file that cannot be read gives the defaults and says why.
-    File_ParGen = m_dir.filePath("ParGen.xml");
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"));
+    ASSERT_TRUE(
+        writeAll(configuration.File_ParGen, "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"));
     QString error;
-    const PositionLimits broken = readPositionLimits(CanopenTable::SdoServer, &error);
+    const PositionLimits broken =
+        readPositionLimits(CanopenTable::SdoServer, configuration, &error);
     EXPECT_EQ(broken.PROFINET_NByte_IN, 1440);
     EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(CanopenTablesTest, EditorsLoadTheirLimitsAtEveryLoad)
 {
-    // The spec's load reads "ParGen.xml" afresh, and a broken one ends the load unread.
+    // The spec's load reads the open configuration's "ParGen.xml" afresh, and a broken one
+    // ends the load unread.
     auto limits = std::make_shared<PositionLimits>();
-    const TableEditorSpec spec = canopenEditorSpec(CanopenTable::SdoServer, limits);
-    TableEditorCore core(spec.file, Product_Type);
-    File_SDO_Server_CANopen = m_dir.filePath("SDO_Server_CANopen.xml");
-    ASSERT_TRUE(writeAll(File_SDO_Server_CANopen,
-                         readAll(testDataDir("tables_can") + "/SDO_Server_CANopen.xml")));
+    const TableEditorSpec spec = canopenEditorSpec(CanopenTable::SdoServer, configuration, limits);
+    TableEditorCore core(spec.file, row.type);
+    const QString path = configuration.*spec.path;
+    ASSERT_TRUE(writeAll(path, readAll(testDataDir("tables_can") + "/SDO_Server_CANopen.xml")));
 
     writeParGen("<PROFINET_NB_IN>3</PROFINET_NB_IN><PROFINET_NB_OUT>4</PROFINET_NB_OUT>");
-    EXPECT_TRUE(core.load(stateInGlobals().configuration.*spec.path).complete);
+    EXPECT_TRUE(core.load(path).complete);
     EXPECT_EQ(limits->PROFINET_NByte_IN, 3);
     EXPECT_EQ(limits->PROFINET_NByte_OUT, 4);
     // Row 2 of the fixture maps positions up to 5.
     EXPECT_EQ(spec.check(core).message,
               "Error row 2!! [SDO in Read] Address Byte2 must be between 0 and 2");
 
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen"));
-    const TableLoadResult broken = core.load(stateInGlobals().configuration.*spec.path);
+    ASSERT_TRUE(writeAll(configuration.File_ParGen, "<Par_Gen"));
+    const TableLoadResult broken = core.load(path);
     EXPECT_FALSE(broken.complete);
     EXPECT_FALSE(broken.message.isEmpty());
     EXPECT_TRUE(core.loadIncomplete());
     EXPECT_EQ(core.grid(0).usedRowCount(), 0);
     EXPECT_EQ(limits->PROFINET_NByte_IN, 1440);
+
+    // Another configuration opened since the spec was made: its limits are the ones read.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    configuration = configurationAt(&row, QStringLiteral("Other"), other.path());
+    writeParGen("<PROFINET_NB_IN>7</PROFINET_NB_IN>");
+    EXPECT_TRUE(core.load(configuration.*spec.path).complete);
+    EXPECT_EQ(limits->PROFINET_NByte_IN, 7);
+    EXPECT_EQ(limits->PROFINET_NByte_OUT, 1440);
 }
 
 TEST_F(CanopenTablesTest, EachFileRoundTripsByteForByte)
@@ -516,39 +532,41 @@ TEST_F(CanopenTablesTest, EachFileRoundTripsByteForByte)
     {
         CanopenTable table;
         const char *fixture;
-        int productType;
-        QString *path;
     };
     const Case cases[] = {
-        {CanopenTable::SdoServer, "SDO_Server_CANopen.xml", 8, &File_SDO_Server_CANopen},
-        {CanopenTable::SdoClient, "SDO_Client_CANopen.xml", 24, &File_SDO_Client_CANopen},
-        {CanopenTable::Pdo, "PDO_CANopen.xml", 33, &File_PDO_CANopen},
-        {CanopenTable::NodeGuard, "NodeGuard.xml", 33, &File_NodeGuard},
+        {CanopenTable::SdoServer, "SDO_Server_CANopen.xml"},
+        {CanopenTable::SdoClient, "SDO_Client_CANopen.xml"},
+        {CanopenTable::Pdo, "PDO_CANopen.xml"},
+        {CanopenTable::NodeGuard, "NodeGuard.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString fixture = testDataDir("tables_can") + "/" + c.fixture;
-        *c.path = m_dir.filePath(c.fixture);
-        ASSERT_TRUE(writeAll(*c.path, readAll(fixture)));
-        Product_Type = c.productType;
+        // The gateway that saved the fixture, whose version its comment names.
+        const ProductInfo *saver = rowWritingVersionOf(ProductFamily::Canopen, readAll(fixture));
+        ASSERT_NE(saver, nullptr);
+        configuration = configurationAt(saver, QStringLiteral("Plant"), m_dir.path());
+        const TableEditorSpec spec = canopenEditorSpec(c.table, configuration);
+        const QString path = configuration.*spec.path;
+        ASSERT_TRUE(path.endsWith(QLatin1String(c.fixture)));
+        ASSERT_TRUE(writeAll(path, readAll(fixture)));
 
-        const TableEditorSpec spec = canopenEditorSpec(c.table);
-        TableEditorCore core(spec.file, Product_Type);
-        const TableLoadResult loaded = core.load(stateInGlobals().configuration.*spec.path);
+        TableEditorCore core(spec.file, saver->type);
+        const TableLoadResult loaded = core.load(path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error)) << error.toStdString();
-        EXPECT_EQ(readAll(*c.path), readAll(fixture));
+        ASSERT_TRUE(core.save(path, spec.version(saver->type), &error)) << error.toStdString();
+        EXPECT_EQ(readAll(path), readAll(fixture));
     }
 }
 
 TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
 {
-    Product_Type = 8;
+    const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.511");
     for (CanopenTable table : {CanopenTable::SdoServer, CanopenTable::SdoClient, CanopenTable::Pdo,
                                CanopenTable::NodeGuard}) {
-        TableEditorCore core(canopenEditorSpec(table).file, Product_Type);
+        TableEditorCore core(canopenEditorSpec(table, configuration).file, saver.type);
         const QByteArray expected = [table]() -> QByteArray {
             switch (table) {
             case CanopenTable::SdoServer:
@@ -562,7 +580,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
                 return "<Node_Guarding/>\r\n<!--SW_VERSION = 1.511-->\r\n";
             }
         }();
-        EXPECT_EQ(core.fileBytes(canopenTableVersion(8)), expected);
+        EXPECT_EQ(core.fileBytes(canopenTableVersion(saver.type)), expected);
     }
 
     // A file without its write section loads its read rows and no write rows; a row
@@ -573,7 +591,8 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
                                "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"a\"/>"
                                "<row Index=\"0x2001\" SubIndex=\"0\" NByte=\"1\"/>"
                                "</SDO_Read></EtherNetIP_to_SDO_CANopen>"));
-    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer).file, Product_Type);
+    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer, configuration).file,
+                           saver.type);
     const TableLoadResult loaded = server.load(path);
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(loaded.message.contains("Address_B1")) << loaded.message.toStdString();
@@ -584,14 +603,14 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
 
 TEST_F(CanopenTablesTest, PdoRowsWithoutAddIdLoadUnticked)
 {
-    Product_Type = 8;
-    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo).file, Product_Type);
+    const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.511");
+    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo, configuration).file, saver.type);
     const TableLoadResult loaded =
         core.load(testDataDir("tables_can") + "/PDO_CANopen_without_ADD_ID.xml");
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
     EXPECT_EQ(core.grid(0).cell(0, ReceivePdoColumn::ADD_ID), "N");
     EXPECT_EQ(core.grid(1).cell(0, TransmitPdoColumn::ADD_ID), "N");
-    const QByteArray saved = core.fileBytes(canopenTableVersion(8));
+    const QByteArray saved = core.fileBytes(canopenTableVersion(saver.type));
     EXPECT_TRUE(saved.contains("<row COB-ID=\"0x181\" ADD_ID=\"N\" Dimension=\"1\""))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("<row COB-ID=\"0x201\" ADD_ID=\"N\" Dimension=\"1\""))
@@ -609,9 +628,9 @@ TEST_F(CanopenTablesTest, PdoRowsWithoutAddIdLoadUnticked)
 
 TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 {
-    Product_Type = 33;
-    const TableEditorSpec spec = canopenEditorSpec(CanopenTable::ReStart);
-    TableEditorCore core(spec.file, Product_Type);
+    const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.001");
+    const TableEditorSpec spec = canopenEditorSpec(CanopenTable::ReStart, configuration);
+    TableEditorCore core(spec.file, saver.type);
     const auto restartFile = [](const QStringList &flags, const QStringList &mnemonics) {
         QByteArray xml = "<Enable_ReStart_CANopen>";
         for (int i = 0; i < flags.size(); ++i)
@@ -622,7 +641,7 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 
     // A new configuration: 127 nodes, none restarted.
     EXPECT_TRUE(core.load(m_dir.filePath("ReStart_CANopen.xml")).complete);
-    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)),
+    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
               restartFile(QStringList(127, "N"), QStringList(127, "")));
     EXPECT_TRUE(spec.check == nullptr || spec.check(core).ok);
 
@@ -639,12 +658,14 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
     flags[2] = "";
     mnemonics[0] = "one";
     mnemonics[1] = "two";
-    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(flags, mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver.type)), restartFile(flags, mnemonics));
 
     selectClearAllRestart(core.grid(), true);
-    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(QStringList(127, "Y"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
+              restartFile(QStringList(127, "Y"), mnemonics));
     selectClearAllRestart(core.grid(), false);
-    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), restartFile(QStringList(127, "N"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
+              restartFile(QStringList(127, "N"), mnemonics));
 
     // More rows than nodes: the load says so, and a save would ask first.
     ASSERT_TRUE(writeAll(path, restartFile(QStringList(128, "Y"), QStringList(128, ""))));
@@ -655,9 +676,12 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 
 TEST_F(CanopenTablesTest, VersionsByProductType)
 {
-    EXPECT_EQ(canopenTableVersion(8), "1.511");
-    EXPECT_EQ(canopenTableVersion(24), "1.000");
-    EXPECT_EQ(canopenTableVersion(33), "1.001");
+    // A gateway's tables name its firmware, which the fixtures differ by.
+    const QList<int> types =
+        productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Canopen); });
+    EXPECT_FALSE(types.isEmpty());
+    for (const int type : types)
+        EXPECT_EQ(canopenTableVersion(type), QLatin1String(productInfo(type)->version)) << type;
 }
 
 } // namespace

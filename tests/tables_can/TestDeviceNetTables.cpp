@@ -1,9 +1,11 @@
 #include "tables_can/DeviceNetOffsets.h"
 #include "tables_can/DeviceNetTables.h"
 
+#include "shared/Configuration.h"
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
+#include "FamilyRows.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
@@ -45,15 +47,12 @@ protected:
     void SetUp() override
     {
         Load_Default_Texts();
-        Product_Type = 1;
         ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_DNETM_Net = dir.filePath("DNETM_Net.xml");
-        File_DNETM_DefOff = dir.filePath("DNETM_DefOff.xml");
+        configuration = configurationAt(&row, QStringLiteral("Plant"), dir.path());
     }
-    static QString check(const QList<QStringList> &rows)
+    QString check(const QList<QStringList> &rows) const
     {
-        TableEditorCore core(deviceNetNetworkSpec().file, Product_Type);
+        TableEditorCore core(deviceNetNetworkSpec().file, row.type);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         return checkDeviceNetNetwork(core.grid()).message;
@@ -61,12 +60,13 @@ protected:
 
     void writeNet(const QList<QByteArray> &rows)
     {
-        ASSERT_TRUE(writeAll(File_DNETM_Net, "<DNET_Net>" + rows.join() + "</DNET_Net>"));
+        ASSERT_TRUE(
+            writeAll(configuration.File_DNETM_Net, "<DNET_Net>" + rows.join() + "</DNET_Net>"));
     }
     void writeOffsets(const QList<QByteArray> &nodes)
     {
-        ASSERT_TRUE(
-            writeAll(File_DNETM_DefOff, "<Define_Offset>" + nodes.join() + "</Define_Offset>"));
+        ASSERT_TRUE(writeAll(configuration.File_DNETM_DefOff,
+                             "<Define_Offset>" + nodes.join() + "</Define_Offset>"));
     }
 
     static QStringList column(const GridModel &grid, int column)
@@ -78,6 +78,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    const ProductInfo &row = firstRowWith(ProductFamily::DeviceNetMaster);
+    Configuration configuration;
 };
 
 TEST_F(DeviceNetTest, NetworkRules)
@@ -120,15 +122,15 @@ TEST_F(DeviceNetTest, NetworkFileRoundTripAndMissingAttributes)
 {
     const TableEditorSpec spec = deviceNetNetworkSpec();
     const QString fixture = testDataDir("tables_can") + "/DNETM_Net.xml";
-    TableEditorCore core(spec.file, Product_Type);
+    TableEditorCore core(spec.file, row.type);
     ASSERT_TRUE(core.load(fixture).complete);
-    EXPECT_EQ(core.fileBytes(spec.version(Product_Type)), readAll(fixture));
+    EXPECT_EQ(core.fileBytes(spec.version(row.type)), readAll(fixture));
 
     // The reset flags take "N" when missing; the other attributes end the load.
     writeNet({R"(<row ID="1" NB_IN="2" NB_OUT="3" Mnemonic="a"/>)",
               R"(<row ID="2" NB_IN="2" Reset_DeviceNet="Y" Reset_PROFINET="Y" Mnemonic="b"/>)",
               netRow(3, 1, 1)});
-    const TableLoadResult result = core.load(File_DNETM_Net);
+    const TableLoadResult result = core.load(configuration.File_DNETM_Net);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("NB_OUT")) << result.message.toStdString();
     EXPECT_EQ(core.grid().rowCells(0), QStringList({"1", "2", "3", "N", "N", "a"}));
@@ -159,12 +161,12 @@ TEST_F(DeviceNetTest, OffsetListsFollowTheByteCountsOfParGen)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
+        QFile::remove(configuration.File_ParGen);
         if (!c.parGen.isEmpty()) {
-            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+            ASSERT_TRUE(writeAll(configuration.File_ParGen, c.parGen));
         }
         DeviceNetOffsets offsets;
-        EXPECT_TRUE(offsets.load().complete);
+        EXPECT_TRUE(offsets.load(configuration).complete);
         EXPECT_EQ(offsets.MAX_BYTE_IN(), c.in);
         EXPECT_EQ(offsets.MAX_BYTE_OUT(), c.out);
         const QStringList inChoices =
@@ -185,7 +187,7 @@ TEST_F(DeviceNetTest, SlavesAndTheirOffsets)
     // third slave has no element and keeps "None".
     writeOffsets({node({"0", "None", "5", "6"}, {"7"}), node({"9"}, {"8", "9"})});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     ASSERT_EQ(offsets.slaveCount(), 3);
     EXPECT_EQ(offsets.slaveGrid().rowCells(1), QStringList({"10", "0", "1", "second"}));
     EXPECT_EQ(offsets.Slave_Before_Select(), 0);
@@ -208,7 +210,7 @@ TEST_F(DeviceNetTest, EditsStayWithTheirSlaveAndAreSaved)
 {
     writeNet({netRow(3, 2, 1), netRow(4, 0, 2)});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     GridModel &in = offsets.byteGrid(DnetDirection::In);
     GridModel &out = offsets.byteGrid(DnetDirection::Out);
     in.setCell(1, DnetByteColumn::Offset, "12");
@@ -224,8 +226,9 @@ TEST_F(DeviceNetTest, EditsStayWithTheirSlaveAndAreSaved)
     offsets.Save_Data_ByteIN_ByteOUT();
     ASSERT_EQ(offsets.Check_Data(), std::nullopt);
     QString error;
-    ASSERT_TRUE(offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error)) << error.toStdString();
-    EXPECT_EQ(readAll(File_DNETM_DefOff),
+    ASSERT_TRUE(offsets.save(configuration.File_DNETM_DefOff, deviceNetVersion(), &error))
+        << error.toStdString();
+    EXPECT_EQ(readAll(configuration.File_DNETM_DefOff),
               QByteArray("<Define_Offset><Nodo_DNET><ByteIN>"
                          R"(<row Offset="None" Mnemonic=""/>)"
                          R"(<row Offset="12" Mnemonic="speed &lt;low&gt;"/>)"
@@ -237,8 +240,8 @@ TEST_F(DeviceNetTest, EditsStayWithTheirSlaveAndAreSaved)
                          "<!--SW_VERSION = 1.102-->\r\n"));
 
     // Without any slave the file holds the root and the comment.
-    QFile::remove(File_DNETM_Net);
-    ASSERT_TRUE(offsets.load().complete);
+    QFile::remove(configuration.File_DNETM_Net);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     EXPECT_EQ(offsets.fileBytes(deviceNetVersion()),
               QByteArray("<Define_Offset/>\r\n<!--SW_VERSION = 1.102-->\r\n"));
 }
@@ -251,7 +254,7 @@ TEST_F(DeviceNetTest, OffsetTextsComeBackAsWritten)
     writeNet({netRow(1, int(texts.size()), 0)});
     writeOffsets({node(texts, {})});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     QStringList expected;
     for (const QByteArray &text : texts)
         expected.append(QString::fromLatin1(text));
@@ -267,7 +270,7 @@ TEST_F(DeviceNetTest, OffsetsBelongToThePlaceInTheNetworkTable)
     writeNet({netRow(20, 1, 1)});
     writeOffsets({node({"3", "4"}, {"5", "6"}), node({"30"}, {"40"})});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     EXPECT_EQ(column(offsets.byteGrid(DnetDirection::In), DnetByteColumn::Offset),
               QStringList({"3"}));
     EXPECT_EQ(column(offsets.byteGrid(DnetDirection::Out), DnetByteColumn::Offset),
@@ -313,7 +316,7 @@ TEST_F(DeviceNetTest, OutputPositionTakenTwice)
         writeNet({netRow(3, 2, 4), netRow(9, 1, 1)});
         writeOffsets(c.nodes);
         DeviceNetOffsets offsets;
-        ASSERT_TRUE(offsets.load().complete);
+        ASSERT_TRUE(offsets.load(configuration).complete);
         const std::optional<DnetOffsetFailure> failure = offsets.Check_Data();
         if (!*c.message) {
             EXPECT_EQ(failure, std::nullopt);
@@ -329,12 +332,13 @@ TEST_F(DeviceNetTest, OutputPositionTakenTwice)
 
 TEST_F(DeviceNetTest, StoredPositionOutsideTheArrayIsRefused)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
-                                      "<PROFINET_NB_OUT>20</PROFINET_NB_OUT></Par_Gen>"));
+    ASSERT_TRUE(writeAll(configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN>"
+                         "<PROFINET_NB_OUT>20</PROFINET_NB_OUT></Par_Gen>"));
     writeNet({netRow(3, 2, 2), netRow(9, 2, 2)});
     writeOffsets({node({"9", "None"}, {"19", "0"}), node({"0", "10"}, {"65536", "1"})});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     std::optional<DnetOffsetFailure> failure = offsets.Check_Data();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->message, "Error in ByteIN! The offset 10 of byte 1 of the slave with ID 9 "
@@ -384,11 +388,11 @@ TEST_F(DeviceNetTest, LoadFailuresKeepWhatWasRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeNet(c.net);
-        QFile::remove(File_DNETM_DefOff);
+        QFile::remove(configuration.File_DNETM_DefOff);
         if (!c.nodes.isEmpty())
             writeOffsets(c.nodes);
         DeviceNetOffsets offsets;
-        const TableLoadResult result = offsets.load();
+        const TableLoadResult result = offsets.load(configuration);
         EXPECT_FALSE(result.complete);
         EXPECT_TRUE(offsets.loadIncomplete());
         EXPECT_TRUE(result.message.contains(c.shown)) << result.message.toStdString();
@@ -401,15 +405,16 @@ TEST_F(DeviceNetTest, LargeSlavesAndAFileTooLargeToBeReadBack)
 {
     writeNet({netRow(1, 65535, 0), netRow(2, 3, 3)});
     DeviceNetOffsets offsets;
-    ASSERT_TRUE(offsets.load().complete);
+    ASSERT_TRUE(offsets.load(configuration).complete);
     EXPECT_EQ(offsets.byteGrid(DnetDirection::In).rowCount(), 65535);
     offsets.byteGrid(DnetDirection::In).setCell(65534, DnetByteColumn::Offset, "3");
     offsets.selectSlave(1);
     offsets.selectSlave(0);
     EXPECT_EQ(offsets.byteGrid(DnetDirection::In).cell(65534, DnetByteColumn::Offset), "3");
     QString error;
-    ASSERT_TRUE(offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error)) << error.toStdString();
-    const QByteArray saved = readAll(File_DNETM_DefOff);
+    ASSERT_TRUE(offsets.save(configuration.File_DNETM_DefOff, deviceNetVersion(), &error))
+        << error.toStdString();
+    const QByteArray saved = readAll(configuration.File_DNETM_DefOff);
     EXPECT_EQ(saved.count("<row "), 65535 + 6);
     EXPECT_TRUE(saved.contains(R"(<row Offset="3" Mnemonic=""/></ByteIN><ByteOUT/>)"));
 
@@ -417,11 +422,11 @@ TEST_F(DeviceNetTest, LargeSlavesAndAFileTooLargeToBeReadBack)
     // file: the old file stays.
     writeNet({netRow(1, 65535, 65535), netRow(2, 65535, 65535), netRow(3, 65535, 65535)});
     writeOffsets({node({"1"}, {"2"})});
-    const QByteArray before = readAll(File_DNETM_DefOff);
-    ASSERT_TRUE(offsets.load().complete);
-    EXPECT_FALSE(offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error));
+    const QByteArray before = readAll(configuration.File_DNETM_DefOff);
+    ASSERT_TRUE(offsets.load(configuration).complete);
+    EXPECT_FALSE(offsets.save(configuration.File_DNETM_DefOff, deviceNetVersion(), &error));
     EXPECT_TRUE(error.contains("cannot be saved")) << error.toStdString();
-    EXPECT_EQ(readAll(File_DNETM_DefOff), before);
+    EXPECT_EQ(readAll(configuration.File_DNETM_DefOff), before);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
-#include "GlobalsFixture.h"
+#include "FamilyRows.h"
+#include "TableWindowTest.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -21,17 +22,24 @@ namespace {
 
 using MessageBoxes::Answer;
 
-class PgnEditorsTest : public WindowTest
+// The gateways whose firmware the expected files name.
+const ProductInfo &j1939Row()
+{
+    return rowWritingVersion(ProductFamily::J1939, "1.207");
+}
+
+const ProductInfo &nmeaRow()
+{
+    return rowWritingVersion(ProductFamily::Nmea2000, "1.004");
+}
+
+class PgnEditorsTest : public TableWindowTest
 {
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
-        ASSERT_TRUE(dir.isValid());
-        File_NMEA_Rec_Frames = dir.filePath("NMEA_Rec_Frames.xml");
-        File_NMEA_Send_Frames = dir.filePath("NMEA_Send_Frames.xml");
-        File_J1939_Rec_Frames = dir.filePath("J1939_Rec_Frames.xml");
-        File_J1939_Send_Frames = dir.filePath("J1939_Send_Frames.xml");
+        TableWindowTest::SetUp();
+        openOn(j1939Row());
     }
 
     void open(TableEditorDialog &editor) { showEditor(editor); }
@@ -44,15 +52,13 @@ protected:
     {
         tickCell(*editor.sga, row, column);
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
 {
     struct Case
     {
-        std::function<TableEditorDialog *()> create;
+        std::function<TableEditorDialog *(ProgramState &)> create;
         const char *objectName;
         QSize size;
         int firstText;
@@ -60,28 +66,28 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
         const char *kinds; // per column: Number, Text, Drop-down ("0", "1"), Check box
     };
     const Case cases[] = {
-        {[] { return new TFReceiveNMEA; },
+        {[](ProgramState &state) { return new TFReceiveNMEA(state); },
          "FReceiveNMEA",
          {810, 337},
          197,
          {"N°", "PGN", "Source Address", "Transport Protocol", "Fast Packet", "Start Byte",
           "N° Byte", "Cancel Data", "Mnemonic"},
          "NTTCCTTCT"},
-        {[] { return new TFTransmitNMEA; },
+        {[](ProgramState &state) { return new TFTransmitNMEA(state); },
          "FTransmitNMEA",
          {810, 337},
          221,
          {"N°", "Priority", "PGN", "Source Address", "Fast Packet", "Num Byte", "Request",
           "Data Change", "On Timer", "Send Timer", "Mnemonic"},
          "NTTTCTCCCTT"},
-        {[] { return new TFReceiveJ1939; },
+        {[](ProgramState &state) { return new TFReceiveJ1939(state); },
          "FReceiveJ1939",
          {876, 337},
          583,
          {"N°", "Data Page", "PGN", "Source Address", "Transport Protocol", "Start Byte", "N° Byte",
           "Cancel Data", "On Request", "Time(ms)", "Mnemonic"},
          "NDTTCTTCCTT"},
-        {[] { return new TFTransmitJ1939; },
+        {[](ProgramState &state) { return new TFTransmitJ1939(state); },
          "FTransmitJ1939",
          {800, 337},
          606,
@@ -91,7 +97,7 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
-        std::unique_ptr<TableEditorDialog> editor(c.create());
+        std::unique_ptr<TableEditorDialog> editor(c.create(state));
         EXPECT_EQ(editor->objectName(), c.objectName);
         EXPECT_EQ(editor->size(), c.size);
         EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
@@ -146,28 +152,31 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
     setEveryUiText([](int n, const QString &) { return QString("#%1").arg(n); });
     struct Case
     {
-        std::function<TableEditorDialog *()> create;
+        std::function<TableEditorDialog *(ProgramState &)> create;
         int firstText;
         QList<int> headers;
         int deleteQuestion;
     };
     const Case cases[] = {
-        {[] { return new TFReceiveJ1939; },
+        {[](ProgramState &state) { return new TFReceiveJ1939(state); },
          583,
          {589, 590, 591, 592, 593, 594, 595, 596, 2000, 2001, 597},
          605},
-        {[] { return new TFReceiveNMEA; }, 197, {203, 204, 205, 206, 207, 208, 209, 210, 211}, 220},
-        {[] { return new TFTransmitJ1939; },
+        {[](ProgramState &state) { return new TFReceiveNMEA(state); },
+         197,
+         {203, 204, 205, 206, 207, 208, 209, 210, 211},
+         220},
+        {[](ProgramState &state) { return new TFTransmitJ1939(state); },
          606,
          {612, 613, 614, 615, 616, 618, 619, 617, 632, 620, 621},
          631},
-        {[] { return new TFTransmitNMEA; },
+        {[](ProgramState &state) { return new TFTransmitNMEA(state); },
          221,
          {227, 228, 229, 230, 232, 233, 231, 234, 641, 235, 236},
          246},
     };
     for (const Case &c : cases) {
-        std::unique_ptr<TableEditorDialog> editor(c.create());
+        std::unique_ptr<TableEditorDialog> editor(c.create(state));
         SCOPED_TRACE(editor->objectName().toStdString());
         const auto marker = [](int entry) { return QString("#%1").arg(entry); };
         EXPECT_EQ(editor->windowTitle(), marker(c.firstText));
@@ -194,9 +203,9 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
 
 TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
 {
-    Product_Type = 7;
+    openOn(nmeaRow());
     {
-        TFReceiveNMEA editor;
+        TFReceiveNMEA editor(state);
         open(editor);
         using namespace ReceiveNMEAColumn;
         type(editor, 0, PGN, "130306");
@@ -215,7 +224,7 @@ TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
         click(editor, "Btn_OK");
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
         EXPECT_FALSE(editor.isVisible());
-        EXPECT_EQ(readAll(File_NMEA_Rec_Frames),
+        EXPECT_EQ(readAll(configuration().File_NMEA_Rec_Frames),
                   QByteArray("<Receive_NMEA_2000>"
                              "<row PGN=\"130306\" SA=\"35\" TP=\"\" FP=\"\" TP_Start=\"\" "
                              "TP_NByte=\"\" Delete=\"Y\" Mnemonic=\"Wind\"/>"
@@ -226,15 +235,15 @@ TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
                              "</Receive_NMEA_2000>\r\n<!--SW_VERSION = 1.004-->\r\n"));
 
         // Reopened, the grid holds what was typed; OK again writes the same bytes.
-        const QByteArray first = readAll(File_NMEA_Rec_Frames);
+        const QByteArray first = readAll(configuration().File_NMEA_Rec_Frames);
         open(editor);
         EXPECT_EQ(editor.gridModel().rowCells(1),
                   QStringList({"0x1F805", "$FF", "", "Y", "0", "43", "", ""}));
         click(editor, "Btn_OK");
-        EXPECT_EQ(readAll(File_NMEA_Rec_Frames), first);
+        EXPECT_EQ(readAll(configuration().File_NMEA_Rec_Frames), first);
     }
     {
-        TFTransmitNMEA editor;
+        TFTransmitNMEA editor(state);
         open(editor);
         using namespace TransmitNMEAColumn;
         type(editor, 0, Priority, "2");
@@ -247,11 +256,11 @@ TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
         EXPECT_EQ(MessageBoxes::takeShownTexts(),
                   QStringList{"Error in row 1!! Send Timer must be between 1 and 65535 ms"});
         EXPECT_TRUE(editor.isVisible());
-        EXPECT_FALSE(QFile::exists(File_NMEA_Send_Frames));
+        EXPECT_FALSE(QFile::exists(configuration().File_NMEA_Send_Frames));
         type(editor, 0, SendTimer, "100");
         click(editor, "Btn_OK");
         EXPECT_FALSE(editor.isVisible());
-        EXPECT_EQ(readAll(File_NMEA_Send_Frames),
+        EXPECT_EQ(readAll(configuration().File_NMEA_Send_Frames),
                   QByteArray("<Receive_NMEA_2000><row Priority=\"2\" PGN=\"127250\" SA=\"0\" "
                              "FP=\"\" TP_NByte=\"8\" On_Request=\"\" On_Data_Change=\"\" "
                              "On_Timer=\"Y\" SendTimer=\"100\" Mnemonic=\"\"/>"
@@ -261,8 +270,7 @@ TEST_F(PgnEditorsTest, NmeaRowsTypedSavedAndReopened)
 
 TEST_F(PgnEditorsTest, J1939SingleFrameRangeRefusedInTheWindow)
 {
-    Product_Type = 6;
-    TFReceiveJ1939 editor;
+    TFReceiveJ1939 editor(state);
     open(editor);
     using namespace ReceiveJ1939Column;
     editor.gridModel().setCell(0, DP, "0");
@@ -274,16 +282,17 @@ TEST_F(PgnEditorsTest, J1939SingleFrameRangeRefusedInTheWindow)
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error in row 1!! The Number Bytes must be between 1 and 8"});
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_FALSE(QFile::exists(File_J1939_Rec_Frames));
+    EXPECT_FALSE(QFile::exists(configuration().File_J1939_Rec_Frames));
     type(editor, 0, TP_NByte, "6");
     click(editor, "Btn_OK");
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_TRUE(readAll(File_J1939_Rec_Frames).endsWith("<!--SW_VERSION = 1.207-->\r\n"));
+    EXPECT_TRUE(
+        readAll(configuration().File_J1939_Rec_Frames).endsWith("<!--SW_VERSION = 1.207-->\r\n"));
 }
 
 TEST_F(PgnEditorsTest, RowButtonsAskWithTheEditorsTexts)
 {
-    TFTransmitJ1939 editor;
+    TFTransmitJ1939 editor(state);
     open(editor);
     using namespace TransmitJ1939Column;
     for (int row = 0; row < 3; ++row)
@@ -302,7 +311,7 @@ TEST_F(PgnEditorsTest, RowButtonsAskWithTheEditorsTexts)
 
 TEST_F(PgnEditorsTest, LanguageChangeReachesEveryText)
 {
-    TFReceiveNMEA editor;
+    TFReceiveNMEA editor(state);
     setUiText(197, "Ricezione NMEA 2000");
     setUiText(201, "Cancella riga");
     setUiText(211, "Mnemonico");

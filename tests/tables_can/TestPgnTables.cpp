@@ -1,9 +1,10 @@
 #include "tables_can/PgnTables.h"
 
-#include "shared/Workspace.h"
+#include "shared/Configuration.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
+#include "FamilyRows.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
@@ -46,6 +47,25 @@ QList<QStringList> repeated(const QStringList &row, int count)
     return QList<QStringList>(count, row);
 }
 
+// The family whose gateways have the table.
+ProductFamily familyOf(PgnTable table)
+{
+    return table == PgnTable::ReceiveJ1939 || table == PgnTable::TransmitJ1939
+               ? ProductFamily::J1939
+               : ProductFamily::Nmea2000;
+}
+
+TableFileSpec fileOf(PgnTable table)
+{
+    return pgnEditorSpec(table).file;
+}
+
+// A gateway that has the table.
+int typeWith(PgnTable table)
+{
+    return firstRowWith(familyOf(table)).type;
+}
+
 struct RuleCase
 {
     const char *name;
@@ -61,7 +81,7 @@ protected:
 
     static QString check(PgnTable table, const QList<QStringList> &rows)
     {
-        TableEditorCore core(pgnEditorSpec(table).file, Product_Type);
+        TableEditorCore core(fileOf(table), typeWith(table));
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkPgnTable(table, core.grid());
@@ -458,7 +478,7 @@ TEST_F(PgnTablesTest, RulesFailInTheirOrder)
           {1, TransmitNMEAColumn::SendTimer, "65535", ""}}},
     };
     for (const Case &c : cases) {
-        TableEditorCore core(pgnEditorSpec(c.table).file, Product_Type);
+        TableEditorCore core(fileOf(c.table), typeWith(c.table));
         for (int r = 0; r < c.rows.size(); ++r)
             core.grid().setRowCells(r, c.rows.at(r));
         for (const Step &step : c.steps) {
@@ -475,37 +495,40 @@ TEST_F(PgnTablesTest, EachFileRoundTripsByteForByte)
     {
         PgnTable table;
         const char *fixture;
-        int productType;
-        QString *path;
     };
     const Case cases[] = {
-        {PgnTable::ReceiveNMEA, "NMEA_Rec_Frames.xml", 7, &File_NMEA_Rec_Frames},
-        {PgnTable::TransmitNMEA, "NMEA_Send_Frames.xml", 28, &File_NMEA_Send_Frames},
-        {PgnTable::ReceiveJ1939, "J1939_Rec_Frames.xml", 6, &File_J1939_Rec_Frames},
-        {PgnTable::TransmitJ1939, "J1939_Send_Frames.xml", 14, &File_J1939_Send_Frames},
+        {PgnTable::ReceiveNMEA, "NMEA_Rec_Frames.xml"},
+        {PgnTable::TransmitNMEA, "NMEA_Send_Frames.xml"},
+        {PgnTable::ReceiveJ1939, "J1939_Rec_Frames.xml"},
+        {PgnTable::TransmitJ1939, "J1939_Send_Frames.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString fixture = testDataDir("tables_can") + "/" + c.fixture;
+        // The gateway that saved the fixture, whose version its comment names.
+        const ProductInfo *row = rowWritingVersionOf(familyOf(c.table), readAll(fixture));
+        ASSERT_NE(row, nullptr);
         QTemporaryDir dir;
-        *c.path = dir.filePath(c.fixture);
-        ASSERT_TRUE(writeAll(*c.path, readAll(fixture)));
-        Product_Type = c.productType;
-
+        const Configuration configuration =
+            configurationAt(row, QStringLiteral("Plant"), dir.path());
         const TableEditorSpec spec = pgnEditorSpec(c.table);
-        TableEditorCore core(spec.file, Product_Type);
-        const TableLoadResult loaded = core.load(stateInGlobals().configuration.*spec.path);
+        const QString &path = configuration.*spec.path;
+        ASSERT_TRUE(path.endsWith(QLatin1String(c.fixture)));
+        ASSERT_TRUE(writeAll(path, readAll(fixture)));
+
+        TableEditorCore core(spec.file, row->type);
+        const TableLoadResult loaded = core.load(path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error)) << error.toStdString();
-        EXPECT_EQ(readAll(*c.path), readAll(fixture));
+        ASSERT_TRUE(core.save(path, spec.version(row->type), &error)) << error.toStdString();
+        EXPECT_EQ(readAll(path), readAll(fixture));
     }
 }
 
 TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 {
-    TableEditorCore receive(pgnEditorSpec(PgnTable::ReceiveJ1939).file, Product_Type);
+    TableEditorCore receive(fileOf(PgnTable::ReceiveJ1939), typeWith(PgnTable::ReceiveJ1939));
     TableLoadResult loaded =
         receive.load(testDataDir("tables_can") + "/J1939_Rec_Frames_missing_attributes.xml");
     EXPECT_TRUE(loaded.complete);
@@ -517,7 +540,7 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 
     // Older transmit rows: T_Type decides the sending condition, an absent or empty
     // Num Byte is a whole frame; saving writes the three flags and no T_Type.
-    TableEditorCore transmit(pgnEditorSpec(PgnTable::TransmitJ1939).file, Product_Type);
+    TableEditorCore transmit(fileOf(PgnTable::TransmitJ1939), typeWith(PgnTable::TransmitJ1939));
     loaded = transmit.load(testDataDir("tables_can") + "/J1939_Send_Frames_T_Type.xml");
     EXPECT_TRUE(loaded.complete);
     using namespace TransmitJ1939Column;
@@ -539,7 +562,7 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
         << saved.toStdString();
 
     // NMEA 2000 transmit rows keep an absent Num Byte empty.
-    TableEditorCore nmea(pgnEditorSpec(PgnTable::TransmitNMEA).file, Product_Type);
+    TableEditorCore nmea(fileOf(PgnTable::TransmitNMEA), typeWith(PgnTable::TransmitNMEA));
     QTemporaryDir dir;
     ASSERT_TRUE(
         writeAll(dir.filePath("n.xml"), "<Receive_NMEA_2000><row PGN=\"1\"/></Receive_NMEA_2000>"));
@@ -553,15 +576,16 @@ TEST_F(PgnTablesTest, VersionsAndBudgetsByTable)
     EXPECT_EQ(pgnByteBudget(PgnTable::TransmitJ1939), 1438);
     EXPECT_EQ(pgnByteBudget(PgnTable::ReceiveNMEA), 512);
     EXPECT_EQ(pgnByteBudget(PgnTable::TransmitNMEA), 512);
-    const std::pair<int, const char *> j1939[] = {{6, "1.207"}, {14, "1.100"}, {32, "1.000"}};
-    const std::pair<int, const char *> nmea[] = {{7, "1.004"}, {28, "1.001"}};
-    for (const auto &[type, version] : j1939) {
-        EXPECT_EQ(pgnTableVersion(PgnTable::ReceiveJ1939, type), version);
-        EXPECT_EQ(pgnTableVersion(PgnTable::TransmitJ1939, type), version);
-    }
-    for (const auto &[type, version] : nmea) {
-        EXPECT_EQ(pgnTableVersion(PgnTable::ReceiveNMEA, type), version);
-        EXPECT_EQ(pgnTableVersion(PgnTable::TransmitNMEA, type), version);
+    // A gateway's tables name its firmware, which the fixtures differ by.
+    for (const PgnTable table : {PgnTable::ReceiveJ1939, PgnTable::ReceiveNMEA,
+                                 PgnTable::TransmitJ1939, PgnTable::TransmitNMEA}) {
+        const ProductFamily family = familyOf(table);
+        const QList<int> types =
+            productTypesWhere([family](const ProductInfo &row) { return row.has(family); });
+        EXPECT_FALSE(types.isEmpty());
+        for (const int type : types)
+            EXPECT_EQ(pgnTableVersion(table, type), QLatin1String(productInfo(type)->version))
+                << type;
     }
     // Every other type still writes a well-formed comment.
     for (int type : allProductTypes()) {
