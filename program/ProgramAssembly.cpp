@@ -40,13 +40,14 @@
 
 ShellParts assembleProgram(ProgramWindows &windows)
 {
+    ProgramState &state = windows.state();
     // The start order, which the window members of ShellParts follow too. Windows of
     // features this product type does not use are created all the same.
-    auto *newProject = windows.create<TFNew_Project>("FNew_Project");
-    auto *openConf = windows.create<TFOpenConf>("FOpenConf");
-    auto *about = windows.create<TFAbout>("FAbout");
+    auto *newProject = windows.create<TFNew_Project>("FNew_Project", state);
+    auto *openConf = windows.create<TFOpenConf>("FOpenConf", state);
+    auto *about = windows.create<TFAbout>("FAbout", state);
     auto *parGen = windows.create<TFParGen>("FParGen");
-    auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
+    auto *bootTcp = windows.create<TFBootTCP>("FBootTCP", state);
     auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info");
     auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info");
     auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames");
@@ -64,10 +65,10 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
     auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
     auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
-    auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions", state);
     auto *modbusTcpMasterSetAccess =
         windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
-    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
+    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions", state);
     auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
     auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
     auto *insertKeyWireless = windows.create<TFInsertKeyWireless>("FInsertKeyWireless");
@@ -122,15 +123,15 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FNodeGuard = nodeGuard,
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
-        .Lock_Update =
-            [](QWidget *) -> std::shared_ptr<void> {
-                auto lock = std::make_shared<UpdateLock>();
-                QString error;
-                if (!lock->lock(Product_Type, Exe_Dir, Project_Dir + QStringLiteral("/bin"),
-                                &error, UpdateLock::Wording::Window))
-                    throw TessalineError(error);
-                return lock;
-            },
+        .Lock_Update = [&state](QWidget *) -> std::shared_ptr<void> {
+            auto lock = std::make_shared<UpdateLock>();
+            QString error;
+            if (!lock->lock(state.context.product->type, state.context.workspace.Exe_Dir,
+                            state.configuration.Project_Dir + QStringLiteral("/bin"), &error,
+                            UpdateLock::Wording::Window))
+                throw TessalineError(error);
+            return lock;
+        },
         .Compile_Project =
             [images](QWidget *) {
                 QString error;
@@ -149,9 +150,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
         .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
         .Scan_Decode =
-            [scanDecode](QWidget *) {
+            [scanDecode, &state](QWidget *) {
                 scanDecode->XML_Code_Dev = ScanDecode_Device_Code();
-                scanDecode->FileName_MBus = File_M_Bus;
+                scanDecode->FileName_MBus = state.configuration.File_M_Bus;
                 scanDecode->Form_Type = ScanDecode_Form_Type();
                 scanDecode->exec();
             },

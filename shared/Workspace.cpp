@@ -194,6 +194,11 @@ QString settingsFilePath()
     return Exe_Dir + QLatin1Char('/') + settingsFileName;
 }
 
+QString settingsFilePath(const WorkspacePaths &workspace)
+{
+    return workspace.Exe_Dir + QLatin1Char('/') + settingsFileName;
+}
+
 std::optional<ProgramSettings> readSettings(const QString &path, QString *problem)
 {
     ProgramSettings settings = defaultSettings();
@@ -248,14 +253,18 @@ QByteArray settingsFileBytes(const ProgramSettings &settings)
 
 bool writeSettingsFile(QString *error)
 {
-    const QByteArray bytes = settingsFileBytes();
+    return writeSettingsFile(settingsFilePath(), settingsInGlobals(), error);
+}
+
+bool writeSettingsFile(const QString &path, const ProgramSettings &settings, QString *error)
+{
+    const QByteArray bytes = settingsFileBytes(settings);
     if (bytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The settings could not be put into XML: %1")
-                         .arg(settingsFilePath());
+            *error = QStringLiteral("The settings could not be put into XML: %1").arg(path);
         return false;
     }
-    return writeFileWhole(settingsFilePath(), bytes, error);
+    return writeFileWhole(path, bytes, error);
 }
 
 void reopenLastConfiguration()
@@ -265,6 +274,15 @@ void reopenLastConfiguration()
         Project_Dir = dir;
     else
         Project_Dir.clear();
+}
+
+Configuration lastConfiguration(const ProgramContext &context)
+{
+    const QString &name = context.settings.lastConfiguration;
+    const QString dir = context.workspace.Projects_Dir + QLatin1Char('/') + name;
+    if (isValidNameComponent(name) && QFileInfo(dir).isDir())
+        return context.configurationNamed(name);
+    return configurationAt(context.product, name, QString());
 }
 
 Configuration openConfiguration(const QString &name)
@@ -348,6 +366,27 @@ ProgramState stateInGlobals()
     c.File_DMX_Default_Values = File_DMX_Default_Values;
     c.File_SNMP_Trap = File_SNMP_Trap;
     return state;
+}
+
+void putStateInGlobals(const ProgramState &state)
+{
+    if (state.context.product)
+        Product_Type = state.context.product->type;
+    putSettingsInGlobals(state.context.settings);
+    putWorkspaceInGlobals(state.context.workspace);
+    putConfigurationInGlobals(state.configuration);
+}
+
+QStringList loadLanguageTexts(const ProgramContext &context, const QString &languageName)
+{
+    const QString remembered = Language_Name;
+    const QString rememberedDir = Language_Dir;
+    Language_Name = languageName;
+    Language_Dir = context.workspace.Language_Dir;
+    Load_Language();
+    Language_Name = remembered;
+    Language_Dir = rememberedDir;
+    return UI_Texts;
 }
 
 void Set_Files()

@@ -25,6 +25,8 @@ void initWorkspace(const QString &exeDir);
 void setWorkspacePaths(const QString &exeDir);
 
 QString settingsFilePath();
+// The settings file of the workspace.
+QString settingsFilePath(const WorkspacePaths &workspace);
 
 // Reads the settings file into the globals. Every value that is missing or unreadable
 // takes its default; a file that is not well-formed XML counts as missing, and *problem
@@ -63,10 +65,16 @@ QByteArray settingsFileBytes();
 
 // Writes the settings file whole. Returns false with a message on failure.
 bool writeSettingsFile(QString *error);
+bool writeSettingsFile(const QString &path, const ProgramSettings &settings, QString *error);
 
 // Opens the remembered configuration when its name is a valid folder name and the
 // folder exists; otherwise no configuration is open. Project_Name is kept either way.
 void reopenLastConfiguration();
+
+// The configuration the settings remember, open when its name is a valid folder name and
+// its folder in PROJECTS exists; otherwise none is open and the name is kept, so that the
+// settings file goes on remembering it.
+Configuration lastConfiguration(const ProgramContext &context);
 
 // Opens the configuration named name (an existing folder in PROJECTS), or none when
 // name is empty. Rebuilds the file paths.
@@ -76,9 +84,18 @@ Configuration openConfiguration(const QString &name);
 // the folder's. Rebuilds the file paths.
 Configuration openConfigurationFolder(const QString &path);
 
-// The context and the open configuration as the globals hold them, for the windows that
-// are handed a ProgramState while others still change the globals.
+// The bridge to the globals, which goes with them. stateInGlobals: the context and the open
+// configuration as the globals hold them, for the windows that are handed a ProgramState
+// while others still change the globals. putStateInGlobals: the state's product type,
+// settings, workspace and configuration into the globals, so that the windows that still read them
+// see what the state holds.
 ProgramState stateInGlobals();
+void putStateInGlobals(const ProgramState &state);
+
+// The texts of the language named languageName in the context's LANGUAGE folder, installed
+// for uiText() as Load_Language installs them (English where that language has no file);
+// the globals' Language_Name is left as it was. Goes with the globals too.
+QStringList loadLanguageTexts(const ProgramContext &context, const QString &languageName);
 
 // Rebuilds the paths of the configuration files that the product type uses; every
 // path is empty while no configuration is open.
