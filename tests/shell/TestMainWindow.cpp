@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
     EXPECT_EQ(configuration().File_NMEA_Rec_Frames, projects + "/Plant 1/NMEA_Rec_Frames.xml");
     EXPECT_EQ(label("L_Name_Conf"), "Opened Configuration of the Converter : ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Plant 1");
-    // The windows that still read the globals see it too.
+    // The windows that still read the globals see it too (goes with the globals).
     EXPECT_EQ(stateInGlobals().configuration, configuration());
     // Nothing but the bin folder is written until an editor saves.
     EXPECT_EQ(QDir(configuration().Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -319,6 +319,27 @@ TEST_F(MainWindowTest, RestartReopensTheRememberedConfiguration)
     main()->close();
     EXPECT_TRUE(
         readAll(m_dir.filePath("Tessaline.xml")).contains("<projectname>Plant</projectname>"));
+}
+
+// A remembered name that is no single folder name opens nothing, not even a folder that
+// exists where it points; the settings go on remembering it as it was.
+TEST_F(MainWindowTest, RestartOpensNoFolderOutsideTheProjects)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Outside")));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/a/b")));
+    for (const char *name : {"../Outside", "a/b", "..", "."}) {
+        SCOPED_TRACE(name);
+        const QByteArray remembered = "<projectname>" + QByteArray(name) + "</projectname>";
+        ASSERT_TRUE(
+            writeAll(m_dir.filePath("Tessaline.xml"),
+                     "<Conf_Settings><lastproj>" + remembered + "</lastproj></Conf_Settings>"));
+        start(7);
+        EXPECT_FALSE(configuration().isOpen());
+        EXPECT_EQ(configuration().File_ParGen, "");
+        EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
+        main()->close();
+        EXPECT_TRUE(readAll(m_dir.filePath("Tessaline.xml")).contains(remembered));
+    }
 }
 
 TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)

@@ -49,14 +49,9 @@ protected:
     const Configuration &configuration() const { return state().configuration; }
     const WorkspacePaths &workspace() const { return state().context.workspace; }
 
-    // Opens the configuration named name through the program's state, as the main window
-    // opens one.
-    void openConfigurationNamed(const QString &name)
-    {
-        state().configuration = state().context.configurationNamed(name);
-        state().context.settings.lastConfiguration = name;
-        putStateInGlobals(state());
-    }
+    // Opens the configuration named name in the program's state, as the main window opens
+    // the one chosen in Open Configuration.
+    void openConfigurationNamed(const QString &name) { mainWindow()->openConfigurationNamed(name); }
 
     // Creates a configuration with its bin folder under the projects folder and opens it.
     void openNewConfiguration(const QString &name)
