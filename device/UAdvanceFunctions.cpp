@@ -6,6 +6,7 @@
 #include "shared/GridModel.h"
 #include "shared/GridView.h"
 #include "shared/MessageBoxes.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
@@ -135,8 +136,9 @@ const QList<WidgetGeometry> &TFAdvanceFunctions::geometry()
     return table;
 }
 
-TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
+TFAdvanceFunctions::TFAdvanceFunctions(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
@@ -160,7 +162,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(QWidget *parent)
 void TFAdvanceFunctions::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -185,9 +187,11 @@ void TFAdvanceFunctions::createControls()
     Btn_Write_Status = createButton(TS_B0B1, QStringLiteral("Btn_Write_Status"));
     Btn_Copy = createButton(TS_B0B1, QStringLiteral("Btn_Copy"));
     ACG = createGrid(TS_B0B1, "ACG", m_statusGrid);
+    ACG->setSettings(&m_state.context.settings);
 
     Btn_Read_Errors = createButton(TS_B2, QStringLiteral("Btn_Read_Errors"));
     ACG2 = createGrid(TS_B2, "ACG2", m_errorsGrid);
+    ACG2->setSettings(&m_state.context.settings);
 
     L_RS_TransparentMode = createLabel(TS_B3B4, QStringLiteral("L_RS_TransparentMode"));
     Btn_Read_Status_Transparent_Mode =
@@ -335,7 +339,8 @@ void TFAdvanceFunctions::FormShow()
     Last_CMD = PollCommands::noCommand;
 
     QString address;
-    const bool addressRead = readAdvanceFunctionsAddress(File_ParGen, &address, &error);
+    const bool addressRead =
+        readAdvanceFunctionsAddress(m_state.configuration.File_ParGen, &address, &error);
     E_IP_Address->setText(address);
     if (!addressRead) {
         MessageBoxes::showError(this, error);
@@ -355,7 +360,8 @@ void TFAdvanceFunctions::FormShow()
     }
 
     QStringList descriptions;
-    if (!readPollDescriptions(File_ModbusM_SetAccess, &descriptions, &error)) {
+    if (!readPollDescriptions(m_state.configuration.File_ModbusM_SetAccess, &descriptions,
+                              &error)) {
         MessageBoxes::showError(this, error);
         return;
     }

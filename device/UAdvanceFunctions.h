@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class UdpLink;
+struct ProgramState;
 
 // The advanced-functions dialog: poll-control commands to a running Modbus master
 // gateway over UDP. It reads and sets which polls are enabled, reads their error
@@ -29,7 +30,8 @@ class TFAdvanceFunctions : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFAdvanceFunctions(QWidget *parent = nullptr);
+    // Reads the open configuration's "ParGen.xml" and poll table each time it is shown.
+    explicit TFAdvanceFunctions(ProgramState &state, QWidget *parent = nullptr);
     ~TFAdvanceFunctions() override;
 
     void Set_Lang() override;
@@ -109,6 +111,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    ProgramState &m_state;
+
     void createControls(); // FormCreate's controls
     // The headers of the grid models, which exist before the grids.
     void setGridHeaderTexts();

@@ -6,6 +6,7 @@
 
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 #include "shared/Workspace.h"
@@ -81,8 +82,9 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
     return table;
 }
 
-TFBootTCP::TFBootTCP(QWidget *parent)
+TFBootTCP::TFBootTCP(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -106,7 +108,8 @@ void TFBootTCP::createControls()
 {
     applyWindowLook(this);
 
-    const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
+    const ProductInfo &product = *m_state.context.product;
+    const TitlePanel title = createTitlePanel(this, product, titleCodePointSize2004Small(product));
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -204,7 +207,7 @@ void TFBootTCP::Set_Lang()
 {
     setWindowTitle(uiText(70));
     setLabelText(L_SW_Desc, uiText(70));
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
     setLabelText(L_Ping, uiText(72));
     Btn_Ping->setText(uiText(73));
     Btn_Cancel->setText(uiText(74));
@@ -242,13 +245,14 @@ void TFBootTCP::FormShow()
 {
     showPage(Page::Address);
     QString ip1, ip2, ip3, ip4;
-    if (!Last_IP_Address.isEmpty() && Valid_IP(Last_IP_Address, &ip1, &ip2, &ip3, &ip4)) {
+    const QString &last = m_state.context.settings.Last_IP_Address;
+    if (!last.isEmpty() && Valid_IP(last, &ip1, &ip2, &ip3, &ip4)) {
         E_IP1->setText(ip1);
         E_IP2->setText(ip2);
         E_IP3->setText(ip3);
         E_IP4->setText(ip4);
     }
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(Product_Type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
     Esegui_Ping = false;
     Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
@@ -385,7 +389,7 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(Page::Choices);
-    Last_IP_Address = m_checkedAddress;
+    m_state.context.settings.Last_IP_Address = m_checkedAddress;
 }
 
 UpdateChoices TFBootTCP::choices() const
@@ -411,10 +415,9 @@ void TFBootTCP::LbButton4Click()
     }
     if (m_waiting)
         return;
-    const ProgramState state = stateInGlobals();
     const UpdateRequest request =
-        openConfigurationUpdate(*state.context.product, state.context.workspace,
-                                state.configuration, m_checkedAddress, choices());
+        openConfigurationUpdate(*m_state.context.product, m_state.context.workspace,
+                                m_state.configuration, m_checkedAddress, choices());
     m_binFolder = request.projectDir + QStringLiteral("/bin");
     m_program.clear();
     showPage(Page::Run);

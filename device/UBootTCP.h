@@ -23,6 +23,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 class UpdateLock;
+struct ProgramState;
 
 // The update dialog: the device's address and a check that it answers, then what to
 // write and read back, then the updater and how it ended. Created once at start and shown
@@ -31,7 +32,9 @@ class UpdateLock;
 class TFBootTCP : public QDialog, public LangWindow
 {
 public:
-    explicit TFBootTCP(QWidget *parent = nullptr);
+    // Updates the open configuration's gateway; the address that answered last is kept in
+    // the state's settings.
+    explicit TFBootTCP(ProgramState &state, QWidget *parent = nullptr);
     ~TFBootTCP() override;
 
     void Set_Lang() override;
@@ -114,6 +117,7 @@ private:
     void showMessage(MessageKind kind, const QString &headline, const QString &details);
     QString bankFilesText() const;
 
+    ProgramState &m_state;
     ReachabilitySeams m_seams;
     std::unique_ptr<EchoProbe> m_probe;
     std::unique_ptr<ReachabilityCheck> m_check;

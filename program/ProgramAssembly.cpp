@@ -41,13 +41,14 @@
 
 ShellParts assembleProgram(ProgramWindows &windows)
 {
+    ProgramState &state = windows.state();
     // The start order, which the window members of ShellParts follow too. Windows of
     // features this product type does not use are created all the same.
-    auto *newProject = windows.create<TFNew_Project>("FNew_Project");
-    auto *openConf = windows.create<TFOpenConf>("FOpenConf");
-    auto *about = windows.create<TFAbout>("FAbout");
+    auto *newProject = windows.create<TFNew_Project>("FNew_Project", state);
+    auto *openConf = windows.create<TFOpenConf>("FOpenConf", state);
+    auto *about = windows.create<TFAbout>("FAbout", state);
     auto *parGen = windows.create<TFParGen>("FParGen");
-    auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
+    auto *bootTcp = windows.create<TFBootTCP>("FBootTCP", state);
     auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info", windows.state());
     auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info", windows.state());
     auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames", windows.state());
@@ -68,10 +69,10 @@ ShellParts assembleProgram(ProgramWindows &windows)
         windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access", windows.state());
     auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
     auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
-    auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
+    auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions", state);
     auto *modbusTcpMasterSetAccess =
         windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
-    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
+    auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions", state);
     auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
     auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
     auto *insertKeyWireless = windows.create<TFInsertKeyWireless>("FInsertKeyWireless");
@@ -87,7 +88,6 @@ ShellParts assembleProgram(ProgramWindows &windows)
     setMBusByteCounter(mbusSettingsByteCount);
 
     // What the windows share; the buttons read it when they run, not now.
-    ProgramState &state = windows.state();
 
     // Update Device compiles into these images, then writes them as the bank files.
     auto images = std::make_shared<BankImages>();
@@ -170,9 +170,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
                 Create_MIB_File(owner, *state.context.product, state.configuration);
             },
         .Scan_Decode =
-            [scanDecode](QWidget *) {
+            [scanDecode, &state](QWidget *) {
                 scanDecode->XML_Code_Dev = ScanDecode_Device_Code();
-                scanDecode->FileName_MBus = File_M_Bus;
+                scanDecode->FileName_MBus = state.configuration.File_M_Bus;
                 scanDecode->Form_Type = ScanDecode_Form_Type();
                 scanDecode->exec();
             },

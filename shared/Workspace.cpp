@@ -277,14 +277,7 @@ QByteArray settingsFileBytes(const ProgramSettings &settings)
 
 bool writeSettingsFile(QString *error)
 {
-    const QByteArray bytes = settingsFileBytes();
-    if (bytes.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The settings could not be put into XML: %1")
-                         .arg(settingsFilePath());
-        return false;
-    }
-    return writeFileWhole(settingsFilePath(), bytes, error);
+    return writeSettingsFile(settingsFilePath(), settingsInGlobals(), error);
 }
 
 void reopenLastConfiguration()
@@ -386,6 +379,15 @@ ProgramState stateInGlobals()
     c.File_DMX_Default_Values = File_DMX_Default_Values;
     c.File_SNMP_Trap = File_SNMP_Trap;
     return state;
+}
+
+void putStateInGlobals(const ProgramState &state)
+{
+    if (state.context.product)
+        Product_Type = state.context.product->type;
+    putSettingsInGlobals(state.context.settings);
+    putWorkspaceInGlobals(state.context.workspace);
+    putConfigurationInGlobals(state.configuration);
 }
 
 void Set_Files()

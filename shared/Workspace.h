@@ -86,9 +86,13 @@ Configuration openConfiguration(const QString &name);
 // the folder's. Rebuilds the file paths.
 Configuration openConfigurationFolder(const QString &path);
 
-// The context and the open configuration as the globals hold them, for the windows that
-// are handed a ProgramState while others still change the globals.
+// The bridge to the globals, which goes with them. stateInGlobals: the context and the open
+// configuration as the globals hold them, for the windows that are handed a ProgramState
+// while others still change the globals. putStateInGlobals: the state's product type,
+// settings, workspace and configuration into the globals, so that the windows that still read them
+// see what the state holds.
 ProgramState stateInGlobals();
+void putStateInGlobals(const ProgramState &state);
 
 // Rebuilds the paths of the configuration files that the product type uses; every
 // path is empty while no configuration is open.

@@ -1,7 +1,7 @@
 #include "SoftOptions.h"
 
 #include "shared/ProductTable.h"
-#include "shared/ULanguage.h"
+#include "shared/ProgramContext.h"
 
 SoftOptionsPages softOptionsPages(int productType)
 {
@@ -24,27 +24,7 @@ SoftOptionsEnabling softOptionsEnabling(bool internetTicked, bool updateTicked)
     return enabling;
 }
 
-SoftOptionsValues currentSoftOptions()
+bool updateTimerShouldRun(const ProgramSettings &settings)
 {
-    SoftOptionsValues values;
-    values.language = Language_Name;
-    values.enableInternet = Enable_Internet;
-    values.enableUpdate = Enable_Update;
-    values.jumpFieldTables = Enable_Jump_Field_Tables;
-    values.dblClickAutoSize = Enable_DblClick_AutoSize;
-    return values;
-}
-
-void storeSoftOptions(const SoftOptionsValues &values)
-{
-    Language_Name = values.language;
-    Enable_Internet = values.enableInternet;
-    Enable_Update = values.enableUpdate;
-    Enable_Jump_Field_Tables = values.jumpFieldTables;
-    Enable_DblClick_AutoSize = values.dblClickAutoSize;
-}
-
-bool updateTimerShouldRun()
-{
-    return Enable_Internet && Enable_Update;
+    return settings.Enable_Internet && settings.Enable_Update;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct ProgramSettings;
+
 // What the options dialog shows per product type, its check-box rules and the
 // options it stores.
 
@@ -25,19 +27,5 @@ struct SoftOptionsEnabling
 
 SoftOptionsEnabling softOptionsEnabling(bool internetTicked, bool updateTicked);
 
-// The settings the options dialog edits.
-struct SoftOptionsValues
-{
-    QString language;
-    bool enableInternet = false;
-    bool enableUpdate = false;
-    bool jumpFieldTables = false;
-    bool dblClickAutoSize = false;
-};
-
-// From and into the globals (Language_Name and the four option flags).
-SoftOptionsValues currentSoftOptions();
-void storeSoftOptions(const SoftOptionsValues &values);
-
 // The update check timer runs exactly while both internet and update are enabled.
-bool updateTimerShouldRun();
+bool updateTimerShouldRun(const ProgramSettings &settings);

@@ -1,12 +1,13 @@
 #include "TFAbout.h"
 
 #include "AboutInfo.h"
-#include "shared/Geometry.h"
-#include "shared/LabelActions.h"
-#include "shared/ULanguage.h"
 #include "VersionCheck.h"
 #include "WebBrowser.h"
 #include "WebSettings.h"
+#include "shared/Geometry.h"
+#include "shared/LabelActions.h"
+#include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowLook.h"
 
 #include <QLabel>
@@ -50,8 +51,9 @@ static void initLogoResources()
     Q_INIT_RESOURCE(AboutLogos);
 }
 
-TFAbout::TFAbout(QWidget *parent)
+TFAbout::TFAbout(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     initLogoResources();
     setObjectName(QStringLiteral("FAbout"));
@@ -114,7 +116,7 @@ void TFAbout::showEvent(QShowEvent *event)
 
 void TFAbout::FormShow()
 {
-    const AboutInfo info = aboutInfo(Product_Type);
+    const AboutInfo info = aboutInfo(m_state.context.product->type);
     setLabelText(Label2, info.description);
     setLabelText(Label9, info.softwareCode);
     setLabelText(Label10, info.version);
@@ -135,7 +137,7 @@ void TFAbout::FormShow()
 
 void TFAbout::Label4Click()
 {
-    const QString page = productPageFor(Product_Type);
+    const QString page = productPageFor(m_state.context.product->type);
     if (!page.isEmpty())
         WebBrowser::openPage(page);
 }

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+struct ProgramState;
 
 // Which product this build is for: description, model code, firmware version and
 // manual, under the maker's logo or the edition's own. Its captions are fixed
@@ -14,7 +15,7 @@ class TFAbout : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFAbout(QWidget *parent = nullptr);
+    explicit TFAbout(ProgramState &state, QWidget *parent = nullptr);
 
     void Label4Click();
 
@@ -38,4 +39,6 @@ protected:
 private:
     void createControls(); // FormCreate's controls
     void FormShow();
+
+    ProgramState &m_state;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 #include "shared/Workspace.h"
@@ -23,8 +24,9 @@ const QList<WidgetGeometry> newProjectGeometry = {
 
 } // namespace
 
-TFNew_Project::TFNew_Project(QWidget *parent)
+TFNew_Project::TFNew_Project(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -35,7 +37,7 @@ TFNew_Project::TFNew_Project(QWidget *parent)
 void TFNew_Project::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this, 24);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product, 24);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     Label1 = createLabel(this, QStringLiteral("Label1"));
@@ -69,6 +71,7 @@ void TFNew_Project::showEvent(QShowEvent *event)
 
 void TFNew_Project::FormShow()
 {
+    Name_Conf.clear();
     E_New_Proj->clear();
     E_New_Proj->setFocus();
 }
@@ -85,7 +88,7 @@ void TFNew_Project::Btn_OKClick()
         MessageBoxes::showError(this, uiText(43));
         return;
     }
-    const QString folder = Projects_Dir + QLatin1Char('/') + name;
+    const QString folder = m_state.context.workspace.Projects_Dir + QLatin1Char('/') + name;
     // Only a folder of that name is an existing configuration; a plain file there
     // makes the folder's creation fail below.
     if (QFileInfo(folder).isDir()) {
@@ -97,6 +100,6 @@ void TFNew_Project::Btn_OKClick()
         return;
     }
     QDir().mkpath(folder + QStringLiteral("/bin"));
-    openConfiguration(name);
+    Name_Conf = name;
     accept();
 }

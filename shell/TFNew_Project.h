@@ -7,17 +7,21 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct ProgramState;
 
-// Creates a configuration: a folder in PROJECTS with its "bin" subfolder.
+// Creates a configuration: a folder in PROJECTS with its "bin" subfolder. The main window
+// opens it once the dialog is accepted.
 class TFNew_Project : public QDialog, public LangWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFNew_Project(QWidget *parent = nullptr);
+    explicit TFNew_Project(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void Btn_OKClick();
+
+    QString Name_Conf; // the name of the configuration created; empty until one is
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -32,4 +36,6 @@ protected:
 private:
     void createControls(); // FormCreate's controls
     void FormShow();
+
+    ProgramState &m_state;
 };

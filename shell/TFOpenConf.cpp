@@ -1,6 +1,7 @@
 #include "TFOpenConf.h"
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
@@ -25,8 +26,9 @@ const QList<WidgetGeometry> openConfGeometry = {
 
 } // namespace
 
-TFOpenConf::TFOpenConf(QWidget *parent)
+TFOpenConf::TFOpenConf(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -37,7 +39,8 @@ TFOpenConf::TFOpenConf(QWidget *parent)
 void TFOpenConf::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
+    const ProductInfo &product = *m_state.context.product;
+    const TitlePanel title = createTitlePanel(this, product, titleCodePointSize2004Small(product));
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     Label1 = createLabel(this, QStringLiteral("Label1"));
@@ -79,8 +82,9 @@ void TFOpenConf::FormShow()
     ListBox1->clear();
     ListBox1->addItems(SL);
 
-    const QString prefix = Projects_Dir + QLatin1Char('/');
-    const QString current = Project_Dir.startsWith(prefix) ? Project_Dir.mid(prefix.size()) : QString();
+    const QString prefix = m_state.context.workspace.Projects_Dir + QLatin1Char('/');
+    const QString &open = m_state.configuration.Project_Dir;
+    const QString current = open.startsWith(prefix) ? open.mid(prefix.size()) : QString();
     int index = Search_Open_Conf(current);
     if (index < 0 && !SL.isEmpty())
         index = 0;
@@ -94,7 +98,8 @@ void TFOpenConf::Load_Existing_Configuration()
 {
     SL.clear();
     const QStringList entries =
-        QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+        QDir(m_state.context.workspace.Projects_Dir)
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
     for (const QString &name : entries) {
         // Only names that stand as one folder name can be opened.
         if (isValidNameComponent(name))

@@ -8,6 +8,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+struct ProgramState;
 
 // Lists the configurations in PROJECTS and lets the user choose one.
 class TFOpenConf : public QDialog, public LangWindow
@@ -15,7 +16,7 @@ class TFOpenConf : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFOpenConf(QWidget *parent = nullptr);
+    explicit TFOpenConf(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void Load_Existing_Configuration();
@@ -38,4 +39,6 @@ protected:
 private:
     void createControls(); // FormCreate's controls
     void FormShow();
+
+    ProgramState &m_state;
 };

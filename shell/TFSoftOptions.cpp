@@ -1,15 +1,17 @@
 #include "TFSoftOptions.h"
 
+#include "SoftOptions.h"
+#include "TFTessalineFirmWare.h"
+#include "VersionCheck.h"
+#include "WebBrowser.h"
 #include "shared/Geometry.h"
 #include "shared/LabelActions.h"
 #include "shared/LanguageList.h"
 #include "shared/MessageBoxes.h"
-#include "SoftOptions.h"
-#include "TFTessalineFirmWare.h"
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
-#include "VersionCheck.h"
-#include "WebBrowser.h"
 #include "shared/WindowLook.h"
+#include "shared/Workspace.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -86,8 +88,9 @@ QCheckBox *createCheckBox(QWidget *parent, const QString &objectName, const QStr
 
 } // namespace
 
-TFSoftOptions::TFSoftOptions(QWidget *parent)
+TFSoftOptions::TFSoftOptions(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -101,7 +104,9 @@ void TFSoftOptions::createControls()
 
     P_Title = new QWidget(this);
     P_Title->setObjectName(QStringLiteral("P_Title"));
-    const TitlePanel title = createTitlePanel(P_Title, titleCodePointSize2004Small());
+    const ProductInfo &product = *m_state.context.product;
+    const TitlePanel title =
+        createTitlePanel(P_Title, product, titleCodePointSize2004Small(product));
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -155,7 +160,7 @@ void TFSoftOptions::createControls()
 
     applyGeometry(this, softOptionsGeometry);
 
-    const SoftOptionsPages pages = softOptionsPages(Product_Type);
+    const SoftOptionsPages pages = softOptionsPages(product.type);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Con_Options), pages.connectionOptions);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_AdvanceFunctions), pages.advancedFunctions);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), pages.softwareSettings);
@@ -213,23 +218,23 @@ void TFSoftOptions::showEvent(QShowEvent *event)
 
 void TFSoftOptions::FormShow()
 {
-    Language_In_Use = Language_Name;
+    const ProgramSettings &settings = m_state.context.settings;
+    Language_In_Use = settings.Language_Name;
     Create_Lang_List();
     Update_CheckBox();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
-    const SoftOptionsValues values = currentSoftOptions();
-    CB_En_Con->setChecked(values.enableInternet);
-    CB_Update->setChecked(values.enableUpdate);
-    CB_Soft_Set_Jump_Table->setChecked(values.jumpFieldTables);
-    CB_DoubleClick_Auto_Size->setChecked(values.dblClickAutoSize);
+    CB_En_Con->setChecked(settings.Enable_Internet);
+    CB_Update->setChecked(settings.Enable_Update);
+    CB_Soft_Set_Jump_Table->setChecked(settings.Enable_Jump_Field_Tables);
+    CB_DoubleClick_Auto_Size->setChecked(settings.Enable_DblClick_AutoSize);
     // A tick that did not change raised no signal: settle the enabled states here.
     Update_CheckBox();
 }
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = listLanguageFiles(Language_Dir);
+    SL_Languages = listLanguageFiles(m_state.context.workspace.Language_Dir);
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -253,7 +258,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         const QString language = page.names.at(slot - 1);
         setLabelText(name, language);
         name->show();
-        const QString flagPath = languageFlagPath(Language_Dir, language);
+        const QString flagPath = languageFlagPath(m_state.context.workspace.Language_Dir, language);
         const QPixmap picture = flagPath.isEmpty() ? QPixmap() : QPixmap(flagPath);
         flag->setPixmap(picture);
         // A language without a readable flag shows its name alone.
@@ -287,7 +292,8 @@ void TFSoftOptions::LangClick(int slot)
 
     // The texts change now; the stored choice changes only with OK.
     QString shown = chosen;
-    installUiTexts(languageTexts(Language_Dir, shown));
+    m_state.context.UI_Texts = languageTexts(m_state.context.workspace.Language_Dir, shown);
+    installUiTexts(m_state.context.UI_Texts);
 
     if (m_mainWindow)
         m_mainWindow->Change_Language();
@@ -317,15 +323,14 @@ void TFSoftOptions::Update_CheckBox()
 
 void TFSoftOptions::Btn_OKClick()
 {
-    SoftOptionsValues values;
-    values.language = Language_In_Use;
-    values.enableInternet = CB_En_Con->isChecked();
+    ProgramSettings &settings = m_state.context.settings;
+    settings.Language_Name = Language_In_Use;
+    settings.Enable_Internet = CB_En_Con->isChecked();
     // Taken as ticked even while the box is disabled.
-    values.enableUpdate = CB_Update->isChecked();
+    settings.Enable_Update = CB_Update->isChecked();
     // Boxes on hidden pages still hold what FormShow gave them.
-    values.jumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
-    values.dblClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
-    storeSoftOptions(values);
+    settings.Enable_Jump_Field_Tables = CB_Soft_Set_Jump_Table->isChecked();
+    settings.Enable_DblClick_AutoSize = CB_DoubleClick_Auto_Size->isChecked();
     if (m_mainWindow)
         m_mainWindow->updateTimerState();
     accept();
@@ -340,7 +345,7 @@ void TFSoftOptions::Btn_Advance_FunctionsClick()
 
 bool TFSoftOptions::Check_Version()
 {
-    return checkForNewerVersion(Product_Type);
+    return checkForNewerVersion(m_state.context.product->type);
 }
 
 int TFSoftOptions::Conv_Version(const QString &Ver_str)
@@ -351,16 +356,17 @@ int TFSoftOptions::Conv_Version(const QString &Ver_str)
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
     using Outcome = VersionCheckResult::Outcome;
+    const int type = m_state.context.product->type;
     // The wait is bounded but may last seconds: the line says whom it waits for.
-    setPlainLabelText(LL_Check_Update, uiText(2058).arg(versionServerFor(Product_Type)));
+    setPlainLabelText(LL_Check_Update, uiText(2058).arg(versionServerFor(type)));
     fitToPage(LL_Check_Update);
     LL_Check_Update->show();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const VersionCheckResult result = checkVersion(Product_Type);
+    const VersionCheckResult result = checkVersion(type);
     QGuiApplication::restoreOverrideCursor();
     switch (result.outcome) {
     case Outcome::Newer:
-        setLinkText(LL_Check_Update, downloadPageFor(Product_Type), uiText(65));
+        setLinkText(LL_Check_Update, downloadPageFor(type), uiText(65));
         break;
     case Outcome::NotNewer:
         setPlainLabelText(LL_Check_Update, uiText(66));

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TFTessalineFirmWare;
+struct ProgramState;
 
 // "Software Options": the language of the user interface, the connection to the
 // maker's server with the version check, the table conveniences and, for the
@@ -20,7 +21,8 @@ class TFSoftOptions : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFSoftOptions(QWidget *parent = nullptr);
+    // OK stores the choices in the state's settings; the main window writes the file.
+    explicit TFSoftOptions(ProgramState &state, QWidget *parent = nullptr);
 
     // A language change reaches every window through the main window, and OK sets its
     // update timer; without it only this dialog changes. advanceFunctions may be absent.
@@ -80,6 +82,7 @@ private:
     void setTabCaption(QWidget *page, const QString &caption);
     void setCheckBoxText(QCheckBox *box, const QString &text);
 
+    ProgramState &m_state;
     TFTessalineFirmWare *m_mainWindow = nullptr;
     QDialog *m_advanceFunctions = nullptr;
 };

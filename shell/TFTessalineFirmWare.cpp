@@ -65,7 +65,10 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          12},
         {&W::Btn_Opz, "Btn_Opz", picture, false,
          [](W &w, const P &p) {
-             if (w.showDialog(p.FSoftOptions.get())) {
+             const bool accepted = w.showDialog(p.FSoftOptions.get());
+             // A language tried and cancelled has changed the texts all the same.
+             w.stateChanged();
+             if (accepted) {
                  w.Save_Setting();
                  w.updateTimerState();
              }
@@ -107,8 +110,9 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) { w.showDialog(p.FDefOffset->dialog()); }, editor, 27},
         {&W::Btn_ModM_SetAccess, "Btn_ModM_SetAccess", step, true,
          [](W &w, const P &p) {
-             w.showDialog(pollsOverModbusTcp(Product_Type) ? p.FModbus_TCP_Master_Set_Access->dialog()
-                                                           : p.FSetAccess->dialog());
+             w.showDialog(pollsOverModbusTcp(w.m_state.context.product->type)
+                              ? p.FModbus_TCP_Master_Set_Access->dialog()
+                              : p.FSetAccess->dialog());
          },
          editor, 28},
         {&W::Btn_J1939_Rec_Frame, "Btn_J1939_Rec_Frame", step, true,
@@ -148,7 +152,8 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
              if (!p.Scan_Decode)
                  return;
              // Yes only opens the scan window, which asks again before it writes the network.
-             if (!File_M_Bus.isEmpty() && QFileInfo(File_M_Bus).exists() &&
+             const QString &network = w.m_state.configuration.File_M_Bus;
+             if (!network.isEmpty() && QFileInfo(network).exists() &&
                  MessageBoxes::ask(&w, uiText(973),
                                    {.warning = true, .onEnter = MessageBoxes::Answer::Yes}) !=
                      MessageBoxes::Answer::Yes)
@@ -167,9 +172,9 @@ TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, const ProductInf
     FormCreate(exeDir, product);
 }
 
-void TFTessalineFirmWare::refreshState()
+void TFTessalineFirmWare::stateChanged()
 {
-    m_state = stateInGlobals();
+    putStateInGlobals(m_state);
 }
 
 void TFTessalineFirmWare::setPartsSource(std::function<void()> makeParts)
@@ -207,27 +212,26 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir, const ProductInfo &p
 
     // As every command starts; the window says nothing of a settings or language file it
     // could not read, and starts with the defaults.
-    startWorkspace(exeDir, product, WorkspaceFolders::Create);
+    m_state.context = startWorkspace(exeDir, product, WorkspaceFolders::Create).context;
+    m_state.configuration = reopenedConfiguration(m_state.context);
+    stateChanged();
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
     connect(Timer_Update, &QTimer::timeout, this, &TFTessalineFirmWare::Timer_UpdateTimer);
     updateTimerState();
 
-    setWindowTitle(Main_Title);
-    setLabelText(L_SW_Code, SW_Code);
-    setLabelText(L_SW_Desc, SW_Desc);
+    setWindowTitle(QString::fromLatin1(product.mainTitle));
+    setLabelText(L_SW_Code, QString::fromLatin1(product.swCode));
+    setLabelText(L_SW_Desc, QString::fromLatin1(product.swDesc));
 
-    reopenLastConfiguration();
     Set_Lang();
-    Set_Files();
-    refreshState();
 }
 
 void TFTessalineFirmWare::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this, 24);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product, 24);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -335,7 +339,7 @@ void TFTessalineFirmWare::centreOnScreen()
 
 void TFTessalineFirmWare::updateTimerState()
 {
-    if (!updateTimerShouldRun())
+    if (!updateTimerShouldRun(m_state.context.settings))
         Timer_Update->stop();
     else if (!Timer_Update->isActive())
         Timer_Update->start();
@@ -346,8 +350,9 @@ void TFTessalineFirmWare::Timer_UpdateTimer()
     Timer_Update->stop();
     // A check that the options dialog runs right now answers; this round is skipped.
     if (!versionCheckInProgress()) {
-        if (checkForNewerVersion(Product_Type)) {
-            setLinkText(LL_Update, downloadPageFor(Product_Type), uiText(16));
+        const int type = m_state.context.product->type;
+        if (checkForNewerVersion(type)) {
+            setLinkText(LL_Update, downloadPageFor(type), uiText(16));
             LL_Update->show();
         } else {
             LL_Update->hide();
@@ -364,16 +369,16 @@ void TFTessalineFirmWare::LL_UpdateLinkClick(const QString &link)
 
 void TFTessalineFirmWare::L_KorvanClick()
 {
-    const QString page = productPageFor(Product_Type);
+    const QString page = productPageFor(m_state.context.product->type);
     if (!page.isEmpty())
         WebBrowser::openPage(page);
 }
 
 void TFTessalineFirmWare::showConfigurationLabels()
 {
-    if (!Project_Dir.isEmpty()) {
+    if (m_state.configuration.isOpen()) {
         setLabelText(L_Name_Conf, uiText(11));
-        setLabelText(L_Name_Conf_L2, Project_Name);
+        setLabelText(L_Name_Conf_L2, m_state.configuration.Project_Name);
     } else {
         setLabelText(L_Name_Conf, uiText(9));
         setLabelText(L_Name_Conf_L2, uiText(10));
@@ -449,15 +454,18 @@ void TFTessalineFirmWare::Change_Language()
     }
 }
 
-void TFTessalineFirmWare::Set_Files()
+void TFTessalineFirmWare::openConfigurationNamed(const QString &name)
 {
-    ::Set_Files();
+    m_state.configuration = m_state.context.configurationNamed(name);
+    m_state.context.settings.lastConfiguration = name;
+    stateChanged();
+    showConfigurationLabels();
 }
 
 bool TFTessalineFirmWare::Save_Setting()
 {
     QString error;
-    if (!writeSettingsFile(&error)) {
+    if (!writeSettingsFile(m_state.context.workspace, m_state.context.settings, &error)) {
         MessageBoxes::showError(this, error);
         return false;
     }
@@ -530,8 +538,9 @@ bool TFTessalineFirmWare::showDialog(QDialog *dialog)
 
 void TFTessalineFirmWare::Create_New_Project()
 {
-    if (showDialog(parts().FNew_Project.get()))
-        showConfigurationLabels();
+    TFNew_Project *dialog = parts().FNew_Project.get();
+    if (showDialog(dialog))
+        openConfigurationNamed(dialog->Name_Conf);
 }
 
 void TFTessalineFirmWare::Open_Project()
@@ -541,10 +550,10 @@ void TFTessalineFirmWare::Open_Project()
         return;
     QString name = dialog->Name_Conf;
     // A folder removed since the dialog last listed it is not opened.
-    if (!name.isEmpty() && !QFileInfo(Projects_Dir + QLatin1Char('/') + name).isDir())
+    if (!name.isEmpty() &&
+        !QFileInfo(m_state.context.workspace.Projects_Dir + QLatin1Char('/') + name).isDir())
         name.clear();
-    openConfiguration(name);
-    showConfigurationLabels();
+    openConfigurationNamed(name);
 }
 
 void TFTessalineFirmWare::Update_Device()
@@ -563,6 +572,8 @@ void TFTessalineFirmWare::Update_Device()
         p.Write_Bank_Files(this);
     }
     showDialog(p.FBootTCP->dialog());
+    // The dialog keeps the address that answered in the settings.
+    stateChanged();
 }
 
 void TFTessalineFirmWare::PROFINET_XML()
@@ -576,8 +587,8 @@ void TFTessalineFirmWare::Build_EDS_File()
     if (!parts().Write_EDS_File)
         return;
     const QString path = FileDialogs::getSaveFileName(
-        this, QString(), Project_Dir, QStringLiteral("Electronic Data Sheet (*.eds)"), QString(),
-        QStringLiteral("eds"));
+        this, QString(), m_state.configuration.Project_Dir,
+        QStringLiteral("Electronic Data Sheet (*.eds)"), QString(), QStringLiteral("eds"));
     if (!path.isEmpty())
         parts().Write_EDS_File(this, path);
 }
@@ -594,7 +605,7 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(QPushButton *sender)
     if (row == rows.cend())
         return;
     runGuarded(this, [this, &row] {
-        if (row->needsConfiguration && Project_Dir.isEmpty()) {
+        if (row->needsConfiguration && !m_state.configuration.isOpen()) {
             MessageBoxes::showError(this, QString::fromLatin1(projectNotValidText));
             return;
         }
@@ -602,6 +613,5 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(QPushButton *sender)
         // state) is in the state the operation reads.
         refreshState();
         row->operation(*this, *m_parts);
-        refreshState();
     });
 }

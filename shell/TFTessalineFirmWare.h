@@ -23,9 +23,9 @@ class TFTessalineFirmWare : public QWidget, public LangWindow
     Q_OBJECT
 
 public:
-    // Builds the shared state every other window reads (FormCreate): UI texts, the
-    // layout of the product type, the workspace beside exeDir, the settings, the
-    // identity strings, the language, the reopened configuration and the file paths.
+    // Builds the state every other window is handed (FormCreate): the layout of the
+    // product's row, the workspace beside exeDir, the settings, the texts of their language
+    // and the configuration reopened from them.
     TFTessalineFirmWare(const QString &exeDir, const ProductInfo &product,
                         QWidget *parent = nullptr);
 
@@ -46,7 +46,9 @@ public:
         return *m_parts;
     }
 
-    void Set_Files();
+    // Opens the configuration named name in PROJECTS, or none when name is empty, and
+    // shows it; the settings remember it.
+    void openConfigurationNamed(const QString &name);
     bool Save_Setting();
     void Create_New_Project();
     void Open_Project();
@@ -112,8 +114,8 @@ protected:
 
 private:
     void FormCreate(const QString &exeDir, const ProductInfo &product);
-    // Takes in what the windows that still change the globals have changed.
-    void refreshState();
+    // After each change of the state: the windows that still read the globals see it too.
+    void stateChanged();
 
     ProgramState m_state;
     void FormShow();

@@ -11,9 +11,12 @@
 
 #include "FakeGateway.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,11 +62,15 @@ class AdvanceFunctionsTest : public WindowTest
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
         ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
-        ASSERT_TRUE(writeAll(File_ParGen, localParGen));
+        // A gateway that takes poll commands.
+        const QList<int> types =
+            productTypesWhere([](const ProductInfo &row) { return row.pollCommands; });
+        ASSERT_FALSE(types.isEmpty());
+        state = stateOn(types.first(), dir.path(), "Plant");
+        ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
+        ASSERT_FALSE(pollTable().isEmpty());
+        ASSERT_TRUE(writeAll(parGen(), localParGen));
         ASSERT_TRUE(gateway.isListening()) << gateway.errorString().toStdString();
         gateway.setResponder(gatewayReplies);
     }
@@ -91,13 +98,17 @@ protected:
                                                   : QByteArray();
     }
 
+    QString parGen() const { return state.configuration.File_ParGen; }
+    QString pollTable() const { return state.configuration.File_ModbusM_SetAccess; }
+
     QTemporaryDir dir;
+    ProgramState state;
     FakeGateway gateway;
 };
 
 TEST_F(AdvanceFunctionsTest, WindowAndTexts)
 {
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     EXPECT_EQ(dialog.objectName(), "FAdvanceFunctions");
     // As drawn, or wider where the page captions need it.
     EXPECT_EQ(dialog.height(), 465);
@@ -127,7 +138,7 @@ TEST_F(AdvanceFunctionsTest, WindowAndTexts)
 // beyond the window, where a click reaches no tab.
 TEST_F(AdvanceFunctionsTest, EveryPageTabIsWholeAndClickable)
 {
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     EXPECT_TRUE(dialog.grab().save(QStringLiteral("/tmp/advfunc.png")));
     QTabWidget &pages = *dialog.PageControl1;
@@ -174,16 +185,15 @@ TEST_F(AdvanceFunctionsTest, EveryPageTabIsWholeAndClickable)
 
 TEST_F(AdvanceFunctionsTest, ShowingReadsTheAddressAndNumbersTheEnabledPolls)
 {
-    ASSERT_TRUE(writeAll(File_ModbusM_SetAccess,
-                         "<EtherNetIP_to_Modbus><Modbus_Read>"
-                         "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
-                         "Address=\"0\" NPoint=\"2\" Mnemonic=\"A\"/>"
-                         "<row Enable=\"N\" Slave_ID=\"2\" Mnemonic=\"B\"/>"
-                         "<row Enable=\"Y\" Slave_ID=\"3\" Mnemonic=\"C\"/>"
-                         "</Modbus_Read><Modbus_Write>"
-                         "<row Enable=\"Y\" Slave_ID=\"4\" Mnemonic=\"D\"/>"
-                         "</Modbus_Write></EtherNetIP_to_Modbus>"));
-    TFAdvanceFunctions dialog;
+    ASSERT_TRUE(writeAll(pollTable(), "<EtherNetIP_to_Modbus><Modbus_Read>"
+                                      "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
+                                      "Address=\"0\" NPoint=\"2\" Mnemonic=\"A\"/>"
+                                      "<row Enable=\"N\" Slave_ID=\"2\" Mnemonic=\"B\"/>"
+                                      "<row Enable=\"Y\" Slave_ID=\"3\" Mnemonic=\"C\"/>"
+                                      "</Modbus_Read><Modbus_Write>"
+                                      "<row Enable=\"Y\" Slave_ID=\"4\" Mnemonic=\"D\"/>"
+                                      "</Modbus_Write></EtherNetIP_to_Modbus>"));
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     EXPECT_EQ(dialog.E_IP_Address->text(), "127.0.0.1");
     EXPECT_NE(dialog.boundPort(), 0);
@@ -218,7 +228,7 @@ TEST_F(AdvanceFunctionsTest, ShowingReadsTheAddressAndNumbersTheEnabledPolls)
 
 TEST_F(AdvanceFunctionsTest, StatusErrorsAndTransparentModeFromTheGateway)
 {
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     // The status of polls beyond those the reply names stays as it was.
     dialog.statusGrid().setCell(16, 1, "kept");
@@ -288,7 +298,7 @@ TEST_F(AdvanceFunctionsTest, UnansweredCommandsEndWithALineNamingTheDevice)
 {
     gateway.setSilent();
     constexpr int waitMs = 2000;
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     dialog.setAnswerWaitMs(waitMs);
     open(dialog);
     const QString device = QStringLiteral("127.0.0.1, UDP port %1").arg(gateway.port());
@@ -359,7 +369,7 @@ TEST_F(AdvanceFunctionsTest, UnansweredCommandsEndWithALineNamingTheDevice)
 
 TEST_F(AdvanceFunctionsTest, NumbersOutsideTheirRangeSendNothing)
 {
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     const std::tuple<QLineEdit *, QPushButton *, const char *, const char *> cases[] = {
         {dialog.E_B5_IDSlave, dialog.Btn_B5_Write, "0",
@@ -390,7 +400,7 @@ TEST_F(AdvanceFunctionsTest, RepliesFromElsewhereOrForAnotherCommandAreIgnored)
     // The gateway's own replies leave from 127.0.0.2, which was not asked.
     ASSERT_TRUE(gateway.setReplySource(otherLoopback));
     FakeGateway device(0, loopback); // a second socket of the device asked
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     const quint16 port = dialog.boundPort();
 
@@ -417,7 +427,7 @@ TEST_F(AdvanceFunctionsTest, BindAndSendErrorsAreShownAndTheDialogStaysUsable)
     auto holder = std::make_unique<QUdpSocket>();
     ASSERT_TRUE(holder->bind(loopback, 0, QAbstractSocket::DontShareAddress));
     const quint16 busyPort = holder->localPort();
-    TFAdvanceFunctions dialog;
+    TFAdvanceFunctions dialog(state);
     open(dialog, busyPort);
     QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -442,10 +452,34 @@ TEST_F(AdvanceFunctionsTest, BindAndSendErrorsAreShownAndTheDialogStaysUsable)
     dialog.reject();
 }
 
+// The dialog is made once at start; each showing reads the configuration open then.
+TEST_F(AdvanceFunctionsTest, ShowingReadsTheConfigurationOpenAtThatTime)
+{
+    TFAdvanceFunctions dialog(state);
+    open(dialog);
+    EXPECT_EQ(dialog.E_IP_Address->text(), "127.0.0.1");
+    dialog.reject();
+
+    state.configuration = state.context.configurationNamed("Harbour");
+    ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1"
+                                   "</PROFINET_IP2><PROFINET_IP3>2</PROFINET_IP3>"
+                                   "<PROFINET_IP4>3</PROFINET_IP4></Par_Gen>"));
+    ASSERT_TRUE(writeAll(pollTable(), "<EtherNetIP_to_Modbus><Modbus_Read>"
+                                      "<row Enable=\"Y\" Slave_ID=\"7\" Mnemonic=\"H\"/>"
+                                      "</Modbus_Read></EtherNetIP_to_Modbus>"));
+    open(dialog);
+    EXPECT_EQ(dialog.E_IP_Address->text(), "10.1.2.3");
+    EXPECT_EQ(status(dialog, 1, 3),
+              "Read; Slave ID = 7; Type = ; Address = ; NPoint = ; Mnemonic = H; ");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    dialog.reject();
+}
+
 TEST_F(AdvanceFunctionsTest, ParGenThatCannotBeReadIsShown)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_IP1>"));
-    TFAdvanceFunctions dialog;
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><PROFINET_IP1>"));
+    TFAdvanceFunctions dialog(state);
     open(dialog);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);

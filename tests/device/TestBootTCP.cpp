@@ -3,12 +3,12 @@
 
 #include "shared/MessageBoxes.h"
 #include "shared/RunLock.h"
-#include "shared/ULanguage.h"
 
 #include "Contrast.h"
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "GlobalsFixture.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -60,23 +60,31 @@ class BootTCPTest : public WindowTest
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
-        Product_Type = 7;
-        SW_Code = QStringLiteral("CFG-PnNmea");
-        Last_IP_Address = QStringLiteral("192.168.2.205");
         ASSERT_TRUE(m_dir.isValid());
-        Exe_Dir = m_dir.filePath("Tessaline \"Test\" it's");
-        Master_Dir = Exe_Dir + "/MASTER";
-        Project_Dir = Exe_Dir + "/PROJECTS/Plant 1";
-        File_ParGen = Project_Dir + "/ParGen.xml";
-        QDir().mkpath(Master_Dir);
-        QDir().mkpath(Project_Dir + "/bin");
+        // Blanks and quotes in the paths reach the updater as they are.
+        m_state = stateOn(7, m_dir.filePath("Tessaline \"Test\" it's"), "Plant 1");
+        m_state.context.settings.Last_IP_Address = QStringLiteral("192.168.2.205");
+        QDir().mkpath(projectDir() + "/bin");
     }
+
+    // The same configuration, of another product type.
+    void useType(int type)
+    {
+        ASSERT_NE(productInfo(type), nullptr);
+        m_state.context.product = productInfo(type);
+        m_state.configuration = m_state.context.configurationNamed("Plant 1");
+    }
+
+    QString exeDir() const { return m_state.context.workspace.Exe_Dir; }
+    QString masterDir() const { return m_state.context.workspace.Master_Dir; }
+    QString projectDir() const { return m_state.configuration.Project_Dir; }
+    QString parGen() const { return m_state.configuration.File_ParGen; }
+    QString &lastAddress() { return m_state.context.settings.Last_IP_Address; }
 
     // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step.
     std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
     {
-        auto dialog = std::make_unique<TFBootTCP>();
+        auto dialog = std::make_unique<TFBootTCP>(m_state);
         dialog->checkSeams() = {
             .probeFactory =
                 [this, deviceAnswers] {
@@ -111,7 +119,7 @@ protected:
 
     QString bankFilesLine() const
     {
-        return QStringLiteral("The bank files were written to %1/bin.").arg(Project_Dir);
+        return QStringLiteral("The bank files were written to %1/bin.").arg(projectDir());
     }
 
     static bool onOptionsPage(TFBootTCP &d)
@@ -150,13 +158,14 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    ProgramState m_state;
     qint64 now = 0;
     QList<uint32_t> probesOpened;
 };
 
 TEST_F(BootTCPTest, LayoutNamesAndTexts)
 {
-    TFBootTCP dialog;
+    TFBootTCP dialog(m_state);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("FBootTCP"));
     EXPECT_EQ(applyGeometry(&dialog, TFBootTCP::geometry()), QStringList());
     EXPECT_EQ(dialog.size(), QSize(350, 233));
@@ -170,8 +179,8 @@ TEST_F(BootTCPTest, LayoutNamesAndTexts)
          {dialog.CB_Firmware, dialog.CB_Read_Firm, dialog.CB_Conf, dialog.CB_Read_Conf})
         EXPECT_TRUE(box->isChecked());
 
-    Product_Type = 2004;
-    TFBootTCP edition;
+    useType(2004);
+    TFBootTCP edition(m_state);
     EXPECT_EQ(edition.L_SW_Code->font().pointSize(), 18);
     edition.show();
     EXPECT_EQ(edition.L_IP_Address->text(),
@@ -180,18 +189,18 @@ TEST_F(BootTCPTest, LayoutNamesAndTexts)
 
 TEST_F(BootTCPTest, ShowingTakesTheStoredAddressOnlyWhenValid)
 {
-    TFBootTCP dialog;
+    TFBootTCP dialog(m_state);
     dialog.show();
     EXPECT_EQ(edits(dialog), QStringList({"192", "168", "2", "205"}));
     dialog.hide();
     for (const char *stored : {"192.168.2", "10.0.0.256", "a.b.c.d", ""}) {
         SCOPED_TRACE(stored);
-        Last_IP_Address = QString::fromLatin1(stored);
+        lastAddress() = QString::fromLatin1(stored);
         dialog.show();
         EXPECT_EQ(edits(dialog), QStringList({"192", "168", "2", "205"}));
         dialog.hide();
     }
-    Last_IP_Address = QStringLiteral(" 10 . 0 .0.7 ");
+    lastAddress() = QStringLiteral(" 10 . 0 .0.7 ");
     dialog.show();
     EXPECT_EQ(edits(dialog), QStringList({"10", "0", "0", "7"}));
 }
@@ -233,7 +242,7 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
     EXPECT_GT(now, 10000);
     EXPECT_FALSE(silent->Btn_Next->isEnabled());
     EXPECT_FALSE(onOptionsPage(*silent));
-    EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
+    EXPECT_EQ(lastAddress(), QStringLiteral("192.168.2.205"));
 
     // An address that is none: nothing is sent.
     auto answering = makeDialog(true);
@@ -275,7 +284,7 @@ TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_TRUE(onOptionsPage(*dialog));
     // The address that answered, as the updater and the settings file will see it.
-    EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(lastAddress(), QStringLiteral("10.0.0.1"));
 
     // The choices stay for the run; each showing starts on page 1 again.
     dialog->CB_Read_Conf->setChecked(false);
@@ -304,7 +313,7 @@ TEST_F(BootTCPTest, LeavingDuringTheCheckOfASilentPeerEndsItAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TFBootTCP dialog;
+        TFBootTCP dialog(m_state);
         // The real clock: nothing here moves time on for the check.
         dialog.checkSeams().probeFactory = [this] {
             return std::make_unique<FakeEchoProbe>(false, &probesOpened);
@@ -332,12 +341,12 @@ TEST_F(BootTCPTest, LeavingDuringTheCheckOfASilentPeerEndsItAtOnce)
 
 TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
 {
-    const QString program = installFakeUpdater(Exe_Dir, "TCP_PnNmea_Update.exe");
+    const QString program = installFakeUpdater(exeDir(), "TCP_PnNmea_Update.exe");
     auto dialog = makeDialog(true);
     checkAndNext(*dialog);
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
-    const QString image = Master_Dir + "/simPnNmea.sim";
-    const QString bin = Project_Dir + "/bin";
+    const QString image = masterDir() + "/simPnNmea.sim";
+    const QString bin = projectDir() + "/bin";
     EXPECT_EQ(recordedArguments(program),
               QStringList({"192.168.2.205", "2007", "FW", "FR", "PW", "PR", image, bin}));
 
@@ -361,16 +370,16 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
 
 TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
 {
-    Product_Type = 18;
-    const QString program = installFakeUpdater(Exe_Dir, "Ethernet_Update.exe");
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
+    useType(18);
+    const QString program = installFakeUpdater(exeDir(), "Ethernet_Update.exe");
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
     auto dialog = makeDialog(true);
     checkAndNext(*dialog);
     setChoices(*dialog, false, false, false, false);
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     EXPECT_TRUE(fakeUpdaterRan(program));
     EXPECT_EQ(recordedArguments(program), QStringList());
-    const QByteArray job = readAll(Exe_Dir + "/Ethernet_Update.xml");
+    const QByteArray job = readAll(exeDir() + "/Ethernet_Update.xml");
     EXPECT_TRUE(job.contains("<IP_Address_Dev>192.168.2.205</IP_Address_Dev>"));
     EXPECT_TRUE(job.contains("<Operations/>"));
     EXPECT_EQ(dialog->map_type_ModMSnmp, 0);
@@ -393,17 +402,17 @@ TEST_F(BootTCPTest, FailuresAreShownInTheDialogAndStartNothing)
         {"unwritable job file", 4,
          [](const QString &exe) { QDir().mkpath(exe + "/Ethernet_Update.xml"); },
          "Ethernet_Update.xml"},
-        {"unreadable ParGen.xml", 16, [](const QString &) { writeAll(File_ParGen, "<Par_Gen>"); },
+        {"unreadable ParGen.xml", 16, [this](const QString &) { writeAll(parGen(), "<Par_Gen>"); },
          "ParGen.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Product_Type = c.type;
-        QDir(Exe_Dir + "/Ethernet_Update.xml").removeRecursively();
-        QFile::remove(File_ParGen);
-        const QString nmea = installFakeUpdater(Exe_Dir, "TCP_PnNmea_Update.exe");
-        const QString ethernet = installFakeUpdater(Exe_Dir, "Ethernet_Update.exe");
-        c.breakIt(Exe_Dir);
+        useType(c.type);
+        QDir(exeDir() + "/Ethernet_Update.xml").removeRecursively();
+        QFile::remove(parGen());
+        const QString nmea = installFakeUpdater(exeDir(), "TCP_PnNmea_Update.exe");
+        const QString ethernet = installFakeUpdater(exeDir(), "Ethernet_Update.exe");
+        c.breakIt(exeDir());
         auto dialog = makeDialog(true);
         checkAndNext(*dialog);
         ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
@@ -453,12 +462,12 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
          "", true},
         {"not started", "", 150s, false,
          QStringLiteral("The update could not start.\nCannot start %1/%2: Permission denied")
-             .arg(Exe_Dir, name),
+             .arg(exeDir(), name),
          "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString program = installUpdater(Exe_Dir, name, c.script);
+        const QString program = installUpdater(exeDir(), name, c.script);
         QFile::remove(program + ".go");
         QFile::remove(program + ".pid");
         if (c.script.isEmpty())
@@ -511,15 +520,15 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
 // long as its updater runs, and meets another update's hold with the holder's name.
 TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
 {
-    Product_Type = 4;
-    const QString bin = Project_Dir + "/bin";
-    const QString program = installUpdater(Exe_Dir, "Ethernet_Update.exe", runsUntilReleased);
+    useType(4);
+    const QString bin = projectDir() + "/bin";
+    const QString program = installUpdater(exeDir(), "Ethernet_Update.exe", runsUntilReleased);
     auto dialog = makeDialog(true);
     checkAndNext(*dialog);
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, Exe_Dir, bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
     }
 
     dialog->Btn_Update->click();
@@ -527,7 +536,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_FALSE(other.lock(4, Exe_Dir, bin, &error));
+        EXPECT_FALSE(other.lock(4, exeDir(), bin, &error));
         EXPECT_EQ(error, QStringLiteral("Another update is running in this workspace (process %1). "
                                         "Give each device its own --workspace to update devices "
                                         "side by side.")
@@ -538,12 +547,12 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, Exe_Dir, bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
     }
 
     // Another update holds the workspace: the dialog names it and starts nothing.
     QFile::remove(program + ".pid");
-    RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
+    RunLock other(exeDir() + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(0ms, nullptr), RunLock::Result::Locked);
     dialog->Btn_Update->click();
     EXPECT_FALSE(dialog->isWaiting());

@@ -42,9 +42,9 @@ TEST_F(CanDeviceNetRoadsTest, CanGateway)
     copyFixture("can_frames");
     EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CreateBin), "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 4 * 32);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 2048);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank1.bin").size(), 2048);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank2.bin").size(), 4 * 32);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank3.bin").size(), 2048);
 }
 
 TEST_F(CanDeviceNetRoadsTest, DeviceNetMaster)
@@ -57,7 +57,7 @@ TEST_F(CanDeviceNetRoadsTest, DeviceNetMaster)
     copyFixture("dnet_master");
     EXPECT_EQ(opens(&TFTessalineFirmWare::Btn_CreateBin), "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-    const QByteArray bank = readAll(Project_Dir + "/bin/bank.bin");
+    const QByteArray bank = readAll(configuration().Project_Dir + "/bin/bank.bin");
     ASSERT_EQ(bank.size(), 16384);
     EXPECT_EQ(bank.at(16), char(10)); // the second slave's node record
 }

@@ -49,10 +49,10 @@ TEST_F(CanopenRoadsTest, TableButtonsOpenTheirEditors)
 
 TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
 {
-    const QString eds = Project_Dir + "/Drives.eds";
+    const QString eds = configuration().Project_Dir + "/Drives.eds";
     FileDialogs::queueFileName(eds);
     click(&TFTessalineFirmWare::Btn_CANopen_EDS);
-    EXPECT_EQ(FileDialogs::lastDirectory(), Project_Dir);
+    EXPECT_EQ(FileDialogs::lastDirectory(), configuration().Project_Dir);
     EXPECT_TRUE(readAll(eds).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
@@ -63,8 +63,8 @@ TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
     });
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2560);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank4.bin").size(), 57856);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank1.bin").size(), 2560);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank4.bin").size(), 57856);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
 TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
 {
     ASSERT_TRUE(QFile::copy(testDataDir("compiler") + "/modbus_master/ModbusM_SetAccess.xml",
-                            File_ModbusM_SetAccess));
+                            configuration().File_ModbusM_SetAccess));
 
     QStringList opened;
     {
@@ -94,8 +94,8 @@ TEST_F(ModbusRoadsTest, PollTableOptionsAndUpdateDevice)
     EXPECT_EQ(opened, QStringList{"FBootTCP"});
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     // The general block and the eight enabled polls.
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank.bin").size(), 2048 + 8 * 32);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 8 * 32);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank.bin").size(), 2048 + 8 * 32);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank2.bin").size(), 8 * 32);
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "export/UProfinetXML.h"
 #include "shared/ProductTable.h"
 
-#include "GlobalsFixture.h"
 #include "ProductTypes.h"
 
 #include <QRegularExpression>
@@ -189,10 +188,8 @@ void expectBrandFacts(const ProductInfo &product)
 
 TEST(ProductRows, EveryRowIsCompleteAndConsistent)
 {
-    ScopedGlobals globals;
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.type);
-        Product_Type = product.type;
         EXPECT_EQ(productInfo(product.type), &product);
         expectDescriptionMatchesSides(product);
         expectStepsWhole(product);

@@ -73,21 +73,21 @@ TEST_F(ProgramRoadsTest, UpdateDeviceCompilesWritesAndOpensTheUpdateDialog)
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank1.bin").size(), 2048);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 32768);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank1.bin").size(), 2048);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank2.bin").size(), 32768);
 }
 
 TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
 {
-    ASSERT_TRUE(writeAll(Project_Dir + "/bin/bank1.bin", "old"));
-    ASSERT_TRUE(writeAll(Project_Dir + "/NMEA_Send_Frames.xml",
+    ASSERT_TRUE(writeAll(configuration().Project_Dir + "/bin/bank1.bin", "old"));
+    ASSERT_TRUE(writeAll(configuration().Project_Dir + "/NMEA_Send_Frames.xml",
                          "<Receive_NMEA_2000><row PGN=\"127250\" SA=\"0\" FP=\"N\" TP_NByte=\"8\"/>"
                          "</Receive_NMEA_2000>"));
     const QStringList shown = refusedUpdateDevice();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("Priority")) << shown.first().toStdString();
-    EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
-    EXPECT_FALSE(QFileInfo::exists(Project_Dir + "/bin/bank2.bin"));
+    EXPECT_EQ(readAll(configuration().Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(configuration().Project_Dir + "/bin/bank2.bin"));
 }
 
 // Update Device holds the configuration's bin folder, and the workspace's job file where the
@@ -95,29 +95,29 @@ TEST_F(ProgramRoadsTest, FailingCompileWritesNothingAndOpensNoDialog)
 // for the user; where another run holds either, it says which and changes nothing.
 TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
 {
-    ASSERT_TRUE(writeAll(Project_Dir + "/bin/bank1.bin", "old"));
+    ASSERT_TRUE(writeAll(configuration().Project_Dir + "/bin/bank1.bin", "old"));
     {
-        BankFolderLock other(Project_Dir + "/bin");
+        BankFolderLock other(configuration().Project_Dir + "/bin");
         ASSERT_TRUE(other.lock(std::chrono::milliseconds(0), nullptr));
         EXPECT_EQ(refusedUpdateDevice(),
                   QStringList{QStringLiteral("Another compile or update is writing %1/bin "
                                              "(process %2).")
-                                  .arg(Project_Dir)
+                                  .arg(configuration().Project_Dir)
                                   .arg(QCoreApplication::applicationPid())});
-        EXPECT_EQ(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+        EXPECT_EQ(readAll(configuration().Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
     }
 
     // Let go once the bank files are written: the open dialog runs nothing yet.
     QString whileOpen = QStringLiteral("not opened");
-    WhenModalOpens onOpen([&whileOpen](QWidget *dialog) {
+    WhenModalOpens onOpen([this, &whileOpen](QWidget *dialog) {
         whileOpen.clear();
-        BankFolderLock other(Project_Dir + "/bin");
+        BankFolderLock other(configuration().Project_Dir + "/bin");
         other.lock(std::chrono::milliseconds(0), &whileOpen);
         dialog->close();
     });
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(whileOpen, QString());
-    EXPECT_NE(readAll(Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+    EXPECT_NE(readAll(configuration().Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
 }
 
 class ModbusMasterProgramRoadsTest : public ProgramRoadsTest
@@ -132,24 +132,25 @@ protected:
 TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceBesideAnotherUpdateInTheWorkspace)
 {
     QString besideIdle = QStringLiteral("not opened");
-    WhenModalOpens onOpen([&besideIdle](QWidget *dialog) {
+    WhenModalOpens onOpen([this, &besideIdle](QWidget *dialog) {
         besideIdle.clear();
         UpdateLock other;
-        other.lock(Product_Type, Exe_Dir, Project_Dir + "/bin", &besideIdle);
+        other.lock(state().context.product->type, workspace().Exe_Dir,
+                   configuration().Project_Dir + "/bin", &besideIdle);
         dialog->close();
     });
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(besideIdle, QString());
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
-    QDir(Project_Dir + "/bin").removeRecursively();
-    RunLock other(Exe_Dir + "/Ethernet_Update.xml.lock");
+    QDir(configuration().Project_Dir + "/bin").removeRecursively();
+    RunLock other(workspace().Exe_Dir + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(std::chrono::milliseconds(0), nullptr), RunLock::Result::Locked);
     EXPECT_EQ(refusedUpdateDevice(),
               QStringList{QStringLiteral("Another update is running in this workspace (process "
                                          "%1). Try again once it has ended.")
                               .arg(QCoreApplication::applicationPid())});
-    EXPECT_TRUE(QDir(Project_Dir + "/bin").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(configuration().Project_Dir + "/bin").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ProgramRoadsTest, StepButtonsOpenTheirWindows)
@@ -314,8 +315,8 @@ TEST_F(MBusProgramRoadsTest, NetworkEditorSettingsCountAndUpdate)
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(opened, "FBootTCP");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank2.bin").size(), 162);
-    EXPECT_EQ(QFileInfo(Project_Dir + "/bin/bank3.bin").size(), 0);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank2.bin").size(), 162);
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir + "/bin/bank3.bin").size(), 0);
 }
 
 // The steps of the SNMP, DMX and PROFIBUS gateways: their editors and exports.
@@ -344,9 +345,12 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         ASSERT_TRUE(dir.isValid());
         ProgramWindows program(dir.path(), *productInfo(c.type), assembleProgram);
         program.mainWindow()->show();
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Plant"));
-        openConfiguration("Plant");
-        ASSERT_TRUE(writeAll(File_ParGen,
+        ProgramState &state = program.state();
+        ASSERT_TRUE(QDir().mkpath(state.context.workspace.Projects_Dir + "/Plant"));
+        state.configuration = state.context.configurationNamed("Plant");
+        putStateInGlobals(state);
+        const Configuration &configuration = state.configuration;
+        ASSERT_TRUE(writeAll(configuration.File_ParGen,
                              "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"
                              "<PROFIBUS_SLAVE_NB_IN>8</PROFIBUS_SLAVE_NB_IN></Par_Gen>"));
         QString opened;
@@ -355,15 +359,14 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
             dialog->close();
         });
         if (c.file)
-            FileDialogs::queueFileName(Project_Dir + "/" + c.file);
+            FileDialogs::queueFileName(configuration.Project_Dir + "/" + c.file);
         QTest::mouseClick(program.mainWindow()->*c.button, Qt::LeftButton);
         if (c.window)
             EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, generousWaitMs));
         EXPECT_EQ(opened, c.window ? c.window : "");
         if (c.file)
-            EXPECT_TRUE(QFileInfo::exists(Project_Dir + "/" + c.file));
+            EXPECT_TRUE(QFileInfo::exists(configuration.Project_Dir + "/" + c.file));
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-        openConfiguration(QString());
     }
 }
 

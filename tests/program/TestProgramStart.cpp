@@ -100,22 +100,17 @@ QStringList snapshot(const QWidget *window)
 class ProgramStartTest : public ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
-        Product_Type = 7;
-    }
-
     // Starts the program with a configuration of its own files open.
     void start()
     {
         startProgram(7, assembleProgram);
-        if (!QDir(Projects_Dir + "/Boat").exists()) {
-            ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Boat/bin"));
+        if (!QDir(workspace().Projects_Dir + "/Boat").exists()) {
+            ASSERT_TRUE(QDir().mkpath(workspace().Projects_Dir + "/Boat/bin"));
             for (const char *file : {"ParGen.xml", "NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
-                ASSERT_NO_FATAL_FAILURE(copyFixture("nmea2000_rows", file, Projects_Dir + "/Boat"));
+                ASSERT_NO_FATAL_FAILURE(
+                    copyFixtureInto(workspace().Projects_Dir + "/Boat", "nmea2000_rows", file));
         }
-        openConfiguration("Boat");
+        openConfigurationNamed("Boat");
     }
 
     // A language in which every text differs from the one the program started with.

@@ -13,6 +13,7 @@
 #include "mbus_scan/MBusScanWriters.h"
 #include "shared/Errors.h"
 #include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/SharedRoutines.h"
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
@@ -152,9 +153,9 @@ QStringList parGenTypesOf(const QSet<QString> &elements)
     QStringList best;
     qsizetype bestShared = 0;
     qsizetype bestUnion = 1;
-    for (const int type : allProductTypes()) {
-        ScopedGlobals globals(type);
-        const QStringList names = parGenElementNames();
+    for (const ProductInfo &row : productRows()) {
+        const int type = row.type;
+        const QStringList names = parGenElementNames(type);
         qsizetype shared = 0;
         for (const QString &name : names)
             shared += elements.contains(name) ? 1 : 0;
@@ -250,10 +251,12 @@ struct Editor
     QString name;
     // The main window's button that opens it; empty: none (the file's product types).
     QString button;
-    std::function<QString()> savedPath; // empty for a product type without the file
-    QList<Slot> files;                  // the file it saves first
-    std::function<Outcome()> run;       // load and save as the editor's OK does
-    bool anyType = false;               // the same for every product type
+    // Where it saves in a configuration; empty for a product type without the file.
+    std::function<QString(const Configuration &)> savedPath;
+    QList<Slot> files; // the file it saves first
+    // Loads and saves as the editor's OK does, in the run's state.
+    std::function<Outcome(const ProgramState &)> run;
+    bool anyType = false; // the same for every product type
 };
 
 QString loadText(bool fileFound, bool complete, const QString &message)
@@ -289,15 +292,18 @@ Editor tableEditor(const char *name, const char *button, const char *fileName,
     return {
         .name = QLatin1String(name),
         .button = QLatin1String(button),
-        .savedPath = [make] { return stateInGlobals().configuration.*make().path; },
+        .savedPath =
+            [make](const Configuration &configuration) { return configuration.*make().path; },
         .files = {{QLatin1String(fileName), make().file.rootElement}, parGen},
         .run =
-            [make] {
+            [make](const ProgramState &state) {
                 const TableEditorSpec spec = make();
-                TableEditorCore core(spec.file, Product_Type);
-                const TableLoadResult load = core.load(stateInGlobals().configuration.*spec.path);
+                const int type = state.context.product->type;
+                const QString path = state.configuration.*spec.path;
+                TableEditorCore core(spec.file, type);
+                const TableLoadResult load = core.load(path);
                 QString error;
-                const bool saved = core.save(stateInGlobals().configuration.*spec.path, spec.version(Product_Type), &error);
+                const bool saved = core.save(path, spec.version(type), &error);
                 return Outcome{loadText(load), saveText(saved, error)};
             },
     };
@@ -306,7 +312,9 @@ Editor tableEditor(const char *name, const char *button, const char *fileName,
 Editor byteMapEditor(CanMapSide side)
 {
     const bool receive = side == CanMapSide::Receive;
-    const auto path = [receive] { return receive ? File_CAN_Rec_Info : File_CAN_Send_Info; };
+    const QString Configuration::*file =
+        receive ? &Configuration::File_CAN_Rec_Info : &Configuration::File_CAN_Send_Info;
+    const auto path = [file](const Configuration &configuration) { return configuration.*file; };
     const CanFrameTable frames = receive ? CanFrameTable::Receive : CanFrameTable::Send;
     return {
         .name = receive ? QStringLiteral("can_rec_info") : QStringLiteral("can_send_info"),
@@ -325,11 +333,12 @@ Editor byteMapEditor(CanMapSide side)
                 parGenBeside(),
             },
         .run =
-            [side, path] {
+            [side, path](const ProgramState &state) {
                 CanByteMap map(side);
                 const CanMapLoadResult load = map.load();
                 QString error;
-                const bool saved = map.save(path(), canTableVersion(Product_Type), &error);
+                const bool saved = map.save(path(state.configuration),
+                                            canTableVersion(state.context.product->type), &error);
                 return Outcome{loadText(true, load.complete, load.message), saveText(saved, error)};
             },
     };
@@ -340,7 +349,8 @@ Editor deviceNetOffsetsEditor()
     return {
         .name = QStringLiteral("dnet_offsets"),
         .button = QStringLiteral("Btn_DNet_Offset"),
-        .savedPath = [] { return File_DNETM_DefOff; },
+        .savedPath =
+            [](const Configuration &configuration) { return configuration.File_DNETM_DefOff; },
         .files =
             {
                 {QStringLiteral("DNETM_DefOff.xml"), QStringLiteral("Define_Offset")},
@@ -349,12 +359,13 @@ Editor deviceNetOffsetsEditor()
                 parGenBeside(),
             },
         .run =
-            [] {
+            [](const ProgramState &state) {
                 DeviceNetOffsets offsets;
                 const TableLoadResult load = offsets.load();
                 offsets.Save_Data_ByteIN_ByteOUT();
                 QString error;
-                const bool saved = offsets.save(File_DNETM_DefOff, deviceNetVersion(), &error);
+                const bool saved =
+                    offsets.save(state.configuration.File_DNETM_DefOff, deviceNetVersion(), &error);
                 return Outcome{loadText(load), saveText(saved, error)};
             },
     };
@@ -368,21 +379,23 @@ Editor mbusNetworkEditor()
     return {
         .name = QStringLiteral("mbus_network"),
         .button = QStringLiteral("Btn_MBus"),
-        .savedPath = [] { return File_M_Bus; },
+        .savedPath = [](const Configuration &configuration) { return configuration.File_M_Bus; },
         .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}, parGen},
         .run =
-            [] {
+            [](const ProgramState &state) {
+                const int type = state.context.product->type;
+                const Configuration &c = state.configuration;
                 QString settingsError;
                 const MBusEditorSettings settings =
-                    readMBusEditorSettings(Product_Type, File_ParGen, &settingsError);
-                const MBusNetworkLoad load = loadMBusNetwork(File_M_Bus, Product_Type);
+                    readMBusEditorSettings(type, c.File_ParGen, &settingsError);
+                const MBusNetworkLoad load = loadMBusNetwork(c.File_M_Bus, type);
                 QString text = loadText(load.fileFound, load.complete, load.message);
                 if (!settingsError.isEmpty())
                     text += QStringLiteral("; settings: ") + settingsError;
                 QString error;
-                const bool saved = saveMBusNetwork(load.nodes, Product_Type, settings,
-                                                   Calcola_Byte_Usati(load.nodes), File_M_Bus,
-                                                   File_ParGen, &error);
+                const bool saved =
+                    saveMBusNetwork(load.nodes, type, settings, Calcola_Byte_Usati(load.nodes),
+                                    c.File_M_Bus, c.File_ParGen, &error);
                 return Outcome{text, saveText(saved, error)};
             },
     };
@@ -414,14 +427,14 @@ Editor mbusScanEditor()
 {
     return {
         .name = QStringLiteral("mbus_scan_added"),
-        .savedPath = [] { return File_M_Bus; },
+        .savedPath = [](const Configuration &configuration) { return configuration.File_M_Bus; },
         .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}},
         .run =
-            [] {
+            [](const ProgramState &state) {
                 TSaveConfXML options;
                 options.Append = 1;
                 options.XML_Code_Dev = ScanDecode_Device_Code();
-                options.File_Name = File_M_Bus;
+                options.File_Name = state.configuration.File_M_Bus;
                 try {
                     const bool saved = Save_XML_Conf_Wired({scannedMeter()}, options, false);
                     return Outcome{QStringLiteral("-"), saved ? QStringLiteral("saved")
@@ -439,20 +452,21 @@ Editor parGenEditor()
     return {
         .name = QStringLiteral("par_gen"),
         .button = QStringLiteral("Btn_Prm_Gen"),
-        .savedPath = [] { return File_ParGen; },
+        .savedPath = [](const Configuration &configuration) { return configuration.File_ParGen; },
         .files = {{QStringLiteral("ParGen.xml"), parGenRoot}},
         .run =
-            [] {
+            [](const ProgramState &state) {
+                const QString &path = state.configuration.File_ParGen;
                 ParGenValues values;
                 QString error;
-                const ParGenLoad load = loadParGenFile(File_ParGen, values, &error);
+                const ParGenLoad load = loadParGenFile(path, values, &error);
                 QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
                                : load == ParGenLoad::NoFile ? QStringLiteral("no file")
                                                             : QStringLiteral("broken");
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved = saveParGenFile(File_ParGen, values, &saveError);
+                const bool saved = saveParGenFile(path, values, &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };
@@ -463,13 +477,18 @@ Editor settingsEditor()
 {
     return {
         .name = QStringLiteral("settings"),
-        .savedPath = [] { return settingsFilePath(); },
+        // Beside the program, which is where the configuration is in each case.
+        .savedPath =
+            [](const Configuration &configuration) {
+                return configuration.Project_Dir + QStringLiteral("/Tessaline.xml");
+            },
         .files = {{QStringLiteral("Tessaline.xml"), QStringLiteral("Conf_Settings")}},
         .run =
-            [] {
-                readSettingsFile();
+            [](const ProgramState &state) {
+                const QString path = settingsFilePath(state.context.workspace);
+                const ProgramSettings settings = readSettings(path).value_or(defaultSettings());
                 QString error;
-                const bool saved = writeSettingsFile(&error);
+                const bool saved = writeSettingsFile(state.context.workspace, settings, &error);
                 return Outcome{QStringLiteral("-"), saveText(saved, error)};
             },
         .anyType = true,
@@ -542,17 +561,31 @@ const QList<Editor> &editors()
     return list;
 }
 
+// The state of a run of the type with its workspace and its configuration in one folder,
+// which the windows that still read the globals see as well.
+ProgramState roundTripState(const ProductInfo &row, const QString &dir)
+{
+    ProgramState state;
+    state.context.product = &row;
+    state.context.workspace = workspaceAt(dir);
+    state.context.settings = defaultSettings();
+    state.configuration = configurationAt(&row, QStringLiteral("round_trip"), dir);
+    putStateInGlobals(state);
+    return state;
+}
+
 // The product types whose main window opens the editor on a file of their configuration.
 QStringList editorTypes(const Editor &editor)
 {
     if (editor.anyType)
         return {typeText(-1)};
     QStringList types;
-    for (const int type : allProductTypes()) {
-        ScopedGlobals globals(type);
-        Project_Dir = QStringLiteral("/configuration");
-        Set_Files();
-        if (editor.savedPath().isEmpty())
+    for (const ProductInfo &row : productRows()) {
+        const int type = row.type;
+        // The specs are made while the globals hold a configuration of the type, as in a run.
+        ScopedGlobals globals;
+        const ProgramState state = roundTripState(row, QStringLiteral("/configuration"));
+        if (editor.savedPath(state.configuration).isEmpty())
             continue;
         bool opened = editor.button.isEmpty();
         for (const QStringList &step : stepButtons(type))
@@ -673,11 +706,9 @@ Capture runCase(const Editor &editor, const Case &c, const QString &type)
 {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
-    ScopedGlobals globals(type == typeText(-1) ? allProductTypes().first() : type.toInt());
-    Exe_Dir = dir.path();
-    Project_Name = QStringLiteral("round_trip");
-    Project_Dir = dir.path();
-    Set_Files();
+    ScopedGlobals globals;
+    const ProgramState state = roundTripState(
+        type == typeText(-1) ? productRows().first() : *productInfo(type.toInt()), dir.path());
     EXPECT_TRUE(writeAll(dir.filePath(c.fileName), c.fixture->bytes));
     for (const auto &[fileName, fixture] : c.beside)
         EXPECT_TRUE(writeAll(dir.filePath(fileName), fixture->bytes));
@@ -686,7 +717,7 @@ Capture runCase(const Editor &editor, const Case &c, const QString &type)
     for (const QString &file : files)
         before.insert(file, inodeOf(dir.filePath(file)));
 
-    const Outcome outcome = editor.run();
+    const Outcome outcome = editor.run(state);
 
     // Every file is written whole, through a new file put in the old one's place.
     Capture run;

@@ -337,10 +337,7 @@ TEST_F(WindowMannersTest, EscapeAndTheCloseBoxAskBeforeAChangedEditorDropsItsEdi
             startProgram(c.type, assembleProgram);
             startedType = c.type;
             const QString name = QStringLiteral("Plant%1").arg(c.type);
-            ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
-            openConfiguration(name);
-            // The editors read the run's state, which the main window holds.
-            mainWindow()->state() = stateInGlobals();
+            ASSERT_NO_FATAL_FAILURE(openNewConfiguration(name));
             if (c.fixture)
                 ASSERT_NO_FATAL_FAILURE(copyFixture(c.fixture));
         }
@@ -353,7 +350,7 @@ TEST_F(WindowMannersTest, EscapeAndTheCloseBoxAskBeforeAChangedEditorDropsItsEdi
                                  .arg(c.window, way == Way::Escape ? "Escape" : "close box",
                                       changed ? "changed" : "unchanged")
                                  .toStdString());
-                const QMap<QString, QByteArray> before = filesIn(Project_Dir);
+                const QMap<QString, QByteArray> before = filesIn(configuration().Project_Dir);
                 if (auto *snmp = qobject_cast<TFSNMP_Trap_Access_MBus *>(editor))
                     snmp->setRows({QStringList(13, QString())});
                 ASSERT_NO_FATAL_FAILURE(showActive(*editor));
@@ -374,7 +371,7 @@ TEST_F(WindowMannersTest, EscapeAndTheCloseBoxAskBeforeAChangedEditorDropsItsEdi
                 EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->isVisible(); }, generousWaitMs));
                 EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
                 EXPECT_EQ(qobject_cast<QDialog *>(editor)->result(), QDialog::Rejected);
-                EXPECT_EQ(filesIn(Project_Dir), before);
+                EXPECT_EQ(filesIn(configuration().Project_Dir), before);
                 editor->hide();
             }
         }
@@ -496,12 +493,12 @@ TEST_F(WindowMannersTest, EnterPressesTheDefaultButtonOrTheOneWithTheFocus)
         EXPECT_EQ(dialog->result(), c.result);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
         if (dialog == window("FParGen") && c.result == QDialog::Accepted)
-            EXPECT_TRUE(QFileInfo::exists(File_ParGen));
+            EXPECT_TRUE(QFileInfo::exists(configuration().File_ParGen));
         dialog->hide();
     }
 
     // Enter in Open Configuration's list opens the configuration chosen.
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Harbour/bin"));
+    ASSERT_TRUE(QDir().mkpath(workspace().Projects_Dir + "/Harbour/bin"));
     WhenModalOpens onOpen([](QWidget *dialog) {
         auto *list = dialog->findChild<QListWidget *>("ListBox1");
         const QList<QListWidgetItem *> found = list->findItems("Harbour", Qt::MatchExactly);
@@ -515,7 +512,7 @@ TEST_F(WindowMannersTest, EnterPressesTheDefaultButtonOrTheOneWithTheFocus)
     });
     click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_TRUE(onOpen.fired());
-    EXPECT_EQ(QFileInfo(Project_Dir).fileName(), "Harbour");
+    EXPECT_EQ(QFileInfo(configuration().Project_Dir).fileName(), "Harbour");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -45,8 +45,9 @@ private:
 template <typename Window> class TextsLogged : public Window
 {
 public:
-    explicit TextsLogged(std::shared_ptr<FakeLog> log)
-        : m_log(std::move(log))
+    TextsLogged(ProgramState &state, std::shared_ptr<FakeLog> log)
+        : Window(state)
+        , m_log(std::move(log))
     {
     }
     void Set_Lang() override
@@ -63,9 +64,9 @@ private:
 inline ShellParts shellOnlyParts(ProgramWindows &windows)
 {
     return ShellParts{
-        .FNew_Project = windows.create<TFNew_Project>("FNew_Project"),
-        .FOpenConf = windows.create<TFOpenConf>("FOpenConf"),
-        .FAbout = windows.create<TFAbout>("FAbout"),
+        .FNew_Project = windows.create<TFNew_Project>("FNew_Project", windows.state()),
+        .FOpenConf = windows.create<TFOpenConf>("FOpenConf", windows.state()),
+        .FAbout = windows.create<TFAbout>("FAbout", windows.state()),
         .FParGen = nullptr,
         .FBootTCP = nullptr,
         .F_Rec_Info = nullptr,
@@ -85,7 +86,7 @@ inline ShellParts shellOnlyParts(ProgramWindows &windows)
         .FSet_SDO_Server_Access = nullptr,
         .FMeter_Bus = nullptr,
         .FNewIDNode = nullptr,
-        .FSoftOptions = windows.create<TFSoftOptions>("FSoftOptions"),
+        .FSoftOptions = windows.create<TFSoftOptions>("FSoftOptions", windows.state()),
         .FModbus_TCP_Master_Set_Access = nullptr,
         .FAdvanceFunctions = nullptr,
         .FDMXDefVal = nullptr,
@@ -119,9 +120,10 @@ inline ShellParts fakeParts(ProgramWindows &windows, const std::shared_ptr<FakeL
         return [log, name](QWidget *) { log->opened.append(QLatin1String(name)); };
     };
     return ShellParts{
-        .FNew_Project = windows.create<TextsLogged<TFNew_Project>>("FNew_Project", log),
-        .FOpenConf = windows.create<TextsLogged<TFOpenConf>>("FOpenConf", log),
-        .FAbout = windows.create<TFAbout>("FAbout"),
+        .FNew_Project =
+            windows.create<TextsLogged<TFNew_Project>>("FNew_Project", windows.state(), log),
+        .FOpenConf = windows.create<TextsLogged<TFOpenConf>>("FOpenConf", windows.state(), log),
+        .FAbout = windows.create<TFAbout>("FAbout", windows.state()),
         .FParGen = fake("FParGen"),
         .FBootTCP = fake("FBootTCP"),
         .F_Rec_Info = fake("F_Rec_Info"),
@@ -141,7 +143,8 @@ inline ShellParts fakeParts(ProgramWindows &windows, const std::shared_ptr<FakeL
         .FSet_SDO_Server_Access = fake("FSet_SDO_Server_Access"),
         .FMeter_Bus = fake("FMeter_Bus"),
         .FNewIDNode = fake("FNewIDNode"),
-        .FSoftOptions = windows.create<TextsLogged<TFSoftOptions>>("FSoftOptions", log),
+        .FSoftOptions =
+            windows.create<TextsLogged<TFSoftOptions>>("FSoftOptions", windows.state(), log),
         .FModbus_TCP_Master_Set_Access = fake("FModbus_TCP_Master_Set_Access"),
         .FAdvanceFunctions = fake("FAdvanceFunctions"),
         .FDMXDefVal = fake("FDMXDefVal"),
@@ -157,8 +160,8 @@ inline ShellParts fakeParts(ProgramWindows &windows, const std::shared_ptr<FakeL
         .Compile_Project = operation("Compile_Project"),
         .Write_Bank_Files = operation("Write_Bank_Files"),
         .PROFINET_XML = operation("PROFINET_XML"),
-        .Write_EDS_File =
-            [log](QWidget *, const QString &) { log->opened.append("Write_EDS_File"); },
+        .Write_EDS_File = [log](QWidget *,
+                                const QString &) { log->opened.append("Write_EDS_File"); },
         .Create_GSD_File = operation("Create_GSD_File"),
         .Create_MIB_File = operation("Create_MIB_File"),
         .Scan_Decode = operation("Scan_Decode"),

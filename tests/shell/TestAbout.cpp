@@ -1,13 +1,12 @@
 #include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shell/TFAbout.h"
-#include "shared/ULanguage.h"
 #include "shell/WebBrowser.h"
 #include "shell/WebSettings.h"
 
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
-#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -16,21 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The code of each product's manual; the editions have none.
-const QHash<int, QString> manualCodes = {
-    {0, "DOC-PnCan"},     {1, "DOC-PnDnetM"},    {2, "DOC-PnDnetS"},   {3, "DOC-PnPbusS"},
-    {4, "DOC-PnModM"},    {5, "DOC-PnModS"},     {6, "DOC-PnSae"},     {7, "DOC-PnNmea"},
-    {8, "DOC-PnCopen"},   {9, "DOC-PnSer"},      {10, "DOC-PnMbus"},   {11, "DOC-PnMtcpM"},
-    {12, "DOC-PnMtcpS"},  {13, "DOC-PnEip"},     {14, "DOC-PnSaeB"},   {15, "DOC-CanSnmp"},
-    {16, "DOC-ModSSnmp"}, {17, "DOC-MtcpSSnmp"}, {18, "DOC-ModMSnmp"}, {19, "DOC-MtcpMSnmp"},
-    {20, "DOC-PnSnmp"},   {21, "DOC-MbusSnmp"},  {22, "DOC-DmxPn"},    {23, "DOC-PbusSSnmp"},
-    {24, "DOC-PnCopenB"}, {25, "DOC-PnModMB"},   {26, "DOC-PnModSB"},  {27, "DOC-PnCanB"},
-    {28, "DOC-PnNmeaB"},  {29, "DOC-DmxPnB"},    {30, "DOC-ModMSnmpB"}, {31, "DOC-EthPn"},
-    {32, "DOC-SaeSnmp"},  {33, "DOC-CopenSnmp"}, {34, "DOC-CanSnmpB"},
-    // Type 35 has no manual code of the maker's; ours follows the model code.
-    {35, "DOC-SnmpEip"},
-};
 
 class AboutTest : public GlobalsTest
 {
@@ -55,28 +39,33 @@ protected:
                 about.Label3->text(), about.Label10->text(), about.Label8->text(),
                 about.Label12->text()};
     }
+
+    // The About window shows the product of the state it is handed.
+    ProgramState m_state;
 };
 
 TEST_F(AboutTest, ShowsTheProductOfEveryType)
 {
-    TFAbout about;
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        Product_Type = type;
+    TFAbout about(m_state);
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        m_state.context.product = &row;
         about.show();
-        const ProductInfo *product = productInfo(type);
-        const QString document = manualCodes.value(type);
-        EXPECT_EQ(texts(about),
-                  (QStringList{"Software Tessaline ", QString::fromLatin1(product->swDesc),
-                               "Software Code : ", QString::fromLatin1(product->swCode), "Version :",
-                               QString::fromLatin1(product->version), "Document Code :", document}));
+        const QString code = QString::fromLatin1(row.swCode);
+        const bool maker = row.brand == ProductBrand::Maker;
+        // The maker's manual follows its model code; the editions have none.
+        ASSERT_TRUE(!maker || code.startsWith("CFG-"));
+        const QString document = maker ? "DOC-" + code.mid(4) : QString();
+        EXPECT_EQ(texts(about), (QStringList{"Software Tessaline ", QString::fromLatin1(row.swDesc),
+                                             "Software Code : ", code,
+                                             "Version :", QString::fromLatin1(row.version),
+                                             "Document Code :", document}));
         EXPECT_EQ(about.size(), QSize(406, 148));
         EXPECT_EQ(about.windowTitle(), "About...");
-        const bool maker = type <= 35;
         EXPECT_EQ(about.Image2->isVisible(), maker);
         EXPECT_EQ(about.Label4->isVisible(), maker);
-        EXPECT_EQ(about.I_ZV->isVisible(), type == 1018);
-        EXPECT_EQ(about.I_QRM->isVisible(), type == 2004);
+        EXPECT_EQ(about.I_ZV->isVisible(), row.brand == ProductBrand::Zelvanto);
+        EXPECT_EQ(about.I_QRM->isVisible(), row.brand == ProductBrand::Quorrim);
         about.hide();
     }
 }
@@ -94,10 +83,10 @@ TEST_F(AboutTest, ExplicitRows)
         {1018, {"Modbus Master / SNMP - Converter", "KVT-MSA Station", "1.700", ""}},
         {2004, {"PROFINET / Modbus Master - Converter", "XL-NW193MDT-311913", "1.815", ""}},
     };
-    TFAbout about;
+    TFAbout about(m_state);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        Product_Type = c.type;
+        m_state.context.product = productInfo(c.type);
         // Twice: the content does not depend on an earlier showing.
         for (int round = 0; round < 2; ++round) {
             about.show();
@@ -123,11 +112,11 @@ TEST_F(AboutTest, EditionLogosAreDecoded)
         {1018, "I_ZV", ":/logos/zelvanto.png", "png"},
         {2004, "I_QRM", ":/logos/quorrim.jpg", "jpeg"},
     };
-    TFAbout about;
+    TFAbout about(m_state);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(QImageReader(c.resource).format(), c.format);
-        Product_Type = c.type;
+        m_state.context.product = productInfo(c.type);
         about.show();
         auto *picture = about.findChild<QLabel *>(c.picture);
         ASSERT_NE(picture, nullptr);
@@ -144,7 +133,7 @@ TEST_F(AboutTest, EditionLogosAreDecoded)
     if (qEnvironmentVariableIsSet("TESSALINE_SNAPSHOT_DIR")) {
         // With the built-in address, which is longer than the test's.
         resetWebSettings();
-        Product_Type = 7;
+        m_state.context.product = productInfo(7);
         about.show();
         about.grab().save(qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR") + "/about_default_site.png");
         about.hide();
@@ -157,8 +146,8 @@ TEST_F(AboutTest, EditionLogosAreDecoded)
 
 TEST_F(AboutTest, WebAddressOpensTheProductPage)
 {
-    TFAbout about;
-    Product_Type = 7;
+    TFAbout about(m_state);
+    m_state.context.product = productInfo(7);
     about.show();
     EXPECT_EQ(about.Label4->text(), "www.example.test");
     EXPECT_EQ(about.Label4->pos(), QPoint(297, 131));
@@ -169,7 +158,7 @@ TEST_F(AboutTest, WebAddressOpensTheProductPage)
     about.hide();
 
     // The editions open no page of the maker, not even where its logo would be.
-    Product_Type = 1018;
+    m_state.context.product = productInfo(1018);
     about.show();
     QTest::mouseClick(about.I_ZV, Qt::LeftButton);
     about.Label4Click();

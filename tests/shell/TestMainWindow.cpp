@@ -11,6 +11,7 @@
 #include "shell/TFTessalineFirmWare.h"
 
 #include "ModalHelper.h"
+#include "ProductTypes.h"
 #include "ProgramFixture.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
@@ -32,15 +33,20 @@ namespace {
 class MainWindowTest : public ProgramFixture
 {
 protected:
+    void start(const ProductInfo &row, const ProgramWindows::Assembly &assemble = shellOnlyParts)
+    {
+        startProgram(row, assemble);
+    }
     void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
         startProgram(type, assemble);
     }
     // Every subsystem window a fake and every operation logging to m_log.
-    void startWithFakes(int type, const std::function<void(ShellParts &)> &adjust = {})
+    void startWithFakes(const ProductInfo &row,
+                        const std::function<void(ShellParts &)> &adjust = {})
     {
         m_log = std::make_shared<FakeLog>();
-        start(type, [this, &adjust](ProgramWindows &windows) {
+        start(row, [this, &adjust](ProgramWindows &windows) {
             ShellParts parts = fakeParts(windows, m_log);
             if (adjust)
                 adjust(parts);
@@ -58,6 +64,12 @@ protected:
         return main()->findChild<QLabel *>(QLatin1String(name))->text();
     }
 
+    void startWithFakes(int type, const std::function<void(ShellParts &)> &adjust = {})
+    {
+        ASSERT_NE(productInfo(type), nullptr);
+        startWithFakes(*productInfo(type), adjust);
+    }
+
     std::shared_ptr<FakeLog> m_log;
 };
 
@@ -65,9 +77,9 @@ protected:
 // language gives it a text (the steps beyond the language file's keep their built-in one).
 TEST_F(MainWindowTest, LabelsFitTheirTexts)
 {
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        start(type);
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        start(row);
         for (QLabel *label : main()->findChildren<QLabel *>()) {
             if (label->isVisible() && !label->text().isEmpty())
                 EXPECT_GE(label->width(), label->sizeHint().width())
@@ -113,12 +125,13 @@ TEST_F(MainWindowTest, TypeSevenWindow)
 
 TEST_F(MainWindowTest, EveryTypeIsLaidOutAsItsTableSays)
 {
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        start(type);
-        const MainWindowLayout layout = mainWindowLayout(type);
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        start(row);
+        const MainWindowLayout layout = mainWindowLayout(row.type);
         EXPECT_EQ(main()->size(), layout.clientSize);
-        EXPECT_EQ(main()->windowTitle(), QString::fromLatin1(productInfo(type)->mainTitle));
+        EXPECT_EQ(main()->windowTitle(), QString::fromLatin1(row.mainTitle));
+        EXPECT_EQ(label("L_SW_Code"), QString::fromLatin1(row.swCode));
         for (const ControlPlacement &c : layout.controls) {
             auto *widget = main()->findChild<QWidget *>(c.name);
             ASSERT_NE(widget, nullptr) << c.name.toStdString();
@@ -141,13 +154,14 @@ TEST_F(MainWindowTest, EveryTypeIsLaidOutAsItsTableSays)
 
 TEST_F(MainWindowTest, ConfigurationButtonsRefuseWhileNoneIsOpen)
 {
-    for (int type : {7, 8, 10, 33}) {
-        SCOPED_TRACE(type);
-        start(type);
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        start(row);
         for (QPushButton *b : main()->findChildren<QPushButton *>()) {
             const QString name = b->objectName();
-            if (!b->isVisible() || name == "Btn_New" || name == "Btn_Open" || name == "Btn_Info" ||
-                name == "Btn_Opz" || name == "Btn_Close")
+            // A disabled button takes no click (the SNMP buttons without the variable map).
+            if (!b->isVisible() || !b->isEnabled() || name == "Btn_New" || name == "Btn_Open" ||
+                name == "Btn_Info" || name == "Btn_Opz" || name == "Btn_Close")
                 continue;
             QTest::mouseClick(b, Qt::LeftButton);
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"Error! Project not Valid"})
@@ -159,9 +173,10 @@ TEST_F(MainWindowTest, ConfigurationButtonsRefuseWhileNoneIsOpen)
 TEST_F(MainWindowTest, NewRefusesBadNames)
 {
     start(7);
-    ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/Existing"));
+    const QString projects = workspace().Projects_Dir;
+    ASSERT_TRUE(QDir().mkpath(projects + "/Existing"));
     // A plain file of that name is no configuration folder: creating the folder fails.
-    ASSERT_TRUE(writeAll(Projects_Dir + "/AFile", "x"));
+    ASSERT_TRUE(writeAll(projects + "/AFile", "x"));
     struct Case
     {
         const char *name;
@@ -191,12 +206,11 @@ TEST_F(MainWindowTest, NewRefusesBadNames)
         });
         click(&TFTessalineFirmWare::Btn_New);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.message});
-        EXPECT_EQ(Project_Dir, "");
+        EXPECT_FALSE(configuration().isOpen());
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Outside")));
-    EXPECT_EQ(QDir(Projects_Dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList{"Existing"});
-    EXPECT_EQ(readAll(Projects_Dir + "/AFile"), QByteArray("x"));
+    EXPECT_EQ(QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Existing"});
+    EXPECT_EQ(readAll(projects + "/AFile"), QByteArray("x"));
 }
 
 TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
@@ -209,23 +223,27 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
     });
     click(&TFTessalineFirmWare::Btn_New);
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
-    EXPECT_TRUE(QFileInfo(Projects_Dir + "/Plant 1/bin").isDir());
-    EXPECT_EQ(Project_Name, "Plant 1");
-    EXPECT_EQ(Project_Dir, Projects_Dir + "/Plant 1");
-    EXPECT_EQ(File_NMEA_Rec_Frames, Projects_Dir + "/Plant 1/NMEA_Rec_Frames.xml");
+    const QString projects = workspace().Projects_Dir;
+    EXPECT_TRUE(QFileInfo(projects + "/Plant 1/bin").isDir());
+    EXPECT_EQ(configuration(), state().context.configurationNamed("Plant 1"));
+    EXPECT_EQ(configuration().Project_Dir, projects + "/Plant 1");
+    EXPECT_EQ(configuration().File_NMEA_Rec_Frames, projects + "/Plant 1/NMEA_Rec_Frames.xml");
     EXPECT_EQ(label("L_Name_Conf"), "Opened Configuration of the Converter : ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Plant 1");
+    // The windows that still read the globals see it too (goes with the globals).
+    EXPECT_EQ(stateInGlobals().configuration, configuration());
     // Nothing but the bin folder is written until an editor saves.
-    EXPECT_EQ(QDir(Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(configuration().Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"bin"});
 }
 
 TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
 {
     start(7);
+    const QString projects = workspace().Projects_Dir;
     for (const char *name : {"beta", "Alpha", "gamma"})
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name));
-    ASSERT_TRUE(writeAll(Projects_Dir + "/not_a_folder.xml", "x"));
+        ASSERT_TRUE(QDir().mkpath(projects + "/" + name));
+    ASSERT_TRUE(writeAll(projects + "/not_a_folder.xml", "x"));
     auto *dialog = main()->parts().FOpenConf.get();
     ASSERT_NE(dialog, nullptr);
     QStringList listed;
@@ -239,18 +257,18 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
     });
     click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_EQ(listed, (QStringList{"Alpha", "beta", "gamma"}));
-    EXPECT_EQ(Project_Name, "gamma");
-    EXPECT_EQ(Project_Dir, Projects_Dir + "/gamma");
+    EXPECT_EQ(configuration().Project_Name, "gamma");
+    EXPECT_EQ(configuration().Project_Dir, projects + "/gamma");
     EXPECT_EQ(label("L_Name_Conf_L2"), "gamma");
 
     // The open configuration is preselected, ignoring letter case.
-    Project_Dir = Projects_Dir + "/BETA";
+    state().configuration.Project_Dir = projects + "/BETA";
     WhenModalOpens onOpen4([dialog](QWidget *) {
         EXPECT_EQ(dialog->ListBox1->currentItem()->text(), "beta");
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
     click(&TFTessalineFirmWare::Btn_Open);
-    EXPECT_EQ(Project_Name, "beta");
+    EXPECT_EQ(configuration().Project_Name, "beta");
 
     // Cancel changes nothing.
     WhenModalOpens onOpen5([dialog](QWidget *) {
@@ -258,7 +276,7 @@ TEST_F(MainWindowTest, OpenListsAndOpensAConfiguration)
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
     click(&TFTessalineFirmWare::Btn_Open);
-    EXPECT_EQ(Project_Name, "beta");
+    EXPECT_EQ(configuration().Project_Name, "beta");
 }
 
 TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
@@ -270,7 +288,7 @@ TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNoneOpen)
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
     click(&TFTessalineFirmWare::Btn_Open);
-    EXPECT_EQ(Project_Dir, "");
+    EXPECT_FALSE(configuration().isOpen());
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
 }
 
@@ -278,29 +296,50 @@ TEST_F(MainWindowTest, RestartReopensTheRememberedConfiguration)
 {
     start(7);
     ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-    Last_IP_Address = "10.1.2.3";
+    state().context.settings.Last_IP_Address = "10.1.2.3";
     main()->close();
     const QByteArray settings = readAll(m_dir.filePath("Tessaline.xml"));
     EXPECT_TRUE(settings.contains("<projectname>Plant</projectname>"));
     EXPECT_TRUE(settings.contains("<ipaddress>10.1.2.3</ipaddress>"));
 
-    Project_Dir.clear();
-    Project_Name.clear();
+    const QString projects = workspace().Projects_Dir;
     start(7);
-    EXPECT_EQ(Project_Dir, Projects_Dir + "/Plant");
+    EXPECT_EQ(configuration(), state().context.configurationNamed("Plant"));
     EXPECT_EQ(label("L_Name_Conf_L2"), "Plant");
-    EXPECT_EQ(File_ParGen, Projects_Dir + "/Plant/ParGen.xml");
+    EXPECT_EQ(configuration().File_ParGen, projects + "/Plant/ParGen.xml");
+    EXPECT_EQ(state().context.settings.Last_IP_Address, "10.1.2.3");
 
     // A remembered folder that is gone leaves none open, and the name is kept.
     m_program.reset();
-    ASSERT_TRUE(QDir(Projects_Dir + "/Plant").removeRecursively());
+    ASSERT_TRUE(QDir(projects + "/Plant").removeRecursively());
     start(7);
-    EXPECT_EQ(Project_Dir, "");
-    EXPECT_EQ(File_ParGen, "");
+    EXPECT_FALSE(configuration().isOpen());
+    EXPECT_EQ(configuration().File_ParGen, "");
     EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
     main()->close();
     EXPECT_TRUE(
         readAll(m_dir.filePath("Tessaline.xml")).contains("<projectname>Plant</projectname>"));
+}
+
+// A remembered name that is no single folder name opens nothing, not even a folder that
+// exists where it points; the settings go on remembering it as it was.
+TEST_F(MainWindowTest, RestartOpensNoFolderOutsideTheProjects)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Outside")));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/a/b")));
+    for (const char *name : {"../Outside", "a/b", "..", "."}) {
+        SCOPED_TRACE(name);
+        const QByteArray remembered = "<projectname>" + QByteArray(name) + "</projectname>";
+        ASSERT_TRUE(
+            writeAll(m_dir.filePath("Tessaline.xml"),
+                     "<Conf_Settings><lastproj>" + remembered + "</lastproj></Conf_Settings>"));
+        start(7);
+        EXPECT_FALSE(configuration().isOpen());
+        EXPECT_EQ(configuration().File_ParGen, "");
+        EXPECT_EQ(label("L_Name_Conf"), "None Configuration Opened ");
+        main()->close();
+        EXPECT_TRUE(readAll(m_dir.filePath("Tessaline.xml")).contains(remembered));
+    }
 }
 
 TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)
@@ -316,12 +355,13 @@ TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)
 TEST_F(MainWindowTest, LanguageChangeReachesEveryWindow)
 {
     start(7);
-    ASSERT_TRUE(writeAll(Language_Dir + "/Deutsch.lng",
+    ASSERT_TRUE(writeAll(workspace().Language_Dir + "/Deutsch.lng",
                          "STR17 = Neue Konfiguration\r\nSTR31 = NMEA empfangen\r\n"
                          "STR38 = Neue Konfiguration anlegen\r\nSTR46 = Konfiguration oeffnen\r\n"
                          "STR9 = Keine Konfiguration\r\nSTR12 = Informationen\r\n"));
-    Language_Name = "Deutsch";
-    installUiTexts(languageTexts(Language_Dir, Language_Name));
+    QString language = "Deutsch";
+    state().context.UI_Texts = languageTexts(state().context.workspace.Language_Dir, language);
+    installUiTexts(state().context.UI_Texts);
     main()->Change_Language();
     EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
     EXPECT_EQ(main()->Btn_NMEA_Rec_Frame->text(), "NMEA empfangen");
@@ -357,37 +397,55 @@ TEST_F(MainWindowTest, FailingCompileShowsItsMessageAndNoUpdateDialog)
 
 TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
 {
+    // The gateways whose polls name the SNMP objects read SNMP_MapType; of them, the agent
+    // that only has the dynamic map always enables. The agents whose map the user chooses
+    // read SNMP_MAP.
+    const auto mapTypeAgents = [](SnmpMapChoice map) {
+        return productTypesWhere([map](const ProductInfo &row) {
+            return snmpButtonsSource(row.type) == SnmpButtonsSource::MapType &&
+                   row.snmpAgent->map == map;
+        });
+    };
+    const QList<int> mapType = mapTypeAgents(SnmpMapChoice::MapType);
+    const QList<int> dynamicOnly = mapTypeAgents(SnmpMapChoice::DynamicOnly);
+    const QList<int> mapElement = productTypesWhere([](const ProductInfo &row) {
+        return snmpButtonsSource(row.type) == SnmpButtonsSource::Map;
+    });
+    ASSERT_FALSE(mapType.isEmpty());
+    ASSERT_FALSE(dynamicOnly.isEmpty());
+    ASSERT_FALSE(mapElement.isEmpty());
     struct Case
     {
-        int type;
+        const QList<int> &types;
         const char *parGen; // nullptr: no file
         bool enabled;
     };
     const Case cases[] = {
-        {18, nullptr, true},
-        {18, "<Par_Gen/>", false},
-        {18, "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>", true},
-        {19, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", false},
-        {19, "<Par_Gen><SNMP_MapType>x</SNMP_MapType></Par_Gen>", false},
-        {30, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", true},
-        {21, nullptr, false},
-        {21, "<Par_Gen><SNMP_MAP> variable </SNMP_MAP></Par_Gen>", true},
-        {21, "<Par_Gen><SNMP_MAP>Fixed</SNMP_MAP></Par_Gen>", false},
+        {mapType, nullptr, true},
+        {mapType, "<Par_Gen/>", false},
+        {mapType, "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>", true},
+        {mapType, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", false},
+        {mapType, "<Par_Gen><SNMP_MapType>x</SNMP_MapType></Par_Gen>", false},
+        {dynamicOnly, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>", true},
+        {mapElement, nullptr, false},
+        {mapElement, "<Par_Gen><SNMP_MAP> variable </SNMP_MAP></Par_Gen>", true},
+        {mapElement, "<Par_Gen><SNMP_MAP>Fixed</SNMP_MAP></Par_Gen>", false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " " << (c.parGen ? c.parGen : "(none)"));
-        Product_Type = c.type;
-        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
-        QFile::remove(m_dir.filePath("PROJECTS/Plant/ParGen.xml"));
-        if (c.parGen) {
-            ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), c.parGen));
+        for (int type : c.types) {
+            SCOPED_TRACE(testing::Message() << type << " " << (c.parGen ? c.parGen : "(none)"));
+            ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
+            QFile::remove(m_dir.filePath("PROJECTS/Plant/ParGen.xml"));
+            if (c.parGen) {
+                ASSERT_TRUE(writeAll(m_dir.filePath("PROJECTS/Plant/ParGen.xml"), c.parGen));
+            }
+            ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
+                                 "<Conf_Settings><lastproj><projectname>Plant<"
+                                 "/projectname></lastproj></Conf_Settings>"));
+            start(type);
+            EXPECT_EQ(main()->Btn_SNMP_Trap->isEnabled(), c.enabled);
+            EXPECT_EQ(main()->Btn_SNMP_MIB->isEnabled(), c.enabled);
         }
-        ASSERT_TRUE(
-            writeAll(m_dir.filePath("Tessaline.xml"), "<Conf_Settings><lastproj><projectname>Plant<"
-                                                      "/projectname></lastproj></Conf_Settings>"));
-        start(c.type);
-        EXPECT_EQ(main()->Btn_SNMP_Trap->isEnabled(), c.enabled);
-        EXPECT_EQ(main()->Btn_SNMP_MIB->isEnabled(), c.enabled);
     }
 }
 
@@ -398,7 +456,9 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
     ASSERT_TRUE(writeAll(
         m_dir.filePath("Tessaline.xml"),
         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
-    start(18);
+    start(productTypesWhere([](const ProductInfo &row) {
+              return snmpButtonsSource(row.type) == SnmpButtonsSource::MapType;
+          }).first());
     EXPECT_TRUE(main()->isVisible());
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -437,7 +497,7 @@ QString expectedRoute(const QString &button, int type)
         {"Btn_CreateBin", "Compile_Project Write_Bank_Files FBootTCP"},
     };
     if (button == "Btn_ModM_SetAccess")
-        return type == 11 || type == 19 ? "FModbus_TCP_Master_Set_Access" : "FSetAccess";
+        return pollsOverModbusTcp(type) ? "FModbus_TCP_Master_Set_Access" : "FSetAccess";
     return routes.value(button, "(nothing)");
 }
 
@@ -450,23 +510,24 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
     };
     const Mode modes[] = {{"wired to fakes", true}, {"absent", false}};
     for (const Mode &mode : modes) {
-        for (int type : allProductTypes()) {
-            SCOPED_TRACE(testing::Message() << mode.name << " " << type);
+        for (const ProductInfo &row : productRows()) {
+            SCOPED_TRACE(testing::Message() << mode.name << " " << row.type);
             if (mode.wired)
-                startWithFakes(type);
+                startWithFakes(row);
             else
-                start(type);
+                start(row);
             ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-            if (type == 21) {
+            if (snmpButtonsSource(row.type) == SnmpButtonsSource::Map) {
                 // Its SNMP buttons work only with the variable map.
-                ASSERT_TRUE(
-                    writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
+                ASSERT_TRUE(writeAll(configuration().File_ParGen,
+                                     "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
                 main()->Select_Map_SNMP();
             }
             // Scan & Decode would ask before scanning over this; with nothing to run it
             // asks nothing.
-            if (!mode.wired && !File_M_Bus.isEmpty()) {
-                ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
+            const QString &network = configuration().File_M_Bus;
+            if (!mode.wired && !network.isEmpty()) {
+                ASSERT_TRUE(writeAll(network, "<M-Bus_Network/>"));
             }
             for (QPushButton *b : main()->findChildren<QPushButton *>()) {
                 const QString name = b->objectName();
@@ -474,12 +535,12 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
                     name == "Btn_Info" || name == "Btn_Opz" || name == "Btn_Close")
                     continue;
                 FileDialogs::setTestMode(true);
-                FileDialogs::queueFileName(Project_Dir + "/Plant.eds");
+                FileDialogs::queueFileName(configuration().Project_Dir + "/Plant.eds");
                 if (m_log)
                     m_log->opened.clear();
                 QTest::mouseClick(b, Qt::LeftButton);
                 if (mode.wired) {
-                    EXPECT_EQ(m_log->opened.join(' '), expectedRoute(name, type))
+                    EXPECT_EQ(m_log->opened.join(' '), expectedRoute(name, row.type))
                         << name.toStdString();
                 } else {
                     // Not even the save dialog of the EDS file.
@@ -494,9 +555,17 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
 
 TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
 {
-    startWithFakes(21);
+    const QList<int> scanning = productTypesWhere([](const ProductInfo &row) {
+        const MainWindowLayout layout = mainWindowLayout(row.type);
+        const ControlPlacement *button = layout.find("Btn_ScanDecode");
+        return button && button->visible;
+    });
+    ASSERT_FALSE(scanning.isEmpty());
+    startWithFakes(scanning.first());
     ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-    ASSERT_TRUE(writeAll(File_M_Bus, "<M-Bus_Network/>"));
+    const QString network = configuration().File_M_Bus;
+    ASSERT_FALSE(network.isEmpty());
+    ASSERT_TRUE(writeAll(network, "<M-Bus_Network/>"));
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
     click(&TFTessalineFirmWare::Btn_ScanDecode);
@@ -508,7 +577,7 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(m_log->opened, QStringList{"Scan_Decode"});
-    EXPECT_EQ(readAll(File_M_Bus), QByteArray("<M-Bus_Network/>"));
+    EXPECT_EQ(readAll(network), QByteArray("<M-Bus_Network/>"));
 }
 
 TEST_F(MainWindowTest, LanguageChangeRunsEveryWindowInItsOrder)

@@ -10,6 +10,7 @@
 #include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
 #include "ModalHelper.h"
+#include "ProgramStates.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
 
@@ -60,14 +61,22 @@ protected:
                                  "</Conf_Settings>"));
     }
 
-    void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
+    void start(const ProductInfo &row, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), assemble);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), row, assemble);
         main()->show();
     }
 
+    void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
+    {
+        ASSERT_NE(productInfo(type), nullptr);
+        start(*productInfo(type), assemble);
+    }
+
     TFTessalineFirmWare *main() const { return m_program->mainWindow(); }
+    ProgramSettings &settings() const { return m_program->state().context.settings; }
+    QString languageDir() const { return m_program->state().context.workspace.Language_Dir; }
     TFSoftOptions *options() const { return main()->parts().FSoftOptions.get(); }
 
     // Opens the options dialog from the main window and runs action while it is open;
@@ -83,7 +92,7 @@ protected:
 
     void addLanguage(const QString &name, const QByteArray &text = "STR0 = x\r\n")
     {
-        ASSERT_TRUE(writeAll(Language_Dir + "/" + name + ".lng", text));
+        ASSERT_TRUE(writeAll(languageDir() + "/" + name + ".lng", text));
     }
 
     static void saveFlag(const QString &path, Qt::GlobalColor colour)
@@ -105,38 +114,28 @@ protected:
 
 TEST_F(SoftOptionsTest, PagesShownPerProductType)
 {
-    struct Row
-    {
-        QList<int> types; // empty: every type not named in another row
-        bool connection;
-        bool advanced;
-        bool software;
-    };
-    const Row rows[] = {
-        {{1018, 2004}, false, false, false},
-        {{4, 25}, true, true, false},
-        {{15, 34}, true, false, true},
-        {{}, true, false, false},
-    };
-    Load_Default_Texts();
-    for (int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        const Row *row = nullptr;
-        for (const Row &r : rows) {
-            if (r.types.isEmpty() || r.types.contains(type)) {
-                row = &r;
-                break;
-            }
-        }
-        Product_Type = type;
-        TFSoftOptions dialog;
+    // The editions of other makers offer no connection to the maker's server, and so no
+    // page beside the language; the maker's show the pages their rows ask for.
+    bool seen[3] = {};
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        const bool maker = row.brand == ProductBrand::Maker;
+        ProgramState state = stateOn(row, m_dir.path());
+        TFSoftOptions dialog(state);
         QTabWidget *pages = dialog.PC_Options;
         EXPECT_TRUE(pages->isTabVisible(pages->indexOf(dialog.TS_Language)));
-        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_Con_Options)), row->connection);
-        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_AdvanceFunctions)), row->advanced);
-        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_Soft_Settings)), row->software);
-        EXPECT_EQ(dialog.L_SW_Code->font().pointSize(), type == 2004 ? 18 : 24);
+        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_Con_Options)), maker);
+        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_AdvanceFunctions)),
+                  maker && row.pollCommands);
+        EXPECT_EQ(pages->isTabVisible(pages->indexOf(dialog.TS_Soft_Settings)),
+                  maker && row.softwareSettingsPage);
+        EXPECT_EQ(dialog.L_SW_Code->text(), QString::fromLatin1(row.swCode));
+        EXPECT_EQ(dialog.L_SW_Code->font().pointSize(), row.longModelCode ? 18 : 24);
+        seen[0] |= !maker;
+        seen[1] |= maker && row.pollCommands;
+        seen[2] |= maker && row.softwareSettingsPage;
     }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
 TEST_F(SoftOptionsTest, FormMatchesItsGeometryAndTexts)
@@ -160,8 +159,8 @@ TEST_F(SoftOptionsTest, FormMatchesItsGeometryAndTexts)
         const QString out = qEnvironmentVariable("TESSALINE_SNAPSHOT_DIR");
         addLanguage("English");
         addLanguage("Deutsch");
-        saveFlag(Language_Dir + "/Deutsch.bmp", Qt::red);
-        saveFlag(Language_Dir + "/DefaultFlag.bmp", Qt::blue);
+        saveFlag(languageDir() + "/Deutsch.bmp", Qt::red);
+        saveFlag(languageDir() + "/DefaultFlag.bmp", Qt::blue);
         for (int i = 1; i <= 6; ++i)
             addLanguage(QStringLiteral("Sprache%1").arg(i));
         dialog->show();
@@ -179,8 +178,8 @@ TEST_F(SoftOptionsTest, LanguagePagesAndFlags)
     start(7);
     for (int i = 1; i <= 7; ++i)
         addLanguage(QStringLiteral("Lang%1").arg(i));
-    saveFlag(Language_Dir + "/Lang1.bmp", Qt::red);
-    saveFlag(Language_Dir + "/DefaultFlag.bmp", Qt::blue);
+    saveFlag(languageDir() + "/Lang1.bmp", Qt::red);
+    saveFlag(languageDir() + "/DefaultFlag.bmp", Qt::blue);
     TFSoftOptions *dialog = options();
     dialog->show();
 
@@ -214,7 +213,7 @@ TEST_F(SoftOptionsTest, LanguagePagesAndFlags)
 
     // Without the default flag a language without its own shows its name alone; each
     // opening lists the folder afresh and starts at page 1.
-    ASSERT_TRUE(QFile::remove(Language_Dir + "/DefaultFlag.bmp"));
+    ASSERT_TRUE(QFile::remove(languageDir() + "/DefaultFlag.bmp"));
     QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
     dialog->show();
     EXPECT_EQ(dialog->Show_Page, 1);
@@ -236,8 +235,8 @@ TEST_F(SoftOptionsTest, LanguagePagesAndFlags)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.files);
-        QDir(Language_Dir).removeRecursively();
-        QDir().mkpath(Language_Dir);
+        QDir(languageDir()).removeRecursively();
+        QDir().mkpath(languageDir());
         for (int i = 1; i <= c.files; ++i)
             addLanguage(QStringLiteral("Lang%1").arg(i));
         dialog->show();
@@ -287,11 +286,11 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
         EXPECT_EQ(main()->parts().FNew_Project.get()->windowTitle(), "Neue Konfiguration anlegen");
         EXPECT_EQ(dialog->windowTitle(), "Software-Optionen");
         EXPECT_EQ(dialog->L_Sel_Lang->text(), "Gewaehlte Sprache : Deutsch");
-        EXPECT_EQ(Language_Name, "English");
+        EXPECT_EQ(settings().Language_Name, "English");
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
     // Cancel keeps the stored language; the texts stay as chosen for this run.
-    EXPECT_EQ(Language_Name, "English");
+    EXPECT_EQ(settings().Language_Name, "English");
     EXPECT_FALSE(QFileInfo::exists(settingsFile));
     EXPECT_EQ(main()->Btn_New->text(), "Neue Konfiguration");
 
@@ -304,7 +303,7 @@ TEST_F(SoftOptionsTest, LanguageChangeActsAtOnceAndIsStoredOnlyWithOk)
                   QStringList{"Sprache wechseln von English nach Deutsch?"});
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    EXPECT_EQ(Language_Name, "Deutsch");
+    EXPECT_EQ(settings().Language_Name, "Deutsch");
     EXPECT_TRUE(readAll(settingsFile).contains("<language>Deutsch</language>"));
 }
 
@@ -328,8 +327,8 @@ TEST_F(SoftOptionsTest, CheckBoxRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.internet << c.update);
         // As opened from the stored flags...
-        Enable_Internet = c.internet;
-        Enable_Update = c.update;
+        settings().Enable_Internet = c.internet;
+        settings().Enable_Update = c.update;
         dialog->show();
         EXPECT_EQ(dialog->CB_En_Con->isChecked(), c.internet);
         EXPECT_EQ(dialog->CB_Update->isChecked(), c.update);
@@ -337,8 +336,8 @@ TEST_F(SoftOptionsTest, CheckBoxRules)
         EXPECT_EQ(dialog->Btn_Check_Update->isEnabled(), c.checkEnabled);
         dialog->hide();
         // ...and as ticked by the user.
-        Enable_Internet = false;
-        Enable_Update = false;
+        settings().Enable_Internet = false;
+        settings().Enable_Update = false;
         dialog->show();
         dialog->PC_Options->setCurrentWidget(dialog->TS_Con_Options);
         if (c.internet)
@@ -368,10 +367,10 @@ TEST_F(SoftOptionsTest, OkStoresTheFlagsAndSetsTheTimer)
         EXPECT_FALSE(dialog->Btn_Check_Update->isEnabled());
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    EXPECT_FALSE(Enable_Internet);
-    EXPECT_TRUE(Enable_Update);
-    EXPECT_TRUE(Enable_Jump_Field_Tables);
-    EXPECT_FALSE(Enable_DblClick_AutoSize);
+    EXPECT_FALSE(settings().Enable_Internet);
+    EXPECT_TRUE(settings().Enable_Update);
+    EXPECT_TRUE(settings().Enable_Jump_Field_Tables);
+    EXPECT_FALSE(settings().Enable_DblClick_AutoSize);
     EXPECT_FALSE(main()->Timer_Update->isActive());
     const QByteArray stored = readAll(m_dir.filePath("Tessaline.xml"));
     EXPECT_TRUE(
@@ -384,7 +383,7 @@ TEST_F(SoftOptionsTest, OkStoresTheFlagsAndSetsTheTimer)
         QTest::mouseClick(dialog->CB_En_Con, Qt::LeftButton);
         QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(Enable_Internet);
+    EXPECT_FALSE(settings().Enable_Internet);
     EXPECT_FALSE(main()->Timer_Update->isActive());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Tessaline.xml")));
 
@@ -410,8 +409,8 @@ TEST_F(SoftOptionsTest, SoftwareSettingsPageStoresItsBoxes)
         QTest::mouseClick(dialog->CB_DoubleClick_Auto_Size, Qt::LeftButton);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
-    EXPECT_FALSE(Enable_Jump_Field_Tables);
-    EXPECT_TRUE(Enable_DblClick_AutoSize);
+    EXPECT_FALSE(settings().Enable_Jump_Field_Tables);
+    EXPECT_TRUE(settings().Enable_DblClick_AutoSize);
 }
 
 TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)

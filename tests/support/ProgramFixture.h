@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shared/ULanguage.h"
+#include "shared/ProductTable.h"
+#include "shared/ProgramContext.h"
 #include "shared/Workspace.h"
 #include "shell/ProgramStart.h"
 #include "shell/TFTessalineFirmWare.h"
@@ -29,37 +30,55 @@ protected:
     // The program goes first: its windows may still read the open configuration.
     void TearDown() override { m_program.reset(); }
 
-    // Starts the program anew as the given product type, in the fixture's folder, with its
-    // main window shown.
-    void startProgram(int type, const ProgramWindows::Assembly &assemble)
+    // Starts the program anew on a row of the product table, in the fixture's folder, with
+    // its main window shown.
+    void startProgram(const ProductInfo &row, const ProgramWindows::Assembly &assemble)
     {
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), assemble);
+        m_program = std::make_unique<ProgramWindows>(m_dir.path(), row, assemble);
         mainWindow()->show();
     }
-
-    // Creates a configuration with its bin folder under the projects folder and opens it,
-    // in the run's state as the main window's Open does.
-    void openNewConfiguration(const QString &name)
+    void startProgram(int type, const ProgramWindows::Assembly &assemble)
     {
-        ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
-        m_program->state().configuration = openConfiguration(name);
+        ASSERT_NE(productInfo(type), nullptr) << type;
+        startProgram(*productInfo(type), assemble);
     }
 
-    // Copies one file of the compiler's test data, from the named folder, into a folder:
-    // the open configuration's unless told otherwise.
-    static void copyFixture(const char *folder, const char *file, const QString &into = Project_Dir)
+    // The run's state, which the main window holds.
+    ProgramState &state() const { return m_program->state(); }
+    const Configuration &configuration() const { return state().configuration; }
+    const WorkspacePaths &workspace() const { return state().context.workspace; }
+
+    // Opens the configuration named name in the program's state, as the main window opens
+    // the one chosen in Open Configuration.
+    void openConfigurationNamed(const QString &name) { mainWindow()->openConfigurationNamed(name); }
+
+    // Creates a configuration with its bin folder under the projects folder and opens it.
+    void openNewConfiguration(const QString &name)
+    {
+        ASSERT_TRUE(QDir().mkpath(workspace().Projects_Dir + "/" + name + "/bin"));
+        openConfigurationNamed(name);
+    }
+
+    // Copies one file of the compiler's test data, from the named folder, into a folder.
+    static void copyFixtureInto(const QString &into, const char *folder, const char *file)
     {
         ASSERT_TRUE(
             QFile::copy(testDataDir("compiler") + "/" + folder + "/" + file, into + "/" + file));
     }
+    // The same into the open configuration.
+    void copyFixture(const char *folder, const char *file)
+    {
+        copyFixtureInto(configuration().Project_Dir, folder, file);
+    }
 
     // Copies every file of a folder of the compiler's test data into the open configuration.
-    static void copyFixture(const char *folder)
+    void copyFixture(const char *folder)
     {
         const QDir fixture(testDataDir("compiler") + "/" + folder);
         for (const QString &name : fixture.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(fixture.filePath(name), Project_Dir + "/" + name));
+            ASSERT_TRUE(
+                QFile::copy(fixture.filePath(name), configuration().Project_Dir + "/" + name));
     }
 
     TFTessalineFirmWare *mainWindow() const { return m_program->mainWindow(); }
