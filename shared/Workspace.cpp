@@ -277,7 +277,7 @@ QByteArray settingsFileBytes(const ProgramSettings &settings)
 
 bool writeSettingsFile(QString *error)
 {
-    return writeSettingsFile(settingsFilePath(), settingsInGlobals(), error);
+    return writeSettingsFile(workspaceAt(Exe_Dir), settingsInGlobals(), error);
 }
 
 void reopenLastConfiguration()

@@ -609,9 +609,6 @@ void TFTessalineFirmWare::Btn_SNMP_MIB_Click(QPushButton *sender)
             MessageBoxes::showError(this, QString::fromLatin1(projectNotValidText));
             return;
         }
-        // Whatever changed the globals since the last button (a window not yet handed the
-        // state) is in the state the operation reads.
-        refreshState();
         row->operation(*this, *m_parts);
     });
 }
