@@ -26,15 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     static const int types[] = {4, 11, 18, 19};
-    Product_Type = types[data[0] % 4];
+    const ProductInfo &product = *productInfo(types[data[0] % 4]);
     const ModbusPollFile file =
-        pollsOverModbusTcp(Product_Type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+        product.has(ProductFamily::ModbusTcpMaster) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+    const Configuration configuration =
+        configurationAt(&product, QStringLiteral("Fuzz"), fuzzDir());
+    // The compile reads the configuration from the program's globals.
+    Product_Type = product.type;
     Project_Dir = fuzzDir();
     Set_Files();
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
-    const QString polls =
-        file == ModbusPollFile::Rtu ? File_ModbusM_SetAccess : File_ModbusTCPM_SetAccess;
+    const QString polls = file == ModbusPollFile::Rtu ? configuration.File_ModbusM_SetAccess
+                                                      : configuration.File_ModbusTCPM_SetAccess;
     writeFuzzFile(QFileInfo(polls).fileName(), files[1]);
 
     // The TCP poll table is written whole; the RTU one takes as many records as there
@@ -47,18 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         compileAndCheckBankFiles();
 
     QString error;
-    auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
-    const TableEditorSpec spec = modbusPollEditorSpec(file, state);
-    TableEditorCore core(spec.file, Product_Type);
+    auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
+    const TableEditorSpec spec = modbusPollEditorSpec(file, product, configuration, state);
+    TableEditorCore core(spec.file, product.type);
     const TableLoadResult loaded = core.load(polls);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap();
-    (void)checkModbusPolls(file, core, *state);
+    (void)checkModbusPolls(file, product, core, *state);
     const QString savedPath = fuzzDir() + QStringLiteral("/Polls_saved.xml");
-    if (core.save(savedPath, spec.version(Product_Type), &error)) {
+    if (core.save(savedPath, spec.version(product.type), &error)) {
         // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
         // stops the second one too.
-        TableEditorCore again(spec.file, Product_Type);
+        TableEditorCore again(spec.file, product.type);
         const bool reloaded = again.load(savedPath).complete;
         if ((loaded.complete && !reloaded) || !sameCells(core, again))
             __builtin_trap();
@@ -67,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     QStringList descriptions;
-    if (readPollDescriptions(File_ModbusM_SetAccess, &descriptions, &error) &&
+    if (readPollDescriptions(configuration.File_ModbusM_SetAccess, &descriptions, &error) &&
         descriptions.size() > PollCommands::pollCount)
         __builtin_trap();
     return 0;

@@ -54,7 +54,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *defOffset = windows.create<TFDefOffset>("FDefOffset");
     auto *deviceNet = windows.create<TFDNet>("FDNet");
     auto *profinetFileName = windows.create<TFProfinetFileName>("FProfinetFileName");
-    auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
+    auto *setAccess = windows.create<TFSetAccess>("FSetAccess", windows.state());
     auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA");
     auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA");
     auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939");
@@ -62,21 +62,23 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access");
     auto *sdoClientAccess = windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access");
     auto *sdoServerAccess = windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access");
-    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
-    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
+    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus", windows.state());
+    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode", windows.state());
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions");
-    auto *modbusTcpMasterSetAccess =
-        windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
+    auto *modbusTcpMasterSetAccess = windows.create<TFModbus_TCP_Master_Set_Access>(
+        "FModbus_TCP_Master_Set_Access", windows.state());
     auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions");
-    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
-    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
+    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal", windows.state());
+    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access", windows.state());
     auto *insertKeyWireless = windows.create<TFInsertKeyWireless>("FInsertKeyWireless");
-    auto *modbusStartAddSd = windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD");
-    auto *scanDecode = windows.create<TFScanDecode>("FScanDecode");
-    auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart");
+    auto *modbusStartAddSd =
+        windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD", windows.state());
+    auto *scanDecode = windows.create<TFScanDecode>("FScanDecode", windows.state());
+    auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart", windows.state());
     auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices");
     auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard");
-    auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
+    auto *snmpTrapAccessMBus =
+        windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus", windows.state());
     meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
     scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);
     // The communication settings size the M-Bus output from the network file.
@@ -149,10 +151,10 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .Create_GSD_File = [](QWidget *owner) { Create_GSD_File(owner); },
         .Create_MIB_File = [](QWidget *owner) { Create_MIB_File(owner); },
         .Scan_Decode =
-            [scanDecode](QWidget *) {
-                scanDecode->XML_Code_Dev = ScanDecode_Device_Code();
-                scanDecode->FileName_MBus = File_M_Bus;
-                scanDecode->Form_Type = ScanDecode_Form_Type();
+            [scanDecode, &state = windows.state()](QWidget *) {
+                scanDecode->XML_Code_Dev = ScanDecode_Device_Code(*state.context.product);
+                scanDecode->FileName_MBus = state.configuration.File_M_Bus;
+                scanDecode->Form_Type = ScanDecode_Form_Type(*state.context.product);
                 scanDecode->exec();
             },
     };

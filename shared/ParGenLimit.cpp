@@ -9,7 +9,15 @@
 
 qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
 {
-    const QString path = File_ParGen;
+    Configuration configuration;
+    configuration.File_ParGen = File_ParGen;
+    return readParGenLimit(configuration, element, fallback, error);
+}
+
+qint32 readParGenLimit(const Configuration &configuration, const QString &element, qint32 fallback,
+                       QString *error)
+{
+    const QString &path = configuration.File_ParGen;
     if (path.isEmpty() || !pathExists(path))
         return fallback;
     XmlElementTexts texts;

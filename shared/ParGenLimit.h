@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Configuration.h"
+
 #include <QString>
 
 // A number that an editor takes from the open configuration's "ParGen.xml"
@@ -11,3 +13,7 @@
 // *error, since the editors end their load there rather than go on with limits the
 // configuration does not have. *error is left alone otherwise.
 qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error = nullptr);
+
+// The same from the configuration's "ParGen.xml".
+qint32 readParGenLimit(const Configuration &configuration, const QString &element, qint32 fallback,
+                       QString *error = nullptr);

@@ -29,24 +29,20 @@
 
 namespace {
 
-class MBusScanRoads : public ProgramFixture
-{
-protected:
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        List_Slave_MBus.clear();
-    }
-};
+using MBusScanRoads = ProgramFixture;
 
 TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
 {
     startProgram(10, assembleProgram);
     ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
+    // The run's state holds the configuration the fixture opened, as Open leaves it.
+    ProgramState &state = mainWindow()->state();
+    state.configuration = state.context.configurationNamed("Plant");
     // The scan window proposes the gateway's PROFINET address of the configuration.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0"
-                                      "</PROFINET_IP2><PROFINET_IP3>0</PROFINET_IP3>"
-                                      "<PROFINET_IP4>1</PROFINET_IP4></Par_Gen>"));
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0"
+                         "</PROFINET_IP2><PROFINET_IP3>0</PROFINET_IP3>"
+                         "<PROFINET_IP4>1</PROFINET_IP4></Par_Gen>"));
 
     FakeGateway gateway;
     SimulatedMBus bus;
@@ -81,7 +77,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
     EXPECT_EQ(code, 11);
     EXPECT_EQ(page, 3);
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1) << "the save's confirmation only";
-    ASSERT_TRUE(QFileInfo::exists(File_M_Bus));
+    ASSERT_TRUE(QFileInfo::exists(state.configuration.File_M_Bus));
 
     // With a network there, the step asks first; No opens nothing.
     MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
