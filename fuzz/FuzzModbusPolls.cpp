@@ -45,18 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         compileAndCheckBankFiles(product);
 
     QString error;
-    auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
-    const TableEditorSpec spec = modbusPollEditorSpec(file, state);
-    TableEditorCore core(spec.file, Product_Type);
+    auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
+    const TableEditorSpec spec = modbusPollEditorSpec(file, product, configuration, state);
+    TableEditorCore core(spec.file, product.type);
     const TableLoadResult loaded = core.load(polls);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap();
-    (void)checkModbusPolls(file, core, *state);
+    (void)checkModbusPolls(file, product, core, *state);
     const QString savedPath = fuzzDir() + QStringLiteral("/Polls_saved.xml");
-    if (core.save(savedPath, spec.version(Product_Type), &error)) {
+    if (core.save(savedPath, spec.version(product.type), &error)) {
         // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
         // stops the second one too.
-        TableEditorCore again(spec.file, Product_Type);
+        TableEditorCore again(spec.file, product.type);
         const bool reloaded = again.load(savedPath).complete;
         if ((loaded.complete && !reloaded) || !sameCells(core, again))
             __builtin_trap();

@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 
+#include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "tables_bus/DmxDefaultValues.h"
 #include "tables_bus/SnmpTrapTables.h"
@@ -23,15 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     static const int snmpTypes[] = {15, 17, 18, 20, 21, 35};
     const bool dmx = data[0] & 0x80;
-    Product_Type =
-        dmx ? (data[0] & 1 ? 29 : 22) : snmpTypes[(data[0] & 0x7F) % std::size(snmpTypes)];
+    const ProductInfo &product = *productInfo(
+        dmx ? (data[0] & 1 ? 29 : 22) : snmpTypes[(data[0] & 0x7F) % std::size(snmpTypes)]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
-    File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    Configuration configuration;
+    configuration.File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     const QString path = writeFuzzFile(QStringLiteral("Table.xml"), files[1]);
 
     auto mapType = std::make_shared<int>(1);
-    const TableEditorSpec spec = dmx ? dmxEditorSpec() : snmpTrapEditorSpec(mapType);
-    TableEditorCore core(spec.file, Product_Type);
+    const TableEditorSpec spec =
+        dmx ? dmxEditorSpec(configuration) : snmpTrapEditorSpec(product, configuration, mapType);
+    TableEditorCore core(spec.file, product.type);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -41,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString savedPath = fuzzDir() + QStringLiteral("/Table_saved.xml");
     QString error;
-    if (!core.save(savedPath, spec.version(Product_Type), &error)) {
+    if (!core.save(savedPath, spec.version(product.type), &error)) {
         if (error.isEmpty())
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec.file, Product_Type);
+    TableEditorCore again(spec.file, product.type);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete) {
         // Only what fails before the table is read (an unreadable "ParGen.xml") may fail

@@ -119,9 +119,3 @@ struct TSlaveWMBusList
     mutable QMutex mutex;
     QList<TSlave_wMBus> slaves;
 };
-
-// The program's two result lists, empty from the start. The scanner fills them; the scan
-// window reads the wired one only after the scan has ended and empties each before the
-// next scan of its kind.
-extern TSlaveMBusList List_Slave_MBus;
-extern TSlaveWMBusList List_Slave_wMBus;

@@ -85,14 +85,6 @@ WiredResultModel::WiredResultModel(TSlaveMBusList *list, QObject *parent)
 {
 }
 
-void WiredResultModel::setList(TSlaveMBusList *list)
-{
-    beginResetModel();
-    m_list = list;
-    m_meterCount = 0;
-    endResetModel();
-}
-
 void WiredResultModel::showMeters()
 {
     beginResetModel();
@@ -256,12 +248,6 @@ WirelessMeterTreeModel::WirelessMeterTreeModel(TSlaveWMBusList *list, QObject *p
     : QAbstractItemModel(parent)
     , m_list(list)
 {
-}
-
-void WirelessMeterTreeModel::setList(TSlaveWMBusList *list)
-{
-    clearAll();
-    m_list = list;
 }
 
 void WirelessMeterTreeModel::showMeter(int meterIndex)

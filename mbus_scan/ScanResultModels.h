@@ -37,7 +37,6 @@ class WiredResultModel : public QAbstractItemModel
 public:
     explicit WiredResultModel(TSlaveMBusList *list, QObject *parent = nullptr);
 
-    void setList(TSlaveMBusList *list);
     // Shows the meters of the list, every one and every record ticked.
     void showMeters();
     void clear();
@@ -80,7 +79,6 @@ class WirelessMeterTreeModel : public QAbstractItemModel
 public:
     explicit WirelessMeterTreeModel(TSlaveWMBusList *list, QObject *parent = nullptr);
 
-    void setList(TSlaveWMBusList *list);
     // Shows the meter at index of the list; nothing when there is none.
     void showMeter(int index);
     void clear();

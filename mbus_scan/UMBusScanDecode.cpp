@@ -13,12 +13,6 @@ constexpr int remoteTimeout = 10000;
 
 } // namespace
 
-TMBusScanDecode::TMBusScanDecode(QObject *parent)
-    : TMBusScanDecode(List_Slave_MBus, List_Slave_wMBus, ScanClock(), GatewayLink::analyzerPort,
-                      parent)
-{
-}
-
 TMBusScanDecode::TMBusScanDecode(TSlaveMBusList &wired, TSlaveWMBusList &wireless,
                                  const ScanClock &clock, quint16 gatewayPort, QObject *parent)
     : QThread(parent)

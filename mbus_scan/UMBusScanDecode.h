@@ -47,9 +47,8 @@ public:
     // Process-local (no other program sets it).
     static constexpr char runEventName[] = "EVENT_SCAN_DECODE_MBUS";
 
-    // The program's result lists, real time, the gateway's port 10000.
-    explicit TMBusScanDecode(QObject *parent = nullptr);
-    // Tests: their own lists, a clock of their own, a gateway on another port.
+    // The result lists it fills (the scan window's), its clock (real time but in tests) and
+    // the gateway's port (GatewayLink::analyzerPort but in tests).
     TMBusScanDecode(TSlaveMBusList &wired, TSlaveWMBusList &wireless, const ScanClock &clock,
                     quint16 gatewayPort, QObject *parent = nullptr);
     ~TMBusScanDecode() override;

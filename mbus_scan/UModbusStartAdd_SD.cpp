@@ -33,7 +33,7 @@ const QList<WidgetGeometry> &TFModbusStartAdd_SD::geometry()
     return table;
 }
 
-TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
+TFModbusStartAdd_SD::TFModbusStartAdd_SD(ProgramState &state, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FModbusStartAdd_SD"));
@@ -42,13 +42,13 @@ TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget *parent)
     m_grid = new GridModel({fixedTextColumn(1504, 200), textColumn(1505, "", 200)}, 0, noKeyColumn,
                            this);
     setFixedClientSize(this, 511, 336);
-    createControls();
+    createControls(state);
 }
 
-void TFModbusStartAdd_SD::createControls()
+void TFModbusStartAdd_SD::createControls(ProgramState &state)
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -60,6 +60,7 @@ void TFModbusStartAdd_SD::createControls()
     sga = new GridView(this);
     sga->setObjectName(QStringLiteral("sga"));
     sga->setGridModel(m_grid);
+    sga->setSettings(&state.context.settings);
 
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));

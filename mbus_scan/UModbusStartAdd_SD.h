@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class TFModbusStartAdd_SD : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFModbusStartAdd_SD(QWidget *parent = nullptr);
+    explicit TFModbusStartAdd_SD(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
     // OK: every start address must be a number from 1 to 59999.
@@ -44,6 +45,6 @@ public:
     QPushButton *Btn_Cancel = nullptr;
 
 private:
-    void createControls(); // FormCreate's controls
+    void createControls(ProgramState &state); // FormCreate's controls
     GridModel *m_grid;
 };

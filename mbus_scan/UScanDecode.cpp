@@ -198,13 +198,14 @@ const QList<WidgetGeometry> &TFScanDecode::geometry()
     return table;
 }
 
-TFScanDecode::TFScanDecode(QWidget *parent)
-    : TFScanDecode(ScannerSetup(), parent)
+TFScanDecode::TFScanDecode(ProgramState &state, QWidget *parent)
+    : TFScanDecode(state, ScannerSetup(), parent)
 {
 }
 
-TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
+TFScanDecode::TFScanDecode(ProgramState &state, const ScannerSetup &setup, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("FScanDecode"));
@@ -212,9 +213,9 @@ TFScanDecode::TFScanDecode(const ScannerSetup &setup, QWidget *parent)
 
     // Not controls: the results, the setup seam and the close reach them whether or not
     // the window has shown.
-    m_wiredModel = new WiredResultModel(m_setup.wired, this);
+    m_wiredModel = new WiredResultModel(&m_wiredSlaves, this);
     m_wirelessGridModel = new WirelessMeterGridModel(this);
-    m_wirelessTreeModel = new WirelessMeterTreeModel(m_setup.wireless, this);
+    m_wirelessTreeModel = new WirelessMeterTreeModel(&m_wirelessSlaves, this);
     T_InScan = new QTimer(this);
     T_InScan->setObjectName(QStringLiteral("T_InScan"));
     T_InScan->setInterval(m_setup.pollMsecs);
@@ -232,7 +233,7 @@ void TFScanDecode::createControls()
     applyWindowLook(this);
 
     P_Title = createPanel(this, "P_Title");
-    const TitlePanel title = createTitlePanel(P_Title);
+    const TitlePanel title = createTitlePanel(P_Title, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -371,8 +372,6 @@ void TFScanDecode::setScannerSetup(const ScannerSetup &setup)
 {
     Q_ASSERT(!m_scanner);
     m_setup = setup;
-    m_wiredModel->setList(m_setup.wired);
-    m_wirelessTreeModel->setList(m_setup.wireless);
     T_InScan->setInterval(m_setup.pollMsecs);
 }
 
@@ -380,7 +379,7 @@ void TFScanDecode::ensureScanner()
 {
     if (m_scanner)
         return;
-    m_scanner = std::make_unique<TMBusScanDecode>(*m_setup.wired, *m_setup.wireless, m_setup.clock,
+    m_scanner = std::make_unique<TMBusScanDecode>(m_wiredSlaves, m_wirelessSlaves, m_setup.clock,
                                                   m_setup.gatewayPort);
     if (m_setup.radioLocalPort)
         m_scanner->setRadioLocalPort(*m_setup.radioLocalPort);
@@ -670,7 +669,8 @@ void TFScanDecode::FormShow()
     Move_Object_Type_Form();
     Update_List_of_COM_Port();
     m_scanner->Event_Run.set();
-    const std::array<std::optional<QString>, 4> octets = readScanAddress(File_ParGen, XML_Code_Dev);
+    const std::array<std::optional<QString>, 4> octets =
+        readScanAddress(m_state.configuration.File_ParGen, XML_Code_Dev);
     QLineEdit *const boxes[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (size_t i = 0; i < octets.size(); ++i) {
         if (octets[i])
@@ -885,15 +885,15 @@ void TFScanDecode::Cancel_Device_List()
 {
     // The tree lets go of the meters before they go.
     m_wiredModel->clear();
-    m_setup.wired->clear();
+    m_wiredSlaves.clear();
 }
 
 void TFScanDecode::Cancel_Device_List_Wireless()
 {
     m_wirelessTreeModel->clearAll();
     {
-        QMutexLocker locker(&m_setup.wireless->mutex);
-        m_setup.wireless->slaves.clear();
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
+        m_wirelessSlaves.slaves.clear();
     }
     Cancel_Grid_Wireless();
 }
@@ -908,11 +908,11 @@ void TFScanDecode::Show_Wireless_Row(int Index)
     QStringList cells;
     bool crypted = false;
     {
-        QMutexLocker locker(&m_setup.wireless->mutex);
-        if (Index < 0 || Index >= m_setup.wireless->slaves.size())
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
+        if (Index < 0 || Index >= m_wirelessSlaves.slaves.size())
             return;
-        m_wirelessTreeModel->applyChoices(m_setup.wireless->slaves);
-        const TSlave_wMBus &meter = m_setup.wireless->slaves.at(Index);
+        m_wirelessTreeModel->applyChoices(m_wirelessSlaves.slaves);
+        const TSlave_wMBus &meter = m_wirelessSlaves.slaves.at(Index);
         cells = wirelessRowCells(Index, meter);
         crypted = meter.Cripted;
     }
@@ -929,8 +929,8 @@ void TFScanDecode::ASG_WirelessClickCell(int row)
 {
     qsizetype meters = 0;
     {
-        QMutexLocker locker(&m_setup.wireless->mutex);
-        meters = m_setup.wireless->slaves.size();
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
+        meters = m_wirelessSlaves.slaves.size();
     }
     if (row < 0 || row >= meters)
         return;
@@ -942,9 +942,9 @@ void TFScanDecode::ASG_WirelessDblClickCell(int row)
 {
     bool crypted = false;
     {
-        QMutexLocker locker(&m_setup.wireless->mutex);
-        crypted = row >= 0 && row < m_setup.wireless->slaves.size() &&
-                  m_setup.wireless->slaves.at(row).Cripted;
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
+        crypted = row >= 0 && row < m_wirelessSlaves.slaves.size() &&
+                  m_wirelessSlaves.slaves.at(row).Cripted;
     }
     if (!crypted || !m_insertKey)
         return;
@@ -1032,7 +1032,7 @@ void TFScanDecode::SaveXML(bool Append, int Start_Modbus, int Start_Modbus_node)
 {
     const TSaveConfXML options = scanSaveOptions(
         saveForm(*this, m_startAddresses, false, Append, Start_Modbus, Start_Modbus_node));
-    if (Save_XML_Conf_Wired(*m_setup.wired, options, CB_Opt_Check_BCD_to_Int->isChecked()))
+    if (Save_XML_Conf_Wired(m_wiredSlaves, options, CB_Opt_Check_BCD_to_Int->isChecked()))
         MessageBoxes::showInformation(this, uiText(1230));
 }
 
@@ -1042,10 +1042,10 @@ void TFScanDecode::SaveXMLWireless(bool Append, int Start_Modbus, int Start_Modb
         saveForm(*this, m_startAddresses, true, Append, Start_Modbus, Start_Modbus_node));
     bool saved = false;
     {
-        QMutexLocker locker(&m_setup.wireless->mutex);
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
         // A telegram since the last report may have brought records the user unticked.
-        m_wirelessTreeModel->applyChoices(m_setup.wireless->slaves);
-        saved = Save_XML_Conf_Wireless(m_setup.wireless->slaves, options,
+        m_wirelessTreeModel->applyChoices(m_wirelessSlaves.slaves);
+        saved = Save_XML_Conf_Wireless(m_wirelessSlaves.slaves, options,
                                        CB_Opt_Check_BCD_to_Int->isChecked());
     }
     if (saved)
@@ -1058,11 +1058,11 @@ void TFScanDecode::Carica_Dati_Modbus_Start_Add()
         return;
     QStringList ids;
     if (wirelessChosen()) {
-        QMutexLocker locker(&m_setup.wireless->mutex);
-        for (const TSlave_wMBus &meter : m_setup.wireless->slaves)
+        QMutexLocker locker(&m_wirelessSlaves.mutex);
+        for (const TSlave_wMBus &meter : m_wirelessSlaves.slaves)
             ids.append(wirelessMeterId(meter));
     } else {
-        for (const TSlave_MBus &meter : *m_setup.wired)
+        for (const TSlave_MBus &meter : m_wiredSlaves)
             ids.append(wiredMeterId(meter));
     }
     m_startAddresses->setMeters(ids);

@@ -5,6 +5,7 @@
 #include "mbus_scan/ScanClock.h"
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -32,14 +33,11 @@ class WiredResultModel;
 class WirelessMeterGridModel;
 class WirelessMeterTreeModel;
 
-// Where the scan window's scanner works: the result lists it fills, its clock, the
-// gateway's port, and how often the window looks at it. The program's are the global
-// result lists, real time, port 10000 and once a second; tests run faster against a
-// gateway of their own.
+// How the scan window's scanner works: its clock, the gateway's port, and how often the
+// window looks at it. The program's are real time, port 10000 and once a second; tests run
+// faster against a gateway of their own.
 struct ScannerSetup
 {
-    TSlaveMBusList *wired = &List_Slave_MBus;
-    TSlaveWMBusList *wireless = &List_Slave_wMBus;
     ScanClock clock;
     quint16 gatewayPort = GatewayLink::analyzerPort;
     // The local port of the radio link when not the gateway's radio port (tests: two
@@ -52,7 +50,8 @@ struct ScannerSetup
 // or by radio, the progress of the scan, the meters found, and their save into the
 // configuration's "M_Bus.xml". The scanning itself is the scanner thread's, which the
 // window owns from its first showing to the end of the program and which runs only while
-// the window is shown; the window polls it with a timer.
+// the window is shown; the window polls it with a timer. The meters found are the
+// window's: it hands them to the dialogs and writers that read them.
 //
 // The scanner reports from its own threads. Each report reaches the window queued, in
 // order, without the scanner waiting, and names a meter by its index only, which the
@@ -67,8 +66,9 @@ class TFScanDecode : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFScanDecode(QWidget *parent = nullptr);
-    TFScanDecode(const ScannerSetup &setup, QWidget *parent = nullptr);
+    // state: the run's; every showing proposes the address of its open configuration.
+    explicit TFScanDecode(ProgramState &state, QWidget *parent = nullptr);
+    TFScanDecode(ProgramState &state, const ScannerSetup &setup, QWidget *parent = nullptr);
     ~TFScanDecode() override;
 
     // The three dialogs the window opens, created at start like it.
@@ -126,6 +126,10 @@ public:
     // Beside the progress heading while a wired scan runs: the gateway asked, then the
     // address the scan is at and the meters found so far.
     QLabel *scanAddressLabel() const { return m_scanAddress; }
+
+    // The meters of the last scan of each kind, empty before the first.
+    TSlaveMBusList &wiredSlaves() { return m_wiredSlaves; }
+    TSlaveWMBusList &wirelessSlaves() { return m_wirelessSlaves; }
 
     WiredResultModel &wiredResults() { return *m_wiredModel; }
     WirelessMeterTreeModel &wirelessTree() { return *m_wirelessTreeModel; }
@@ -219,7 +223,11 @@ private:
     void addressAsked(qint64 address, int scanKind);
     void showScanAddress();
 
+    ProgramState &m_state;
     ScannerSetup m_setup;
+    // Before the scanner, which fills them from its thread until it is gone.
+    TSlaveMBusList m_wiredSlaves;
+    TSlaveWMBusList m_wirelessSlaves;
     std::unique_ptr<TMBusScanDecode> m_scanner;
     QPointer<QObject> m_reports;
     QTimer *m_leaveWatch;

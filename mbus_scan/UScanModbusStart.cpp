@@ -22,19 +22,19 @@ const QList<WidgetGeometry> &TFScanModbusStart::geometry()
     return table;
 }
 
-TFScanModbusStart::TFScanModbusStart(QWidget *parent)
+TFScanModbusStart::TFScanModbusStart(ProgramState &state, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FScanModbusStart"));
     setModal(true);
     setFixedClientSize(this, 331, 162);
-    createControls();
+    createControls(state);
 }
 
-void TFScanModbusStart::createControls()
+void TFScanModbusStart::createControls(ProgramState &state)
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     L_StartModAdd = createLabel(this, QStringLiteral("L_StartModAdd"));

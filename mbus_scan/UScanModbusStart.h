@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class TFScanModbusStart : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFScanModbusStart(QWidget *parent = nullptr);
+    explicit TFScanModbusStart(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
     void Btn_OKClick();
@@ -34,5 +35,5 @@ public:
     QPushButton *Btn_Cancel = nullptr;
 
 private:
-    void createControls(); // FormCreate's controls
+    void createControls(ProgramState &state); // FormCreate's controls
 };

@@ -49,39 +49,41 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *about = windows.create<TFAbout>("FAbout", state);
     auto *parGen = windows.create<TFParGen>("FParGen");
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP", state);
-    auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info", windows.state());
-    auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info", windows.state());
-    auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames", windows.state());
-    auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame", windows.state());
-    auto *defOffset = windows.create<TFDefOffset>("FDefOffset", windows.state());
-    auto *deviceNet = windows.create<TFDNet>("FDNet", windows.state());
+    auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info", state);
+    auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info", state);
+    auto *canReceiveFrames = windows.create<TFCAN_Rec_Frames>("FCAN_Rec_Frames", state);
+    auto *canSendFrames = windows.create<TFCAN_Send_Frame>("FCAN_Send_Frame", state);
+    auto *defOffset = windows.create<TFDefOffset>("FDefOffset", state);
+    auto *deviceNet = windows.create<TFDNet>("FDNet", state);
     auto *profinetFileName =
-        windows.create<TFProfinetFileName>("FProfinetFileName", windows.state());
-    auto *setAccess = windows.create<TFSetAccess>("FSetAccess");
-    auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA", windows.state());
-    auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA", windows.state());
-    auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939", windows.state());
-    auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939", windows.state());
-    auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access", windows.state());
+        windows.create<TFProfinetFileName>("FProfinetFileName", state);
+    auto *setAccess = windows.create<TFSetAccess>("FSetAccess", state);
+    auto *receiveNmea = windows.create<TFReceiveNMEA>("FReceiveNMEA", state);
+    auto *transmitNmea = windows.create<TFTransmitNMEA>("FTransmitNMEA", state);
+    auto *receiveJ1939 = windows.create<TFReceiveJ1939>("FReceiveJ1939", state);
+    auto *transmitJ1939 = windows.create<TFTransmitJ1939>("FTransmitJ1939", state);
+    auto *pdoAccess = windows.create<TFSet_PDO_Access>("FSet_PDO_Access", state);
     auto *sdoClientAccess =
-        windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access", windows.state());
+        windows.create<TFSet_SDO_Client_Access>("FSet_SDO_Client_Access", state);
     auto *sdoServerAccess =
-        windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access", windows.state());
-    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus");
-    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode");
+        windows.create<TFSet_SDO_Server_Access>("FSet_SDO_Server_Access", state);
+    auto *meterBus = windows.create<TFMeter_Bus>("FMeter_Bus", state);
+    auto *newIdNode = windows.create<TFNewIDNode>("FNewIDNode", state);
     auto *softOptions = windows.create<TFSoftOptions>("FSoftOptions", state);
-    auto *modbusTcpMasterSetAccess =
-        windows.create<TFModbus_TCP_Master_Set_Access>("FModbus_TCP_Master_Set_Access");
+    auto *modbusTcpMasterSetAccess = windows.create<TFModbus_TCP_Master_Set_Access>(
+        "FModbus_TCP_Master_Set_Access", state);
     auto *advanceFunctions = windows.create<TFAdvanceFunctions>("FAdvanceFunctions", state);
-    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal");
-    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access");
+    auto *dmxDefVal = windows.create<TFDMXDefVal>("FDMXDefVal", state);
+    auto *snmpTrapAccess = windows.create<TFSNMP_Trap_Access>("FSNMP_Trap_Access", state);
     auto *insertKeyWireless = windows.create<TFInsertKeyWireless>("FInsertKeyWireless");
-    auto *modbusStartAddSd = windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD");
-    auto *scanDecode = windows.create<TFScanDecode>("FScanDecode");
-    auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart");
-    auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices", windows.state());
-    auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard", windows.state());
-    auto *snmpTrapAccessMBus = windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus");
+    auto *modbusStartAddSd =
+        windows.create<TFModbusStartAdd_SD>("FModbusStartAdd_SD", state);
+    auto *scanDecode = windows.create<TFScanDecode>("FScanDecode", state);
+    auto *scanModbusStart = windows.create<TFScanModbusStart>("FScanModbusStart", state);
+    auto *restartDevices = windows.create<TFReStart_Devices>("FReStart_Devices", state);
+    auto *nodeGuard = windows.create<TFNodeGuard>("FNodeGuard", state);
+    auto *snmpTrapAccessMBus =
+        windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus", state);
     meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
     scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);
     // The communication settings size the M-Bus output from the network file.
@@ -171,9 +173,9 @@ ShellParts assembleProgram(ProgramWindows &windows)
             },
         .Scan_Decode =
             [scanDecode, &state](QWidget *) {
-                scanDecode->XML_Code_Dev = ScanDecode_Device_Code();
+                scanDecode->XML_Code_Dev = ScanDecode_Device_Code(*state.context.product);
                 scanDecode->FileName_MBus = state.configuration.File_M_Bus;
-                scanDecode->Form_Type = ScanDecode_Form_Type();
+                scanDecode->Form_Type = ScanDecode_Form_Type(*state.context.product);
                 scanDecode->exec();
             },
     };

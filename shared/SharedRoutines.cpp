@@ -130,13 +130,12 @@ int Get_BACnet_EngUnits(uint16_t, int)
     return 0;
 }
 
-int ScanDecode_Device_Code()
+int ScanDecode_Device_Code(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(Product_Type);
-    return product ? product->scanDecodeDeviceCode : 0;
+    return product.scanDecodeDeviceCode;
 }
 
-int ScanDecode_Form_Type()
+int ScanDecode_Form_Type(const ProductInfo &)
 {
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ProductInfo;
+
 // Small routines that the editors, the compiler, the update dialog and the scanner
 // share. None of them fails: text outside a list maps to code 0.
 
@@ -35,11 +37,12 @@ bool Check_Identifier_Chars(const QString &text, int mode);
 // BACnet engineering units are not mapped: 0 for every input.
 int Get_BACnet_EngUnits(uint16_t typeCode, int vifCode);
 
-// Device code handed to the scan window: that of the M-Bus gateways' row, else 0.
-int ScanDecode_Device_Code();
+// Device code handed to the scan window for the product: that of the M-Bus gateways' row,
+// else 0.
+int ScanDecode_Device_Code(const ProductInfo &product);
 
-// Form of the scan window: always 0, the wired form.
-int ScanDecode_Form_Type();
+// Form of the scan window for the product: always 0, the wired form.
+int ScanDecode_Form_Type(const ProductInfo &product);
 
 // The serial ports of the system by device name ("ttyUSB0"), in ascending order: every
 // port that can be opened for reading and writing, or that refuses it because another

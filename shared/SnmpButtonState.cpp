@@ -21,11 +21,19 @@ bool parGenIsThere()
 
 SnmpMapTypeReading readSnmpMapType()
 {
+    Configuration configuration;
+    configuration.File_ParGen = File_ParGen;
+    return readSnmpMapType(configuration);
+}
+
+SnmpMapTypeReading readSnmpMapType(const Configuration &configuration)
+{
     SnmpMapTypeReading reading;
-    if (!parGenIsThere())
+    const QString &path = configuration.File_ParGen;
+    if (path.isEmpty() || !pathExists(path))
         return reading;
     XmlElementTexts texts;
-    if (!texts.read(File_ParGen, &reading.error)) {
+    if (!texts.read(path, &reading.error)) {
         reading.readable = false;
         return reading;
     }

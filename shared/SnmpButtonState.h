@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Configuration.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,6 +21,8 @@ struct SnmpMapTypeReading
     QString error;
 };
 SnmpMapTypeReading readSnmpMapType();
+// The same for the configuration's "ParGen.xml".
+SnmpMapTypeReading readSnmpMapType(const Configuration &configuration);
 
 struct SnmpButtonsCheck
 {

@@ -12,14 +12,15 @@
 
 #include <algorithm>
 
-int dmxChannelCount(QString *error)
+int dmxChannelCount(const Configuration &configuration, QString *error)
 {
     // Without a file every element reads as missing: "OUT" with 512 channels, as Set
     // Communication starts a new configuration.
     XmlElementTexts parGen;
-    if (!File_ParGen.isEmpty() && pathExists(File_ParGen)) {
+    const QString &path = configuration.File_ParGen;
+    if (!path.isEmpty() && pathExists(path)) {
         QString readError;
-        if (!parGen.read(File_ParGen, &readError)) {
+        if (!parGen.read(path, &readError)) {
             if (error)
                 *error = readError;
             return dmxMaxChannels;
@@ -45,7 +46,7 @@ TableCheckResult checkDmxDefaultValues(const GridModel &grid)
     });
 }
 
-TableEditorSpec dmxEditorSpec()
+TableEditorSpec dmxEditorSpec(const Configuration &configuration)
 {
     TableEditorSpec spec;
     spec.file.rootElement = QStringLiteral("DMX_Default_Values");
@@ -67,9 +68,10 @@ TableEditorSpec dmxEditorSpec()
             .arg(path, QString::number(channels));
     };
     spec.file.grids = {grid};
-    spec.file.beforeLoad = [](TableEditorCore &core) {
+    // The configuration is read at every load: the open one changes while the editor lives.
+    spec.file.beforeLoad = [configuration = &configuration](TableEditorCore &core) {
         QString error;
-        const int channels = dmxChannelCount(&error);
+        const int channels = dmxChannelCount(*configuration, &error);
         if (!error.isEmpty())
             return error;
         core.grid().setRowCount(channels);

@@ -15,10 +15,10 @@ enum : int { Default_Value = 1, Mnemonic };
 // The channels the gateway's DMX table holds.
 constexpr int dmxMaxChannels = 512;
 
-// The channel count of the open configuration as the compile reads it from "ParGen.xml"
+// The channel count of a configuration as the compile reads it from its "ParGen.xml"
 // (readDmxChannels: PROFINET_NB_IN for "OUT", PROFINET_NB_OUT for "IN"), bounded to 0 to
 // 512; 512 without a file. A file that cannot be read gives 512 and its error in *error.
-int dmxChannelCount(QString *error);
+int dmxChannelCount(const Configuration &configuration, QString *error);
 
 // The version named in the file's comment for a product type: its firmware's.
 QString dmxDefaultValuesVersion(int productType);
@@ -26,4 +26,6 @@ QString dmxDefaultValuesVersion(int productType);
 // Every row's Default Value is 0 to 255.
 TableCheckResult checkDmxDefaultValues(const GridModel &grid);
 
-TableEditorSpec dmxEditorSpec();
+// The editor as data; every load sizes the grid from the configuration as it is then, so
+// the configuration must outlive the spec (the run's open one).
+TableEditorSpec dmxEditorSpec(const Configuration &configuration);

@@ -63,10 +63,9 @@ QList<int> formatSnmpTypes(ModbusPollFile file)
     return types;
 }
 
-bool hasFormatSnmp(ModbusPollFile file)
+bool hasFormatSnmp(ModbusPollFile file, const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(Product_Type);
-    return product && pollsIn(file, *product) && pollsNameSnmpObjects(*product);
+    return pollsIn(file, product) && pollsNameSnmpObjects(product);
 }
 
 // The column kinds the two tables share, with the attribute names of the file. Every
@@ -97,7 +96,7 @@ GridColumn startBit(int header, int width)
     return required(dropDownColumn(header, "Bit", width, numberChoices(8)));
 }
 
-GridColumn formatSnmp(ModbusPollFile file, int header, int width,
+GridColumn formatSnmp(ModbusPollFile file, int header, int width, const ProductInfo &product,
                       const std::shared_ptr<ModbusPollEditorState> &state)
 {
     const bool rtu = file == ModbusPollFile::Rtu;
@@ -105,10 +104,12 @@ GridColumn formatSnmp(ModbusPollFile file, int header, int width,
         withDefault(dropDownColumn(header, "Format_SNMP", width, rtu ? rtuFormats : tcpFormats),
                     QStringLiteral("Byte"));
     c = storedFor(c, formatSnmpTypes(file));
-    return shownWhen(c, [file, state] { return formatSnmpShown(file, *state); });
+    return shownWhen(
+        c, [file, product = &product, state] { return formatSnmpShown(file, *product, *state); });
 }
 
-QList<GridColumn> rtuReadColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+QList<GridColumn> rtuReadColumns(const ProductInfo &product,
+                                 const std::shared_ptr<ModbusPollEditorState> &state)
 {
     return {
         rowNumberColumn(255, 32),
@@ -124,12 +125,13 @@ QList<GridColumn> rtuReadColumns(const std::shared_ptr<ModbusPollEditorState> &s
         startBit(263, 60),
         flag(812, "Swap", 44),
         flag(951, "Swap_Word", 70),
-        formatSnmp(ModbusPollFile::Rtu, 907, 140, state),
+        formatSnmp(ModbusPollFile::Rtu, 907, 140, product, state),
         requiredText(264, "Mnemonic", 150),
     };
 }
 
-QList<GridColumn> rtuWriteColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+QList<GridColumn> rtuWriteColumns(const ProductInfo &product,
+                                  const std::shared_ptr<ModbusPollEditorState> &state)
 {
     return {
         rowNumberColumn(265, 32),
@@ -146,13 +148,14 @@ QList<GridColumn> rtuWriteColumns(const std::shared_ptr<ModbusPollEditorState> &
         startBit(274, 58),
         flag(813, "Swap", 44),
         flag(952, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Rtu, 908, 140, state),
+        formatSnmp(ModbusPollFile::Rtu, 908, 140, product, state),
         flag(1827, "Force_F16", 64),
         requiredText(275, "Mnemonic", 100),
     };
 }
 
-QList<GridColumn> tcpReadColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+QList<GridColumn> tcpReadColumns(const ProductInfo &product,
+                                 const std::shared_ptr<ModbusPollEditorState> &state)
 {
     const int k = tcpText;
     return {
@@ -169,13 +172,14 @@ QList<GridColumn> tcpReadColumns(const std::shared_ptr<ModbusPollEditorState> &s
         startBit(k + 18, 58),
         flag(911, "Swap", 40),
         flag(953, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Tcp, 913, 140, state),
+        formatSnmp(ModbusPollFile::Tcp, 913, 140, product, state),
         requiredText(k + 19, "Mnemonic", 80),
     };
 }
 
 // The widest table: it scrolls sideways in the editor's width.
-QList<GridColumn> tcpWriteColumns(const std::shared_ptr<ModbusPollEditorState> &state)
+QList<GridColumn> tcpWriteColumns(const ProductInfo &product,
+                                  const std::shared_ptr<ModbusPollEditorState> &state)
 {
     const int k = tcpText;
     return {
@@ -193,7 +197,7 @@ QList<GridColumn> tcpWriteColumns(const std::shared_ptr<ModbusPollEditorState> &
         startBit(k + 31, 58),
         flag(912, "Swap", 40),
         flag(954, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Tcp, 914, 140, state),
+        formatSnmp(ModbusPollFile::Tcp, 914, 140, product, state),
         flag(1851, "Force_F16", 64),
         requiredText(k + 32, "Mnemonic", 80),
     };
@@ -286,10 +290,12 @@ TableCheckResult checkPollTable(const GridModel &grid, int prefixText, const Pol
     });
 }
 
-TableCheckResult checkRtu(const TableEditorCore &core, const ModbusPollEditorState &state)
+TableCheckResult checkRtu(const ProductInfo &product, const TableEditorCore &core,
+                          const ModbusPollEditorState &state)
 {
     // Without the dynamic map each poll names the format of its SNMP object.
-    const bool formatRequired = hasFormatSnmp(ModbusPollFile::Rtu) && state.Select_Type_Map == 0;
+    const bool formatRequired =
+        hasFormatSnmp(ModbusPollFile::Rtu, product) && state.Select_Type_Map == 0;
     {
         using namespace RtuReadColumn;
         const PollRuleColumns columns{true,     Enable,  -1,         -1,       Slave_ID,
@@ -311,10 +317,12 @@ TableCheckResult checkRtu(const TableEditorCore &core, const ModbusPollEditorSta
                           state.NByte_OUT, formatRequired);
 }
 
-TableCheckResult checkTcp(const TableEditorCore &core, const ModbusPollEditorState &state)
+TableCheckResult checkTcp(const ProductInfo &product, const TableEditorCore &core,
+                          const ModbusPollEditorState &state)
 {
     const int k = tcpText;
-    const bool formatRequired = hasFormatSnmp(ModbusPollFile::Tcp) && state.Select_Type_Map == 0;
+    const bool formatRequired =
+        hasFormatSnmp(ModbusPollFile::Tcp, product) && state.Select_Type_Map == 0;
     {
         using namespace TcpReadColumn;
         const PollRuleColumns columns{true,     -1,      IP_Address, Port,     Slave_ID,
@@ -340,13 +348,15 @@ TableCheckResult checkTcp(const TableEditorCore &core, const ModbusPollEditorSta
 
 // The load's preparations: the map type, then the byte areas and the Position lists
 // that follow them.
-QString prepareLoad(ModbusPollFile file, ModbusPollEditorState &state, TableEditorCore &core)
+QString prepareLoad(ModbusPollFile file, const ProductInfo &product,
+                    const Configuration &configuration, ModbusPollEditorState &state,
+                    TableEditorCore &core)
 {
-    if (hasFormatSnmp(file))
-        state.Select_Type_Map = pollEditorSelectTypeMap(file);
+    if (hasFormatSnmp(file, product))
+        state.Select_Type_Map = pollEditorSelectTypeMap(file, product, configuration);
     state.shown = true;
     QString error;
-    readPollEditorLimits(file, &state, &error);
+    readPollEditorLimits(file, product, configuration, &state, &error);
     const int readPosition =
         file == ModbusPollFile::Rtu ? int(RtuReadColumn::Position) : int(TcpReadColumn::Position);
     const int writePosition =
@@ -358,32 +368,34 @@ QString prepareLoad(ModbusPollFile file, ModbusPollEditorState &state, TableEdit
 
 } // namespace
 
-ModbusPollEditorState initialPollEditorState(ModbusPollFile file)
+ModbusPollEditorState initialPollEditorState(ModbusPollFile file, const ProductInfo &product)
 {
     ModbusPollEditorState state;
     // The dynamic map until a show reads the configuration's.
-    state.Select_Type_Map = hasFormatSnmp(file) && file == ModbusPollFile::Rtu ? 1 : 0;
+    state.Select_Type_Map = hasFormatSnmp(file, product) && file == ModbusPollFile::Rtu ? 1 : 0;
     return state;
 }
 
-int pollEditorSelectTypeMap(ModbusPollFile file)
+int pollEditorSelectTypeMap(ModbusPollFile file, const ProductInfo &product,
+                            const Configuration &configuration)
 {
-    if (!hasFormatSnmp(file))
+    if (!hasFormatSnmp(file, product))
         return 0;
     // Only an agent whose map the user chooses can run the fixed map.
-    if (productInfo(Product_Type)->snmpAgent->map != SnmpMapChoice::MapType)
+    if (product.snmpAgent->map != SnmpMapChoice::MapType)
         return 1;
     // A file that cannot be read keeps the dynamic map; the poll editor does not stop.
-    return readSnmpMapType().value;
+    return readSnmpMapType(configuration).value;
 }
 
-bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error)
+bool readPollEditorLimits(ModbusPollFile file, const ProductInfo &product,
+                          const Configuration &configuration, ModbusPollEditorState *state,
+                          QString *error)
 {
     // The byte areas are the PROFINET side's, sized in "ParGen.xml"; an agent's are fixed.
     const char *inElement = nullptr;
     const char *outElement = nullptr;
-    const ProductInfo *product = productInfo(Product_Type);
-    if (product && pollsIn(file, *product) && product->has(ProductFamily::Profinet)) {
+    if (pollsIn(file, product) && product.has(ProductFamily::Profinet)) {
         const bool rtu = file == ModbusPollFile::Rtu;
         inElement = rtu ? "MODBUS_MASTER_NB_IN" : "MODBUS_TCP_MASTER_NB_IN";
         outElement = rtu ? "MODBUS_MASTER_NB_OUT" : "MODBUS_TCP_MASTER_NB_OUT";
@@ -396,8 +408,8 @@ bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QSt
     QString readError;
     // The element named IN bounds the write table: the gateway's PROFINET input is
     // what its write polls send.
-    state->NByte_OUT = readParGenLimit(QLatin1String(inElement), 512, &readError);
-    state->NByte_IN = readParGenLimit(QLatin1String(outElement), 512, &readError);
+    state->NByte_OUT = readParGenLimit(configuration, QLatin1String(inElement), 512, &readError);
+    state->NByte_IN = readParGenLimit(configuration, QLatin1String(outElement), 512, &readError);
     if (readError.isEmpty())
         return true;
     if (error)
@@ -405,9 +417,10 @@ bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QSt
     return false;
 }
 
-bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state)
+bool formatSnmpShown(ModbusPollFile file, const ProductInfo &product,
+                     const ModbusPollEditorState &state)
 {
-    if (!hasFormatSnmp(file))
+    if (!hasFormatSnmp(file, product))
         return false;
     // The TCP editor shows the columns until its first show decides.
     if (file == ModbusPollFile::Tcp && !state.shown)
@@ -415,16 +428,17 @@ bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state)
     return state.Select_Type_Map != 1;
 }
 
-int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &state)
+int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
+                          const ModbusPollEditorState &state)
 {
-    const bool shown = formatSnmpShown(file, state);
+    const bool shown = formatSnmpShown(file, product, state);
     switch (file) {
     case ModbusPollFile::Rtu:
-        if (!hasFormatSnmp(file))
+        if (!hasFormatSnmp(file, product))
             return 1020;
         return shown ? 1132 : 992;
     case ModbusPollFile::Tcp:
-        if (!hasFormatSnmp(file))
+        if (!hasFormatSnmp(file, product))
             return 1010;
         if (!state.shown)
             return 1150;
@@ -466,13 +480,15 @@ bool isBitPollType(const QString &type, bool readTable)
            (readTable && upper == QLatin1String("INPUT STATUS"));
 }
 
-TableCheckResult checkModbusPolls(ModbusPollFile file, const TableEditorCore &core,
-                                  const ModbusPollEditorState &state)
+TableCheckResult checkModbusPolls(ModbusPollFile file, const ProductInfo &product,
+                                  const TableEditorCore &core, const ModbusPollEditorState &state)
 {
-    return file == ModbusPollFile::Rtu ? checkRtu(core, state) : checkTcp(core, state);
+    return file == ModbusPollFile::Rtu ? checkRtu(product, core, state)
+                                       : checkTcp(product, core, state);
 }
 
-TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
+TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &product,
+                                     const Configuration &configuration,
                                      std::shared_ptr<ModbusPollEditorState> state)
 {
     const bool rtu = file == ModbusPollFile::Rtu;
@@ -486,8 +502,8 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
     write.section = QStringLiteral("Modbus_Write");
     if (rtu) {
         spec.file.rootElement = QStringLiteral("EtherNetIP_to_Modbus");
-        read.columns = rtuReadColumns(state);
-        write.columns = rtuWriteColumns(state);
+        read.columns = rtuReadColumns(product, state);
+        write.columns = rtuWriteColumns(product, state);
         read.keyColumn = RtuReadColumn::Slave_ID;
         write.keyColumn = RtuWriteColumn::Slave_ID;
         read.rows = write.rows = rtuPollRows;
@@ -500,8 +516,8 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
                       {QStringLiteral("TS_Modbus_Write"), 254, {}}};
     } else {
         spec.file.rootElement = QStringLiteral("PROFINET_Master_to_Modbus_TCP_Master");
-        read.columns = tcpReadColumns(state);
-        write.columns = tcpWriteColumns(state);
+        read.columns = tcpReadColumns(product, state);
+        write.columns = tcpWriteColumns(product, state);
         read.keyColumn = TcpReadColumn::IP_Address;
         write.keyColumn = TcpWriteColumn::IP_Address;
         read.rows = write.rows = tcpPollRows;
@@ -512,16 +528,20 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
                       {QStringLiteral("TS_Modbus_Write"), tcpText + 7, {}}};
     }
     spec.file.grids = {read, write};
-    spec.file.beforeLoad = [file, state](TableEditorCore &core) {
-        return prepareLoad(file, *state, core);
+    // The configuration is read at every load: the open one changes while the editor lives.
+    spec.file.beforeLoad = [file, product = &product, configuration = &configuration,
+                            state](TableEditorCore &core) {
+        return prepareLoad(file, *product, *configuration, *state, core);
     };
     spec.gridNames = {QStringLiteral("ACG_Modbus_Read"), QStringLiteral("ACG_Modbus_Write")};
     spec.version = [file](int type) { return pollTableVersion(file, type); };
-    spec.check = [file, state](const TableEditorCore &core) {
-        return checkModbusPolls(file, core, *state);
+    spec.check = [file, product = &product, state](const TableEditorCore &core) {
+        return checkModbusPolls(file, *product, core, *state);
     };
     spec.clientHeight = 337;
-    spec.clientWidth = pollEditorClientWidth(file, *state);
-    spec.clientWidthNow = [file, state] { return pollEditorClientWidth(file, *state); };
+    spec.clientWidth = pollEditorClientWidth(file, product, *state);
+    spec.clientWidthNow = [file, product = &product, state] {
+        return pollEditorClientWidth(file, *product, *state);
+    };
     return spec;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ProductTable.h"
 #include "shared/TableEditorCore.h"
 
 #include <memory>
@@ -110,23 +111,28 @@ struct ModbusPollEditorState
 };
 
 // The state of an editor just created, before its first show.
-ModbusPollEditorState initialPollEditorState(ModbusPollFile file);
+ModbusPollEditorState initialPollEditorState(ModbusPollFile file, const ProductInfo &product);
 
 // The map type as the editor's Hide_Columns takes it: types with Format SNMP start at 1
-// and, for 18 (RTU) and 19 (TCP), take SNMP_MapType of "ParGen.xml" (readSnmpMapType);
-// a file that cannot be read keeps 1. Every other type: 0.
-int pollEditorSelectTypeMap(ModbusPollFile file);
+// and, for 18 (RTU) and 19 (TCP), take SNMP_MapType of the configuration's "ParGen.xml"
+// (readSnmpMapType); a file that cannot be read keeps 1. Every other type: 0.
+int pollEditorSelectTypeMap(ModbusPollFile file, const ProductInfo &product,
+                            const Configuration &configuration);
 
-// Reads the two byte areas from "ParGen.xml" (crossed: the element named IN bounds the
-// write table): RTU types 4 and 25 from MODBUS_MASTER_NB_IN / _NB_OUT, TCP type 11 from
+// Reads the two byte areas from the configuration's "ParGen.xml" (crossed: the element named IN
+// bounds the write table): RTU types 4 and 25 from MODBUS_MASTER_NB_IN / _NB_OUT, TCP type 11 from
 // MODBUS_TCP_MASTER_NB_IN / _NB_OUT, 512 when the file or an element is missing or holds
 // no number; every other type 1024 both. A file that cannot be read: false, the
 // fallbacks, and its error.
-bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error);
+bool readPollEditorLimits(ModbusPollFile file, const ProductInfo &product,
+                          const Configuration &configuration, ModbusPollEditorState *state,
+                          QString *error);
 
 // Whether the Format SNMP columns are shown, and the client width of the editor.
-bool formatSnmpShown(ModbusPollFile file, const ModbusPollEditorState &state);
-int pollEditorClientWidth(ModbusPollFile file, const ModbusPollEditorState &state);
+bool formatSnmpShown(ModbusPollFile file, const ProductInfo &product,
+                     const ModbusPollEditorState &state);
+int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
+                          const ModbusPollEditorState &state);
 
 // The version named in the file's comment for a product type: its firmware's.
 QString pollTableVersion(ModbusPollFile file, int productType);
@@ -141,10 +147,12 @@ bool isBitPollType(const QString &type, bool readTable);
 
 // The rules of both tables (Controllo_dati): the read table first; in each, rows up to
 // the first blank key, disabled rows (RTU) skipped.
-TableCheckResult checkModbusPolls(ModbusPollFile file, const TableEditorCore &core,
-                                  const ModbusPollEditorState &state);
+TableCheckResult checkModbusPolls(ModbusPollFile file, const ProductInfo &product,
+                                  const TableEditorCore &core, const ModbusPollEditorState &state);
 
 // The editor as data: file, columns, loader, rules, texts, pages and size. The state is
-// shared with the editor, which reads it for its fields.
-TableEditorSpec modbusPollEditorSpec(ModbusPollFile file,
+// shared with the editor, which reads it for its fields. Every load reads the limits from
+// the configuration as it is then, so it must outlive the spec (the run's open one).
+TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &product,
+                                     const Configuration &configuration,
                                      std::shared_ptr<ModbusPollEditorState> state);

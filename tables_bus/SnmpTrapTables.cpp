@@ -107,9 +107,9 @@ TableCheckResult checkTable(const GridModel &grid, bool isRead, bool conversionS
     });
 }
 
-QList<GridColumn> readColumnsOf(const std::shared_ptr<int> &mapType)
+QList<GridColumn> readColumnsOf(int productType, const std::shared_ptr<int> &mapType)
 {
-    const auto layout = [mapType] { return snmpTableLayout(Product_Type, *mapType); };
+    const auto layout = [productType, mapType] { return snmpTableLayout(productType, *mapType); };
     return {
         enabledRowNumberColumn(1016, SnmpReadColumn::Enable),
         // A row without Enable loads unticked: the compile leaves it out.
@@ -139,9 +139,9 @@ QList<GridColumn> readColumnsOf(const std::shared_ptr<int> &mapType)
     };
 }
 
-QList<GridColumn> writeColumnsOf(const std::shared_ptr<int> &mapType)
+QList<GridColumn> writeColumnsOf(int productType, const std::shared_ptr<int> &mapType)
 {
-    const auto layout = [mapType] { return snmpTableLayout(Product_Type, *mapType); };
+    const auto layout = [productType, mapType] { return snmpTableLayout(productType, *mapType); };
     return {
         enabledRowNumberColumn(1030, SnmpWriteColumn::Enable),
         withHint(startingWith(checkColumn(1031, "Enable", 50), yes), 1052),
@@ -212,17 +212,17 @@ SnmpTableLayout snmpTableLayout(int productType, int mapType)
     return layout;
 }
 
-int snmpMapTypeOfConfiguration()
+int snmpMapTypeOfConfiguration(const ProductInfo &product, const Configuration &configuration)
 {
     // The map type changes the editor only where the agent converts values.
-    const ProductInfo *product = productInfo(Product_Type);
-    if (!product || !product->snmpAgent || product->snmpAgent->map != SnmpMapChoice::MapType ||
-        !product->snmpAgent->convertsValues)
+    if (!product.snmpAgent || product.snmpAgent->map != SnmpMapChoice::MapType ||
+        !product.snmpAgent->convertsValues)
         return 1;
-    if (File_ParGen.isEmpty() || !pathExists(File_ParGen))
+    if (configuration.File_ParGen.isEmpty() || !pathExists(configuration.File_ParGen))
         return 1;
     QString error;
-    const qint32 mapType = readParGenLimit(QStringLiteral("SNMP_MapType"), 0, &error);
+    const qint32 mapType =
+        readParGenLimit(configuration, QStringLiteral("SNMP_MapType"), 0, &error);
     return error.isEmpty() ? mapType : 1;
 }
 
@@ -259,25 +259,29 @@ TableCheckResult checkSnmpTables(const GridModel &read, const GridModel &write,
     return TableCheckResult::passed();
 }
 
-TableEditorSpec snmpTrapEditorSpec(const std::shared_ptr<int> &mapType)
+TableEditorSpec snmpTrapEditorSpec(const ProductInfo &product, const Configuration &configuration,
+                                   const std::shared_ptr<int> &mapType)
 {
-    const auto layout = [mapType] { return snmpTableLayout(Product_Type, *mapType); };
+    const int type = product.type;
+    const auto layout = [type, mapType] { return snmpTableLayout(type, *mapType); };
 
     TableEditorSpec spec;
     spec.file.rootElement = QStringLiteral("SNMP_Trap");
     spec.file.loader = TableLoader::Guarded;
-    TableGridSpec read{QStringLiteral("SNMP_Trap_Read"), readColumnsOf(mapType), snmpTableRows,
-                       SnmpReadColumn::Community_Name};
+    TableGridSpec read{QStringLiteral("SNMP_Trap_Read"), readColumnsOf(type, mapType),
+                       snmpTableRows, SnmpReadColumn::Community_Name};
     read.keyRule = KeyRule::Trimmed;
     read.sectionRequired = true;
-    TableGridSpec write{QStringLiteral("SNMP_Trap_Write"), writeColumnsOf(mapType), snmpTableRows,
-                        SnmpWriteColumn::Community_Name};
+    TableGridSpec write{QStringLiteral("SNMP_Trap_Write"), writeColumnsOf(type, mapType),
+                        snmpTableRows, SnmpWriteColumn::Community_Name};
     write.keyRule = KeyRule::Trimmed;
     write.sectionRequired = true;
     write.storedFor = typesWithWriteObjects();
     spec.file.grids = {read, write};
-    spec.file.beforeLoad = [mapType](TableEditorCore &) {
-        *mapType = snmpMapTypeOfConfiguration();
+    // The configuration is read at every load: the open one changes while the editor lives.
+    spec.file.beforeLoad = [product = &product, configuration = &configuration,
+                            mapType](TableEditorCore &) {
+        *mapType = snmpMapTypeOfConfiguration(*product, *configuration);
         return QString();
     };
     spec.path = &Configuration::File_SNMP_Trap;

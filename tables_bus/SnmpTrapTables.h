@@ -64,11 +64,11 @@ struct SnmpTableLayout
 };
 SnmpTableLayout snmpTableLayout(int productType, int mapType);
 
-// The SNMP map type of the open configuration for Product_Type: for the agents that convert
-// values and whose map type the user chooses, the SNMP_MapType of "ParGen.xml" (0 when the
+// The SNMP map type of a configuration of the product: for the agents that convert values
+// and whose map type the user chooses, the SNMP_MapType of its "ParGen.xml" (0 when the
 // element is missing or no number; 1 when no file is there or it cannot be read); 1 for
 // every other type.
-int snmpMapTypeOfConfiguration();
+int snmpMapTypeOfConfiguration(const ProductInfo &product, const Configuration &configuration);
 
 // The version named in the file's comment for a product type: its firmware's.
 QString snmpTrapVersion(int productType);
@@ -79,6 +79,8 @@ QString snmpTrapVersion(int productType);
 TableCheckResult checkSnmpTables(const GridModel &read, const GridModel &write,
                                  bool conversionShown);
 
-// The editor as data. Its layout follows the map type that every show reads into
-// *mapType (which starts at 1, the map type before any show).
-TableEditorSpec snmpTrapEditorSpec(const std::shared_ptr<int> &mapType);
+// The editor as data. Its layout follows the map type that every show reads from the
+// configuration as it is then into *mapType (which starts at 1, the map type before any
+// show); the configuration must outlive the spec (the run's open one).
+TableEditorSpec snmpTrapEditorSpec(const ProductInfo &product, const Configuration &configuration,
+                                   const std::shared_ptr<int> &mapType);

@@ -2,7 +2,8 @@
 
 #include "DmxDefaultValues.h"
 
-TFDMXDefVal::TFDMXDefVal(QWidget *parent)
-    : TableEditorDialog(dmxEditorSpec(), QStringLiteral("FDMXDefVal"), parent)
+TFDMXDefVal::TFDMXDefVal(ProgramState &state, QWidget *parent)
+    : TableEditorDialog(dmxEditorSpec(state.configuration), QStringLiteral("FDMXDefVal"), state,
+                        parent)
 {
 }

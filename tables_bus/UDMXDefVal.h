@@ -9,5 +9,5 @@ class TFDMXDefVal : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFDMXDefVal(QWidget *parent = nullptr);
+    explicit TFDMXDefVal(ProgramState &state, QWidget *parent = nullptr);
 };

@@ -175,8 +175,9 @@ const QList<WidgetGeometry> &TFMeter_Bus::geometry()
     return rows;
 }
 
-TFMeter_Bus::TFMeter_Bus(QWidget *parent)
+TFMeter_Bus::TFMeter_Bus(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FMeter_Bus"));
     setModal(true);
@@ -195,7 +196,7 @@ void TFMeter_Bus::setDialogs(TFNewIDNode *newIdNode, TFSNMP_Trap_Access_MBus *sn
 void TFMeter_Bus::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     L_MBus_NumByte = createLabel(this, QStringLiteral("L_MBus_NumByte"));
@@ -394,11 +395,12 @@ void TFMeter_Bus::showEvent(QShowEvent *event)
 void TFMeter_Bus::FormShow()
 {
     CB_Cut_After->setCurrentIndex(0);
+    const Configuration &configuration = m_state.configuration;
     QString settingsError;
-    m_settings = readMBusEditorSettings(Product_Type, File_ParGen, &settingsError);
-    Btn_SNMP->setVisible(mbusWithSnmpAgent(Product_Type) && m_settings.Map_Type_MbusSnmp == 0);
+    m_settings = readMBusEditorSettings(productType(), configuration.File_ParGen, &settingsError);
+    Btn_SNMP->setVisible(mbusWithSnmpAgent(productType()) && m_settings.Map_Type_MbusSnmp == 0);
 
-    const MBusNetworkLoad load = loadMBusNetwork(File_M_Bus, Product_Type);
+    const MBusNetworkLoad load = loadMBusNetwork(configuration.File_M_Bus, productType());
     m_loadIncomplete = !load.complete;
     m_editor.setNetwork(load.nodes);
     rebuildTree();
@@ -587,7 +589,7 @@ void TFMeter_Bus::showVariablePage(const MBusVariablePage &page)
 
 void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
 {
-    const bool withAgent = mbusWithSnmpAgent(Product_Type);
+    const bool withAgent = mbusWithSnmpAgent(productType());
     const bool mapped = m_settings.Map_Type_MbusSnmp != 0;
     const bool byPosition = Var_type == 1;
     const auto pair = [](QLabel *label, QWidget *edit, int y, bool shown) {
@@ -770,27 +772,28 @@ void TFMeter_Bus::PasteNode1Click()
 
 void TFMeter_Bus::Btn_ImportNetClick()
 {
-    const QString chosen = FileDialogs::getOpenFileName(this, uiText(747), Project_Dir,
-                                                        QStringLiteral("XML File (*.xml)"));
+    const Configuration &configuration = m_state.configuration;
+    const QString chosen = FileDialogs::getOpenFileName(
+        this, uiText(747), configuration.Project_Dir, QStringLiteral("XML File (*.xml)"));
     if (chosen.isEmpty())
         return;
     // Only a network the editor can read replaces the stored one.
-    const MBusNetworkLoad imported = loadMBusNetwork(chosen, Product_Type);
+    const MBusNetworkLoad imported = loadMBusNetwork(chosen, productType());
     if (!imported.complete) {
         showError(imported.message);
         return;
     }
-    if (QFileInfo::exists(File_M_Bus) &&
+    if (QFileInfo::exists(configuration.File_M_Bus) &&
         MessageBoxes::ask(this, uiText(799)) != MessageBoxes::Answer::Yes)
         return;
-    if (QFileInfo(chosen) != QFileInfo(File_M_Bus)) {
+    if (QFileInfo(chosen) != QFileInfo(configuration.File_M_Bus)) {
         QFile file;
         QString error;
         if (!openRegularFile(file, chosen, &error)) {
             showError(error);
             return;
         }
-        if (!writeFileWhole(File_M_Bus, file.readAll(), &error)) {
+        if (!writeFileWhole(configuration.File_M_Bus, file.readAll(), &error)) {
             showError(error);
             return;
         }
@@ -800,8 +803,9 @@ void TFMeter_Bus::Btn_ImportNetClick()
 
 void TFMeter_Bus::Btn_Export_MapClick()
 {
-    const QString chosen = FileDialogs::getSaveFileName(
-        this, uiText(906), Project_Dir, QStringLiteral("comma-separated value (*.csv)"));
+    const QString chosen =
+        FileDialogs::getSaveFileName(this, uiText(906), m_state.configuration.Project_Dir,
+                                     QStringLiteral("comma-separated value (*.csv)"));
     if (chosen.isEmpty())
         return;
     QString error;
@@ -824,8 +828,9 @@ void TFMeter_Bus::Btn_SNMPClick()
 
 void TFMeter_Bus::LbButton2Click()
 {
+    const Configuration &configuration = m_state.configuration;
     const qint32 count = m_editor.byteCount();
-    const MBusBudget budget = checkMBusBudget(Product_Type, m_settings, count);
+    const MBusBudget budget = checkMBusBudget(productType(), m_settings, count);
     if (budget.verdict == MBusBudgetVerdict::Refused) {
         showError(budget.message);
         return;
@@ -833,12 +838,12 @@ void TFMeter_Bus::LbButton2Click()
     if (budget.verdict == MBusBudgetVerdict::Warned)
         MessageBoxes::showWarning(this, budget.message);
     // What the load did not reach would be lost by the save.
-    if (m_loadIncomplete &&
-        !MessageBoxes::askSaveAfterIncompleteLoad(this, File_M_Bus, LoadedContent::Rows))
+    if (m_loadIncomplete && !MessageBoxes::askSaveAfterIncompleteLoad(
+                                this, configuration.File_M_Bus, LoadedContent::Rows))
         return;
     QString error;
-    if (!saveMBusNetwork(m_editor.nodes(), Product_Type, m_settings, count, File_M_Bus, File_ParGen,
-                         &error)) {
+    if (!saveMBusNetwork(m_editor.nodes(), productType(), m_settings, count,
+                         configuration.File_M_Bus, configuration.File_ParGen, &error)) {
         showError(error);
         return;
     }

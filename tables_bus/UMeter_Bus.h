@@ -4,6 +4,7 @@
 #include "tables_bus/MBusNetworkSave.h"
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -34,7 +35,8 @@ class TFMeter_Bus : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFMeter_Bus(QWidget *parent = nullptr);
+    // state: the run's; every showing reads the network of its open configuration.
+    explicit TFMeter_Bus(ProgramState &state, QWidget *parent = nullptr);
     ~TFMeter_Bus() override;
 
     // The dialogs this window opens, created at start like it.
@@ -162,6 +164,9 @@ private:
     void enablePasteItems();
     void showError(const QString &message);
 
+    int productType() const { return m_state.context.product->type; }
+
+    ProgramState &m_state;
     MBusNetworkEditor m_editor;
     MBusEditorSettings m_settings;
     // The last load ended early: saving replaces what it did not read.

@@ -14,17 +14,19 @@ class TFModbus_TCP_Master_Set_Access : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFModbus_TCP_Master_Set_Access(QWidget *parent = nullptr);
+    TFModbus_TCP_Master_Set_Access(ProgramState &state, QWidget *parent = nullptr);
 
     // The first UI_Texts entry of the dialog's texts.
     static constexpr int Ind_Lang = 654;
 
-    qint32 NByte_IN() const { return m_state->NByte_IN; }
-    qint32 NByte_OUT() const { return m_state->NByte_OUT; }
-    int Select_Type_Map() const { return m_state->Select_Type_Map; }
+    qint32 NByte_IN() const { return m_editorState->NByte_IN; }
+    qint32 NByte_OUT() const { return m_editorState->NByte_OUT; }
+    int Select_Type_Map() const { return m_editorState->Select_Type_Map; }
 
 private:
-    TFModbus_TCP_Master_Set_Access(std::shared_ptr<ModbusPollEditorState> state, QWidget *parent);
+    TFModbus_TCP_Master_Set_Access(ProgramState &state,
+                                   std::shared_ptr<ModbusPollEditorState> editorState,
+                                   QWidget *parent);
 
-    std::shared_ptr<ModbusPollEditorState> m_state;
+    std::shared_ptr<ModbusPollEditorState> m_editorState;
 };

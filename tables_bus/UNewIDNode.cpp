@@ -28,7 +28,7 @@ const QList<WidgetGeometry> &TFNewIDNode::geometry()
     return rows;
 }
 
-TFNewIDNode::TFNewIDNode(QWidget *parent)
+TFNewIDNode::TFNewIDNode(ProgramState &state, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FNewIDNode"));
@@ -36,13 +36,13 @@ TFNewIDNode::TFNewIDNode(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedClientSize(this, 265, 195);
-    createControls();
+    createControls(*state.context.product);
 }
 
-void TFNewIDNode::createControls()
+void TFNewIDNode::createControls(const ProductInfo &product)
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     Label1 = createLabel(this, QStringLiteral("Label1"));

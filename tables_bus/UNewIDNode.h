@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ class TFNewIDNode : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFNewIDNode(QWidget *parent = nullptr);
+    explicit TFNewIDNode(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -44,6 +45,6 @@ public:
     static const QList<WidgetGeometry> &geometry();
 
 private:
-    void createControls(); // FormCreate's controls
+    void createControls(const ProductInfo &product); // FormCreate's controls
     void LbButton2Click(); // Btn_OK
 };

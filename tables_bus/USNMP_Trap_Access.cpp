@@ -3,7 +3,6 @@
 #include "SnmpTrapTables.h"
 
 #include "shared/GridView.h"
-#include "shared/ULanguage.h"
 
 #include <QShowEvent>
 
@@ -16,13 +15,16 @@ std::shared_ptr<int> initialMapType()
 
 } // namespace
 
-TFSNMP_Trap_Access::TFSNMP_Trap_Access(QWidget *parent)
-    : TFSNMP_Trap_Access(initialMapType(), parent)
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(ProgramState &state, QWidget *parent)
+    : TFSNMP_Trap_Access(state, initialMapType(), parent)
 {
 }
 
-TFSNMP_Trap_Access::TFSNMP_Trap_Access(std::shared_ptr<int> mapType, QWidget *parent)
-    : TableEditorDialog(snmpTrapEditorSpec(mapType), QStringLiteral("FSNMP_Trap_Access"), parent)
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(ProgramState &state, std::shared_ptr<int> mapType,
+                                       QWidget *parent)
+    : TableEditorDialog(snmpTrapEditorSpec(*state.context.product, state.configuration, mapType),
+                        QStringLiteral("FSNMP_Trap_Access"), state, parent)
+    , m_productType(state.context.product->type)
     , m_mapType(std::move(mapType))
 {
     applyMnemonicWidths();
@@ -37,7 +39,7 @@ void TFSNMP_Trap_Access::showEvent(QShowEvent *event)
 
 void TFSNMP_Trap_Access::applyMnemonicWidths()
 {
-    const SnmpTableLayout layout = snmpTableLayout(Product_Type, *m_mapType);
+    const SnmpTableLayout layout = snmpTableLayout(m_productType, *m_mapType);
     gridView(0)->setColumnWidth(SnmpReadColumn::Mnemonic, layout.readMnemonicWidth);
     gridView(1)->setColumnWidth(SnmpWriteColumn::Mnemonic, layout.writeMnemonicWidth);
 }

@@ -11,7 +11,7 @@ class TFSNMP_Trap_Access : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFSNMP_Trap_Access(QWidget *parent = nullptr);
+    explicit TFSNMP_Trap_Access(ProgramState &state, QWidget *parent = nullptr);
 
     // The SNMP map type that the last show read (1 before any show).
     int mapType() const { return *m_mapType; }
@@ -20,9 +20,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TFSNMP_Trap_Access(std::shared_ptr<int> mapType, QWidget *parent);
+    TFSNMP_Trap_Access(ProgramState &state, std::shared_ptr<int> mapType, QWidget *parent);
     // Hide_Columns: the mnemonic columns take the room the hidden columns leave.
     void applyMnemonicWidths();
 
+    const int m_productType;
     std::shared_ptr<int> m_mapType;
 };

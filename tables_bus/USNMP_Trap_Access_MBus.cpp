@@ -63,14 +63,14 @@ const QList<WidgetGeometry> &TFSNMP_Trap_Access_MBus::geometry()
     return rows;
 }
 
-TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(QWidget *parent)
+TFSNMP_Trap_Access_MBus::TFSNMP_Trap_Access_MBus(ProgramState &state, QWidget *parent)
     : QDialog(parent)
     , m_grid(new GridModel(snmpObjectColumns(), 1, noKeyColumn, this))
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access_MBus"));
     setModal(true);
     setGrowingClientSize(this, clientWidth, clientHeight);
-    createControls();
+    createControls(state);
 }
 
 void TFSNMP_Trap_Access_MBus::resizeEvent(QResizeEvent *event)
@@ -80,15 +80,16 @@ void TFSNMP_Trap_Access_MBus::resizeEvent(QResizeEvent *event)
                                       size() - QSize(clientWidth, clientHeight)));
 }
 
-void TFSNMP_Trap_Access_MBus::createControls()
+void TFSNMP_Trap_Access_MBus::createControls(ProgramState &state)
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
     ACG_SNMP_Read = new GridView(this);
     ACG_SNMP_Read->setObjectName(QStringLiteral("ACG_SNMP_Read"));
     ACG_SNMP_Read->setGridModel(m_grid);
+    ACG_SNMP_Read->setSettings(&state.context.settings);
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, geometry());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Geometry.h"
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class TFSNMP_Trap_Access_MBus : public QDialog, public LangWindow
     Q_OBJECT
 
 public:
-    explicit TFSNMP_Trap_Access_MBus(QWidget *parent = nullptr);
+    explicit TFSNMP_Trap_Access_MBus(ProgramState &state, QWidget *parent = nullptr);
     ~TFSNMP_Trap_Access_MBus() override;
 
     void Set_Lang() override;
@@ -42,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void createControls(); // FormCreate's controls
+    void createControls(ProgramState &state); // FormCreate's controls
     void Hide_Columns();
     bool Controllo_dati();
     void Btn_OKClick();

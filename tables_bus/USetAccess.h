@@ -14,15 +14,16 @@ class TFSetAccess : public TableEditorDialog
     Q_OBJECT
 
 public:
-    explicit TFSetAccess(QWidget *parent = nullptr);
+    TFSetAccess(ProgramState &state, QWidget *parent = nullptr);
 
     // The byte areas and the SNMP map type as the last show found them.
-    qint32 NByte_IN() const { return m_state->NByte_IN; }
-    qint32 NByte_OUT() const { return m_state->NByte_OUT; }
-    int Select_Type_Map() const { return m_state->Select_Type_Map; }
+    qint32 NByte_IN() const { return m_editorState->NByte_IN; }
+    qint32 NByte_OUT() const { return m_editorState->NByte_OUT; }
+    int Select_Type_Map() const { return m_editorState->Select_Type_Map; }
 
 private:
-    TFSetAccess(std::shared_ptr<ModbusPollEditorState> state, QWidget *parent);
+    TFSetAccess(ProgramState &state, std::shared_ptr<ModbusPollEditorState> editorState,
+                QWidget *parent);
 
-    std::shared_ptr<ModbusPollEditorState> m_state;
+    std::shared_ptr<ModbusPollEditorState> m_editorState;
 };

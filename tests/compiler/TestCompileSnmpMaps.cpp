@@ -6,6 +6,7 @@
 #include "compiler/ConfigReaders.h"
 #include "compiler/ParameterBlocks.h"
 #include "shared/TableEditorCore.h"
+#include "shared/Workspace.h"
 #include "tables_bus/SnmpTrapTables.h"
 
 #include "CompilerTestSupport.h"
@@ -238,7 +239,9 @@ TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
         compiled.append(QString::fromLatin1(records.mid(record * 48 + 12, 16).constData()));
     EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
 
-    TableEditorCore editor(snmpTrapEditorSpec(std::make_shared<int>(1)).file, product().type);
+    TableEditorCore editor(
+        snmpTrapEditorSpec(product(), configuration(), std::make_shared<int>(1)).file,
+        product().type);
     editor.load(configuration().File_SNMP_Trap);
     const GridModel &grid = editor.grid(0);
     QStringList ticked;

@@ -13,12 +13,14 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
 
+#include "../tables_bus/PlantState.h"
 #include "DialogueTicks.h"
 #include "EditorDriving.h"
 #include "FakeGateway.h"
 #include "GlobalsFixture.h"
 #include "MBusTestFrames.h"
 #include "ModalHelper.h"
+#include "ProductTypes.h"
 #include "SimulatedMBus.h"
 #include "SimulatedRadio.h"
 #include "TestSupport.h"
@@ -44,6 +46,13 @@
 
 namespace {
 
+// The first M-Bus gateway of the product table.
+int mbusGateway()
+{
+    return productTypesWhere([](const ProductInfo &p) { return p.has(ProductFamily::MBus); })
+        .first();
+}
+
 const QByteArray volume = hexBytes("0413"
                                    "10270000");
 const QByteArray temperature = hexBytes("025B"
@@ -57,15 +66,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        File_ParGen = m_dir.filePath("ParGen.xml");
         ticks->serve(gateway, [this](const QByteArray &request) { return bus.respond(request); });
         bus.addMeter({3, 0x12345678, 0x2C2D},
                      {rspUd({3, 0x12345678, 0x2C2D}, volume + temperature)});
         bus.addMeter({9, 0x00000042}, {rspUd({9, 0x00000042}, volume)});
 
         ScannerSetup setup;
-        setup.wired = &wired;
-        setup.wireless = &wireless;
         setup.clock = ScanClock(100, ticks);
         setup.gatewayPort = gateway.port();
         setup.pollMsecs = 20;
@@ -75,7 +81,7 @@ protected:
     void makeWindow(const ScannerSetup &setup)
     {
         m_testers.clear();
-        window = std::make_unique<TFScanDecode>(setup);
+        window = std::make_unique<TFScanDecode>(state, setup);
         window->setDialogs(&keyDialog, &startAddresses, &startRegister);
         window->XML_Code_Dev = 11;
         window->FileName_MBus = m_dir.filePath("M_Bus.xml");
@@ -158,20 +164,20 @@ protected:
         QTest::mouseRelease(window->ASG_Wireless->viewport(), Qt::LeftButton, {}, at);
     }
 
+    QTemporaryDir m_dir;
+    // The run's state on an M-Bus gateway's row, with a configuration open.
+    ProgramState state = plantState(mbusGateway(), m_dir.path());
     // The windows take their texts when they are made, as at program start.
     struct Texts
     {
         Texts() { Load_Default_Texts(); }
     } m_texts;
-    QTemporaryDir m_dir;
     FakeGateway gateway;
     SimulatedMBus bus;
     std::shared_ptr<DialogueTicks> ticks = std::make_shared<DialogueTicks>();
-    TSlaveMBusList wired;
-    TSlaveWMBusList wireless;
     TFInsertKeyWireless keyDialog;
-    TFModbusStartAdd_SD startAddresses;
-    TFScanModbusStart startRegister;
+    TFModbusStartAdd_SD startAddresses{state};
+    TFScanModbusStart startRegister{state};
     std::unique_ptr<TFScanDecode> window;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
@@ -217,7 +223,7 @@ TEST_F(ScanWindowTest, WiredScanFromStartToTheResultTree)
     QTest::mouseClick(window->Btn_NewScan, Qt::LeftButton);
     EXPECT_EQ(window->page(), 1);
     EXPECT_EQ(tree->rowCount(), 0);
-    EXPECT_TRUE(wired.isEmpty());
+    EXPECT_TRUE(window->wiredSlaves().isEmpty());
 }
 
 TEST_F(ScanWindowTest, SecondaryScanListsTheMetersByIdentificationNumber)
@@ -509,8 +515,9 @@ TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
     EXPECT_EQ(address(), "192.168.2.205");
     window->close();
 
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1"
-                                      "</PROFINET_IP2><PROFINET_IP4>9</PROFINET_IP4></Par_Gen>"));
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1"
+                         "</PROFINET_IP2><PROFINET_IP4>9</PROFINET_IP4></Par_Gen>"));
     window->show();
     EXPECT_EQ(address(), "10.1.2.9");
     // A "." is never typed into a box, the last one included.
@@ -519,6 +526,16 @@ TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
     window->E_IP4->selectAll();
     QTest::keyClicks(window->E_IP4, "5.");
     EXPECT_EQ(address(), "127.1.2.5");
+    window->close();
+
+    // Another configuration opened meanwhile: its address.
+    state.configuration = state.context.configurationNamed("Harbour");
+    ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_IP1>172</PROFINET_IP1><PROFINET_IP2>16</PROFINET_IP2>"
+                         "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>3</PROFINET_IP4></Par_Gen>"));
+    window->show();
+    EXPECT_EQ(address(), "172.16.0.3");
 }
 
 TEST_F(ScanWindowTest, ClosingDuringAScanTakesLeaveOfTheGatewayAndAScanStartsAgain)
@@ -595,14 +612,14 @@ TEST_F(ScanWindowTest, WirelessMeterRowsFollowTheirTelegramsAndKeepTheUsersChoic
     energy.ValueStr = "12";
     energy.Desc_Type_Data = "Energy";
     {
-        QMutexLocker locker(&wireless.mutex);
+        QMutexLocker locker(&window->wirelessSlaves().mutex);
         TSlave_wMBus plain;
         plain.ALA_Manu_str = "ABC";
         plain.ALA_Address = 0x11;
         plain.List_Var = {filler, energy};
         TSlave_wMBus secret;
         secret.Cripted = true;
-        wireless.slaves = {plain, secret};
+        window->wirelessSlaves().slaves = {plain, secret};
     }
     window->Show_Wireless_Row(1);
     window->Show_Wireless_Row(7); // no such meter (an earlier scan's): nothing
@@ -629,15 +646,15 @@ TEST_F(ScanWindowTest, WirelessMeterRowsFollowTheirTelegramsAndKeepTheUsersChoic
     QTest::keyClick(window->VST_Wireless, Qt::Key_Space);
     EXPECT_EQ(meter.data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
     {
-        QMutexLocker locker(&wireless.mutex);
-        EXPECT_FALSE(wireless.slaves[0].List_Var[1].Enable);
-        wireless.slaves[0].List_Var = {filler, energy}; // the next telegram
+        QMutexLocker locker(&window->wirelessSlaves().mutex);
+        EXPECT_FALSE(window->wirelessSlaves().slaves[0].List_Var[1].Enable);
+        window->wirelessSlaves().slaves[0].List_Var = {filler, energy}; // the next telegram
     }
     window->Show_Wireless_Row(0);
     {
-        QMutexLocker locker(&wireless.mutex);
-        EXPECT_FALSE(wireless.slaves[0].List_Var[1].Enable);
-        EXPECT_TRUE(wireless.slaves[0].Enable);
+        QMutexLocker locker(&window->wirelessSlaves().mutex);
+        EXPECT_FALSE(window->wirelessSlaves().slaves[0].List_Var[1].Enable);
+        EXPECT_TRUE(window->wirelessSlaves().slaves[0].Enable);
     }
 
     // A double click on a plain meter opens no key dialog.
@@ -656,8 +673,6 @@ TEST_F(ScanWindowTest, WirelessScanListsTelegramsTakesKeysAndSavesWithoutThem)
     ticks->serve(radioGateway,
                  [&radio](const QByteArray &request) { return radio.respond(request); });
     ScannerSetup setup;
-    setup.wired = &wired;
-    setup.wireless = &wireless;
     setup.clock = ScanClock(100, ticks);
     setup.radioLocalPort = 0;
     setup.pollMsecs = 20;
@@ -808,16 +823,14 @@ TEST_F(ScanWindowTest, LanguageChangeRefillsTheListsAndTexts)
 
 TEST(ScanDecodeGeometry, EveryNamedControlExists)
 {
+    const ScopedGlobals globals;
+    QTemporaryDir dir;
+    ProgramState state = plantState(mbusGateway(), dir.path());
     Load_Default_Texts();
-    TSlaveMBusList wired;
-    TSlaveWMBusList wireless;
-    ScannerSetup setup;
-    setup.wired = &wired;
-    setup.wireless = &wireless;
-    TFScanDecode window(setup);
+    TFScanDecode window(state);
     TFInsertKeyWireless key;
-    TFScanModbusStart start;
-    TFModbusStartAdd_SD addresses;
+    TFScanModbusStart start(state);
+    TFModbusStartAdd_SD addresses(state);
     EXPECT_TRUE(applyGeometry(&window, TFScanDecode::geometry()).isEmpty());
     EXPECT_TRUE(applyGeometry(&key, TFInsertKeyWireless::geometry()).isEmpty());
     EXPECT_TRUE(applyGeometry(&start, TFScanModbusStart::geometry()).isEmpty());

@@ -29,15 +29,7 @@
 
 namespace {
 
-class MBusScanRoads : public ProgramFixture
-{
-protected:
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        List_Slave_MBus.clear();
-    }
-};
+using MBusScanRoads = ProgramFixture;
 
 TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
 {

@@ -433,7 +433,7 @@ Editor mbusScanEditor()
             [](const ProgramState &state) {
                 TSaveConfXML options;
                 options.Append = 1;
-                options.XML_Code_Dev = ScanDecode_Device_Code();
+                options.XML_Code_Dev = ScanDecode_Device_Code(*state.context.product);
                 options.File_Name = state.configuration.File_M_Bus;
                 try {
                     const bool saved = Save_XML_Conf_Wired({scannedMeter()}, options, false);
@@ -495,6 +495,15 @@ Editor settingsEditor()
     };
 }
 
+// The open configuration as the globals hold it when an editor's spec is made: the specs
+// read it at their load, which follows at once.
+const Configuration &configurationInGlobals()
+{
+    static Configuration configuration;
+    configuration = stateInGlobals().configuration;
+    return configuration;
+}
+
 template <typename Table>
 std::function<TableEditorSpec()> specOf(TableEditorSpec (*make)(Table), Table table)
 {
@@ -512,8 +521,10 @@ const QList<Editor> &editors()
         };
         const auto polls = [](ModbusPollFile file) {
             return [file] {
+                const ProductInfo &product = *productInfo(Product_Type);
                 return modbusPollEditorSpec(
-                    file, std::make_shared<ModbusPollEditorState>(initialPollEditorState(file)));
+                    file, product, configurationInGlobals(),
+                    std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product)));
             };
         };
         return QList<Editor>{
@@ -548,10 +559,15 @@ const QList<Editor> &editors()
             tableEditor("node_guard", "Btn_NodeGuard_CANopen", "NodeGuard.xml",
                         canopen(CanopenTable::NodeGuard)),
             // The channel count of "ParGen.xml" is the number of rows written.
-            tableEditor("dmx_default_values", "Btn_DMX_Default", "DMX_Default_Values.xml",
-                        dmxEditorSpec, true),
+            tableEditor(
+                "dmx_default_values", "Btn_DMX_Default", "DMX_Default_Values.xml",
+                [] { return dmxEditorSpec(configurationInGlobals()); }, true),
             tableEditor("snmp_trap", "Btn_SNMP_Trap", "SNMP_Trap.xml",
-                        [] { return snmpTrapEditorSpec(std::make_shared<int>(1)); }),
+                        [] {
+                            return snmpTrapEditorSpec(*productInfo(Product_Type),
+                                                      configurationInGlobals(),
+                                                      std::make_shared<int>(1));
+                        }),
             mbusNetworkEditor(),
             mbusScanEditor(),
             parGenEditor(),

@@ -1,3 +1,4 @@
+#include "shared/ProductTable.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 
@@ -127,11 +128,15 @@ TEST(SharedRoutines, IdentifierChars)
 
 TEST(SharedRoutines, ScanWindowCodes)
 {
-    const std::pair<int, int> codes[] = {{10, 11}, {21, 20}, {7, 0}, {0, 0}, {2004, 0}};
-    for (const auto &[type, code] : codes) {
-        const ScopedGlobals scope(type);
-        EXPECT_EQ(ScanDecode_Device_Code(), code) << type;
-        EXPECT_EQ(ScanDecode_Form_Type(), 0);
+    // The scan window's device codes of the two M-Bus gateways; every other gateway has none.
+    const std::pair<int, int> codes[] = {{10, 11}, {21, 20}};
+    for (const auto &[type, code] : codes)
+        EXPECT_EQ(ScanDecode_Device_Code(*productInfo(type)), code) << type;
+    for (const ProductInfo &row : productRows()) {
+        if (!row.has(ProductFamily::MBus)) {
+            EXPECT_EQ(ScanDecode_Device_Code(row), 0) << row.type;
+        }
+        EXPECT_EQ(ScanDecode_Form_Type(row), 0) << row.type;
     }
     EXPECT_EQ(Get_BACnet_EngUnits(0x1234, 0x13), 0);
 }

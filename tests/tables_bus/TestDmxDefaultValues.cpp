@@ -8,6 +8,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "PlantState.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
 
@@ -55,14 +56,14 @@ const char *nameOf(Direction direction)
     return direction == Direction::In ? "IN" : "OUT";
 }
 
-// "ParGen.xml" as Set Communication writes it for the channels of one direction.
-void writeSetCommunication(Direction direction, int channels)
+// "ParGen.xml" at path as Set Communication writes it for the channels of one direction.
+void writeSetCommunication(const QString &path, Direction direction, int channels)
 {
     ParGenValues values;
     values.dmxDirection = direction == Direction::In ? 0 : 1;
     values.dmxChannels = QString::number(channels);
     QString error;
-    ASSERT_TRUE(saveParGenFile(File_ParGen, values, &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
 }
 
 class DmxDefaultValuesTest : public WindowTest
@@ -70,14 +71,21 @@ class DmxDefaultValuesTest : public WindowTest
 protected:
     void SetUp() override
     {
-        Load_Default_Texts();
-        Product_Type = 22;
         ASSERT_TRUE(m_dir.isValid());
-        File_ParGen = m_dir.filePath("ParGen.xml");
-        File_DMX_Default_Values = m_dir.filePath("DMX_Default_Values.xml");
+        useType(22);
     }
 
+    void useType(int type)
+    {
+        state = plantState(type, m_dir.path());
+        Load_Default_Texts();
+    }
+
+    QString parGen() const { return state.configuration.File_ParGen; }
+    QString table() const { return state.configuration.File_DMX_Default_Values; }
+
     QTemporaryDir m_dir;
+    ProgramState state;
 };
 
 TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelsOfTheDirection)
@@ -104,13 +112,13 @@ TEST_F(DmxDefaultValuesTest, ChannelRowsFollowTheChannelsOfTheDirection)
         {"direction no number is OUT", parGenOf("in", "48", "100"), 48},
     };
     for (const int type : dmxGateways()) {
-        Product_Type = type;
-        TFDMXDefVal editor;
+        useType(type);
+        TFDMXDefVal editor(state);
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << "type " << type << ", " << c.name);
-            QFile::remove(File_ParGen);
+            QFile::remove(parGen());
             if (!c.parGen.isEmpty())
-                ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+                ASSERT_TRUE(writeAll(parGen(), c.parGen));
             showEditor(editor);
             const GridModel &grid = editor.gridModel();
             EXPECT_EQ(grid.rowCount(), c.rows);
@@ -131,16 +139,16 @@ TEST_F(DmxDefaultValuesTest, OkWithoutAnEditKeepsTheFileOfEitherDirection)
             for (const int channels : {512, 100}) {
                 SCOPED_TRACE(testing::Message()
                              << "type " << type << ", " << nameOf(direction) << ", " << channels);
-                Product_Type = type;
-                writeSetCommunication(direction, channels);
-                ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(channels, type)));
-                TFDMXDefVal editor;
+                useType(type);
+                writeSetCommunication(parGen(), direction, channels);
+                ASSERT_TRUE(writeAll(table(), rows(channels, type)));
+                TFDMXDefVal editor(state);
                 showEditor(editor);
                 EXPECT_EQ(editor.gridModel().rowCount(), channels);
                 clickButton(editor, "Btn_OK");
                 EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
                 EXPECT_FALSE(editor.isVisible());
-                EXPECT_EQ(readAll(File_DMX_Default_Values), rows(channels, type));
+                EXPECT_EQ(readAll(table()), rows(channels, type));
             }
         }
     }
@@ -150,14 +158,14 @@ TEST_F(DmxDefaultValuesTest, RowsBeyondTheChannelsAreDroppedOnlyWhenTheUserSaysS
 {
     for (const Direction direction : {Direction::In, Direction::Out}) {
         SCOPED_TRACE(nameOf(direction));
-        writeSetCommunication(direction, 24);
-        ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(512)));
-        TFDMXDefVal editor;
+        writeSetCommunication(parGen(), direction, 24);
+        ASSERT_TRUE(writeAll(table(), rows(512)));
+        TFDMXDefVal editor(state);
         showEditor(editor);
         EXPECT_EQ(editor.gridModel().rowCount(), 24);
         EXPECT_EQ(editor.gridModel().rowCells(23), QStringList({"23", "ch24"}));
         EXPECT_EQ(MessageBoxes::takeShownTexts(),
-                  QStringList{QDir::toNativeSeparators(File_DMX_Default_Values) +
+                  QStringList{QDir::toNativeSeparators(table()) +
                               " holds more rows than the 24 DMX channels set in Set "
                               "Communication; only the first 24 are shown."});
 
@@ -165,33 +173,56 @@ TEST_F(DmxDefaultValuesTest, RowsBeyondTheChannelsAreDroppedOnlyWhenTheUserSaysS
         MessageBoxes::queueAnswer(Answer::No);
         clickButton(editor, "Btn_OK");
         EXPECT_EQ(MessageBoxes::takeShownTexts(),
-                  QStringList{incompleteLoadQuestion(File_DMX_Default_Values, LoadedContent::Rows)});
+                  QStringList{incompleteLoadQuestion(table(), LoadedContent::Rows)});
         EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(readAll(File_DMX_Default_Values), rows(512));
+        EXPECT_EQ(readAll(table()), rows(512));
 
         MessageBoxes::queueAnswer(Answer::Yes);
         clickButton(editor, "Btn_OK");
         EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
         EXPECT_FALSE(editor.isVisible());
-        EXPECT_EQ(readAll(File_DMX_Default_Values), rows(24));
+        EXPECT_EQ(readAll(table()), rows(24));
     }
+}
+
+// The editor is made once at start; each showing reads the configuration open then, and
+// OK writes into that one only.
+TEST_F(DmxDefaultValuesTest, EachShowingReadsTheConfigurationOpenThen)
+{
+    writeSetCommunication(parGen(), Direction::Out, 24);
+    TFDMXDefVal editor(state);
+    showEditor(editor);
+    EXPECT_EQ(editor.gridModel().rowCount(), 24);
+    editor.reject();
+
+    const QString plantTable = table();
+    state.configuration = state.context.configurationNamed("Harbour");
+    ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
+    writeSetCommunication(parGen(), Direction::Out, 100);
+    ASSERT_TRUE(writeAll(table(), rows(100)));
+    showEditor(editor);
+    EXPECT_EQ(editor.gridModel().rowCount(), 100);
+    EXPECT_EQ(editor.gridModel().rowCells(99), QStringList({"99", "ch100"}));
+    clickButton(editor, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    EXPECT_EQ(readAll(table()), rows(100));
+    EXPECT_FALSE(QFile::exists(plantTable));
 }
 
 TEST_F(DmxDefaultValuesTest, FewerRowsArePaddedAndMissingValuesAreZero)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("4")));
-    ASSERT_TRUE(writeAll(File_DMX_Default_Values,
-                         "<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/>"
-                         "<Row Mnemonic=\"b\"/></DMX_Default_Values>"));
-    Product_Type = 29;
-    TFDMXDefVal editor;
+    useType(29);
+    ASSERT_TRUE(writeAll(parGen(), parGenWithChannels("4")));
+    ASSERT_TRUE(writeAll(table(), "<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/>"
+                                  "<Row Mnemonic=\"b\"/></DMX_Default_Values>"));
+    TFDMXDefVal editor(state);
     showEditor(editor);
     const GridModel &grid = editor.gridModel();
     EXPECT_EQ(grid.rowCells(0), QStringList({"7", "a"}));
     EXPECT_EQ(grid.rowCells(1), QStringList({"0", "b"}));
     EXPECT_EQ(grid.rowCells(3), QStringList({"0", ""}));
     clickButton(editor, "Btn_OK");
-    EXPECT_EQ(readAll(File_DMX_Default_Values),
+    EXPECT_EQ(readAll(table()),
               QByteArray("<DMX_Default_Values><Row Default_Value=\"7\" Mnemonic=\"a\"/>"
                          "<Row Default_Value=\"0\" Mnemonic=\"b\"/>"
                          "<Row Default_Value=\"0\" Mnemonic=\"\"/>"
@@ -210,11 +241,11 @@ TEST_F(DmxDefaultValuesTest, EveryRowIsChecked)
         {"255", true}, {"$FF", true}, {"0", true},  {"256", false},
         {"", false},   {"-1", false}, {"x", false}, {" 12", true},
     };
-    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("3")));
-    TFDMXDefVal editor;
+    ASSERT_TRUE(writeAll(parGen(), parGenWithChannels("3")));
+    TFDMXDefVal editor(state);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        QFile::remove(File_DMX_Default_Values);
+        QFile::remove(table());
         showEditor(editor);
         // The last row: with no key, a bad value anywhere is found. An emptied cell is
         // what the Delete key leaves.
@@ -226,12 +257,12 @@ TEST_F(DmxDefaultValuesTest, EveryRowIsChecked)
         if (c.ok) {
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
             EXPECT_FALSE(editor.isVisible());
-            EXPECT_TRUE(QFile::exists(File_DMX_Default_Values));
+            EXPECT_TRUE(QFile::exists(table()));
         } else {
             EXPECT_EQ(MessageBoxes::takeShownTexts(),
                       QStringList{"Error row 3!! Default Value must be between 0 and 255"});
             EXPECT_TRUE(editor.isVisible());
-            EXPECT_FALSE(QFile::exists(File_DMX_Default_Values));
+            EXPECT_FALSE(QFile::exists(table()));
             editor.reject();
         }
     }
@@ -239,19 +270,19 @@ TEST_F(DmxDefaultValuesTest, EveryRowIsChecked)
 
 TEST_F(DmxDefaultValuesTest, NoChannelsSavesTheRootAlone)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, parGenWithChannels("0")));
-    TFDMXDefVal editor;
+    ASSERT_TRUE(writeAll(parGen(), parGenWithChannels("0")));
+    TFDMXDefVal editor(state);
     showEditor(editor);
     clickButton(editor, "Btn_OK");
-    EXPECT_EQ(readAll(File_DMX_Default_Values),
+    EXPECT_EQ(readAll(table()),
               QByteArray("<DMX_Default_Values/>\r\n<!--SW_VERSION = 1.002-->\r\n"));
 }
 
 TEST_F(DmxDefaultValuesTest, UnreadableParGenIsShownAndTheFileKept)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NB_IN>24"));
-    ASSERT_TRUE(writeAll(File_DMX_Default_Values, rows(30)));
-    TFDMXDefVal editor;
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><PROFINET_NB_IN>24"));
+    ASSERT_TRUE(writeAll(table(), rows(30)));
+    TFDMXDefVal editor(state);
     showEditor(editor);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
@@ -259,13 +290,13 @@ TEST_F(DmxDefaultValuesTest, UnreadableParGenIsShownAndTheFileKept)
     // OK asks before a table that was not read replaces the file.
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
-    EXPECT_EQ(readAll(File_DMX_Default_Values), rows(30));
+    EXPECT_EQ(readAll(table()), rows(30));
     editor.reject();
 }
 
 TEST_F(DmxDefaultValuesTest, WindowAndTexts)
 {
-    TFDMXDefVal editor;
+    TFDMXDefVal editor(state);
     EXPECT_EQ(editor.objectName(), "FDMXDefVal");
     EXPECT_EQ(editor.size(), QSize(475, 337));
     EXPECT_EQ(editor.windowTitle(), "DMX Default Value");

@@ -13,8 +13,10 @@
 #include "shared/ULanguage.h"
 
 #include "EditorDriving.h"
-#include "ModalHelper.h"
 #include "GlobalsFixture.h"
+#include "ModalHelper.h"
+#include "PlantState.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -54,10 +56,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        useType(productTypesWhere([](const ProductInfo &p) {
+                    return p.has(ProductFamily::MBus);
+                }).first());
+    }
+
+    // The run's state on the row of type, in the same configuration folder for every type.
+    void useType(int type)
+    {
+        state = plantState(type, m_dir.path());
         Load_Default_Texts();
-        Project_Dir = m_dir.path();
-        File_M_Bus = m_dir.filePath("M_Bus.xml");
-        File_ParGen = m_dir.filePath("ParGen.xml");
     }
 
     void TearDown() override
@@ -70,13 +78,13 @@ protected:
     // The windows as the program creates them, shown with the network file given.
     TFMeter_Bus &open(int type, const QByteArray &network = {})
     {
-        Product_Type = type;
+        useType(type);
         if (!network.isEmpty()) {
-            EXPECT_TRUE(writeAll(File_M_Bus, network));
+            EXPECT_TRUE(writeAll(state.configuration.File_M_Bus, network));
         }
-        m_editor = std::make_unique<TFMeter_Bus>();
-        m_newId = std::make_unique<TFNewIDNode>();
-        m_snmp = std::make_unique<TFSNMP_Trap_Access_MBus>();
+        m_editor = std::make_unique<TFMeter_Bus>(state);
+        m_newId = std::make_unique<TFNewIDNode>(state);
+        m_snmp = std::make_unique<TFSNMP_Trap_Access_MBus>(state);
         m_editor->setDialogs(m_newId.get(), m_snmp.get());
         showEditor(*m_editor);
         return *m_editor;
@@ -131,6 +139,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    ProgramState state;
     std::unique_ptr<TFMeter_Bus> m_editor;
     std::unique_ptr<TFNewIDNode> m_newId;
     std::unique_ptr<TFSNMP_Trap_Access_MBus> m_snmp;
@@ -139,8 +148,8 @@ protected:
 TEST_F(MeterBusTest, EveryPlacedControlExists)
 {
     open(10);
-    TFNewIDNode newId;
-    TFSNMP_Trap_Access_MBus snmp;
+    TFNewIDNode newId(state);
+    TFSNMP_Trap_Access_MBus snmp(state);
     // Their controls exist from their first showing.
     newId.show();
     snmp.show();
@@ -447,7 +456,7 @@ TEST_F(MeterBusTest, CancelAsksOnlyAfterChanges)
 
 TEST_F(MeterBusTest, OkSavesWithTheAutomaticOutputSize)
 {
-    ASSERT_TRUE(writeAll(File_ParGen,
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
                          "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
                          "<PROFINET_NB_OUT>9</PROFINET_NB_OUT></Par_Gen>"));
     TFMeter_Bus &w = open(10, twoNodes);
@@ -457,26 +466,54 @@ TEST_F(MeterBusTest, OkSavesWithTheAutomaticOutputSize)
     clickButton(w, "Btn_OK");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(readAll(File_ParGen), "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
-                                    "<PROFINET_NB_OUT>3</PROFINET_NB_OUT></Par_Gen>");
-    const MBusNetworkLoad saved = loadMBusNetwork(File_M_Bus, 10);
+    EXPECT_EQ(readAll(state.configuration.File_ParGen),
+              "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
+              "<PROFINET_NB_OUT>3</PROFINET_NB_OUT></Par_Gen>");
+    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, 10);
     EXPECT_EQ(saved.nodes, w.editor().nodes());
     EXPECT_EQ(saved.nodes.at(0).Node_State, 1);
+}
+
+// The editor is made once at start; each showing loads the network of the configuration
+// open then, and OK saves into that one only.
+TEST_F(MeterBusTest, EachShowingLoadsTheConfigurationOpenThen)
+{
+    TFMeter_Bus &w = open(10, twoNodes);
+    EXPECT_EQ(captions(item()), QStringList({"ID 5 - first", "ID 7 - second"}));
+    w.hide();
+
+    const Configuration plant = state.configuration;
+    state.configuration = state.context.configurationNamed("Harbour");
+    ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
+    ASSERT_TRUE(writeAll(state.configuration.File_M_Bus, readAll(fixture("network_type10.xml"))));
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                         "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
+                         "<PROFINET_NB_OUT>9</PROFINET_NB_OUT></Par_Gen>"));
+    showEditor(w);
+    EXPECT_EQ(captions(item()), QStringList({"ID 5 - Heat meter", "ID 99999999 - Spare"}));
+    clickButton(w, "Btn_OK");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(readAll(state.configuration.File_ParGen),
+              "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
+              "<PROFINET_NB_OUT>10</PROFINET_NB_OUT></Par_Gen>");
+    EXPECT_EQ(readAll(plant.File_M_Bus), twoNodes);
+    EXPECT_FALSE(QFile::exists(plant.File_ParGen));
 }
 
 TEST_F(MeterBusTest, IncompleteLoadIsNotSavedUnasked)
 {
     const QByteArray broken = "<M-Bus_Network><Nodo Descrizione=\"A\"/><Nodo/></M-Bus_Network>";
     TFMeter_Bus &w = open(10, broken);
-    EXPECT_EQ(
-        MessageBoxes::takeShownTexts(),
-        QStringList{"Error in " + File_M_Bus + ", node 2: the attribute Descrizione is missing."});
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"Error in " + state.configuration.File_M_Bus +
+                          ", node 2: the attribute Descrizione is missing."});
     EXPECT_EQ(captions(item()), QStringList{"ID 1 - A"});
     clickButton(w, "Btn_OK");
-    EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              QStringList{incompleteLoadQuestion(File_M_Bus, LoadedContent::Rows)});
+    EXPECT_EQ(
+        MessageBoxes::takeShownTexts(),
+        QStringList{incompleteLoadQuestion(state.configuration.File_M_Bus, LoadedContent::Rows)});
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(readAll(File_M_Bus), broken);
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), broken);
 }
 
 TEST_F(MeterBusTest, ImportReplacesTheNetworkOnlyWithAValidOne)
@@ -489,18 +526,18 @@ TEST_F(MeterBusTest, ImportReplacesTheNetworkOnlyWithAValidOne)
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(malformed)) << shown.first().toStdString();
-    EXPECT_EQ(readAll(File_M_Bus), twoNodes);
-    EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), twoNodes);
+    EXPECT_EQ(FileDialogs::lastDirectory(), state.configuration.Project_Dir);
 
     FileDialogs::queueFileName(fixture("network_type10.xml"));
     clickButton(w, "Btn_ImportNet");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(799)});
-    EXPECT_EQ(readAll(File_M_Bus), twoNodes);
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), twoNodes);
 
     FileDialogs::queueFileName(fixture("network_type10.xml"));
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     clickButton(w, "Btn_ImportNet");
-    EXPECT_EQ(readAll(File_M_Bus), readAll(fixture("network_type10.xml")));
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), readAll(fixture("network_type10.xml")));
     EXPECT_EQ(captions(item()).first(), "ID 5 - Heat meter");
     EXPECT_FALSE(w.editor().Is_Change);
 }
@@ -547,8 +584,9 @@ TEST_F(MeterBusTest, VariablePageLayout)
     };
     for (const Layout &l : layouts) {
         SCOPED_TRACE(l.name);
-        ASSERT_TRUE(writeAll(File_ParGen, QByteArray("<Par_Gen><SNMP_MAP>") + l.snmpMap +
-                                              "</SNMP_MAP></Par_Gen>"));
+        ASSERT_TRUE(
+            writeAll(state.configuration.File_ParGen,
+                     QByteArray("<Par_Gen><SNMP_MAP>") + l.snmpMap + "</SNMP_MAP></Par_Gen>"));
         TFMeter_Bus &w = open(l.type, QByteArray("<M-Bus_Network><Nodo Descrizione=\"n\" "
                                                  "Var_List_Type=\"") +
                                           QByteArray::number(l.listing) + "\"/></M-Bus_Network>");
@@ -566,7 +604,8 @@ TEST_F(MeterBusTest, VariablePageLayout)
 
 TEST_F(MeterBusTest, SnmpObjectsEditedInTheNetwork)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MAP>FIXED</SNMP_MAP></Par_Gen>"));
+    ASSERT_TRUE(
+        writeAll(state.configuration.File_ParGen, "<Par_Gen><SNMP_MAP>FIXED</SNMP_MAP></Par_Gen>"));
     TFMeter_Bus &w = open(21, readAll(fixture("network_type21.xml")));
     GridView *grid = m_snmp->ACG_SNMP_Read;
     WhenModalOpens edit([this, grid](QWidget *) {

@@ -8,6 +8,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "PlantState.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -24,13 +25,13 @@ using MessageBoxes::Answer;
 class ModbusPollEditorsTest : public WindowTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // The run's state on the row of type; the editors made after it are that type's.
+    void useType(int type)
     {
+        state = plantState(type, dir.path());
         Load_Default_Texts();
-        ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
-        File_ModbusTCPM_SetAccess = dir.filePath("ModbusTCPM_SetAccess.xml");
     }
     void copyData(const char *fixture, const QString &to)
     {
@@ -57,6 +58,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    ProgramState state;
 };
 
 TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
@@ -79,15 +81,15 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        Product_Type = c.type;
-        QFile::remove(File_ParGen);
+        useType(c.type);
+        QFile::remove(state.configuration.File_ParGen);
         if (!c.parGen.isEmpty())
-            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
+            ASSERT_TRUE(writeAll(state.configuration.File_ParGen, c.parGen));
         std::unique_ptr<TableEditorDialog> editor;
         if (c.tcp)
-            editor = std::make_unique<TFModbus_TCP_Master_Set_Access>();
+            editor = std::make_unique<TFModbus_TCP_Master_Set_Access>(state);
         else
-            editor = std::make_unique<TFSetAccess>();
+            editor = std::make_unique<TFSetAccess>(state);
         EXPECT_EQ(editor->objectName(), c.tcp ? "FModbus_TCP_Master_Set_Access" : "FSetAccess");
         EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
         EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow") != nullptr, !c.tcp);
@@ -120,8 +122,8 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
         editor->reject();
     }
 
-    Product_Type = 4;
-    TFSetAccess rtu;
+    useType(4);
+    TFSetAccess rtu(state);
     EXPECT_EQ(headers(rtu.core().grid(modbusReadGrid)),
               QStringList({"N", "Enable", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
                            "Max Error", "Position", "Start Bit", "Swap", "Swap Word", "Format SNMP",
@@ -132,8 +134,8 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
                            "Format SNMP", "Force F16", "Mnemonic"}));
     EXPECT_EQ(rtu.Btn_CopyRow->text(), "Copy Row");
     EXPECT_EQ(rtu.Btn_PasteRow->text(), "Paste Row");
-    Product_Type = 11;
-    TFModbus_TCP_Master_Set_Access tcp;
+    useType(11);
+    TFModbus_TCP_Master_Set_Access tcp(state);
     EXPECT_EQ(headers(tcp.core().grid(modbusWriteGrid)),
               QStringList({"N", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint",
                            "Poll Time", "On Change", "Max Error", "Position", "Start Bit", "Swap",
@@ -142,9 +144,9 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
 
 TEST_F(ModbusPollEditorsTest, ARowCopiedInOneTableIsPastedOnlyIntoThatTable)
 {
-    Product_Type = 4;
-    copyData("set_access_4.xml", File_ModbusM_SetAccess);
-    TFSetAccess editor;
+    useType(4);
+    copyData("set_access_4.xml", state.configuration.File_ModbusM_SetAccess);
+    TFSetAccess editor(state);
     showEditor(editor);
     GridView *read = editor.gridView(modbusReadGrid);
     GridView *write = editor.gridView(modbusWriteGrid);
@@ -188,12 +190,13 @@ TEST_F(ModbusPollEditorsTest, ARowCopiedInOneTableIsPastedOnlyIntoThatTable)
 
 TEST_F(ModbusPollEditorsTest, OkChecksThenWritesTheFile)
 {
-    Product_Type = 4;
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><MODBUS_MASTER_NB_IN>64</MODBUS_MASTER_NB_IN>"
-                                      "</Par_Gen>"));
-    copyData("set_access_4.xml", File_ModbusM_SetAccess);
-    const QByteArray before = readAll(File_ModbusM_SetAccess);
-    TFSetAccess editor;
+    useType(4);
+    ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                         "<Par_Gen><MODBUS_MASTER_NB_IN>64</MODBUS_MASTER_NB_IN>"
+                         "</Par_Gen>"));
+    copyData("set_access_4.xml", state.configuration.File_ModbusM_SetAccess);
+    const QByteArray before = readAll(state.configuration.File_ModbusM_SetAccess);
+    TFSetAccess editor(state);
     showEditor(editor);
     EXPECT_EQ(editor.NByte_IN(), 512);
     EXPECT_EQ(editor.NByte_OUT(), 64);
@@ -213,13 +216,13 @@ TEST_F(ModbusPollEditorsTest, OkChecksThenWritesTheFile)
               QStringList{"Error row 2!! [Modbus Write] Too many bytes to read starting from the "
                           "Position indicate"});
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(readAll(File_ModbusM_SetAccess), before);
+    EXPECT_EQ(readAll(state.configuration.File_ModbusM_SetAccess), before);
 
     write.setCell(1, RtuWriteColumn::Position, "60");
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(editor.isVisible());
-    const QByteArray after = readAll(File_ModbusM_SetAccess);
+    const QByteArray after = readAll(state.configuration.File_ModbusM_SetAccess);
     EXPECT_TRUE(after.contains("<row Enable=\"Y\" Slave_ID=\"3\" Type=\"Holding Register\" "
                                "Address=\"0\" NPoint=\"2\" PollTime=\"100\" OnChange=\"\" "
                                "MaxError=\"0\" Position=\"60\" Bit=\"\" Swap=\"\" "
@@ -229,9 +232,9 @@ TEST_F(ModbusPollEditorsTest, OkChecksThenWritesTheFile)
 
 TEST_F(ModbusPollEditorsTest, TcpDeleteAsksItsOwnQuestion)
 {
-    Product_Type = 11;
-    copyData("tcp_set_access_11.xml", File_ModbusTCPM_SetAccess);
-    TFModbus_TCP_Master_Set_Access editor;
+    useType(11);
+    copyData("tcp_set_access_11.xml", state.configuration.File_ModbusTCPM_SetAccess);
+    TFModbus_TCP_Master_Set_Access editor(state);
     showEditor(editor);
     editor.gridView(modbusReadGrid)->goToRow(0);
     MessageBoxes::queueAnswer(Answer::Yes);
@@ -248,8 +251,8 @@ TEST_F(ModbusPollEditorsTest, TcpDeleteAsksItsOwnQuestion)
 // was still hidden.
 TEST_F(ModbusPollEditorsTest, TcpWriteGridShowsItsRowNumbers)
 {
-    Product_Type = 11;
-    TFModbus_TCP_Master_Set_Access editor;
+    useType(11);
+    TFModbus_TCP_Master_Set_Access editor(state);
     showEditor(editor);
     clickTab(*editor.PageControl1, 1);
     GridView *write = editor.gridView(1);

@@ -1,6 +1,5 @@
 #include "tables_bus/ModbusPollTables.h"
 
-#include "shared/Workspace.h"
 #include "shared/GridRows.h"
 #include "shared/ULanguage.h"
 
@@ -44,33 +43,39 @@ protected:
     {
         Load_Default_Texts();
         ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
-        File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
-        File_ModbusTCPM_SetAccess = dir.filePath("ModbusTCPM_SetAccess.xml");
+        // Both poll files in one folder, for the editors of every type.
+        configuration.Project_Dir = dir.path();
+        configuration.File_ParGen = dir.filePath("ParGen.xml");
+        configuration.File_ModbusM_SetAccess = dir.filePath("ModbusM_SetAccess.xml");
+        configuration.File_ModbusTCPM_SetAccess = dir.filePath("ModbusTCPM_SetAccess.xml");
     }
     struct Editor
     {
+        int type;
         std::shared_ptr<ModbusPollEditorState> state;
         TableEditorSpec spec;
         std::unique_ptr<TableEditorCore> core;
+
+        QString version() const { return spec.version(type); }
     };
 
     // The editor of file for product type, as created (before its first show).
     Editor editor(File file, int type)
     {
-        Product_Type = type;
+        const ProductInfo &product = *productInfo(type);
         Editor e;
-        e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file));
-        e.spec = modbusPollEditorSpec(file, e.state);
-        e.core = std::make_unique<TableEditorCore>(e.spec.file, Product_Type);
+        e.type = type;
+        e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
+        e.spec = modbusPollEditorSpec(file, product, configuration, e.state);
+        e.core = std::make_unique<TableEditorCore>(e.spec.file, type);
         return e;
     }
 
-    TableLoadResult load(Editor &e) { return e.core->load(stateInGlobals().configuration.*e.spec.path); }
+    TableLoadResult load(Editor &e) { return e.core->load(configuration.*e.spec.path); }
 
     void writeParGen(const QByteArray &elements)
     {
-        ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen>" + elements + "</Par_Gen>\r\n"));
+        ASSERT_TRUE(writeAll(configuration.File_ParGen, "<Par_Gen>" + elements + "</Par_Gen>\r\n"));
     }
 
     void copyData(const char *fixture, const QString &to)
@@ -79,6 +84,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    Configuration configuration;
 };
 
 struct RuleCase
@@ -349,7 +355,8 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
             changed[column - 1] = text;
         e.core->grid(modbusReadGrid).setRowCells(0, read);
         e.core->grid(modbusWriteGrid).setRowCells(0, write);
-        const TableCheckResult result = checkModbusPolls(c.file, *e.core, *e.state);
+        const TableCheckResult result =
+            checkModbusPolls(c.file, *productInfo(c.type), *e.core, *e.state);
         EXPECT_EQ(result.ok, QByteArray(c.message).isEmpty());
         EXPECT_EQ(result.message, QLatin1String(c.message));
     }
@@ -367,11 +374,11 @@ TEST_F(ModbusPollTablesTest, FailureNamesItsRowAndTheReadTableComesFirst)
     QStringList write = rtuWrite();
     write[RtuWriteColumn::Slave_ID - 1] = "300";
     e.core->grid(modbusWriteGrid).setRowCells(0, write);
-    TableCheckResult result = checkModbusPolls(File::Rtu, *e.core, *e.state);
+    TableCheckResult result = checkModbusPolls(File::Rtu, *productInfo(e.type), *e.core, *e.state);
     EXPECT_EQ(result.message, "Error row 2!! [Modbus Read] Address must be between 0 and 65535");
     EXPECT_EQ(result.row, 1);
     read.clearRow(1);
-    result = checkModbusPolls(File::Rtu, *e.core, *e.state);
+    result = checkModbusPolls(File::Rtu, *productInfo(e.type), *e.core, *e.state);
     EXPECT_EQ(result.message, "Error row 1!! [Modbus Write] Slave ID must be between 0 and 247");
 }
 
@@ -428,7 +435,7 @@ TEST_F(ModbusPollTablesTest, ByteAreasBoundThePositionLists)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
+        QFile::remove(configuration.File_ParGen);
         if (!c.parGen.isEmpty())
             writeParGen(c.parGen);
         Editor e = editor(c.file, c.type);
@@ -448,10 +455,29 @@ TEST_F(ModbusPollTablesTest, ByteAreasBoundThePositionLists)
     }
 }
 
+// The editor lives as long as the program; each load reads the configuration open then.
+TEST_F(ModbusPollTablesTest, EachLoadReadsTheConfigurationOpenThen)
+{
+    writeParGen("<MODBUS_MASTER_NB_IN>100</MODBUS_MASTER_NB_IN>");
+    Editor e = editor(File::Rtu, 4);
+    ASSERT_TRUE(load(e).complete);
+    EXPECT_EQ(e.state->NByte_OUT, 100);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    configuration.File_ParGen = other.filePath("ParGen.xml");
+    configuration.File_ModbusM_SetAccess = other.filePath("ModbusM_SetAccess.xml");
+    writeParGen("<MODBUS_MASTER_NB_IN>40</MODBUS_MASTER_NB_IN>");
+    copyData("set_access_4.xml", configuration.File_ModbusM_SetAccess);
+    ASSERT_TRUE(load(e).complete);
+    EXPECT_EQ(e.state->NByte_OUT, 40);
+    EXPECT_EQ(e.core->grid(modbusReadGrid).usedRowCount(), 3);
+}
+
 TEST_F(ModbusPollTablesTest, ParGenThatCannotBeReadEndsTheLoadOfTheLimitedTypes)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><MODBUS_MASTER_NB_IN>1"));
-    copyData("set_access_4.xml", File_ModbusM_SetAccess);
+    ASSERT_TRUE(writeAll(configuration.File_ParGen, "<Par_Gen><MODBUS_MASTER_NB_IN>1"));
+    copyData("set_access_4.xml", configuration.File_ModbusM_SetAccess);
     Editor e = editor(File::Rtu, 4);
     TableLoadResult result = load(e);
     EXPECT_FALSE(result.complete);
@@ -495,18 +521,18 @@ TEST_F(ModbusPollTablesTest, MapTypeDecidesTheFormatColumnsAndTheWidth)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
+        QFile::remove(configuration.File_ParGen);
         if (!c.parGen.isEmpty())
             writeParGen(c.parGen);
         Editor e = editor(c.file, c.type);
         load(e);
         EXPECT_EQ(e.state->Select_Type_Map, c.mapType);
-        EXPECT_EQ(formatSnmpShown(c.file, *e.state), c.shown);
+        EXPECT_EQ(formatSnmpShown(c.file, *productInfo(c.type), *e.state), c.shown);
         EXPECT_EQ(e.spec.clientWidthNow(), c.width);
     }
     // Before its first show the TCP editor of type 19 shows the columns.
     Editor created = editor(File::Tcp, 19);
-    EXPECT_TRUE(formatSnmpShown(File::Tcp, *created.state));
+    EXPECT_TRUE(formatSnmpShown(File::Tcp, *productInfo(created.type), *created.state));
     EXPECT_EQ(created.spec.clientWidthNow(), 1150);
 }
 
@@ -529,14 +555,14 @@ TEST_F(ModbusPollTablesTest, FilesReadBackByteForByte)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         Editor e = editor(c.file, c.type);
-        const QString path = stateInGlobals().configuration.*e.spec.path;
+        const QString path = configuration.*e.spec.path;
         copyData(c.fixture, path);
         const TableLoadResult result = load(e);
         EXPECT_TRUE(result.complete) << result.message.toStdString();
         EXPECT_EQ(e.core->grid(modbusReadGrid).usedRowCount(), c.readRows);
         EXPECT_EQ(e.core->grid(modbusWriteGrid).usedRowCount(), c.writeRows);
         QString error;
-        ASSERT_TRUE(e.core->save(path, e.spec.version(Product_Type), &error)) << error.toStdString();
+        ASSERT_TRUE(e.core->save(path, e.version(), &error)) << error.toStdString();
         EXPECT_EQ(readAll(path), readAll(testDataDir("tables_bus") + "/" + c.fixture));
     }
 }
@@ -546,22 +572,22 @@ TEST_F(ModbusPollTablesTest, MissingAttributesTakeTheirDefaultsOrEndTheLoad)
     // Enable, the check boxes and Format SNMP have defaults; Format SNMP is kept by the
     // SNMP types only, and written even while its column is hidden.
     Editor snmp = editor(File::Rtu, 18);
-    copyData("only_required_attributes.xml", File_ModbusM_SetAccess);
+    copyData("only_required_attributes.xml", configuration.File_ModbusM_SetAccess);
     ASSERT_TRUE(load(snmp).complete);
     QString error;
-    ASSERT_TRUE(snmp.core->save(File_ModbusM_SetAccess, snmp.spec.version(Product_Type), &error));
-    EXPECT_EQ(readAll(File_ModbusM_SetAccess),
+    ASSERT_TRUE(snmp.core->save(configuration.File_ModbusM_SetAccess, snmp.version(), &error));
+    EXPECT_EQ(readAll(configuration.File_ModbusM_SetAccess),
               readAll(testDataDir("tables_bus") + "/only_required_attributes_saved_18.xml"));
 
     Editor plain = editor(File::Rtu, 4);
-    copyData("set_access_18.xml", File_ModbusM_SetAccess);
+    copyData("set_access_18.xml", configuration.File_ModbusM_SetAccess);
     ASSERT_TRUE(load(plain).complete);
     EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(0, RtuReadColumn::Format_SNMP), "");
     EXPECT_FALSE(plain.core->fileBytes("1.815").contains("Format_SNMP"));
 
     // Without Mnemonic the load stops in that row; what was read stays, the cells of
     // that row before its Mnemonic included.
-    copyData("missing_mnemonic.xml", File_ModbusM_SetAccess);
+    copyData("missing_mnemonic.xml", configuration.File_ModbusM_SetAccess);
     TableLoadResult result = load(plain);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("Row 2")) << result.message.toStdString();
@@ -570,7 +596,7 @@ TEST_F(ModbusPollTablesTest, MissingAttributesTakeTheirDefaultsOrEndTheLoad)
     EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(2, RtuReadColumn::Slave_ID), "");
     EXPECT_EQ(plain.core->grid(modbusWriteGrid).usedRowCount(), 0);
 
-    copyData("without_write_section.xml", File_ModbusM_SetAccess);
+    copyData("without_write_section.xml", configuration.File_ModbusM_SetAccess);
     result = load(plain);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("Modbus_Write")) << result.message.toStdString();
@@ -590,8 +616,8 @@ TEST_F(ModbusPollTablesTest, RowsStartEnabledButInsertedRowsDoNot)
 
     // A file without rows: both sections written all the same.
     QString error;
-    ASSERT_TRUE(e.core->save(File_ModbusM_SetAccess, e.spec.version(Product_Type), &error));
-    EXPECT_EQ(readAll(File_ModbusM_SetAccess),
+    ASSERT_TRUE(e.core->save(configuration.File_ModbusM_SetAccess, e.version(), &error));
+    EXPECT_EQ(readAll(configuration.File_ModbusM_SetAccess),
               "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>\r\n"
               "<!--SW_VERSION = 1.815-->\r\n");
     EXPECT_EQ(editor(File::Tcp, 11).core->grid(modbusWriteGrid).rowCount(), 480);

@@ -8,6 +8,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "PlantState.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -25,12 +26,13 @@ using MessageBoxes::Answer;
 class SnmpTrapEditorTest : public WindowTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    // The run's state on the row of type; the editors made after it are that type's.
+    void useType(int type)
     {
+        state = plantState(type, m_dir.path());
         Load_Default_Texts();
-        ASSERT_TRUE(m_dir.isValid());
-        File_ParGen = m_dir.filePath("ParGen.xml");
-        File_SNMP_Trap = m_dir.filePath("SNMP_Trap.xml");
     }
     static QStringList columnZero(const GridModel &grid, int rows)
     {
@@ -41,6 +43,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    ProgramState state;
 };
 
 TEST_F(SnmpTrapEditorTest, ColumnsPagesAndHintsFollowTypeAndMapType)
@@ -64,12 +67,13 @@ TEST_F(SnmpTrapEditorTest, ColumnsPagesAndHintsFollowTypeAndMapType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Product_Type = c.type;
-        QFile::remove(File_ParGen);
+        useType(c.type);
+        QFile::remove(state.configuration.File_ParGen);
         if (c.mapType)
-            ASSERT_TRUE(writeAll(File_ParGen, QByteArray("<Par_Gen><SNMP_MapType>") + c.mapType +
-                                                  "</SNMP_MapType></Par_Gen>"));
-        TFSNMP_Trap_Access editor;
+            ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                                 QByteArray("<Par_Gen><SNMP_MapType>") + c.mapType +
+                                     "</SNMP_MapType></Par_Gen>"));
+        TFSNMP_Trap_Access editor(state);
         EXPECT_EQ(editor.objectName(), "FSNMP_Trap_Access");
         EXPECT_EQ(editor.size(), QSize(1256, 337));
         showEditor(editor);
@@ -100,8 +104,8 @@ TEST_F(SnmpTrapEditorTest, ColumnsPagesAndHintsFollowTypeAndMapType)
 
 TEST_F(SnmpTrapEditorTest, TextsOfTheWindow)
 {
-    Product_Type = 18;
-    TFSNMP_Trap_Access editor;
+    useType(18);
+    TFSNMP_Trap_Access editor(state);
     EXPECT_EQ(editor.windowTitle(), "Set SNMP Trap Access");
     EXPECT_EQ(editor.PageControl1->tabText(0), "SNMP Read");
     EXPECT_EQ(editor.PageControl1->tabText(1), "SNMP Write");
@@ -119,8 +123,8 @@ TEST_F(SnmpTrapEditorTest, TextsOfTheWindow)
 
 TEST_F(SnmpTrapEditorTest, EnabledRowsAreNumberedAsTheyAreTicked)
 {
-    Product_Type = 15;
-    TFSNMP_Trap_Access editor;
+    useType(15);
+    TFSNMP_Trap_Access editor(state);
     showEditor(editor);
     GridView &read = *editor.gridView(0);
     GridModel &grid = editor.core().grid(0);
@@ -141,8 +145,8 @@ TEST_F(SnmpTrapEditorTest, EnabledRowsAreNumberedAsTheyAreTicked)
 
 TEST_F(SnmpTrapEditorTest, OkChecksThenSavesBothTables)
 {
-    Product_Type = 35;
-    TFSNMP_Trap_Access editor;
+    useType(35);
+    TFSNMP_Trap_Access editor(state);
     showEditor(editor);
     GridModel &read = editor.core().grid(0);
     GridModel &write = editor.core().grid(1);
@@ -155,13 +159,13 @@ TEST_F(SnmpTrapEditorTest, OkChecksThenSavesBothTables)
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error!! The Descriptions must be all differents"});
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_FALSE(QFile::exists(File_SNMP_Trap));
+    EXPECT_FALSE(QFile::exists(state.configuration.File_SNMP_Trap));
 
     write.setCell(0, SnmpWriteColumn::Description, "setp");
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(readAll(File_SNMP_Trap),
+    EXPECT_EQ(readAll(state.configuration.File_SNMP_Trap),
               QByteArray("<SNMP_Trap><SNMP_Trap_Read>"
                          "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" "
                          "On_Change=\"N\" On_Command=\"N\" On_Timer=\"Y\" Time=\"500\" "
@@ -179,8 +183,8 @@ TEST_F(SnmpTrapEditorTest, OkChecksThenSavesBothTables)
 
 TEST_F(SnmpTrapEditorTest, RowButtonsActOnTheGridOfThePageInFront)
 {
-    Product_Type = 15;
-    TFSNMP_Trap_Access editor;
+    useType(15);
+    TFSNMP_Trap_Access editor(state);
     showEditor(editor);
     GridModel &read = editor.core().grid(0);
     GridModel &write = editor.core().grid(1);
@@ -276,10 +280,10 @@ TEST_F(SnmpTrapEditorTest, MessagesNameARowAsTheNColumnShowsIt)
          "Btn_InsRow", 0, 0, lastRowPushedOutQuestion("255")},
     };
     for (const int type : {20, 33}) {
-        Product_Type = type;
+        useType(type);
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << "type " << type << ", " << c.name);
-            TFSNMP_Trap_Access editor;
+            TFSNMP_Trap_Access editor(state);
             showEditor(editor);
             c.fill(editor.core().grid(0), editor.core().grid(1));
             clickTab(*editor.PageControl1, c.page);
@@ -289,7 +293,7 @@ TEST_F(SnmpTrapEditorTest, MessagesNameARowAsTheNColumnShowsIt)
             clickButton(editor, c.button);
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{c.expected});
             EXPECT_TRUE(editor.isVisible());
-            EXPECT_FALSE(QFile::exists(File_SNMP_Trap));
+            EXPECT_FALSE(QFile::exists(state.configuration.File_SNMP_Trap));
             editor.reject();
         }
     }
@@ -297,9 +301,10 @@ TEST_F(SnmpTrapEditorTest, MessagesNameARowAsTheNColumnShowsIt)
 
 TEST_F(SnmpTrapEditorTest, LooksAsLaidOut)
 {
-    Product_Type = 17;
-    ASSERT_TRUE(writeAll(File_SNMP_Trap, readAll(testDataDir("tables_bus") + "/snmp_trap.xml")));
-    TFSNMP_Trap_Access editor;
+    useType(17);
+    ASSERT_TRUE(writeAll(state.configuration.File_SNMP_Trap,
+                         readAll(testDataDir("tables_bus") + "/snmp_trap.xml")));
+    TFSNMP_Trap_Access editor(state);
     showEditor(editor);
     const QImage image = editor.grab().toImage();
     EXPECT_EQ(image.size(), QSize(1256, 337) * editor.devicePixelRatio());

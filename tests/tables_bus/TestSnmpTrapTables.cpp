@@ -16,7 +16,6 @@ QString fixture(const char *name)
     return testDataDir("tables_bus") + "/" + name;
 }
 
-// Saves and restores the globals a test changes.
 class SnmpTrapTablesTest : public GlobalsTest
 {
 protected:
@@ -24,11 +23,19 @@ protected:
     {
         Load_Default_Texts();
         ASSERT_TRUE(m_dir.isValid());
-        File_ParGen = m_dir.filePath("ParGen.xml");
-        File_SNMP_Trap = m_dir.filePath("SNMP_Trap.xml");
+        configuration.Project_Dir = m_dir.path();
+        configuration.File_ParGen = m_dir.filePath("ParGen.xml");
+        configuration.File_SNMP_Trap = m_dir.filePath("SNMP_Trap.xml");
+    }
+
+    // The editor of a product type over the test's configuration.
+    TableEditorSpec spec(int type, const std::shared_ptr<int> &mapType) const
+    {
+        return snmpTrapEditorSpec(*productInfo(type), configuration, mapType);
     }
 
     QTemporaryDir m_dir;
+    Configuration configuration;
 };
 
 // A read row and a write row that pass every rule.
@@ -140,11 +147,11 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
         {"write: no conversion", false, W::Conversion, "",
          "Error row 2!! [SNMP Write] Conversion must be selected"},
     };
-    Product_Type = 18;
+    const int type = 18;
     auto mapType = std::make_shared<int>(1);
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(snmpTrapEditorSpec(mapType).file, Product_Type);
+        TableEditorCore core(spec(type, mapType).file, type);
         GridModel &read = core.grid(0);
         GridModel &write = core.grid(1);
         // Row 1 of each table is valid; row 2 carries the case.
@@ -167,8 +174,8 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
 
 TEST_F(SnmpTrapTablesTest, ConversionIsCheckedOnlyWhereItIsShown)
 {
-    Product_Type = 18;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file, Product_Type);
+    const int type = 18;
+    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, type);
     QStringList row = validRead;
     row[SnmpReadColumn::Conversion - 1] = "";
     core.grid(0).setRowCells(0, row);
@@ -194,10 +201,10 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
         {"a disabled row does not count", {"temp", "setp"}, "setp", "N", true},
         {"two empty descriptions", {"", "level"}, "", "Y", false},
     };
-    Product_Type = 15;
+    const int type = 15;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
+        TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
         for (int r = 0; r < 2; ++r) {
             QStringList row = validRead;
             row[SnmpReadColumn::Description - 1] = c.readDescriptions[r];
@@ -216,8 +223,8 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
 
 TEST_F(SnmpTrapTablesTest, TableEndsAtTheFirstCommunityThatIsBlank)
 {
-    Product_Type = 15;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
+    const int type = 15;
+    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
     core.grid(0).setRowCells(0, validRead);
     QStringList blank = validRead;
     blank[SnmpReadColumn::Community_Name - 1] = "  ";
@@ -279,19 +286,18 @@ TEST_F(SnmpTrapTablesTest, MapTypeOfTheConfiguration)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Product_Type = c.type;
-        QFile::remove(File_ParGen);
+        QFile::remove(configuration.File_ParGen);
         if (c.parGen)
-            ASSERT_TRUE(writeAll(File_ParGen, c.parGen));
-        EXPECT_EQ(snmpMapTypeOfConfiguration(), c.mapType);
+            ASSERT_TRUE(writeAll(configuration.File_ParGen, c.parGen));
+        EXPECT_EQ(snmpMapTypeOfConfiguration(*productInfo(c.type), configuration), c.mapType);
     }
 }
 
 TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
 {
-    Product_Type = 18;
-    const TableEditorSpec spec = snmpTrapEditorSpec(std::make_shared<int>(1));
-    TableEditorCore core(spec.file, Product_Type);
+    const int type = 18;
+    const TableEditorSpec editor = spec(type, std::make_shared<int>(1));
+    TableEditorCore core(editor.file, type);
     const TableLoadResult loaded = core.load(fixture("snmp_trap.xml"));
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
     EXPECT_EQ(core.grid(0).cell(2, SnmpReadColumn::Community_Name), " public ");
@@ -300,14 +306,15 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
     EXPECT_EQ(core.grid(0).rowCells(3),
               QStringList({"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     QString error;
-    ASSERT_TRUE(core.save(File_SNMP_Trap, spec.version(Product_Type), &error)) << error.toStdString();
-    EXPECT_EQ(readAll(File_SNMP_Trap), readAll(fixture("snmp_trap.xml")));
+    ASSERT_TRUE(core.save(configuration.File_SNMP_Trap, editor.version(type), &error))
+        << error.toStdString();
+    EXPECT_EQ(readAll(configuration.File_SNMP_Trap), readAll(fixture("snmp_trap.xml")));
 }
 
 TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionIsReported)
 {
-    Product_Type = 18;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(0)).file, Product_Type);
+    const int type = 18;
+    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, type);
     const TableLoadResult loaded = core.load(fixture("snmp_trap_missing_attributes.xml"));
     EXPECT_EQ(core.grid(0).rowCells(0),
               QStringList({"Y", "public", "Int", "N", "N", "N", "", "10", "0", "16", "temp1",
@@ -323,8 +330,8 @@ TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionI
 
 TEST_F(SnmpTrapTablesTest, MBusGatewayKeepsNoWriteObjects)
 {
-    Product_Type = 21;
-    TableEditorCore core(snmpTrapEditorSpec(std::make_shared<int>(1)).file, Product_Type);
+    const int type = 21;
+    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
     // Neither a missing write section nor write rows in the file concern it.
     EXPECT_TRUE(core.load(fixture("snmp_trap_missing_attributes.xml")).complete);
     EXPECT_TRUE(core.load(fixture("snmp_trap.xml")).complete);
