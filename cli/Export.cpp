@@ -57,7 +57,8 @@ const ExportKindRow *exportKindRow(const QString &name)
 bool mibIsOffered(QString *error)
 {
     try {
-        if (snmpButtonsCheck().enabled == false) {
+        const ProgramState state = stateInGlobals();
+        if (snmpButtonsCheck(*state.context.product, state.configuration).enabled == false) {
             *error =
                 QStringLiteral("The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
                                "which the main window offers no SNMP MIB file.");
@@ -210,7 +211,8 @@ ExitStatus Export::run(const QCommandLineParser &parser)
     const QString config = parser.positionalArguments().at(1);
     if (!isConfigArgument(config))
         return badUse(configArgumentError(config));
-    if (!openCommandConfiguration(config, &error) || !checkOpenConfigurationProductType(&error))
+    if (!openCommandConfiguration(config, &error) ||
+        !checkParGenProductType(File_ParGen, Project_Name, Product_Type, &error))
         return failed(error);
 
     QString path = output;

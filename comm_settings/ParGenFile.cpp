@@ -5,7 +5,6 @@
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QFile>
@@ -567,12 +566,6 @@ private:
     void add(const char *name) { names.append(QLatin1String(name)); }
 };
 
-QString versionOfProductType()
-{
-    const ProductInfo *info = productInfo(Product_Type);
-    return info ? QLatin1String(info->version) : QString();
-}
-
 } // namespace
 
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form)
@@ -588,16 +581,16 @@ void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type)
         visitParGen(visitor, values, *form);
 }
 
-void readParGen(const XmlElementTexts &texts, ParGenValues &values)
+void readParGen(const XmlElementTexts &texts, ParGenValues &values, int type)
 {
     Reader reader(&texts);
-    visitParGen(reader, values);
+    visitParGen(reader, values, type);
 }
 
-void applyParGenDefaultsWithoutFile(ParGenValues &values)
+void applyParGenDefaultsWithoutFile(ParGenValues &values, int type)
 {
     Reader reader(nullptr);
-    visitParGen(reader, values);
+    visitParGen(reader, values, type);
 }
 
 void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form)
@@ -606,27 +599,27 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form
     visitParGen(reader, values, form);
 }
 
-ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error)
+ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error)
 {
     if (path.isEmpty() || !pathExists(path)) {
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         return ParGenLoad::NoFile;
     }
     XmlElementTexts texts;
     if (!texts.read(path, error)) {
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         return ParGenLoad::Broken;
     }
-    readParGen(texts, values);
+    readParGen(texts, values, type);
     return ParGenLoad::Loaded;
 }
 
-QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
+QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &product, QString *error)
 {
-    if (!parGenForm(Product_Type)) {
+    if (!parGenForm(product.type)) {
         if (error)
             *error =
-                QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
+                QStringLiteral("Product type %1 has no communication settings.").arg(product.type);
         return QByteArray();
     }
     XmlFileWriter file;
@@ -634,23 +627,24 @@ QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
     xml.writeStartElement(QStringLiteral("Par_Gen"));
     ParGenValues copy = values;
     Writer writer(xml);
-    visitParGen(writer, copy);
+    visitParGen(writer, copy, product.type);
     xml.writeEndElement();
     if (!writer.error().isEmpty()) {
         if (error)
             *error = writer.error();
         return QByteArray();
     }
-    const QByteArray bytes = file.finish(versionOfProductType());
+    const QByteArray bytes = file.finish(QLatin1String(product.version));
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("The communication settings could not be put into XML.");
     return bytes;
 }
 
-bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error)
+bool saveParGenFile(const QString &path, const ParGenValues &values, const ProductInfo &product,
+                    QString *error)
 {
     QString message;
-    const QByteArray bytes = parGenFileBytes(values, &message);
+    const QByteArray bytes = parGenFileBytes(values, product, &message);
     if (bytes.isEmpty()) {
         if (error)
             *error = message;

@@ -20,7 +20,7 @@ bool Compile_Project(BankImages *out, QString *error)
 {
     BankImages images(Product_Type);
     // Bank files laid out for another gateway must never reach this one.
-    if (!checkOpenConfigurationProductType(error)) {
+    if (!checkParGenProductType(File_ParGen, Project_Name, Product_Type, error)) {
         *out = BankImages(Product_Type);
         return false;
     }

@@ -45,7 +45,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *newProject = windows.create<TFNew_Project>("FNew_Project");
     auto *openConf = windows.create<TFOpenConf>("FOpenConf");
     auto *about = windows.create<TFAbout>("FAbout");
-    auto *parGen = windows.create<TFParGen>("FParGen");
+    auto *parGen = windows.create<TFParGen>("FParGen", windows.state());
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP");
     auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info");
     auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info");

@@ -2,14 +2,12 @@
 
 #include "IntText.h"
 #include "RegularFile.h"
-#include "ULanguage.h"
 #include "XmlFile.h"
 
 #include <QFileInfo>
 
-qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
+qint32 readParGenLimit(const QString &path, const QString &element, qint32 fallback, QString *error)
 {
-    const QString path = File_ParGen;
     if (path.isEmpty() || !pathExists(path))
         return fallback;
     XmlElementTexts texts;

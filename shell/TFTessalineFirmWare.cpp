@@ -482,7 +482,8 @@ void TFTessalineFirmWare::FormShow()
 
 void TFTessalineFirmWare::checkSnmpButtons()
 {
-    const SnmpButtonsCheck check = snmpButtonsCheck();
+    const SnmpButtonsCheck check =
+        snmpButtonsCheck(*m_state.context.product, m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
 }
@@ -506,7 +507,8 @@ void TFTessalineFirmWare::setSnmpButtonsEnabled(bool enabled)
 
 int TFTessalineFirmWare::Select_Type()
 {
-    const SnmpButtonsCheck check = Select_Type_Check();
+    const SnmpButtonsCheck check =
+        Select_Type_Check(*m_state.context.product, m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
     return check.result;
@@ -514,7 +516,7 @@ int TFTessalineFirmWare::Select_Type()
 
 int TFTessalineFirmWare::Select_Map_SNMP()
 {
-    const SnmpButtonsCheck check = Select_Map_SNMP_Check();
+    const SnmpButtonsCheck check = Select_Map_SNMP_Check(m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
     return check.result;

@@ -374,7 +374,7 @@ int pollEditorSelectTypeMap(ModbusPollFile file)
     if (productInfo(Product_Type)->snmpAgent->map != SnmpMapChoice::MapType)
         return 1;
     // A file that cannot be read keeps the dynamic map; the poll editor does not stop.
-    return readSnmpMapType().value;
+    return readSnmpMapType(File_ParGen).value;
 }
 
 bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QString *error)
@@ -396,8 +396,8 @@ bool readPollEditorLimits(ModbusPollFile file, ModbusPollEditorState *state, QSt
     QString readError;
     // The element named IN bounds the write table: the gateway's PROFINET input is
     // what its write polls send.
-    state->NByte_OUT = readParGenLimit(QLatin1String(inElement), 512, &readError);
-    state->NByte_IN = readParGenLimit(QLatin1String(outElement), 512, &readError);
+    state->NByte_OUT = readParGenLimit(File_ParGen, QLatin1String(inElement), 512, &readError);
+    state->NByte_IN = readParGenLimit(File_ParGen, QLatin1String(outElement), 512, &readError);
     if (readError.isEmpty())
         return true;
     if (error)

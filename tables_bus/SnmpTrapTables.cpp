@@ -222,7 +222,7 @@ int snmpMapTypeOfConfiguration()
     if (File_ParGen.isEmpty() || !pathExists(File_ParGen))
         return 1;
     QString error;
-    const qint32 mapType = readParGenLimit(QStringLiteral("SNMP_MapType"), 0, &error);
+    const qint32 mapType = readParGenLimit(File_ParGen, QStringLiteral("SNMP_MapType"), 0, &error);
     return error.isEmpty() ? mapType : 1;
 }
 

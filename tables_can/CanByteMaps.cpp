@@ -88,7 +88,8 @@ CanMapLoadResult CanByteMap::load()
         m_numByteMax = 1024;
     } else {
         QString error;
-        const qint32 limit = readParGenLimit(receive ? QStringLiteral("PROFINET_NB_OUT")
+        const qint32 limit = readParGenLimit(File_ParGen,
+                                             receive ? QStringLiteral("PROFINET_NB_OUT")
                                                      : QStringLiteral("PROFINET_NB_IN"),
                                              canImageBytesMax, &error);
         m_numByteMax = qBound(0, limit, canImageBytesMax);

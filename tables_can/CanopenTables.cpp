@@ -237,10 +237,10 @@ TableGridSpec sectionGrid(const char *section, QList<GridColumn> columns, int ro
 PositionLimits readPositionLimits(CanopenTable table, QString *error)
 {
     QString readError;
-    const qint32 in =
-        readParGenLimit(QStringLiteral("PROFINET_NB_IN"), defaultByteCount, &readError);
-    const qint32 out =
-        readParGenLimit(QStringLiteral("PROFINET_NB_OUT"), defaultByteCount, &readError);
+    const qint32 in = readParGenLimit(File_ParGen, QStringLiteral("PROFINET_NB_IN"),
+                                      defaultByteCount, &readError);
+    const qint32 out = readParGenLimit(File_ParGen, QStringLiteral("PROFINET_NB_OUT"),
+                                       defaultByteCount, &readError);
     if (error && !readError.isEmpty())
         *error = readError;
     switch (table) {

@@ -221,10 +221,12 @@ TableLoadResult DeviceNetOffsets::load()
     };
 
     QString error;
-    m_maxByteIn = qBound(0, readParGenLimit(QStringLiteral("PROFINET_NB_IN"), 1438, &error),
-                         dnetArrayBytesMax);
-    m_maxByteOut = qBound(0, readParGenLimit(QStringLiteral("PROFINET_NB_OUT"), 1438, &error),
-                          dnetArrayBytesMax);
+    m_maxByteIn =
+        qBound(0, readParGenLimit(File_ParGen, QStringLiteral("PROFINET_NB_IN"), 1438, &error),
+               dnetArrayBytesMax);
+    m_maxByteOut =
+        qBound(0, readParGenLimit(File_ParGen, QStringLiteral("PROFINET_NB_OUT"), 1438, &error),
+               dnetArrayBytesMax);
     m_byteInGrid->setChoices(DnetByteColumn::Offset, offsetChoices(m_maxByteIn));
     m_byteOutGrid->setChoices(DnetByteColumn::Offset, offsetChoices(m_maxByteOut));
     if (!error.isEmpty())

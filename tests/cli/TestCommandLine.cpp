@@ -34,9 +34,10 @@ void writeDefaultParGen(int type, const QString &folder)
     QDir().mkpath(folder);
     ScopedGlobals globals(type);
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values);
+    applyParGenDefaultsWithoutFile(values, type);
     QString error;
-    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, &error))
+    EXPECT_TRUE(
+        saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, *productInfo(type), &error))
         << error.toStdString();
 }
 

@@ -254,7 +254,7 @@ protected:
     // the same values, without being refused as another type's configuration.
     void keepOnlyParGenElementsOfProductType()
     {
-        const QStringList kept = parGenElementNames();
+        const QStringList kept = parGenElementNames(Product_Type);
         const QByteArray parGen = readAll(projectFile("ParGen.xml"));
         static const QRegularExpression element(QStringLiteral("<(\\w+)>[^<]*</\\1>"));
         QString trimmed = QString::fromUtf8(parGen);
@@ -274,9 +274,10 @@ protected:
     {
         const QString defaults = projectFile("ParGen-defaults.xml");
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, Product_Type);
         QString error;
-        ASSERT_TRUE(saveParGenFile(defaults, values, &error)) << error.toStdString();
+        ASSERT_TRUE(saveParGenFile(defaults, values, *productInfo(Product_Type), &error))
+            << error.toStdString();
         XmlElementTexts own;
         ASSERT_TRUE(own.read(defaults, &error)) << error.toStdString();
         QFile::remove(defaults);

@@ -20,9 +20,9 @@ protected:
         openProject(type);
         ParGenValues values;
         QString error;
-        EXPECT_NE(loadParGenFile(File_ParGen, values, &error), ParGenLoad::Broken);
+        EXPECT_NE(loadParGenFile(File_ParGen, values, type, &error), ParGenLoad::Broken);
         values.stationName = name;
-        writeProjectFile("ParGen.xml", parGenFileBytes(values, &error));
+        writeProjectFile("ParGen.xml", parGenFileBytes(values, *productInfo(type), &error));
     }
 };
 

@@ -154,7 +154,7 @@ QStringList parGenTypesOf(const QSet<QString> &elements)
     qsizetype bestUnion = 1;
     for (const int type : allProductTypes()) {
         ScopedGlobals globals(type);
-        const QStringList names = parGenElementNames();
+        const QStringList names = parGenElementNames(type);
         qsizetype shared = 0;
         for (const QString &name : names)
             shared += elements.contains(name) ? 1 : 0;
@@ -445,14 +445,15 @@ Editor parGenEditor()
             [] {
                 ParGenValues values;
                 QString error;
-                const ParGenLoad load = loadParGenFile(File_ParGen, values, &error);
+                const ParGenLoad load = loadParGenFile(File_ParGen, values, Product_Type, &error);
                 QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
                                : load == ParGenLoad::NoFile ? QStringLiteral("no file")
                                                             : QStringLiteral("broken");
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved = saveParGenFile(File_ParGen, values, &saveError);
+                const bool saved =
+                    saveParGenFile(File_ParGen, values, *productInfo(Product_Type), &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };

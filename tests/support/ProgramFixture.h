@@ -38,11 +38,14 @@ protected:
         mainWindow()->show();
     }
 
-    // Creates a configuration with its bin folder under the projects folder and opens it.
-    static void openNewConfiguration(const QString &name)
+    // Creates a configuration with its bin folder under the projects folder and opens it, in
+    // the running program's state as well: the windows handed that state read it from there.
+    void openNewConfiguration(const QString &name)
     {
         ASSERT_TRUE(QDir().mkpath(Projects_Dir + "/" + name + "/bin"));
-        openConfiguration(name);
+        const Configuration configuration = openConfiguration(name);
+        if (m_program)
+            m_program->state().configuration = configuration;
     }
 
     // Copies one file of the compiler's test data, from the named folder, into a folder:

@@ -207,9 +207,12 @@ TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
     };
     save(CanFrameTable::Receive, File_CAN_Rec_Frames, 16);
     save(CanFrameTable::Send, File_CAN_Send_Frames, 1);
-    EXPECT_EQ(canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames), 3);
+    Configuration configuration;
+    configuration.File_CAN_Rec_Frames = File_CAN_Rec_Frames;
+    configuration.File_CAN_Send_Frames = File_CAN_Send_Frames;
+    EXPECT_EQ(canPollBytes(Product_Type, configuration), 3);
     save(CanFrameTable::Send, File_CAN_Send_Frames, 0);
-    EXPECT_EQ(canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames), 2);
+    EXPECT_EQ(canPollBytes(Product_Type, configuration), 2);
 }
 
 } // namespace
