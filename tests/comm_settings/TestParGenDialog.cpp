@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -600,6 +601,30 @@ TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
             EXPECT_EQ(readAll(m_files.File_ParGen), c.file);
         }
     }
+}
+
+// The dialog is made once at start; each opening reads the configuration open at that
+// moment, and OK writes into it alone.
+TEST_F(ParGenDialog, EachOpeningReadsTheConfigurationOpenThen)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Other"));
+    const QString other = m_dir.filePath("Other/ParGen.xml");
+    ASSERT_TRUE(
+        writeAll(m_files.File_ParGen, "<Par_Gen><PROFINET_IP4>17</PROFINET_IP4></Par_Gen>"));
+    ASSERT_TRUE(writeAll(other, "<Par_Gen><PROFINET_IP4>33</PROFINET_IP4></Par_Gen>"));
+    open(7);
+    EXPECT_EQ(edit("E_IP4")->text(), "17");
+    m_dialog->hide();
+
+    m_state.configuration.Project_Name = QStringLiteral("Other");
+    m_state.configuration.File_ParGen = other;
+    m_dialog->show();
+    EXPECT_EQ(edit("E_IP4")->text(), "33");
+    type("E_IP4", "34");
+    m_dialog->Btn_OK->click();
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_TRUE(readAll(other).contains("<PROFINET_IP4>34</PROFINET_IP4>"));
+    EXPECT_EQ(readAll(m_files.File_ParGen), "<Par_Gen><PROFINET_IP4>17</PROFINET_IP4></Par_Gen>");
 }
 
 TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
