@@ -566,6 +566,12 @@ private:
     void add(const char *name) { names.append(QLatin1String(name)); }
 };
 
+QString versionOfProductType(int type)
+{
+    const ProductInfo *info = productInfo(type);
+    return info ? QLatin1String(info->version) : QString();
+}
+
 } // namespace
 
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form)
@@ -614,12 +620,11 @@ ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, Q
     return ParGenLoad::Loaded;
 }
 
-QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &product, QString *error)
+QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
 {
-    if (!parGenForm(product.type)) {
+    if (!parGenForm(type)) {
         if (error)
-            *error =
-                QStringLiteral("Product type %1 has no communication settings.").arg(product.type);
+            *error = QStringLiteral("Product type %1 has no communication settings.").arg(type);
         return QByteArray();
     }
     XmlFileWriter file;
@@ -627,24 +632,23 @@ QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &produc
     xml.writeStartElement(QStringLiteral("Par_Gen"));
     ParGenValues copy = values;
     Writer writer(xml);
-    visitParGen(writer, copy, product.type);
+    visitParGen(writer, copy, type);
     xml.writeEndElement();
     if (!writer.error().isEmpty()) {
         if (error)
             *error = writer.error();
         return QByteArray();
     }
-    const QByteArray bytes = file.finish(QLatin1String(product.version));
+    const QByteArray bytes = file.finish(versionOfProductType(type));
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("The communication settings could not be put into XML.");
     return bytes;
 }
 
-bool saveParGenFile(const QString &path, const ParGenValues &values, const ProductInfo &product,
-                    QString *error)
+bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
 {
     QString message;
-    const QByteArray bytes = parGenFileBytes(values, product, &message);
+    const QByteArray bytes = parGenFileBytes(values, type, &message);
     if (bytes.isEmpty()) {
         if (error)
             *error = message;

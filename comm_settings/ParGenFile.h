@@ -73,16 +73,14 @@ enum class ParGenLoad {
 // or is not well-formed gives Broken, with a message naming the file.
 ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error);
 
-// The whole file as the dialog of the product's gateway writes it, with the product's
-// version in its closing comment. Returns an empty array, with a message naming the
-// element, when a text holds a character that XML cannot carry, or with a message naming
-// the type when it has no row in the form table.
-QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &product,
-                           QString *error = nullptr);
+// The whole file as the dialog of the product type writes it, with the version of its row
+// of the product table in its closing comment. Returns an empty array, with a message
+// naming the element, when a text holds a character that XML cannot carry, or with a
+// message naming the type when it has no row in the form table.
+QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error = nullptr);
 
 // Replaces the file at path whole; on failure the old file stays as it was.
-bool saveParGenFile(const QString &path, const ParGenValues &values, const ProductInfo &product,
-                    QString *error);
+bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error);
 
 // Names of the elements that a product type writes, in file order; none for a type without
 // a row. The set is fixed for each type, whatever the values.

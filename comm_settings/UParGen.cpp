@@ -536,7 +536,7 @@ void TFParGen::Btn_OKClick()
                                                                   LoadedContent::Settings))
         return;
     QString error;
-    if (!saveParGenFile(configuration().File_ParGen, values(), product(), &error)) {
+    if (!saveParGenFile(configuration().File_ParGen, values(), product().type, &error)) {
         MessageBoxes::showError(this, error);
         return;
     }

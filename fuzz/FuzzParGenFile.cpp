@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the dialog read it writes back, and that file loads again.
     QString writeError;
-    const QByteArray written = parGenFileBytes(values, product, &writeError);
+    const QByteArray written = parGenFileBytes(values, product.type, &writeError);
     if (written.isEmpty()) {
         if (writeError.isEmpty())
             __builtin_trap();

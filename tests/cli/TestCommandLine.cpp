@@ -36,8 +36,7 @@ void writeDefaultParGen(int type, const QString &folder)
     ParGenValues values;
     applyParGenDefaultsWithoutFile(values, type);
     QString error;
-    EXPECT_TRUE(
-        saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, *productInfo(type), &error))
+    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, type, &error))
         << error.toStdString();
 }
 

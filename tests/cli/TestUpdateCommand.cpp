@@ -115,8 +115,7 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
         applyParGenDefaultsWithoutFile(values, 18);
         values.snmpMapType = 0;
         QString error;
-        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, *productInfo(18),
-                                   &error))
+        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, 18, &error))
             << error.toStdString();
     }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),

@@ -543,11 +543,11 @@ TEST_F(ParGenDialog, EveryProductTypeKeepsWhatItLoaded)
         // The M-Bus working mode and the automatic count exclude each other.
         values.singleSlaveMode = false;
         values.autoCalcBytes = false;
-        const QByteArray bytes = parGenFileBytes(values, *productInfo(t));
+        const QByteArray bytes = parGenFileBytes(values, t);
         ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
         open(t);
         EXPECT_FALSE(m_dialog->Is_Change);
-        EXPECT_EQ(parGenFileBytes(m_dialog->values(), *productInfo(t)), bytes);
+        EXPECT_EQ(parGenFileBytes(m_dialog->values(), t), bytes);
     }
 }
 
@@ -579,7 +579,7 @@ TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
     const Case cases[] = {
         {"no file", {}, "1023", 0},
         {"elements missing", "<Par_Gen/>", "1023", 0},
-        {"a stored value is kept", parGenFileBytes(stored, *productInfo(20)), "1439", 922},
+        {"a stored value is kept", parGenFileBytes(stored, 20), "1439", 922},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,7 +689,7 @@ TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
 
 TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
 {
-    const QByteArray bytes = parGenFileBytes(scrambledValues(15), *productInfo(15));
+    const QByteArray bytes = parGenFileBytes(scrambledValues(15), 15);
     ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
     open(15); // its load sets many edits, lists and boxes
     EXPECT_FALSE(m_dialog->Is_Change);
@@ -1008,7 +1008,7 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
         SCOPED_TRACE(c.name);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values, c.type);
-        const QByteArray before = parGenFileBytes(values, *productInfo(c.type));
+        const QByteArray before = parGenFileBytes(values, c.type);
         ASSERT_TRUE(writeAll(m_files.File_ParGen, before));
         QFile::remove(m_files.File_ModbusM_SetAccess);
         QFile::remove(m_files.File_CAN_Rec_Frames);

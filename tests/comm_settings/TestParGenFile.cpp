@@ -43,7 +43,7 @@ ParGenValues defaultsWithoutFile(int type)
 // The file as the product type's row writes it.
 QByteArray fileBytes(int type, const ParGenValues &values)
 {
-    return parGenFileBytes(values, *productInfo(type));
+    return parGenFileBytes(values, type);
 }
 
 // The root's child elements of a written file with their texts, in file order.
@@ -726,14 +726,13 @@ TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
     ASSERT_TRUE(writeAll(path, "old"));
     ParGenValues values = defaultsWithoutFile(type);
     QString error;
-    ASSERT_TRUE(saveParGenFile(path, values, *productInfo(type), &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
     EXPECT_EQ(readAll(path), fileBytes(type, values));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
 
     // A file where the configuration's folder should be: nothing can be written there.
     ASSERT_TRUE(writeAll(dir.filePath("notADir"), "x"));
-    EXPECT_FALSE(
-        saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, *productInfo(type), &error));
+    EXPECT_FALSE(saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, type, &error));
     EXPECT_TRUE(error.contains("notADir/ParGen.xml")) << error.toStdString();
 }
 
@@ -746,13 +745,13 @@ TEST(ParGenFile, RefusesTextsThatNoReaderCouldLoadAgain)
     ParGenValues values = defaultsWithoutFile(type);
     values.stationName = QStringLiteral("name") + QChar(0x01);
     QString error;
-    EXPECT_FALSE(saveParGenFile(path, values, *productInfo(type), &error));
+    EXPECT_FALSE(saveParGenFile(path, values, type, &error));
     EXPECT_TRUE(error.contains("PROFINET_NAME_STA")) << error.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("old"));
 
     // Text outside ASCII is fine and comes back as it was.
     values.stationName = QString::fromUtf16(u"st\u00E4tion");
-    ASSERT_TRUE(saveParGenFile(path, values, *productInfo(type), &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
     ParGenValues read;
     ASSERT_EQ(loadParGenFile(path, read, type, &error), ParGenLoad::Loaded);
     EXPECT_EQ(read.stationName, values.stationName);

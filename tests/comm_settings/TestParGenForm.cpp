@@ -85,13 +85,10 @@ TEST(ParGenForm, EveryProductTypeHasOneConsistentRow)
 TEST(ParGenForm, ATypeWithoutARowHasNothingToLoadCheckOrSave)
 {
     EXPECT_EQ(parGenElementNames(noSuchProductType), QStringList());
-    // A row of the product table that the form table lacks.
-    ProductInfo row = productRows().first();
-    row.type = noSuchProductType;
     const QString noForm =
         QStringLiteral("Product type %1 has no communication settings.").arg(noSuchProductType);
     QString error;
-    EXPECT_EQ(parGenFileBytes(ParGenValues(), row, &error), QByteArray());
+    EXPECT_EQ(parGenFileBytes(ParGenValues(), noSuchProductType, &error), QByteArray());
     EXPECT_EQ(error, noForm);
     QString message;
     EXPECT_FALSE(Controllo_Dati(ParGenValues(), {}, &message, noSuchProductType));

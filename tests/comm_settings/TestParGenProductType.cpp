@@ -37,7 +37,7 @@ QString writeDefaultParGen(const QTemporaryDir &dir, int type)
     applyParGenDefaultsWithoutFile(values, type);
     const QString path = dir.filePath(QStringLiteral("ParGen-%1.xml").arg(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(path, values, *productInfo(type), &error)) << error.toStdString();
+    EXPECT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
     return path;
 }
 

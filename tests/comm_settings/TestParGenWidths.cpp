@@ -102,7 +102,7 @@ TEST(ParGenWidths, WhatTheFormLetsThroughTheCompileKeeps)
                     row, workspace.path(), QStringLiteral("C%1").arg(++configurations));
                 QString error;
                 ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
-                                     parGenFileBytes(values, row, &error)))
+                                     parGenFileBytes(values, row.type, &error)))
                     << error.toStdString();
                 BankImages images;
                 EXPECT_TRUE(compileConfiguration(state, &images, &error))

@@ -276,8 +276,7 @@ protected:
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values, Product_Type);
         QString error;
-        ASSERT_TRUE(saveParGenFile(defaults, values, *productInfo(Product_Type), &error))
-            << error.toStdString();
+        ASSERT_TRUE(saveParGenFile(defaults, values, Product_Type, &error)) << error.toStdString();
         XmlElementTexts own;
         ASSERT_TRUE(own.read(defaults, &error)) << error.toStdString();
         QFile::remove(defaults);

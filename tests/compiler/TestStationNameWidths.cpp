@@ -22,7 +22,7 @@ protected:
         QString error;
         EXPECT_NE(loadParGenFile(File_ParGen, values, type, &error), ParGenLoad::Broken);
         values.stationName = name;
-        writeProjectFile("ParGen.xml", parGenFileBytes(values, *productInfo(type), &error));
+        writeProjectFile("ParGen.xml", parGenFileBytes(values, type, &error));
     }
 };
 

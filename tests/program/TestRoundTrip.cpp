@@ -452,8 +452,7 @@ Editor parGenEditor()
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved =
-                    saveParGenFile(File_ParGen, values, *productInfo(Product_Type), &saveError);
+                const bool saved = saveParGenFile(File_ParGen, values, Product_Type, &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };

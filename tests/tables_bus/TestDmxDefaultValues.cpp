@@ -62,8 +62,7 @@ void writeSetCommunication(Direction direction, int channels)
     values.dmxDirection = direction == Direction::In ? 0 : 1;
     values.dmxChannels = QString::number(channels);
     QString error;
-    ASSERT_TRUE(saveParGenFile(File_ParGen, values, *productInfo(Product_Type), &error))
-        << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(File_ParGen, values, Product_Type, &error)) << error.toStdString();
 }
 
 class DmxDefaultValuesTest : public WindowTest
