@@ -1,5 +1,6 @@
 #include "ParGenLimit.h"
 
+#include "Configuration.h"
 #include "IntText.h"
 #include "RegularFile.h"
 #include "XmlFile.h"
@@ -18,4 +19,10 @@ qint32 readParGenLimit(const QString &path, const QString &element, qint32 fallb
         return fallback;
     }
     return texts.contains(element) ? intTextOr(texts.allText(element), fallback) : fallback;
+}
+
+qint32 readParGenLimit(const Configuration &configuration, const QString &element, qint32 fallback,
+                       QString *error)
+{
+    return readParGenLimit(configuration.File_ParGen, element, fallback, error);
 }
