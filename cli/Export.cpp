@@ -57,7 +57,8 @@ const ExportKindRow *exportKindRow(const QString &name)
 bool mibIsOffered(QString *error)
 {
     try {
-        if (snmpButtonsCheck().enabled == false) {
+        const ProgramState state = stateInGlobals();
+        if (snmpButtonsCheck(*state.context.product, state.configuration).enabled == false) {
             *error =
                 QStringLiteral("The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
                                "which the main window offers no SNMP MIB file.");

@@ -355,12 +355,12 @@ bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes
     return Checker(form, values, pollBytes, message).run();
 }
 
-bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes, QString *message)
+bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes, QString *message,
+                    int type)
 {
-    if (const ParGenForm *form = parGenForm(Product_Type))
+    if (const ParGenForm *form = parGenForm(type))
         return Controllo_Dati(values, pollBytes, message, *form);
     if (message)
-        *message =
-            QStringLiteral("Product type %1 has no communication settings.").arg(Product_Type);
+        *message = QStringLiteral("Product type %1 has no communication settings.").arg(type);
     return false;
 }

@@ -3,7 +3,6 @@
 #include "comm_settings/ParGenForm.h"
 
 #include "shared/RegularFile.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QFile>
@@ -25,11 +24,11 @@ int sectionRows(const QString &path, const QString &section)
     return rows ? int(rows->size()) : 0;
 }
 
-// Only the check of the polls' address needs the size of their area: where the row of
-// Product_Type does not check it, the area is not counted.
-bool checksPollArea(ParGenGroup::PollArea area)
+// Only the check of the polls' address needs the size of their area: where the type's row
+// does not check it, the area is not counted.
+bool checksPollArea(int type, ParGenGroup::PollArea area)
 {
-    const ParGenForm *form = parGenForm(Product_Type);
+    const ParGenForm *form = parGenForm(type);
     if (!form || !form->checks(ParGenRule::Polls))
         return false;
     const ParGenGroup::Polls *polls = form->find<ParGenGroup::Polls>();
@@ -44,21 +43,23 @@ MBusByteCounter &counter()
 
 } // namespace
 
-int modbusPollBytes(const QString &setAccessPath)
+int modbusPollBytes(int type, const Configuration &configuration)
 {
-    if (!checksPollArea(ParGenGroup::PollArea::ModbusPolls))
+    if (!checksPollArea(type, ParGenGroup::PollArea::ModbusPolls))
         return 0;
+    const QString &setAccessPath = configuration.File_ModbusM_SetAccess;
     const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read")) +
                      sectionRows(setAccessPath, QStringLiteral("Modbus_Write"));
     return (rows + 7) / 8;
 }
 
-int canPollBytes(const QString &receivePath, const QString &sendPath)
+int canPollBytes(int type, const Configuration &configuration)
 {
-    if (!checksPollArea(ParGenGroup::PollArea::CanFrames))
+    if (!checksPollArea(type, ParGenGroup::PollArea::CanFrames))
         return 0;
-    const int frames = sectionRows(receivePath, QStringLiteral("Receive_Frames")) +
-                       sectionRows(sendPath, QStringLiteral("Send_Frames"));
+    const int frames =
+        sectionRows(configuration.File_CAN_Rec_Frames, QStringLiteral("Receive_Frames")) +
+        sectionRows(configuration.File_CAN_Send_Frames, QStringLiteral("Send_Frames"));
     return (frames + 7) / 8;
 }
 
@@ -67,11 +68,11 @@ void setMBusByteCounter(MBusByteCounter c)
     counter() = std::move(c);
 }
 
-std::optional<qint32> mbusByteCount(const QString &mbusPath)
+std::optional<qint32> mbusByteCount(const Configuration &configuration)
 {
     if (!counter())
         return std::nullopt;
-    return counter()(mbusPath);
+    return counter()(configuration.File_M_Bus);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/Configuration.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,24 +9,24 @@
 
 // Numbers that the communication settings derive from the configuration's other files.
 
-// Bytes of the Modbus polls' enable area: one bit per row of "ModbusM_SetAccess.xml" (read
-// and write rows, enabled or not), rounded up. Counted where the row of Product_Type in the
-// form table checks the Modbus polls' address (the PROFINET-side Modbus masters); 0 for the
-// other product types and without a readable file.
-int modbusPollBytes(const QString &setAccessPath);
+// Bytes of the Modbus polls' enable area: one bit per row of the configuration's
+// "ModbusM_SetAccess.xml" (read and write rows, enabled or not), rounded up. Counted where
+// the type's row in the form table checks the Modbus polls' address (the PROFINET-side
+// Modbus masters); 0 for the other product types and without a readable file.
+int modbusPollBytes(int type, const Configuration &configuration);
 
-// Bytes of the CAN polls' enable area: one bit per frame of the receive and send frame
-// files, rounded up, where the row of Product_Type checks the CAN polls' address; 0 for the
-// other product types. A missing or unreadable file counts as no frames.
-int canPollBytes(const QString &receivePath, const QString &sendPath);
+// Bytes of the CAN polls' enable area: one bit per frame of the configuration's receive and
+// send frame files, rounded up, where the type's row checks the CAN polls' address; 0 for
+// the other product types. A missing or unreadable file counts as no frames.
+int canPollBytes(int type, const Configuration &configuration);
 
 // The byte count of the M-Bus network in "M_Bus.xml", for the automatic output size of
 // product type 10. It belongs to the M-Bus network model, which provides it here; the
 // counter may throw TessalineError with a message for the user.
 using MBusByteCounter = std::function<qint32(const QString &mbusPath)>;
 void setMBusByteCounter(MBusByteCounter counter);
-// The count for the file at mbusPath, or nothing while no counter is provided.
-std::optional<qint32> mbusByteCount(const QString &mbusPath);
+// The count for the configuration's "M_Bus.xml", or nothing while no counter is provided.
+std::optional<qint32> mbusByteCount(const Configuration &configuration);
 
 // The bytes of "ParGen.xml" at parGenPath with the text of its PROFINET_NB_OUT element
 // (the first of that name under the root) set to count, for the M-Bus network editor,

@@ -5,7 +5,6 @@
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QFile>
@@ -588,16 +587,16 @@ void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type)
         visitParGen(visitor, values, *form);
 }
 
-void readParGen(const XmlElementTexts &texts, ParGenValues &values)
+void readParGen(const XmlElementTexts &texts, ParGenValues &values, int type)
 {
     Reader reader(&texts);
-    visitParGen(reader, values);
+    visitParGen(reader, values, type);
 }
 
-void applyParGenDefaultsWithoutFile(ParGenValues &values)
+void applyParGenDefaultsWithoutFile(ParGenValues &values, int type)
 {
     Reader reader(nullptr);
-    visitParGen(reader, values);
+    visitParGen(reader, values, type);
 }
 
 void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form)
@@ -606,24 +605,19 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form
     visitParGen(reader, values, form);
 }
 
-ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error)
+ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error)
 {
     if (path.isEmpty() || !pathExists(path)) {
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         return ParGenLoad::NoFile;
     }
     XmlElementTexts texts;
     if (!texts.read(path, error)) {
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         return ParGenLoad::Broken;
     }
-    readParGen(texts, values);
+    readParGen(texts, values, type);
     return ParGenLoad::Loaded;
-}
-
-QByteArray parGenFileBytes(const ParGenValues &values, QString *error)
-{
-    return parGenFileBytes(values, Product_Type, error);
 }
 
 QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
@@ -651,7 +645,7 @@ QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
     return bytes;
 }
 
-bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error)
+bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
 {
     return saveParGenFile(path, values, Product_Type, error);
 }

@@ -2,7 +2,7 @@
 
 #include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenValues.h"
-#include "shared/ULanguage.h"
+#include "shared/ProductTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,20 +46,20 @@ public:
     virtual void dmx(int &direction, QString &channels) = 0;
 };
 
-// Walks the elements that a product type writes (Product_Type unless given): the groups of
-// its row of the form table, in order. A type without a row has none.
-void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type = Product_Type);
+// Walks the elements that a product type writes: the groups of its row of the form table, in
+// order. A type without a row has none.
+void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type);
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form);
 
 // Reads the product type's elements from the texts of a read file, each by its name among
 // the root's children: a missing element, one holding child elements, or a value that its
 // form cannot take gives that element's default for a missing element. Values outside the
 // product type's groups are left as they are.
-void readParGen(const XmlElementTexts &texts, ParGenValues &values);
+void readParGen(const XmlElementTexts &texts, ParGenValues &values, int type);
 
 // Sets the product type's elements to their defaults without a file; values outside the
 // product type's groups are left as they are.
-void applyParGenDefaultsWithoutFile(ParGenValues &values);
+void applyParGenDefaultsWithoutFile(ParGenValues &values, int type);
 void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form);
 
 enum class ParGenLoad {
@@ -68,24 +68,21 @@ enum class ParGenLoad {
     Broken, // not a readable XML file: the defaults without a file were applied
 };
 
-// Loads the file at path into values: the file's values, or the defaults without a file
-// when it does not exist. A file that exists but cannot be read or is not well-formed
-// gives Broken, with a message naming the file.
-ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, QString *error);
+// Loads the file at path into values, as the product type writes it: the file's values, or
+// the defaults without a file when it does not exist. A file that exists but cannot be read
+// or is not well-formed gives Broken, with a message naming the file.
+ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error);
 
-// The whole file as the dialog writes it for Product_Type. Returns an empty array, with a
-// message naming the element, when a text holds a character that XML cannot carry, or with
-// a message naming the type when it has no row in the form table.
-QByteArray parGenFileBytes(const ParGenValues &values, QString *error = nullptr);
-// The same for product type type.
-QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error);
+// The whole file as the dialog of the product type writes it, with the version of its row
+// of the product table in its closing comment. Returns an empty array, with a message
+// naming the element, when a text holds a character that XML cannot carry, or with a
+// message naming the type when it has no row in the form table.
+QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error = nullptr);
 
 // Replaces the file at path whole; on failure the old file stays as it was.
-bool saveParGenFile(const QString &path, const ParGenValues &values, QString *error);
-// The same for product type type.
 bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error);
 
-// Names of the elements that a product type writes (Product_Type unless given), in file
-// order; none for a type without a row. The set is fixed for each type, whatever the values.
-QStringList parGenElementNames(int type = Product_Type);
+// Names of the elements that a product type writes, in file order; none for a type without
+// a row. The set is fixed for each type, whatever the values.
+QStringList parGenElementNames(int type);
 QStringList parGenElementNames(const ParGenForm &form);

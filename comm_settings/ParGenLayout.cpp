@@ -2,8 +2,6 @@
 
 #include "ParGenFieldWidths.h"
 
-#include "shared/ULanguage.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -858,12 +856,12 @@ int placeBox(Placer &p, ParGenBox box, const ParGenBoxStates &states, int top, i
     return top + (expanded ? expandedHeight : collapsedHeight);
 }
 
-// The row of Product_Type. A type without one shows the station alone, and its OK never
+// The row of a product type. A type without one shows the station alone, and its OK never
 // passes (ParGenCheck.h).
-const ParGenForm &productForm()
+const ParGenForm &formOf(int type)
 {
     static const ParGenForm none{.type = -1, .station = {}, .groups = {}, .rules = {}};
-    const ParGenForm *form = parGenForm(Product_Type);
+    const ParGenForm *form = parGenForm(type);
     return form ? *form : none;
 }
 
@@ -920,9 +918,9 @@ bool privacyHexShown(const ParGenValues &values, const ParGenForm &form)
            values.snmp.securityLevel == 2 && values.snmp.privMode == 1;
 }
 
-bool privacyHexShown(const ParGenValues &values)
+bool privacyHexShown(const ParGenValues &values, int type)
 {
-    return privacyHexShown(values, productForm());
+    return privacyHexShown(values, formOf(type));
 }
 
 ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states,
@@ -970,9 +968,9 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
     return layout;
 }
 
-ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states)
+ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states, int type)
 {
-    return parGenLayout(values, states, productForm());
+    return parGenLayout(values, states, formOf(type));
 }
 
 // Every typing limit lies within the field that the compile fills with the edit's element
@@ -990,9 +988,9 @@ int stationNameLimit(const ParGenForm &form)
     return s.nameFillsField ? s.nameWidth : s.nameWidth - 1;
 }
 
-int stationNameLimit()
+int stationNameLimit(int type)
 {
-    return stationNameLimit(productForm());
+    return stationNameLimit(formOf(type));
 }
 
 QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const ParGenForm &form)
@@ -1018,14 +1016,14 @@ QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const Pa
     };
 }
 
-QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values)
+QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, int type)
 {
-    return parGenTypingLimits(values, productForm());
+    return parGenTypingLimits(values, formOf(type));
 }
 
-QList<ParGenText> parGenLangTexts()
+QList<ParGenText> parGenLangTexts(int type)
 {
-    const ParGenForm &form = productForm();
+    const ParGenForm &form = formOf(type);
     const bool snmp = form.upperIsSnmpAgent();
     const bool tunnelling = form.station.port == ParGenGroup::Port::Tunnelling;
     QList<ParGenText> texts = {

@@ -4,7 +4,6 @@
 
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
-#include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
 #include <QHash>
@@ -94,7 +93,9 @@ bool checkParGenProductType(const QString &parGenPath, const QString &configName
     return false;
 }
 
-bool checkOpenConfigurationProductType(QString *error)
+bool checkOpenConfigurationProductType(const Configuration &configuration,
+                                       const ProductInfo &product, QString *error)
 {
-    return checkParGenProductType(File_ParGen, Project_Name, Product_Type, error);
+    return checkParGenProductType(configuration.File_ParGen, configuration.Project_Name,
+                                  product.type, error);
 }

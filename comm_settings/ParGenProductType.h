@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/Configuration.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,5 +45,6 @@ std::optional<int> nearerProductType(const ElementSetDistances &distances, int p
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,
                             int programType, QString *error);
 
-// The same for the open configuration: File_ParGen, Project_Name and Product_Type.
-bool checkOpenConfigurationProductType(QString *error);
+// The same for a configuration of the product's program: its "ParGen.xml" and its name.
+bool checkOpenConfigurationProductType(const Configuration &configuration,
+                                       const ProductInfo &product, QString *error);

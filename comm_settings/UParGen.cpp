@@ -219,8 +219,9 @@ bool movesSnmpRows(const QString &name)
 
 } // namespace
 
-TFParGen::TFParGen(QWidget *parent)
+TFParGen::TFParGen(ProgramState &state, QWidget *parent)
     : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
@@ -323,7 +324,7 @@ void TFParGen::createControls()
         qobject_cast<QLineEdit *>(control(QLatin1String(name)))->setEchoMode(QLineEdit::Password);
 
     // Move_GroupBoxs keeps the limits up to date with the values shown.
-    for (const ParGenTypingLimit &l : parGenTypingLimits(ParGenValues())) {
+    for (const ParGenTypingLimit &l : parGenTypingLimits(ParGenValues(), product().type)) {
         auto *edit = qobject_cast<QLineEdit *>(control(l.edit));
         edit->setValidator(new TypingLimit(edit, l.limit, l.lowerCase));
     }
@@ -438,7 +439,7 @@ void TFParGen::setCaption(const QString &name, const QString &text)
 
 void TFParGen::Set_Lang()
 {
-    for (const ParGenText &t : parGenLangTexts()) {
+    for (const ParGenText &t : parGenLangTexts(product().type)) {
         if (t.hint)
             control(t.control)->setToolTip(uiText(t.text));
         else
@@ -479,7 +480,8 @@ void TFParGen::FormShow()
     Read_Number_CAN_Polls();
     ParGenValues v = values();
     QString loadError;
-    m_loadBroken = loadParGenFile(File_ParGen, v, &loadError) == ParGenLoad::Broken;
+    m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type, &loadError) ==
+                   ParGenLoad::Broken;
     setValues(v);
     Is_Change = false;
     Move_GroupBoxs();
@@ -530,11 +532,11 @@ void TFParGen::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     // What the file holds beyond the defaults shown would be lost by the save.
-    if (m_loadBroken &&
-        !MessageBoxes::askSaveAfterIncompleteLoad(this, File_ParGen, LoadedContent::Settings))
+    if (m_loadBroken && !MessageBoxes::askSaveAfterIncompleteLoad(this, configuration().File_ParGen,
+                                                                  LoadedContent::Settings))
         return;
     QString error;
-    if (!saveParGenFile(File_ParGen, values(), &error)) {
+    if (!saveParGenFile(configuration().File_ParGen, values(), product().type, &error)) {
         MessageBoxes::showError(this, error);
         return;
     }
@@ -552,7 +554,7 @@ void TFParGen::Btn_CancelClick()
 bool TFParGen::Controllo_Dati()
 {
     QString message;
-    if (::Controllo_Dati(values(), {Num_Modbus_Polls, Num_CAN_Polls}, &message))
+    if (::Controllo_Dati(values(), {Num_Modbus_Polls, Num_CAN_Polls}, &message, product().type))
         return true;
     MessageBoxes::showError(this, message);
     return false;
@@ -561,7 +563,7 @@ bool TFParGen::Controllo_Dati()
 void TFParGen::Move_GroupBoxs()
 {
     const ParGenValues shown = values();
-    const ParGenLayout layout = parGenLayout(shown, m_boxes);
+    const ParGenLayout layout = parGenLayout(shown, m_boxes, product().type);
     const BoxArea area = boxArea(layout);
     for (const ControlPlacement &c : layout.controls) {
         QWidget *w = control(c.name);
@@ -580,7 +582,7 @@ void TFParGen::Move_GroupBoxs()
         control(name)->setEnabled(on);
     for (const auto &[name, text] : layout.texts)
         setCaption(name, uiText(text));
-    for (const ParGenTypingLimit &l : parGenTypingLimits(shown))
+    for (const ParGenTypingLimit &l : parGenTypingLimits(shown, product().type))
         typingLimit(l.edit)->setLimit(l.limit);
 
     m_boxScroll->setVerticalScrollBarPolicy(area.scrolls ? Qt::ScrollBarAlwaysOn
@@ -697,7 +699,7 @@ void TFParGen::autoCalcBytesClick()
 
 std::optional<qint32> TFParGen::Calcolate_Byte_Used_in_MBus_Configuration()
 {
-    return mbusByteCount(File_M_Bus);
+    return mbusByteCount(configuration());
 }
 
 void TFParGen::RB_WM_Single_Slave_MbusClick()
@@ -711,10 +713,10 @@ void TFParGen::RB_WM_Single_Slave_MbusClick()
 
 void TFParGen::Read_Number_Modbus_Polls()
 {
-    Num_Modbus_Polls = modbusPollBytes(File_ModbusM_SetAccess);
+    Num_Modbus_Polls = modbusPollBytes(product().type, configuration());
 }
 
 void TFParGen::Read_Number_CAN_Polls()
 {
-    Num_CAN_Polls = canPollBytes(File_CAN_Rec_Frames, File_CAN_Send_Frames);
+    Num_CAN_Polls = canPollBytes(product().type, configuration());
 }

@@ -3,6 +3,7 @@
 #include "comm_settings/ParGenLayout.h"
 #include "comm_settings/ParGenValues.h"
 
+#include "shared/ProgramContext.h"
 #include "shared/WindowBasics.h"
 
 #include <QDialog>
@@ -18,16 +19,17 @@ class QScrollArea;
 class TypingLimit;
 
 // The communication-settings dialog ("Set Communication"): edits "ParGen.xml" of the open
-// configuration for Product_Type. Create it once at program start (object name "FParGen")
-// and show it modally with exec(); it reloads the file at every showing and writes it only
-// on OK after Controllo_Dati passed. Taller than the screen it opens on, it keeps the
+// configuration for the run's product. Create it once at program start (object name
+// "FParGen") on the run's state and show it modally with exec(); it reads the configuration
+// open at that moment and reloads its file at every showing, and writes it only on OK after
+// Controllo_Dati passed. Taller than the screen it opens on, it keeps the
 // title and the buttons in view and lets the group boxes scroll between them.
 class TFParGen : public QDialog, public LangWindow
 {
     Q_OBJECT
 
 public:
-    explicit TFParGen(QWidget *parent = nullptr);
+    explicit TFParGen(ProgramState &state, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -91,6 +93,10 @@ private:
     // The limit of a free-text edit; null for the other edits.
     TypingLimit *typingLimit(const QString &edit) const;
 
+    const ProductInfo &product() const { return *m_state.context.product; }
+    const Configuration &configuration() const { return m_state.configuration; }
+
+    ProgramState &m_state;
     QHash<QString, QWidget *> m_controls;
     QScrollArea *m_boxScroll = nullptr;
     QWidget *m_boxPage = nullptr; // parent of the group boxes

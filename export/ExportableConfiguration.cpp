@@ -3,6 +3,7 @@
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/MessageBoxes.h"
+#include "shared/ULanguage.h"
 
 bool exportableConfiguration(QWidget *owner, const ProductInfo &product,
                              const Configuration &configuration)

@@ -10,51 +10,56 @@
 #include "comm_settings/ParGenFile.h"
 #include "device/PollCommands.h"
 #include "device/UpdateJobFile.h"
+#include "shared/Configuration.h"
 #include "shared/Errors.h"
+#include "shared/ProductTable.h"
 #include "shared/SnmpButtonState.h"
-#include "shared/ULanguage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    Product_Type = productTypeFromByte(data[0]);
+    const ProductInfo &product = *productInfo(productTypeFromByte(data[0]));
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     const QString path = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
+    Configuration configuration = configurationAt(&product, QStringLiteral("Fuzz"), QString());
+    configuration.File_ParGen = path;
     ParGenValues values;
     QString error;
-    if (loadParGenFile(path, values, &error) == ParGenLoad::Broken && error.isEmpty())
+    if (loadParGenFile(path, values, product.type, &error) == ParGenLoad::Broken && error.isEmpty())
         __builtin_trap(); // a broken file is always named
 
     // What the dialog read it writes back, and that file loads again.
     QString writeError;
-    const QByteArray written = parGenFileBytes(values, &writeError);
+    const QByteArray written = parGenFileBytes(values, product.type, &writeError);
     if (written.isEmpty()) {
         if (writeError.isEmpty())
             __builtin_trap();
     } else {
         const QString again = writeFuzzFile(QStringLiteral("ParGen_written.xml"), written);
         ParGenValues reread;
-        if (loadParGenFile(again, reread, &error) != ParGenLoad::Loaded)
+        if (loadParGenFile(again, reread, product.type, &error) != ParGenLoad::Loaded)
             __builtin_trap();
     }
 
-    File_ParGen = path;
     try {
-        (void)Select_Type_Check();
-        (void)Select_Map_SNMP_Check();
+        (void)Select_Type_Check(product, configuration);
+        (void)Select_Map_SNMP_Check(configuration);
     } catch (const TessalineError &) {
         // A file that is not well-formed is reported to the user.
     }
     int mapType = 0;
-    (void)Get_Map_Type_ModMSnmp(Product_Type, path, &mapType, &error);
+    (void)Get_Map_Type_ModMSnmp(product.type, path, &mapType, &error);
     QString address;
     error.clear();
     if (!readAdvanceFunctionsAddress(path, &address, &error) && error.isEmpty())
         __builtin_trap();
 
     const QString table = writeFuzzFile(QStringLiteral("Table.xml"), files[1]);
-    (void)modbusPollBytes(table);
-    (void)canPollBytes(table, table);
+    configuration.File_ModbusM_SetAccess = table;
+    configuration.File_CAN_Rec_Frames = table;
+    configuration.File_CAN_Send_Frames = table;
+    (void)modbusPollBytes(product.type, configuration);
+    (void)canPollBytes(product.type, configuration);
     return 0;
 }

@@ -47,7 +47,7 @@ ShellParts assembleProgram(ProgramWindows &windows)
     auto *newProject = windows.create<TFNew_Project>("FNew_Project", state);
     auto *openConf = windows.create<TFOpenConf>("FOpenConf", state);
     auto *about = windows.create<TFAbout>("FAbout", state);
-    auto *parGen = windows.create<TFParGen>("FParGen");
+    auto *parGen = windows.create<TFParGen>("FParGen", state);
     auto *bootTcp = windows.create<TFBootTCP>("FBootTCP", state);
     auto *receiveInfo = windows.create<TF_Rec_Info>("F_Rec_Info", state);
     auto *sendInfo = windows.create<TF_Sen_Info>("F_Sen_Info", state);

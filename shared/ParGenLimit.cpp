@@ -3,14 +3,11 @@
 #include "Configuration.h"
 #include "IntText.h"
 #include "RegularFile.h"
-#include "ULanguage.h"
 #include "XmlFile.h"
 
 #include <QFileInfo>
 
-namespace {
-
-qint32 limitInFile(const QString &path, const QString &element, qint32 fallback, QString *error)
+qint32 readParGenLimit(const QString &path, const QString &element, qint32 fallback, QString *error)
 {
     if (path.isEmpty() || !pathExists(path))
         return fallback;
@@ -24,15 +21,8 @@ qint32 limitInFile(const QString &path, const QString &element, qint32 fallback,
     return texts.contains(element) ? intTextOr(texts.allText(element), fallback) : fallback;
 }
 
-} // namespace
-
-qint32 readParGenLimit(const QString &element, qint32 fallback, QString *error)
-{
-    return limitInFile(File_ParGen, element, fallback, error);
-}
-
 qint32 readParGenLimit(const Configuration &configuration, const QString &element, qint32 fallback,
                        QString *error)
 {
-    return limitInFile(configuration.File_ParGen, element, fallback, error);
+    return readParGenLimit(configuration.File_ParGen, element, fallback, error);
 }

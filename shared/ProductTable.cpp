@@ -264,12 +264,17 @@ bool pollsNameSnmpObjects(const ProductInfo &product)
 SnmpButtonsSource snmpButtonsSource(int type)
 {
     const ProductInfo *product = productInfo(type);
-    if (!product || !product->snmpAgent)
+    return product ? snmpButtonsSource(*product) : SnmpButtonsSource::None;
+}
+
+SnmpButtonsSource snmpButtonsSource(const ProductInfo &product)
+{
+    if (!product.snmpAgent)
         return SnmpButtonsSource::None;
-    if (product->snmpAgent->map == SnmpMapChoice::MapElement)
+    if (product.snmpAgent->map == SnmpMapChoice::MapElement)
         return SnmpButtonsSource::Map;
     // With the fixed map the polls name the objects: no map to edit, no MIB to write.
-    if (pollsNameSnmpObjects(*product))
+    if (pollsNameSnmpObjects(product))
         return SnmpButtonsSource::MapType;
     return SnmpButtonsSource::None;
 }

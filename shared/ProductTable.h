@@ -216,6 +216,7 @@ bool pollsNameSnmpObjects(const ProductInfo &product);
 // are), the SNMP map type (the Modbus masters with an agent) or the SNMP map (SNMP_MAP).
 enum class SnmpButtonsSource { None, MapType, Map };
 SnmpButtonsSource snmpButtonsSource(int type);
+SnmpButtonsSource snmpButtonsSource(const ProductInfo &product);
 
 // The SNMP agent that a configuration of the type sets up; nullptr for a type without one.
 const SnmpAgentFacts *snmpAgent(int type);

@@ -5,21 +5,20 @@
 #include "ProductTable.h"
 #include "RegularFile.h"
 #include "SharedRoutines.h"
-#include "ULanguage.h"
 #include "XmlFile.h"
 
 #include <QFileInfo>
 
 namespace {
 
-bool parGenIsThere()
+bool parGenIsThere(const QString &path)
 {
-    return !File_ParGen.isEmpty() && pathExists(File_ParGen);
+    return !path.isEmpty() && pathExists(path);
 }
 
 } // namespace
 
-SnmpMapTypeReading readSnmpMapType()
+SnmpMapTypeReading readSnmpMapType(const QString &parGenPath)
 {
     Configuration configuration;
     configuration.File_ParGen = File_ParGen;
@@ -29,11 +28,10 @@ SnmpMapTypeReading readSnmpMapType()
 SnmpMapTypeReading readSnmpMapType(const Configuration &configuration)
 {
     SnmpMapTypeReading reading;
-    const QString &path = configuration.File_ParGen;
-    if (path.isEmpty() || !pathExists(path))
+    if (!parGenIsThere(parGenPath))
         return reading;
     XmlElementTexts texts;
-    if (!texts.read(path, &reading.error)) {
+    if (!texts.read(parGenPath, &reading.error)) {
         reading.readable = false;
         return reading;
     }
@@ -42,18 +40,17 @@ SnmpMapTypeReading readSnmpMapType(const Configuration &configuration)
     return reading;
 }
 
-SnmpButtonsCheck Select_Type_Check()
+SnmpButtonsCheck Select_Type_Check(const ProductInfo &product, const Configuration &configuration)
 {
     SnmpButtonsCheck check;
     // The file is read for every one of these types, so a broken one is reported for
     // each; only the agents whose map the user chooses take their state from it.
-    const SnmpMapTypeReading mapType = readSnmpMapType();
+    const SnmpMapTypeReading mapType = readSnmpMapType(configuration.File_ParGen);
     if (!mapType.readable)
         throw TessalineError(mapType.error);
-    const ProductInfo *product = productInfo(Product_Type);
-    if (!product || !product->snmpAgent)
+    if (!product.snmpAgent)
         return check;
-    switch (product->snmpAgent->map) {
+    switch (product.snmpAgent->map) {
     case SnmpMapChoice::MapType:
         check.result = mapType.value;
         check.enabled = check.result == 1;
@@ -68,15 +65,15 @@ SnmpButtonsCheck Select_Type_Check()
     return check;
 }
 
-SnmpButtonsCheck Select_Map_SNMP_Check()
+SnmpButtonsCheck Select_Map_SNMP_Check(const Configuration &configuration)
 {
     SnmpButtonsCheck check;
     check.result = 0;
     int mapType = 0;
-    if (parGenIsThere()) {
+    if (parGenIsThere(configuration.File_ParGen)) {
         XmlElementTexts texts;
         QString error;
-        if (!texts.read(File_ParGen, &error))
+        if (!texts.read(configuration.File_ParGen, &error))
             throw TessalineError(error);
         const QLatin1StringView name("SNMP_MAP");
         if (texts.contains(name))
@@ -86,13 +83,13 @@ SnmpButtonsCheck Select_Map_SNMP_Check()
     return check;
 }
 
-SnmpButtonsCheck snmpButtonsCheck()
+SnmpButtonsCheck snmpButtonsCheck(const ProductInfo &product, const Configuration &configuration)
 {
-    switch (snmpButtonsSource(Product_Type)) {
+    switch (snmpButtonsSource(product)) {
     case SnmpButtonsSource::MapType:
-        return Select_Type_Check();
+        return Select_Type_Check(product, configuration);
     case SnmpButtonsSource::Map:
-        return Select_Map_SNMP_Check();
+        return Select_Map_SNMP_Check(configuration);
     case SnmpButtonsSource::None:
         break;
     }

@@ -490,7 +490,8 @@ void TFTessalineFirmWare::FormShow()
 
 void TFTessalineFirmWare::checkSnmpButtons()
 {
-    const SnmpButtonsCheck check = snmpButtonsCheck();
+    const SnmpButtonsCheck check =
+        snmpButtonsCheck(*m_state.context.product, m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
 }
@@ -514,7 +515,8 @@ void TFTessalineFirmWare::setSnmpButtonsEnabled(bool enabled)
 
 int TFTessalineFirmWare::Select_Type()
 {
-    const SnmpButtonsCheck check = Select_Type_Check();
+    const SnmpButtonsCheck check =
+        Select_Type_Check(*m_state.context.product, m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
     return check.result;
@@ -522,7 +524,7 @@ int TFTessalineFirmWare::Select_Type()
 
 int TFTessalineFirmWare::Select_Map_SNMP()
 {
-    const SnmpButtonsCheck check = Select_Map_SNMP_Check();
+    const SnmpButtonsCheck check = Select_Map_SNMP_Check(m_state.configuration);
     if (check.enabled)
         setSnmpButtonsEnabled(*check.enabled);
     return check.result;

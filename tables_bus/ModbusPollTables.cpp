@@ -385,7 +385,7 @@ int pollEditorSelectTypeMap(ModbusPollFile file, const ProductInfo &product,
     if (product.snmpAgent->map != SnmpMapChoice::MapType)
         return 1;
     // A file that cannot be read keeps the dynamic map; the poll editor does not stop.
-    return readSnmpMapType(configuration).value;
+    return readSnmpMapType(configuration.File_ParGen).value;
 }
 
 bool readPollEditorLimits(ModbusPollFile file, const ProductInfo &product,

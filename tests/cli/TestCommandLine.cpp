@@ -34,7 +34,7 @@ void writeDefaultParGen(int type, const QString &folder)
 {
     QDir().mkpath(folder);
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, *parGenForm(type));
+    applyParGenDefaultsWithoutFile(values, type);
     QString error;
     EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, type, &error))
         << error.toStdString();

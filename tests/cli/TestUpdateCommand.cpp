@@ -112,10 +112,10 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
         // Type 18's own settings, the map type changed: the job file names it.
         ScopedGlobals globals(18);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, 18);
         values.snmpMapType = 0;
         QString error;
-        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, &error))
+        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, 18, &error))
             << error.toStdString();
     }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),

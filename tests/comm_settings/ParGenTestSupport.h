@@ -38,12 +38,13 @@ private:
     int m_count = 0;
 };
 
-inline ParGenValues scrambledValues()
+// The product type's values, each changed from its default.
+inline ParGenValues scrambledValues(int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values);
+    applyParGenDefaultsWithoutFile(values, type);
     Scrambler scrambler;
-    visitParGen(scrambler, values);
+    visitParGen(scrambler, values, type);
     return values;
 }
 

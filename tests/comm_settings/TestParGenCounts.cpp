@@ -64,39 +64,41 @@ TEST(ParGenCounts, ModbusPollBytes)
     QTemporaryDir dir;
     for (const ModbusCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedGlobals scope(c.type);
-        const QString path = dir.filePath(QStringLiteral("%1.xml").arg(c.name));
+        Configuration configuration;
+        configuration.File_ModbusM_SetAccess = dir.filePath(QStringLiteral("%1.xml").arg(c.name));
         if (!c.file.isEmpty()) {
-            ASSERT_TRUE(writeAll(path, c.file));
+            ASSERT_TRUE(writeAll(configuration.File_ModbusM_SetAccess, c.file));
         }
-        EXPECT_EQ(modbusPollBytes(path), c.bytes);
+        EXPECT_EQ(modbusPollBytes(c.type, configuration), c.bytes);
     }
 }
 
 TEST(ParGenCounts, CanPollBytes)
 {
     QTemporaryDir dir;
-    const QString receive = dir.filePath("CAN_Rec_Frames.xml");
-    const QString send = dir.filePath("CAN_Send_Frames.xml");
-    ScopedGlobals scope(0);
-    EXPECT_EQ(canPollBytes(receive, send), 0);
+    const Configuration configuration = configurationAt(productInfo(0), "Plant", dir.path());
+    const QString &receive = configuration.File_CAN_Rec_Frames;
+    const QString &send = configuration.File_CAN_Send_Frames;
+    EXPECT_EQ(canPollBytes(0, configuration), 0);
 
     ASSERT_TRUE(writeAll(send, frames("PROFINET_to_Send_CAN", "Send_Frames", 8)));
-    EXPECT_EQ(canPollBytes(receive, send), 1);
+    EXPECT_EQ(canPollBytes(0, configuration), 1);
 
     ASSERT_TRUE(writeAll(receive, frames("PROFINET_to_Receive_CAN", "Receive_Frames", 16)));
     ASSERT_TRUE(writeAll(send, frames("PROFINET_to_Send_CAN", "Send_Frames", 1)));
-    EXPECT_EQ(canPollBytes(receive, send), 3);
+    EXPECT_EQ(canPollBytes(0, configuration), 3);
 
-    Product_Type = 27;
-    EXPECT_EQ(canPollBytes(receive, send), 0);
+    // The edition without CAN polls counts none in the same files.
+    EXPECT_EQ(canPollBytes(27, configuration), 0);
 }
 
 TEST(ParGenCounts, MBusByteCountComesFromTheNetworkModel)
 {
-    EXPECT_EQ(mbusByteCount("M_Bus.xml"), std::nullopt);
+    Configuration configuration;
+    configuration.File_M_Bus = QStringLiteral("M_Bus.xml");
+    EXPECT_EQ(mbusByteCount(configuration), std::nullopt);
     setMBusByteCounter([](const QString &path) { return qint32(path.size()); });
-    EXPECT_EQ(mbusByteCount("M_Bus.xml"), 9);
+    EXPECT_EQ(mbusByteCount(configuration), 9);
     setMBusByteCounter({});
 }
 
@@ -158,16 +160,15 @@ TEST(ParGenCheck, DefaultsPass)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(type);
-        ScopedGlobals scope(type);
         for (const bool withFile : {false, true}) {
             SCOPED_TRACE(withFile ? "elements missing" : "no file");
             ParGenValues values;
             if (withFile)
-                readParGen(XmlElementTexts(), values);
+                readParGen(XmlElementTexts(), values, type);
             else
-                applyParGenDefaultsWithoutFile(values);
+                applyParGenDefaultsWithoutFile(values, type);
             QString message;
-            EXPECT_TRUE(Controllo_Dati(values, {}, &message)) << message.toStdString();
+            EXPECT_TRUE(Controllo_Dati(values, {}, &message, type)) << message.toStdString();
         }
     }
 }
@@ -459,9 +460,8 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
     Load_Default_Texts();
     setEveryUiText([](int n, const QString &text) { return QStringLiteral("#%1 ").arg(n) + text; });
     for (const OrderCase &c : orderCases()) {
-        ScopedGlobals scope(c.type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, c.type);
         values.nbIn = values.nbOut = QStringLiteral("100");
         for (const Step &s : c.steps)
             s.breakIt(values);
@@ -473,12 +473,12 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
             else
                 expected += QLatin1String(s.appended);
             QString message;
-            EXPECT_FALSE(Controllo_Dati(values, c.polls, &message));
+            EXPECT_FALSE(Controllo_Dati(values, c.polls, &message, c.type));
             EXPECT_EQ(message, expected);
             s.mend(values);
         }
         QString message;
-        EXPECT_TRUE(Controllo_Dati(values, c.polls, &message))
+        EXPECT_TRUE(Controllo_Dati(values, c.polls, &message, c.type))
             << "type " << c.type << ": " << message.toStdString();
     }
 }
@@ -487,14 +487,13 @@ TEST(ParGenCheck, MBusStationNameFitsItsBlockField)
 {
     for (const auto &[type, label] : {std::pair{10, 93}, std::pair{21, 864}}) {
         SCOPED_TRACE(type);
-        ScopedGlobals scope(type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         values.stationName = QString(16, QLatin1Char('s'));
         QString message;
-        EXPECT_TRUE(Controllo_Dati(values, {}, &message)) << message.toStdString();
+        EXPECT_TRUE(Controllo_Dati(values, {}, &message, type)) << message.toStdString();
         values.stationName += QLatin1Char('s');
-        EXPECT_FALSE(Controllo_Dati(values, {}, &message));
+        EXPECT_FALSE(Controllo_Dati(values, {}, &message, type));
         EXPECT_EQ(message, "Error!! The " + uiText(label) + " may hold at most 16 characters");
     }
 }

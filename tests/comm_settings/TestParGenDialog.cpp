@@ -7,12 +7,14 @@
 #include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
+#include "ProgramStates.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,11 +80,13 @@ protected:
     {
         Load_Default_Texts();
         ASSERT_TRUE(m_dir.isValid());
-        File_ParGen = m_dir.filePath("ParGen.xml");
-        File_ModbusM_SetAccess = m_dir.filePath("ModbusM_SetAccess.xml");
-        File_CAN_Rec_Frames = m_dir.filePath("CAN_Rec_Frames.xml");
-        File_CAN_Send_Frames = m_dir.filePath("CAN_Send_Frames.xml");
-        File_M_Bus = m_dir.filePath("M_Bus.xml");
+        m_files.Project_Name = QStringLiteral("Plant");
+        m_files.Project_Dir = m_dir.path();
+        m_files.File_ParGen = m_dir.filePath("ParGen.xml");
+        m_files.File_ModbusM_SetAccess = m_dir.filePath("ModbusM_SetAccess.xml");
+        m_files.File_CAN_Rec_Frames = m_dir.filePath("CAN_Rec_Frames.xml");
+        m_files.File_CAN_Send_Frames = m_dir.filePath("CAN_Send_Frames.xml");
+        m_files.File_M_Bus = m_dir.filePath("M_Bus.xml");
     }
 
     void TearDown() override
@@ -92,14 +96,25 @@ protected:
         setMBusByteCounter({});
     }
 
-    // Creates the dialog for a product type, as the program does at start.
-    TFParGen *create(int type)
+    // The run's state on the product type's row, with the test's files open.
+    void startOn(int type)
     {
         m_dialog.reset();
-        Product_Type = type;
-        SW_Code = QLatin1String(productInfo(type)->swCode);
-        m_dialog = std::make_unique<TFParGen>();
+        m_state = stateOn(*productInfo(type), m_dir.path());
+        m_state.configuration = m_files;
+    }
+
+    // Creates the dialog on the run's state, as the program does at start.
+    TFParGen *createOnState()
+    {
+        m_dialog = std::make_unique<TFParGen>(m_state);
         return m_dialog.get();
+    }
+
+    TFParGen *create(int type)
+    {
+        startOn(type);
+        return createOnState();
     }
 
     // Opens the dialog as the main window does; every opening loads the file.
@@ -134,6 +149,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // Every file the dialog reads, whichever of them the product type uses.
+    Configuration m_files;
+    ProgramState m_state;
     std::unique_ptr<TFParGen> m_dialog;
     QPoint m_savedCursor = QCursor::pos();
 };
@@ -333,7 +351,7 @@ TEST_F(ParGenDialog, OnASmallScreenTheBoxesScrollBetweenTitleAndButtons)
     QTest::mouseClick(m_dialog->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(m_dialog->isHidden());
-    EXPECT_TRUE(readAll(File_ParGen).contains("<CANopen_HeartBeat_Time>250<"));
+    EXPECT_TRUE(readAll(m_files.File_ParGen).contains("<CANopen_HeartBeat_Time>250<"));
 
     // Collapsed, the CANopen box leaves a form that fits: laid out exactly again.
     reopen();
@@ -460,9 +478,10 @@ TEST_F(ParGenDialog, PortRowByProductType)
 
 TEST_F(ParGenDialog, TextsComeFromTheTextTable)
 {
+    startOn(7);
     setUiText(125, QStringLiteral("NMEA <b>box</b>"));
     setUiText(86, QStringLiteral("Communication"));
-    open(7);
+    createOnState()->show();
     EXPECT_EQ(m_dialog->windowTitle(), "Communication");
     EXPECT_EQ(child<QGroupBox>("GB_NMEA2000")->title(), "NMEA <b>box</b>");
     EXPECT_EQ(child<QLabel>("L_SW_Code")->text(), "CFG-PnNmea");
@@ -498,7 +517,7 @@ TEST_F(ParGenDialog, ProductType7WholeRoad)
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(m_dialog->isHidden());
 
-    const QByteArray bytes = readAll(File_ParGen);
+    const QByteArray bytes = readAll(m_files.File_ParGen);
     EXPECT_TRUE(bytes.contains("<PROFINET_IP4>17</PROFINET_IP4>")) << bytes.toStdString();
     EXPECT_TRUE(
         bytes.contains("<NMEA2000_BAUDRATE>6</NMEA2000_BAUDRATE><NMEA2000_TIMEOUT>30"
@@ -520,16 +539,15 @@ TEST_F(ParGenDialog, EveryProductTypeKeepsWhatItLoaded)
     // (these values would not pass the checks, so OK is not the way out here).
     for (int t : allProductTypes()) {
         SCOPED_TRACE(trace(t).toStdString());
-        ScopedGlobals scope(t);
-        ParGenValues values = scrambledValues();
+        ParGenValues values = scrambledValues(t);
         // The M-Bus working mode and the automatic count exclude each other.
         values.singleSlaveMode = false;
         values.autoCalcBytes = false;
-        const QByteArray bytes = parGenFileBytes(values);
-        ASSERT_TRUE(writeAll(File_ParGen, bytes));
+        const QByteArray bytes = parGenFileBytes(values, t);
+        ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
         open(t);
         EXPECT_FALSE(m_dialog->Is_Change);
-        EXPECT_EQ(parGenFileBytes(m_dialog->values()), bytes);
+        EXPECT_EQ(parGenFileBytes(m_dialog->values(), t), bytes);
     }
 }
 
@@ -537,21 +555,19 @@ TEST_F(ParGenDialog, ANewConfigurationPassesItsFirstOk)
 {
     for (int t : allProductTypes()) {
         SCOPED_TRACE(trace(t).toStdString());
-        ScopedGlobals scope(t);
-        QFile::remove(File_ParGen);
+        QFile::remove(m_files.File_ParGen);
         open(t);
         m_dialog->Btn_OK->click();
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
         EXPECT_TRUE(m_dialog->isHidden());
-        EXPECT_TRUE(QFile::exists(File_ParGen));
+        EXPECT_TRUE(QFile::exists(m_files.File_ParGen));
     }
 }
 
 TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
 {
-    ScopedGlobals scope(20);
     ParGenValues stored;
-    applyParGenDefaultsWithoutFile(stored);
+    applyParGenDefaultsWithoutFile(stored, 20);
     stored.nbIn = stored.nbOut = QStringLiteral("1439");
     struct Case
     {
@@ -563,13 +579,13 @@ TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
     const Case cases[] = {
         {"no file", {}, "1023", 0},
         {"elements missing", "<Par_Gen/>", "1023", 0},
-        {"a stored value is kept", parGenFileBytes(stored), "1439", 922},
+        {"a stored value is kept", parGenFileBytes(stored, 20), "1439", 922},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
+        QFile::remove(m_files.File_ParGen);
         if (!c.file.isEmpty())
-            ASSERT_TRUE(writeAll(File_ParGen, c.file));
+            ASSERT_TRUE(writeAll(m_files.File_ParGen, c.file));
         open(20);
         EXPECT_EQ(edit("E_NB_IN_PROFINET")->text(), c.shown);
         EXPECT_EQ(edit("E_NB_OUT_PROFINET")->text(), c.shown);
@@ -578,13 +594,37 @@ TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
             const QByteArray counts = "<PROFINET_NB_IN>1023</PROFINET_NB_IN>"
                                       "<PROFINET_NB_OUT>1023</PROFINET_NB_OUT>";
-            EXPECT_TRUE(readAll(File_ParGen).contains(counts));
+            EXPECT_TRUE(readAll(m_files.File_ParGen).contains(counts));
         } else {
             EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(c.refusedWith)});
             EXPECT_FALSE(m_dialog->isHidden());
-            EXPECT_EQ(readAll(File_ParGen), c.file);
+            EXPECT_EQ(readAll(m_files.File_ParGen), c.file);
         }
     }
+}
+
+// The dialog is made once at start; each opening reads the configuration open at that
+// moment, and OK writes into it alone.
+TEST_F(ParGenDialog, EachOpeningReadsTheConfigurationOpenThen)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Other"));
+    const QString other = m_dir.filePath("Other/ParGen.xml");
+    ASSERT_TRUE(
+        writeAll(m_files.File_ParGen, "<Par_Gen><PROFINET_IP4>17</PROFINET_IP4></Par_Gen>"));
+    ASSERT_TRUE(writeAll(other, "<Par_Gen><PROFINET_IP4>33</PROFINET_IP4></Par_Gen>"));
+    open(7);
+    EXPECT_EQ(edit("E_IP4")->text(), "17");
+    m_dialog->hide();
+
+    m_state.configuration.Project_Name = QStringLiteral("Other");
+    m_state.configuration.File_ParGen = other;
+    m_dialog->show();
+    EXPECT_EQ(edit("E_IP4")->text(), "33");
+    type("E_IP4", "34");
+    m_dialog->Btn_OK->click();
+    EXPECT_TRUE(m_dialog->isHidden());
+    EXPECT_TRUE(readAll(other).contains("<PROFINET_IP4>34</PROFINET_IP4>"));
+    EXPECT_EQ(readAll(m_files.File_ParGen), "<Par_Gen><PROFINET_IP4>17</PROFINET_IP4></Par_Gen>");
 }
 
 TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
@@ -594,12 +634,13 @@ TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     m_dialog->Btn_Cancel->click();
     EXPECT_TRUE(m_dialog->isHidden());
-    EXPECT_FALSE(QFile::exists(File_ParGen));
+    EXPECT_FALSE(QFile::exists(m_files.File_ParGen));
     reopen();
     EXPECT_EQ(edit("E_IP1")->text(), "192");
 
     // For a type without a tunnelling port the file's port is not shown.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>"));
+    ASSERT_TRUE(
+        writeAll(m_files.File_ParGen, "<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>"));
     reopen();
     EXPECT_EQ(edit("E_PORT")->text(), "34964");
 }
@@ -607,32 +648,34 @@ TEST_F(ParGenDialog, EveryOpeningReloadsTheFile)
 TEST_F(ParGenDialog, AFileThatIsNotXmlIsReplacedOnlyAfterAsking)
 {
     const QByteArray broken = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>\n<A></B></Par_Gen>";
-    ASSERT_TRUE(writeAll(File_ParGen, broken));
+    ASSERT_TRUE(writeAll(m_files.File_ParGen, broken));
     open(7);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(File_ParGen));
+    EXPECT_TRUE(shown[0].contains(m_files.File_ParGen));
     EXPECT_EQ(edit("E_IP1")->text(), "192"); // the defaults without a file
 
     // A question about the settings shown, which Enter answers No.
     m_dialog->Btn_OK->click();
-    EXPECT_EQ(readAll(File_ParGen), broken);
+    EXPECT_EQ(readAll(m_files.File_ParGen), broken);
     EXPECT_FALSE(m_dialog->isHidden());
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              QStringList{File_ParGen + " was not loaded completely. Saving replaces it with the "
-                                        "settings shown here, and what was not loaded is lost. "
-                                        "Save anyway?"});
+              QStringList{m_files.File_ParGen +
+                          " was not loaded completely. Saving replaces it with the "
+                          "settings shown here, and what was not loaded is lost. "
+                          "Save anyway?"});
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
     m_dialog->Btn_OK->click();
-    EXPECT_TRUE(readAll(File_ParGen).startsWith("<Par_Gen><PROFINET_IP1>192<"));
+    EXPECT_TRUE(readAll(m_files.File_ParGen).startsWith("<Par_Gen><PROFINET_IP1>192<"));
     EXPECT_TRUE(m_dialog->isHidden());
 }
 
 TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
 {
     open(7);
-    File_ParGen = m_dir.filePath("notADir/ParGen.xml");
+    // The dialog writes where the open configuration says at the moment of OK.
+    m_state.configuration.File_ParGen = m_dir.filePath("notADir/ParGen.xml");
     ASSERT_TRUE(writeAll(m_dir.filePath("notADir"), "a file where the folder should be"));
     m_dialog->Btn_OK->click();
     const QStringList shown = MessageBoxes::takeShownTexts();
@@ -646,11 +689,8 @@ TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
 
 TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
 {
-    const QByteArray bytes = [] {
-        ScopedGlobals scope(15);
-        return parGenFileBytes(scrambledValues());
-    }();
-    ASSERT_TRUE(writeAll(File_ParGen, bytes));
+    const QByteArray bytes = parGenFileBytes(scrambledValues(15), 15);
+    ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
     open(15); // its load sets many edits, lists and boxes
     EXPECT_FALSE(m_dialog->Is_Change);
     m_dialog->Btn_Cancel->click();
@@ -675,7 +715,7 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(187)});
     EXPECT_TRUE(m_dialog->isHidden());
-    EXPECT_EQ(readAll(File_ParGen), bytes);
+    EXPECT_EQ(readAll(m_files.File_ParGen), bytes);
 
     // A list or a check box counts as a change as well.
     reopen();
@@ -735,8 +775,8 @@ TEST_F(ParGenDialog, DotMovesToTheNextOctet)
 TEST_F(ParGenDialog, LongLoadedTextsStayWhole)
 {
     const QString longName = QStringLiteral("Station-Name-From-The-File-1234567890");
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + longName.toUtf8() +
-                                          "</PROFINET_NAME_STA></Par_Gen>"));
+    ASSERT_TRUE(writeAll(m_files.File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + longName.toUtf8() +
+                                                  "</PROFINET_NAME_STA></Par_Gen>"));
     open(7);
     QLineEdit *name = edit("E_Profinet_Name_Station");
     EXPECT_EQ(name->text(), longName);
@@ -966,21 +1006,20 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
 {
     for (const CheckCase &c : checkCases()) {
         SCOPED_TRACE(c.name);
-        ScopedGlobals scope(c.type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
-        const QByteArray before = parGenFileBytes(values);
-        ASSERT_TRUE(writeAll(File_ParGen, before));
-        QFile::remove(File_ModbusM_SetAccess);
-        QFile::remove(File_CAN_Rec_Frames);
+        applyParGenDefaultsWithoutFile(values, c.type);
+        const QByteArray before = parGenFileBytes(values, c.type);
+        ASSERT_TRUE(writeAll(m_files.File_ParGen, before));
+        QFile::remove(m_files.File_ModbusM_SetAccess);
+        QFile::remove(m_files.File_CAN_Rec_Frames);
         if (c.modbusRows) {
             ASSERT_TRUE(
-                writeAll(File_ModbusM_SetAccess,
+                writeAll(m_files.File_ModbusM_SetAccess,
                          "<R><Modbus_Read>" + tableRows(c.modbusRows) + "</Modbus_Read></R>"));
         }
         if (c.canFrames) {
             ASSERT_TRUE(
-                writeAll(File_CAN_Rec_Frames,
+                writeAll(m_files.File_CAN_Rec_Frames,
                          "<R><Receive_Frames>" + tableRows(c.canFrames) + "</Receive_Frames></R>"));
         }
 
@@ -1010,14 +1049,14 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
             expected += QLatin1String(c.appended);
         EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{expected});
         EXPECT_FALSE(m_dialog->isHidden());
-        EXPECT_EQ(readAll(File_ParGen), before);
+        EXPECT_EQ(readAll(m_files.File_ParGen), before);
     }
 }
 
 TEST_F(ParGenDialog, APassPhraseLongerThanItsEditReachesTheCheck)
 {
     // Hand-edited: 17 characters, while the edit takes 15 when typing.
-    ASSERT_TRUE(writeAll(File_ParGen,
+    ASSERT_TRUE(writeAll(m_files.File_ParGen,
                          "<Par_Gen><SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL>"
                          "<SNMP_VER3_AUTHORITY>12345678</SNMP_VER3_AUTHORITY>"
                          "<SNMP_VER3_PRIVACY>12345678901234567</SNMP_VER3_PRIVACY></Par_Gen>"));
@@ -1029,26 +1068,26 @@ TEST_F(ParGenDialog, APassPhraseLongerThanItsEditReachesTheCheck)
 
 TEST_F(ParGenDialog, PollCountsAreTakenAtEveryOpening)
 {
-    ASSERT_TRUE(writeAll(File_ModbusM_SetAccess, "<R><Modbus_Read>" + tableRows(8) +
-                                                     "</Modbus_Read><Modbus_Write>" + tableRows(1) +
-                                                     "</Modbus_Write></R>"));
+    ASSERT_TRUE(writeAll(m_files.File_ModbusM_SetAccess, "<R><Modbus_Read>" + tableRows(8) +
+                                                             "</Modbus_Read><Modbus_Write>" +
+                                                             tableRows(1) + "</Modbus_Write></R>"));
     open(4);
     EXPECT_EQ(m_dialog->Num_Modbus_Polls, 2);
     EXPECT_EQ(m_dialog->Num_CAN_Polls, 0);
-    QFile::remove(File_ModbusM_SetAccess);
+    QFile::remove(m_files.File_ModbusM_SetAccess);
     reopen();
     EXPECT_EQ(m_dialog->Num_Modbus_Polls, 0);
 
-    ASSERT_TRUE(
-        writeAll(File_CAN_Send_Frames, "<R><Send_Frames>" + tableRows(8) + "</Send_Frames></R>"));
+    ASSERT_TRUE(writeAll(m_files.File_CAN_Send_Frames,
+                         "<R><Send_Frames>" + tableRows(8) + "</Send_Frames></R>"));
     open(0);
     EXPECT_EQ(m_dialog->Num_CAN_Polls, 1);
 }
 
 TEST_F(ParGenDialog, AutomaticByteCountAndWorkingModeExcludeEachOther)
 {
-    setMBusByteCounter([](const QString &path) {
-        EXPECT_EQ(path, File_M_Bus);
+    setMBusByteCounter([this](const QString &path) {
+        EXPECT_EQ(path, m_files.File_M_Bus);
         return qint32(77);
     });
     open(10);
@@ -1088,7 +1127,7 @@ TEST_F(ParGenDialog, AutomaticByteCountAndWorkingModeExcludeEachOther)
 TEST_F(ParGenDialog, StoredAutomaticCountIsRecomputedOnLoad)
 {
     setMBusByteCounter([](const QString &) { return qint32(12); });
-    ASSERT_TRUE(writeAll(File_ParGen,
+    ASSERT_TRUE(writeAll(m_files.File_ParGen,
                          "<Par_Gen><PROFINET_NB_OUT>300</PROFINET_NB_OUT>"
                          "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE></Par_Gen>"));
     open(10);

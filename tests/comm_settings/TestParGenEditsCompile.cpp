@@ -11,6 +11,7 @@
 #include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
+#include "ParGenCompileSupport.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -31,25 +32,17 @@ namespace {
 class ParGenEditsCompile : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        Load_Default_Texts();
-        ASSERT_TRUE(m_workspace.isValid());
-        Projects_Dir = m_workspace.path();
-    }
+    void SetUp() override { ASSERT_TRUE(m_workspace.isValid()); }
 
     void TearDown() override { m_dialog.reset(); }
 
-    // A new, empty configuration of the product type, with the dialog open on it.
-    TFParGen *openOnNewConfiguration(int type)
+    // A new, empty configuration of the product on the row, with the dialog open on it.
+    TFParGen *openOnNewConfiguration(const ProductInfo &row)
     {
         m_dialog.reset();
-        Product_Type = type;
-        SW_Code = QLatin1String(productInfo(type)->swCode);
-        const QString name = QStringLiteral("Configuration%1").arg(++m_configurations);
-        EXPECT_TRUE(QDir(m_workspace.path()).mkpath(name));
-        openConfiguration(name);
-        m_dialog = std::make_unique<TFParGen>();
+        m_state = newConfigurationOn(row, m_workspace.path(),
+                                     QStringLiteral("Configuration%1").arg(++m_configurations));
+        m_dialog = std::make_unique<TFParGen>(m_state);
         m_dialog->show();
         return m_dialog.get();
     }
@@ -63,15 +56,18 @@ protected:
         return m_dialog->isHidden();
     }
 
-    // Compiles the configuration as Update Device does; empty when it succeeds.
-    static QString compileError()
+    // Compiles the open configuration as Update Device does.
+    bool compile(BankImages *images, QString *error) const
+    {
+        return compileConfiguration(m_state, images, error);
+    }
+
+    // Empty when the compile succeeds.
+    QString compileError() const
     {
         BankImages images;
         QString error;
-        return Compile_Project(*stateInGlobals().context.product, stateInGlobals().configuration,
-                               &images, &error)
-                   ? QString()
-                   : error;
+        return compile(&images, &error) ? QString() : error;
     }
 
     // Whether OK saves edit holding text and the compile then takes it. The dialog is open
@@ -88,13 +84,11 @@ protected:
         return compiles;
     }
 
-    static QByteArray bankBytes()
+    QByteArray bankBytes() const
     {
         BankImages images;
         QString error;
-        EXPECT_TRUE(Compile_Project(*stateInGlobals().context.product,
-                                    stateInGlobals().configuration, &images, &error))
-            << error.toStdString();
+        EXPECT_TRUE(compile(&images, &error)) << error.toStdString();
         QByteArray bytes;
         for (const BankFile &file : bankFiles(images))
             bytes += file.bytes;
@@ -102,6 +96,7 @@ protected:
     }
 
     QTemporaryDir m_workspace;
+    ProgramState m_state;
     int m_configurations = 0;
     std::unique_ptr<TFParGen> m_dialog;
 };
@@ -158,13 +153,14 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
     // Longer than any limit; letters and digits, so that the pass phrases typed as
     // hexadecimal take it as well.
     const QString longText = QStringLiteral("9a").repeated(24);
-    for (int type : allProductTypes()) {
+    for (const ProductInfo &row : productRows()) {
+        const int type = row.type;
         for (bool hex : {false, true}) {
             SCOPED_TRACE(QStringLiteral("product type %1%2")
                              .arg(type)
                              .arg(hex ? ", hex" : "")
                              .toStdString());
-            openOnNewConfiguration(type);
+            openOnNewConfiguration(row);
             for (const auto &[name, index] : everyRowShown)
                 child<QComboBox>(QLatin1String(name))->setCurrentIndex(index);
             auto *hexBox = child<QCheckBox>(QStringLiteral("CB_PROFI_SNMP_Priv_Pass_Hex"));
@@ -198,9 +194,7 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
                 saved.insert(name);
                 BankImages images;
                 QString error;
-                const bool compiled =
-                    Compile_Project(*stateInGlobals().context.product,
-                                    stateInGlobals().configuration, &images, &error);
+                const bool compiled = compile(&images, &error);
                 EXPECT_TRUE(compiled) << error.toStdString() << " holding " << held.toStdString();
                 // The next opening loads what was saved, the long text included; each
                 // edit is tried on its own.
@@ -241,14 +235,15 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
 
 TEST_F(ParGenEditsCompile, SnmpLocationOfTheModbusSlaveGateway)
 {
-    openOnNewConfiguration(16);
+    openOnNewConfiguration(*productInfo(16));
     QLineEdit *location = child<QLineEdit>(QStringLiteral("E_SNMP_PROFINET_Location"));
     location->setText(QStringLiteral("Hall 3 / Rack B"));
     location->selectAll();
     QTest::keyClicks(location, QStringLiteral("Building 7, hall 3, rack B, slot 12 left"));
     EXPECT_EQ(location->text(), QStringLiteral("Building 7, hall"));
     ASSERT_TRUE(pressOk()) << MessageBoxes::takeShownTexts().join('\n').toStdString();
-    EXPECT_TRUE(readAll(File_ParGen).contains("<SNMP_Location>Building 7, hall</SNMP_Location>"));
+    EXPECT_TRUE(readAll(m_state.configuration.File_ParGen)
+                    .contains("<SNMP_Location>Building 7, hall</SNMP_Location>"));
     const QByteArray bytes = bankBytes();
     EXPECT_TRUE(bytes.contains("Building 7, hall"));
 }

@@ -20,7 +20,8 @@ QString trace(int type)
     return QStringLiteral("product type %1").arg(type);
 }
 
-ParGenValues valuesFromBytes(const QByteArray &bytes, ParGenValues start = ParGenValues())
+// The product type's values read from bytes, over start.
+ParGenValues valuesFromBytes(int type, const QByteArray &bytes, ParGenValues start = ParGenValues())
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
@@ -28,15 +29,21 @@ ParGenValues valuesFromBytes(const QByteArray &bytes, ParGenValues start = ParGe
     XmlElementTexts texts;
     QString error;
     EXPECT_TRUE(texts.read(path, &error)) << error.toStdString();
-    readParGen(texts, start);
+    readParGen(texts, start, type);
     return start;
 }
 
-ParGenValues defaultsWithoutFile()
+ParGenValues defaultsWithoutFile(int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values);
+    applyParGenDefaultsWithoutFile(values, type);
     return values;
+}
+
+// The file as the product type's row writes it.
+QByteArray fileBytes(int type, const ParGenValues &values)
+{
+    return parGenFileBytes(values, type);
 }
 
 // The root's child elements of a written file with their texts, in file order.
@@ -206,7 +213,6 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
     for (const GroupCase &c : groupCases()) {
         for (int type : c.types) {
             SCOPED_TRACE(trace(type).toStdString());
-            ScopedGlobals scope(type);
             QString expected = QLatin1String(upperBox);
             if (c.snmp) {
                 expected += QLatin1Char(' ');
@@ -217,7 +223,7 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
                     expected += QStringLiteral(" SNMP_MAP");
             }
             expected += QLatin1Char(' ') + c.protocol;
-            EXPECT_EQ(parGenElementNames().join(QLatin1Char(' ')), expected.simplified());
+            EXPECT_EQ(parGenElementNames(type).join(QLatin1Char(' ')), expected.simplified());
             EXPECT_EQ(c.snmp, isSnmpType(type));
             covered << type;
         }
@@ -228,8 +234,8 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
 
 TEST(ParGenFile, ProductType7DefaultsExactly)
 {
-    ScopedGlobals scope(7);
-    EXPECT_EQ(parGenFileBytes(defaultsWithoutFile()),
+    const int type = 7;
+    EXPECT_EQ(fileBytes(type, defaultsWithoutFile(type)),
               QByteArray("<Par_Gen>"
                          "<PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
                          "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>5</PROFINET_IP4>"
@@ -250,49 +256,48 @@ TEST(ParGenFile, VersionCommentFollowsTheProductTable)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(trace(type).toStdString());
-        ScopedGlobals scope(type);
-        const QByteArray bytes = parGenFileBytes(defaultsWithoutFile());
+        const QByteArray bytes = fileBytes(type, defaultsWithoutFile(type));
         EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = " +
                                    QByteArray(productInfo(type)->version) + "-->\r\n"));
     }
-    ScopedGlobals scope(1018);
-    EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.700-->\r\n"));
-    Product_Type = 2004;
-    EXPECT_TRUE(parGenFileBytes(defaultsWithoutFile()).endsWith("<!--SW_VERSION = 1.815-->\r\n"));
+    EXPECT_TRUE(
+        fileBytes(1018, defaultsWithoutFile(1018)).endsWith("<!--SW_VERSION = 1.700-->\r\n"));
+    EXPECT_TRUE(
+        fileBytes(2004, defaultsWithoutFile(2004)).endsWith("<!--SW_VERSION = 1.815-->\r\n"));
 }
 
 TEST(ParGenFile, RoundTripsChangeNothing)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(trace(type).toStdString());
-        ScopedGlobals scope(type);
 
-        const QByteArray defaults = parGenFileBytes(defaultsWithoutFile());
-        EXPECT_EQ(parGenFileBytes(valuesFromBytes(defaults)), defaults);
+        const QByteArray defaults = fileBytes(type, defaultsWithoutFile(type));
+        EXPECT_EQ(fileBytes(type, valuesFromBytes(type, defaults)), defaults);
 
-        const ParGenValues changed = scrambledValues();
-        const QByteArray bytes = parGenFileBytes(changed);
+        const ParGenValues changed = scrambledValues(type);
+        const QByteArray bytes = fileBytes(type, changed);
         EXPECT_NE(bytes, defaults);
-        const ParGenValues reread = valuesFromBytes(bytes, defaultsWithoutFile());
+        const ParGenValues reread = valuesFromBytes(type, bytes, defaultsWithoutFile(type));
         EXPECT_TRUE(reread == changed);
-        EXPECT_EQ(parGenFileBytes(reread), bytes);
+        EXPECT_EQ(fileBytes(type, reread), bytes);
     }
 }
 
 TEST(ParGenFile, ReadingLeavesOtherGroupsAlone)
 {
-    ScopedGlobals scope(7);
+    const int type = 7;
     ParGenValues values;
     values.canBaud = 3;
     values.canopenSyncTime = QStringLiteral("55");
     values.nmeaBaud = 0;
     const ParGenValues read = valuesFromBytes(
-        fileWith("<CAN_BAUDRATE>1</CAN_BAUDRATE><CANopen_Sync_Time>9</CANopen_Sync_Time>"), values);
+        type, fileWith("<CAN_BAUDRATE>1</CAN_BAUDRATE><CANopen_Sync_Time>9</CANopen_Sync_Time>"),
+        values);
     EXPECT_EQ(read.canBaud, 3);
     EXPECT_EQ(read.canopenSyncTime, "55");
     EXPECT_EQ(read.nmeaBaud, 5); // missing: its default
     // ...and elements of another product type's groups are dropped at the next write.
-    EXPECT_EQ(elementOf(parGenFileBytes(read), "CAN_BAUDRATE"), "<missing>");
+    EXPECT_EQ(elementOf(fileBytes(type, read), "CAN_BAUDRATE"), "<missing>");
 }
 
 struct DefaultCase
@@ -345,11 +350,12 @@ TEST(ParGenFile, DefaultsWithoutFileAndForMissingElements)
 {
     for (const DefaultCase &c : defaultCases) {
         SCOPED_TRACE(c.name);
-        ScopedGlobals scope(c.type);
-        EXPECT_EQ(elementOf(parGenFileBytes(defaultsWithoutFile()), c.element), c.withoutFile);
+        const int type = c.type;
+        EXPECT_EQ(elementOf(fileBytes(type, defaultsWithoutFile(type)), c.element), c.withoutFile);
         // Start from the values without file: the missing defaults must replace them.
-        const ParGenValues missing = valuesFromBytes(fileWith(QString()), defaultsWithoutFile());
-        EXPECT_EQ(elementOf(parGenFileBytes(missing), c.element), c.whenMissing);
+        const ParGenValues missing =
+            valuesFromBytes(type, fileWith(QString()), defaultsWithoutFile(type));
+        EXPECT_EQ(elementOf(fileBytes(type, missing), c.element), c.whenMissing);
     }
 }
 
@@ -499,7 +505,6 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
     for (const ValueCase &c : valueCases()) {
         for (int type : c.types) {
             SCOPED_TRACE(trace(type).toStdString());
-            ScopedGlobals scope(type);
             covered << type;
             QString expected = addressDefaults("PROFINET", "5") +
                                "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
@@ -516,7 +521,7 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
             }
             expected += c.withoutFile;
             const QList<std::pair<QString, QString>> withoutFile = pairs(expected);
-            EXPECT_EQ(writtenPairs(parGenFileBytes(defaultsWithoutFile())), withoutFile);
+            EXPECT_EQ(writtenPairs(fileBytes(type, defaultsWithoutFile(type))), withoutFile);
 
             QList<std::pair<QString, QString>> whenMissing = withoutFile;
             for (const auto &[name, value] : pairs(c.whenMissing)) {
@@ -526,8 +531,9 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
                 }
             }
             // Start from values that differ from every default: each must be replaced.
-            const ParGenValues missing = valuesFromBytes(fileWith(QString()), scrambledValues());
-            EXPECT_EQ(writtenPairs(parGenFileBytes(missing)), whenMissing);
+            const ParGenValues missing =
+                valuesFromBytes(type, fileWith(QString()), scrambledValues(type));
+            EXPECT_EQ(writtenPairs(fileBytes(type, missing)), whenMissing);
         }
     }
     for (int type : allProductTypes())
@@ -625,22 +631,22 @@ TEST(ParGenFile, ValueForms)
 {
     for (const FormCase &c : formCases) {
         SCOPED_TRACE(c.name);
-        ScopedGlobals scope(c.type);
-        const ParGenValues read = valuesFromBytes(fileWith(QLatin1String(c.elements)));
-        EXPECT_EQ(elementOf(parGenFileBytes(read), c.element), c.written);
+        const int type = c.type;
+        const ParGenValues read = valuesFromBytes(type, fileWith(QLatin1String(c.elements)));
+        EXPECT_EQ(elementOf(fileBytes(type, read), c.element), c.written);
     }
 }
 
 TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
 {
-    ScopedGlobals scope(22);
+    const int type = 22;
     ParGenValues values =
-        valuesFromBytes(fileWith("<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</"
-                                 "PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
+        valuesFromBytes(type, fileWith("<PROFINET_NB_IN>1</PROFINET_NB_IN><PROFINET_NB_OUT>100</"
+                                       "PROFINET_NB_OUT><DMX_TYPE>0</DMX_TYPE>"));
     EXPECT_EQ(values.dmxDirection, 0);
     EXPECT_EQ(values.dmxChannels, "100");
     values.dmxDirection = 1;
-    const QByteArray bytes = parGenFileBytes(values);
+    const QByteArray bytes = fileBytes(type, values);
     EXPECT_TRUE(
         bytes.contains("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>1</PROFINET_NB_OUT>"
                        "<DMX_TYPE>1</DMX_TYPE>"))
@@ -649,24 +655,22 @@ TEST(ParGenFile, DmxDirectionDecidesWhichCountHoldsTheChannels)
 
 TEST(ParGenFile, FixedValuesAreWrittenWhateverTheValuesHold)
 {
-    ScopedGlobals scope(21);
-    ParGenValues values = defaultsWithoutFile();
+    const int type = 21;
+    ParGenValues values = defaultsWithoutFile(type);
     values.nbOut = QStringLiteral("5");
     values.autoCalcBytes = true;
-    const QByteArray bytes = parGenFileBytes(values);
+    const QByteArray bytes = fileBytes(type, values);
     EXPECT_EQ(elementOf(bytes, "PROFINET_NB_OUT"), "1024");
     EXPECT_EQ(elementOf(bytes, "PROFINET_AUTO_CALC_BYTE"), "0");
 
-    Product_Type = 30;
     values.snmpMapType = 0;
-    EXPECT_EQ(elementOf(parGenFileBytes(values), "SNMP_MapType"), "1");
-    Product_Type = 18;
-    EXPECT_EQ(elementOf(parGenFileBytes(values), "SNMP_MapType"), "0");
+    EXPECT_EQ(elementOf(fileBytes(30, values), "SNMP_MapType"), "1");
+    EXPECT_EQ(elementOf(fileBytes(18, values), "SNMP_MapType"), "0");
 }
 
 TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
 {
-    ScopedGlobals scope(7);
+    const int type = 7;
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     const QByteArray prefixes[] = {
@@ -680,20 +684,21 @@ TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
                                             "<NMEA2000_BAUDRATE>2</NMEA2000_BAUDRATE></Par_Gen>"));
         ParGenValues values;
         QString error;
-        EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::Loaded) << error.toStdString();
+        EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::Loaded)
+            << error.toStdString();
         EXPECT_EQ(values.profinet.ip[3], "77");
         EXPECT_EQ(values.nmeaBaud, 2);
     }
     // The root's name is not compared.
     ASSERT_TRUE(writeAll(path, "<Other><PROFINET_IP4>9</PROFINET_IP4></Other>"));
     ParGenValues values;
-    EXPECT_EQ(loadParGenFile(path, values, nullptr), ParGenLoad::Loaded);
+    EXPECT_EQ(loadParGenFile(path, values, type, nullptr), ParGenLoad::Loaded);
     EXPECT_EQ(values.profinet.ip[3], "9");
 }
 
 TEST(ParGenFile, MissingAndBrokenFiles)
 {
-    ScopedGlobals scope(8);
+    const int type = 8;
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
 
@@ -701,54 +706,54 @@ TEST(ParGenFile, MissingAndBrokenFiles)
     values.canopenSyncEnable = true; // as left by another configuration
     values.canopenSyncTime = QStringLiteral("5");
     QString error;
-    EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::NoFile);
-    EXPECT_TRUE(values == defaultsWithoutFile());
+    EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::NoFile);
+    EXPECT_TRUE(values == defaultsWithoutFile(type));
     EXPECT_FALSE(values.canopenSyncEnable);
     EXPECT_EQ(values.canopenSyncTime, "1000");
 
     ASSERT_TRUE(writeAll(path, "<Par_Gen><CANopen_IDDev>5</CANopen_IDDev>\n<A></B></Par_Gen>"));
     values.canopenId = QStringLiteral("9");
-    EXPECT_EQ(loadParGenFile(path, values, &error), ParGenLoad::Broken);
+    EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::Broken);
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(values.canopenId, "1");
 }
 
 TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
 {
-    ScopedGlobals scope(7);
+    const int type = 7;
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     ASSERT_TRUE(writeAll(path, "old"));
-    ParGenValues values = defaultsWithoutFile();
+    ParGenValues values = defaultsWithoutFile(type);
     QString error;
-    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
-    EXPECT_EQ(readAll(path), parGenFileBytes(values));
+    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), fileBytes(type, values));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
 
     // A file where the configuration's folder should be: nothing can be written there.
     ASSERT_TRUE(writeAll(dir.filePath("notADir"), "x"));
-    EXPECT_FALSE(saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, &error));
+    EXPECT_FALSE(saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, type, &error));
     EXPECT_TRUE(error.contains("notADir/ParGen.xml")) << error.toStdString();
 }
 
 TEST(ParGenFile, RefusesTextsThatNoReaderCouldLoadAgain)
 {
-    ScopedGlobals scope(7);
+    const int type = 7;
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     ASSERT_TRUE(writeAll(path, "old"));
-    ParGenValues values = defaultsWithoutFile();
+    ParGenValues values = defaultsWithoutFile(type);
     values.stationName = QStringLiteral("name") + QChar(0x01);
     QString error;
-    EXPECT_FALSE(saveParGenFile(path, values, &error));
+    EXPECT_FALSE(saveParGenFile(path, values, type, &error));
     EXPECT_TRUE(error.contains("PROFINET_NAME_STA")) << error.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("old"));
 
     // Text outside ASCII is fine and comes back as it was.
     values.stationName = QString::fromUtf16(u"st\u00E4tion");
-    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
     ParGenValues read;
-    ASSERT_EQ(loadParGenFile(path, read, &error), ParGenLoad::Loaded);
+    ASSERT_EQ(loadParGenFile(path, read, type, &error), ParGenLoad::Loaded);
     EXPECT_EQ(read.stationName, values.stationName);
 }
 

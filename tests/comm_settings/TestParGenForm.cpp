@@ -7,6 +7,7 @@
 #include "shared/ULanguage.h"
 
 #include "ParGenTestSupport.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QSet>
@@ -83,14 +84,15 @@ TEST(ParGenForm, EveryProductTypeHasOneConsistentRow)
 
 TEST(ParGenForm, ATypeWithoutARowHasNothingToLoadCheckOrSave)
 {
-    ScopedGlobals scope(9999);
-    EXPECT_EQ(parGenElementNames(), QStringList());
+    EXPECT_EQ(parGenElementNames(noSuchProductType), QStringList());
+    const QString noForm =
+        QStringLiteral("Product type %1 has no communication settings.").arg(noSuchProductType);
     QString error;
-    EXPECT_EQ(parGenFileBytes(ParGenValues(), &error), QByteArray());
-    EXPECT_EQ(error, "Product type 9999 has no communication settings.");
+    EXPECT_EQ(parGenFileBytes(ParGenValues(), noSuchProductType, &error), QByteArray());
+    EXPECT_EQ(error, noForm);
     QString message;
-    EXPECT_FALSE(Controllo_Dati(ParGenValues(), {}, &message));
-    EXPECT_EQ(message, "Product type 9999 has no communication settings.");
+    EXPECT_FALSE(Controllo_Dati(ParGenValues(), {}, &message, noSuchProductType));
+    EXPECT_EQ(message, noForm);
 }
 
 TEST(ParGenForm, AVariantWithTwoSidesOfItsOwnIsRowsAlone)

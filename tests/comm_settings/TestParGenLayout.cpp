@@ -81,9 +81,8 @@ void expectTidy(const ParGenLayout &layout, const ParGenForm &form)
 TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
 {
     for (int type : allProductTypes()) {
-        ScopedGlobals scope(type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values);
+        applyParGenDefaultsWithoutFile(values, type);
         for (int level = 0; level < 3; ++level) {
             for (int mapType = 0; mapType < 2; ++mapType) {
                 SCOPED_TRACE(QStringLiteral("type %1, level %2, map %3")
@@ -95,7 +94,7 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
                 values.snmpMapType = mapType;
-                expectTidy(parGenLayout(values, ParGenBoxStates()), *parGenForm(type));
+                expectTidy(parGenLayout(values, ParGenBoxStates(), type), *parGenForm(type));
             }
         }
     }
@@ -217,10 +216,9 @@ TEST(ParGenLayout, RowsStandWhereTheyBelong)
 {
     for (const RowCase &c : rowCases) {
         for (int type : c.types) {
-            ScopedGlobals scope(type);
             ParGenValues values;
-            applyParGenDefaultsWithoutFile(values);
-            const ParGenLayout layout = parGenLayout(values, ParGenBoxStates());
+            applyParGenDefaultsWithoutFile(values, type);
+            const ParGenLayout layout = parGenLayout(values, ParGenBoxStates(), type);
             for (const QString &row : c.rows) {
                 SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(row).toStdString());
                 const bool hidden = row.startsWith(QLatin1Char('-'));
@@ -282,10 +280,12 @@ TEST(ParGenLayout, EveryNameIsOneControl)
         seen[c.name]++;
         EXPECT_TRUE(c.parent.isEmpty() || seen.contains(c.parent)) << c.name.toStdString();
     }
-    for (const ParGenText &t : parGenLangTexts()) {
-        EXPECT_TRUE(seen.contains(t.control) || t.control == QLatin1String("FParGen") ||
-                    t.control == QLatin1String("L_SW_Desc"))
-            << t.control.toStdString();
+    for (const int type : allProductTypes()) {
+        for (const ParGenText &t : parGenLangTexts(type)) {
+            EXPECT_TRUE(seen.contains(t.control) || t.control == QLatin1String("FParGen") ||
+                        t.control == QLatin1String("L_SW_Desc"))
+                << type << " " << t.control.toStdString();
+        }
     }
     for (const QStringList &chain : parGenOctetChains()) {
         for (const QString &name : chain)

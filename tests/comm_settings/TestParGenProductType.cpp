@@ -33,12 +33,11 @@ QList<int> typesWritingAs(int type)
 // The file a new configuration of the type gets at its first OK of Set Communication.
 QString writeDefaultParGen(const QTemporaryDir &dir, int type)
 {
-    ScopedGlobals globals(type);
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values);
+    applyParGenDefaultsWithoutFile(values, type);
     const QString path = dir.filePath(QStringLiteral("ParGen-%1.xml").arg(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    EXPECT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
     return path;
 }
 

@@ -288,7 +288,7 @@ protected:
     {
         const QString defaults = projectFile("ParGen-defaults.xml");
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, *parGenForm(m_product->type));
+        applyParGenDefaultsWithoutFile(values, m_product->type);
         QString error;
         ASSERT_TRUE(saveParGenFile(defaults, values, m_product->type, &error))
             << error.toStdString();

@@ -19,7 +19,7 @@ protected:
     {
         openProject(type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, *parGenForm(type));
+        applyParGenDefaultsWithoutFile(values, type);
         values.stationName = name;
         QString error;
         writeProjectFile("ParGen.xml", parGenFileBytes(values, type, &error));

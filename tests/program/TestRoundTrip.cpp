@@ -459,14 +459,16 @@ Editor parGenEditor()
                 const QString &path = state.configuration.File_ParGen;
                 ParGenValues values;
                 QString error;
-                const ParGenLoad load = loadParGenFile(path, values, &error);
+                const ParGenLoad load =
+                    loadParGenFile(path, values, state.context.product->type, &error);
                 QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
                                : load == ParGenLoad::NoFile ? QStringLiteral("no file")
                                                             : QStringLiteral("broken");
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved = saveParGenFile(path, values, &saveError);
+                const bool saved =
+                    saveParGenFile(path, values, state.context.product->type, &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };

@@ -1,25 +1,27 @@
 #include "shared/Errors.h"
 #include "shared/SnmpButtonState.h"
-#include "shared/ULanguage.h"
 
-#include "GlobalsFixture.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SnmpMapTypeTest : public GlobalsTest
+class SnmpMapTypeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A configuration of the product in the test's folder.
+    Configuration configurationOf(const ProductInfo &product) const
     {
-        ASSERT_TRUE(dir.isValid());
-        File_ParGen = dir.filePath("ParGen.xml");
+        return configurationAt(&product, QStringLiteral("Plant"), dir.path());
     }
+    const QString parGen() const { return dir.filePath(QStringLiteral("ParGen.xml")); }
 
     QTemporaryDir dir;
 };
@@ -44,10 +46,10 @@ TEST_F(SnmpMapTypeTest, ReadingOfTheMapType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(File_ParGen);
+        QFile::remove(parGen());
         if (c.file)
-            ASSERT_TRUE(writeAll(File_ParGen, c.file));
-        const SnmpMapTypeReading reading = readSnmpMapType();
+            ASSERT_TRUE(writeAll(parGen(), c.file));
+        const SnmpMapTypeReading reading = readSnmpMapType(parGen());
         EXPECT_EQ(reading.value, c.value);
         EXPECT_EQ(reading.readable, c.readable);
         EXPECT_EQ(reading.error.isEmpty(), c.readable) << reading.error.toStdString();
@@ -56,26 +58,45 @@ TEST_F(SnmpMapTypeTest, ReadingOfTheMapType)
 
 TEST_F(SnmpMapTypeTest, ButtonStateStopsOnAFileItCannotRead)
 {
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
-    Product_Type = 18;
-    SnmpButtonsCheck check = Select_Type_Check();
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
+    SnmpButtonsCheck check = Select_Type_Check(*productInfo(18), configurationOf(*productInfo(18)));
     EXPECT_EQ(check.result, 0);
     EXPECT_EQ(check.enabled, false);
-    Product_Type = 30;
-    check = Select_Type_Check();
+    check = Select_Type_Check(*productInfo(30), configurationOf(*productInfo(30)));
     EXPECT_EQ(check.result, 1);
     EXPECT_EQ(check.enabled, true);
 
     // Unlike the table editors, which keep the dynamic map, the main window reports it.
-    ASSERT_TRUE(writeAll(File_ParGen, "<Par_Gen>"));
+    ASSERT_TRUE(writeAll(parGen(), "<Par_Gen>"));
     const QList<int> mapTypeGateways = productTypesWhere([](const ProductInfo &product) {
-        return snmpButtonsSource(product.type) == SnmpButtonsSource::MapType;
+        return snmpButtonsSource(product) == SnmpButtonsSource::MapType;
     });
     ASSERT_FALSE(mapTypeGateways.isEmpty());
     for (const int type : mapTypeGateways) {
-        Product_Type = type;
-        EXPECT_THROW(Select_Type_Check(), TessalineError) << type;
+        const ProductInfo &product = *productInfo(type);
+        EXPECT_THROW(Select_Type_Check(product, configurationOf(product)), TessalineError) << type;
     }
+}
+
+// The buttons follow the row handed in, not a number looked up again: a variant that is
+// rows alone (a Modbus master with type 18's agent, under a number no table has) gets the
+// check of its kind.
+TEST_F(SnmpMapTypeTest, TheButtonsFollowTheRowHandedIn)
+{
+    ProductInfo row = *productInfo(4);
+    row.type = noSuchProductType;
+    row.snmpAgent = productInfo(18)->snmpAgent;
+    ASSERT_TRUE(row.snmpAgent);
+    const Configuration configuration = configurationOf(row);
+    for (const auto &[mapType, enabled] : {std::pair{"0", false}, std::pair{"1", true}}) {
+        SCOPED_TRACE(mapType);
+        ASSERT_TRUE(writeAll(parGen(), QByteArray("<Par_Gen><SNMP_MapType>") + mapType +
+                                           "</SNMP_MapType></Par_Gen>"));
+        EXPECT_EQ(snmpButtonsCheck(row, configuration).enabled, enabled);
+    }
+    // Without an agent the row leaves the buttons alone.
+    row.snmpAgent = std::nullopt;
+    EXPECT_EQ(snmpButtonsCheck(row, configuration).enabled, std::nullopt);
 }
 
 } // namespace

@@ -534,7 +534,7 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
     spec.grids[0].columns[2] = startingWith(spec.grids[0].columns[2], "0");
     spec.beforeLoad = [](TableEditorCore &core) {
         QString error;
-        const int rows = readParGenLimit("PROFINET_NB_IN", 4, &error);
+        const int rows = readParGenLimit(File_ParGen, "PROFINET_NB_IN", 4, &error);
         core.grid().setRowCount(rows);
         core.grid().setChoices(2, numberChoices(rows));
         return error;
@@ -602,7 +602,7 @@ TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
         if (c.file)
             ASSERT_TRUE(writeAll(File_ParGen, c.file));
         QString error = "untouched";
-        EXPECT_EQ(readParGenLimit("PROFINET_NB_IN", 1440, &error), c.expected);
+        EXPECT_EQ(readParGenLimit(File_ParGen, "PROFINET_NB_IN", 1440, &error), c.expected);
         if (c.error)
             EXPECT_TRUE(error.contains(QFileInfo(File_ParGen).fileName())) << error.toStdString();
         else
@@ -610,7 +610,7 @@ TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
     }
     // No configuration open.
     File_ParGen.clear();
-    EXPECT_EQ(readParGenLimit("PROFINET_NB_IN", 512), 512);
+    EXPECT_EQ(readParGenLimit(File_ParGen, "PROFINET_NB_IN", 512), 512);
 }
 
 } // namespace

@@ -590,7 +590,7 @@ TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
     TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
     spec.file.beforeLoad = [](TableEditorCore &core) {
         QString error;
-        const int positions = readParGenLimit("PROFINET_NB_IN", 3, &error);
+        const int positions = readParGenLimit(File_ParGen, "PROFINET_NB_IN", 3, &error);
         core.grid().setRowCount(positions + 1);
         core.grid().setChoices(2, numberChoices(positions));
         return error;

@@ -56,14 +56,17 @@ const char *nameOf(Direction direction)
     return direction == Direction::In ? "IN" : "OUT";
 }
 
-// "ParGen.xml" at path as Set Communication writes it for the channels of one direction.
-void writeSetCommunication(const QString &path, Direction direction, int channels)
+// The "ParGen.xml" of the run's configuration as Set Communication writes it for the
+// channels of one direction.
+void writeSetCommunication(const ProgramState &state, Direction direction, int channels)
 {
     ParGenValues values;
     values.dmxDirection = direction == Direction::In ? 0 : 1;
     values.dmxChannels = QString::number(channels);
     QString error;
-    ASSERT_TRUE(saveParGenFile(path, values, &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(state.configuration.File_ParGen, values,
+                               state.context.product->type, &error))
+        << error.toStdString();
 }
 
 class DmxDefaultValuesTest : public WindowTest
@@ -140,7 +143,7 @@ TEST_F(DmxDefaultValuesTest, OkWithoutAnEditKeepsTheFileOfEitherDirection)
                 SCOPED_TRACE(testing::Message()
                              << "type " << type << ", " << nameOf(direction) << ", " << channels);
                 useType(type);
-                writeSetCommunication(parGen(), direction, channels);
+                writeSetCommunication(state, direction, channels);
                 ASSERT_TRUE(writeAll(table(), rows(channels, type)));
                 TFDMXDefVal editor(state);
                 showEditor(editor);
@@ -158,7 +161,7 @@ TEST_F(DmxDefaultValuesTest, RowsBeyondTheChannelsAreDroppedOnlyWhenTheUserSaysS
 {
     for (const Direction direction : {Direction::In, Direction::Out}) {
         SCOPED_TRACE(nameOf(direction));
-        writeSetCommunication(parGen(), direction, 24);
+        writeSetCommunication(state, direction, 24);
         ASSERT_TRUE(writeAll(table(), rows(512)));
         TFDMXDefVal editor(state);
         showEditor(editor);
@@ -189,7 +192,7 @@ TEST_F(DmxDefaultValuesTest, RowsBeyondTheChannelsAreDroppedOnlyWhenTheUserSaysS
 // OK writes into that one only.
 TEST_F(DmxDefaultValuesTest, EachShowingReadsTheConfigurationOpenThen)
 {
-    writeSetCommunication(parGen(), Direction::Out, 24);
+    writeSetCommunication(state, Direction::Out, 24);
     TFDMXDefVal editor(state);
     showEditor(editor);
     EXPECT_EQ(editor.gridModel().rowCount(), 24);
@@ -198,7 +201,7 @@ TEST_F(DmxDefaultValuesTest, EachShowingReadsTheConfigurationOpenThen)
     const QString plantTable = table();
     state.configuration = state.context.configurationNamed("Harbour");
     ASSERT_TRUE(QDir().mkpath(state.configuration.Project_Dir));
-    writeSetCommunication(parGen(), Direction::Out, 100);
+    writeSetCommunication(state, Direction::Out, 100);
     ASSERT_TRUE(writeAll(table(), rows(100)));
     showEditor(editor);
     EXPECT_EQ(editor.gridModel().rowCount(), 100);

@@ -222,9 +222,9 @@ TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
     const QString &send = configuration.File_CAN_Send_Frames;
     save(CanFrameTable::Receive, receive, 16);
     save(CanFrameTable::Send, send, 1);
-    EXPECT_EQ(canPollBytes(receive, send), 3);
+    EXPECT_EQ(canPollBytes(row.type, configuration), 3);
     save(CanFrameTable::Send, send, 0);
-    EXPECT_EQ(canPollBytes(receive, send), 2);
+    EXPECT_EQ(canPollBytes(row.type, configuration), 2);
 }
 
 } // namespace
