@@ -647,11 +647,6 @@ QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
 
 bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
 {
-    return saveParGenFile(path, values, Product_Type, error);
-}
-
-bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
-{
     QString message;
     const QByteArray bytes = parGenFileBytes(values, type, &message);
     if (bytes.isEmpty()) {

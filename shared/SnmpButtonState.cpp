@@ -20,13 +20,6 @@ bool parGenIsThere(const QString &path)
 
 SnmpMapTypeReading readSnmpMapType(const QString &parGenPath)
 {
-    Configuration configuration;
-    configuration.File_ParGen = File_ParGen;
-    return readSnmpMapType(configuration);
-}
-
-SnmpMapTypeReading readSnmpMapType(const Configuration &configuration)
-{
     SnmpMapTypeReading reading;
     if (!parGenIsThere(parGenPath))
         return reading;

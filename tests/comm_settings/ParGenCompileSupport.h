@@ -18,13 +18,12 @@ inline ProgramState newConfigurationOn(const ProductInfo &row, const QString &ex
 {
     ProgramState state = stateOn(row, exeDir);
     EXPECT_TRUE(QDir(state.context.workspace.Projects_Dir).mkpath(name));
-    state.configuration = openConfiguration(name);
+    state.configuration = state.context.configurationNamed(name);
     return state;
 }
 
 // Compiles the open configuration of the state as Update Device does.
 inline bool compileConfiguration(const ProgramState &state, BankImages *images, QString *error)
 {
-    Q_UNUSED(state); // the compile takes the configuration that the start opened
-    return Compile_Project(images, error);
+    return Compile_Project(*state.context.product, state.configuration, images, error);
 }
