@@ -54,11 +54,10 @@ const ExportKindRow *exportKindRow(const QString &name)
 
 // The main window leaves its SNMP MIB button disabled while the configuration's SNMP map
 // is the gateway's fixed one: there are no objects of the user's to describe then.
-bool mibIsOffered(QString *error)
+bool mibIsOffered(const ProductInfo &product, const Configuration &configuration, QString *error)
 {
     try {
-        const ProgramState state = stateInGlobals();
-        if (snmpButtonsCheck(*state.context.product, state.configuration).enabled == false) {
+        if (snmpButtonsCheck(product, configuration).enabled == false) {
             *error =
                 QStringLiteral("The configuration uses the fixed SNMP map (\"ParGen.xml\"), for "
                                "which the main window offers no SNMP MIB file.");
@@ -122,7 +121,7 @@ bool exportMib(const ProductInfo &product, const Configuration &configuration, c
                bool force, QString *error)
 {
     MibObjectLists lists;
-    return mibIsOffered(error) && mayWrite(path, force, error) &&
+    return mibIsOffered(product, configuration, error) && mayWrite(path, force, error) &&
            Read_SNMP_Trap_Lists(product, configuration, &lists, error) &&
            Write_MIB_File(path, lists, error, ifExists(force));
 }
