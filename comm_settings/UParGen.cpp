@@ -233,7 +233,7 @@ TFParGen::TFParGen(ProgramState &state, QWidget *parent)
 void TFParGen::FormCreate()
 {
     applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this, titleCodePointSize2004Small());
+    const TitlePanel title = createTitlePanel(this, product(), titleCodePointSize2004Small(product()));
     m_controls.insert(QStringLiteral("L_SW_Code"), title.L_SW_Code);
     m_controls.insert(QStringLiteral("L_SW_Desc"), title.L_SW_Desc);
     createBoxArea();

@@ -71,12 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const int type = data[0] % 2 == 0 ? 10 : 21;
-    Product_Type = type;
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     const QString network = writeFuzzFile(QStringLiteral("M_Bus.xml"), files[0]);
     const QString parGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[1]);
-    File_M_Bus = network;
-    File_ParGen = parGen;
 
     const MBusNetworkLoad load = loadMBusNetwork(network, type);
     if (!load.complete && load.message.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "shared/ProductTable.h"
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 #include "tables_can/PgnTables.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path =
         writeFuzzFile(QStringLiteral("Table.xml"),
                       QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, productRows().first().type);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec, Product_Type);
+    TableEditorCore again(spec, productRows().first().type);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete || !sameCells(core, again) ||
         again.fileBytes(QStringLiteral("1.004")) != core.fileBytes(QStringLiteral("1.004")))

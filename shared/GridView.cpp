@@ -483,12 +483,12 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
 
 bool GridView::jumpsOnEnter() const
 {
-    return m_settings ? m_settings->Enable_Jump_Field_Tables : Enable_Jump_Field_Tables;
+    return m_settings && m_settings->Enable_Jump_Field_Tables;
 }
 
 bool GridView::autoSizesOnDoubleClick() const
 {
-    return m_settings ? m_settings->Enable_DblClick_AutoSize : Enable_DblClick_AutoSize;
+    return m_settings && m_settings->Enable_DblClick_AutoSize;
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -70,7 +70,8 @@ public:
     void setGridModel(GridModel *model);
 
     // The settings whose table options (Enable_Jump_Field_Tables, Enable_DblClick_AutoSize)
-    // the grid follows, read as they are at each key and click; they outlive the grid.
+    // the grid follows, read as they are at each key and click; they outlive the grid. A grid
+    // without them has both options off.
     void setSettings(const ProgramSettings *settings) { m_settings = settings; }
     bool jumpsOnEnter() const;
     bool autoSizesOnDoubleClick() const;

@@ -132,15 +132,6 @@ QString productGatewayName(int type)
     return product ? product->gatewayName() : QStringLiteral("product type %1").arg(type);
 }
 
-void setProductIdentity()
-{
-    if (const ProductInfo *product = productInfo(Product_Type)) {
-        Main_Title = QString::fromLatin1(product->mainTitle);
-        SW_Code = QString::fromLatin1(product->swCode);
-        SW_Desc = QString::fromLatin1(product->swDesc);
-    }
-}
-
 QList<QStringList> stepButtons(int type)
 {
     QList<QStringList> steps;

@@ -172,9 +172,6 @@ QString productVersion(int type);
 // The gateway as messages name it; "product type N" for a type that does not exist.
 QString productGatewayName(int type);
 
-// Sets Main_Title, SW_Code and SW_Desc to those of Product_Type; a type the table does not
-// have leaves them as they are.
-void setProductIdentity();
 
 // The steps of the main window, step 1 first; each step lists the object names of
 // its buttons, first column first.

@@ -5,7 +5,6 @@
 #include "MessageBoxes.h"
 #include "ULanguage.h"
 #include "WindowLook.h"
-#include "Workspace.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,32 +28,21 @@ constexpr int buttonGap = 8;
 TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
                                      ProgramState &state, QWidget *parent)
     : QDialog(parent)
-    , m_state(&state)
+    , m_state(state)
     , m_spec(std::move(spec))
     , m_core(m_spec.file, state.context.product->type)
 {
     create(objectName);
 }
 
-TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &objectName,
-                                     QWidget *parent)
-    : QDialog(parent)
-    , m_spec(std::move(spec))
-    , m_core(m_spec.file, Product_Type)
-{
-    create(objectName);
-}
-
 int TableEditorDialog::productType() const
 {
-    return m_state ? m_state->context.product->type : Product_Type;
+    return m_state.context.product->type;
 }
 
 QString TableEditorDialog::filePath() const
 {
-    if (!m_spec.path)
-        return QString();
-    return m_state ? m_state->configuration.*m_spec.path : stateInGlobals().configuration.*m_spec.path;
+    return m_spec.path ? m_state.configuration.*m_spec.path : QString();
 }
 
 void TableEditorDialog::create(const QString &objectName)
@@ -86,8 +74,7 @@ void TableEditorDialog::resizeEvent(QResizeEvent *event)
 void TableEditorDialog::createControls()
 {
     applyWindowLook(this);
-    const TitlePanel title =
-        m_state ? createTitlePanel(this, *m_state->context.product) : createTitlePanel(this);
+    const TitlePanel title = createTitlePanel(this, *m_state.context.product);
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
@@ -162,7 +149,7 @@ TableEditorDialog::~TableEditorDialog() = default;
 
 const ProgramSettings *TableEditorDialog::settings() const
 {
-    return m_state ? &m_state->context.settings : nullptr;
+    return &m_state.context.settings;
 }
 
 QString TableEditorDialog::gridName(int index) const

@@ -32,8 +32,6 @@ public:
     // the grids follow.
     TableEditorDialog(TableEditorSpec spec, const QString &objectName, ProgramState &state,
                       QWidget *parent = nullptr);
-    // An editor that reads the configuration and the settings from the program's globals.
-    TableEditorDialog(TableEditorSpec spec, const QString &objectName, QWidget *parent = nullptr);
     ~TableEditorDialog() override;
 
     void Set_Lang() override;
@@ -101,7 +99,7 @@ private:
     bool confirmRowsLeftOut();
     QString gridName(int index) const;
 
-    ProgramState *m_state = nullptr;
+    ProgramState &m_state;
     TableEditorSpec m_spec;
     TableEditorCore m_core;
     QList<GridView *> m_views;

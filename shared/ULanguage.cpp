@@ -10,54 +10,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-// From the CMake option PRODUCT_TYPE; a build without it would quietly be another gateway.
-#ifndef TESSALINE_PRODUCT_TYPE
-#error "TESSALINE_PRODUCT_TYPE comes from the CMake option PRODUCT_TYPE"
-#endif
-
-int Product_Type = TESSALINE_PRODUCT_TYPE;
-
-QString Main_Title;
-QString SW_Code;
-QString SW_Desc;
-
-QString Exe_Dir;
-QString Master_Dir;
-QString Projects_Dir;
-QString Language_Dir;
-
-QString Project_Name;
-QString Project_Dir;
-
-QString Last_IP_Address;
-QString Language_Name;
-bool Enable_Internet = false;
-bool Enable_Update = false;
-bool Enable_Jump_Field_Tables = false;
-bool Enable_DblClick_AutoSize = false;
-
-QString File_ParGen;
-QString File_CAN_Rec_Frames;
-QString File_CAN_Send_Frames;
-QString File_CAN_Rec_Info;
-QString File_CAN_Send_Info;
-QString File_DNETM_Net;
-QString File_DNETM_DefOff;
-QString File_ModbusM_SetAccess;
-QString File_J1939_Rec_Frames;
-QString File_J1939_Send_Frames;
-QString File_NMEA_Rec_Frames;
-QString File_NMEA_Send_Frames;
-QString File_SDO_Server_CANopen;
-QString File_SDO_Client_CANopen;
-QString File_PDO_CANopen;
-QString File_ReStart_CANopen;
-QString File_NodeGuard;
-QString File_M_Bus;
-QString File_ModbusTCPM_SetAccess;
-QString File_DMX_Default_Values;
-QString File_SNMP_Trap;
-
 namespace {
 
 const QChar pilcrow(0x00B6);

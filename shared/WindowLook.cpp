@@ -567,7 +567,9 @@ QPushButton *createButton(QWidget *parent, const QString &objectName, const QStr
     return button;
 }
 
-TitlePanel createTitlePanel(QWidget *form, int codePointSize)
+namespace {
+
+TitlePanel titlePanel(QWidget *form, int codePointSize)
 {
     TitlePanel panel;
     panel.L_SW_Code = createLabel(form, QStringLiteral("L_SW_Code"));
@@ -578,7 +580,6 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
     grey.setColor(QPalette::WindowText, captionGreyColour());
     panel.L_SW_Code->setPalette(grey);
     panel.L_SW_Code->move(16, 8);
-    setLabelText(panel.L_SW_Code, SW_Code);
 
     panel.L_SW_Desc = createLabel(form, QStringLiteral("L_SW_Desc"));
     QFont descFont(QStringLiteral("Verdana"));
@@ -590,17 +591,13 @@ TitlePanel createTitlePanel(QWidget *form, int codePointSize)
     return panel;
 }
 
+} // namespace
+
 TitlePanel createTitlePanel(QWidget *form, const ProductInfo &product, int codePointSize)
 {
-    TitlePanel panel = createTitlePanel(form, codePointSize);
+    TitlePanel panel = titlePanel(form, codePointSize);
     setLabelText(panel.L_SW_Code, QString::fromLatin1(product.swCode));
     return panel;
-}
-
-int titleCodePointSize2004Small()
-{
-    const ProductInfo *product = productInfo(Product_Type);
-    return product ? titleCodePointSize2004Small(*product) : 24;
 }
 
 int titleCodePointSize2004Small(const ProductInfo &product)

@@ -57,19 +57,16 @@ QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &t
 // A push button named objectName.
 QPushButton *createButton(QWidget *parent, const QString &objectName, const QString &text = QString());
 
-// The title panel: L_SW_Code at 16,8 showing SW_Code in grey "Verdana" of codePointSize,
-// and the bold grey L_SW_Desc at 16,42 (its text is the window's to set).
+// The title panel: L_SW_Code at 16,8 showing the product's model code in grey "Verdana" of
+// codePointSize, and the bold grey L_SW_Desc at 16,42 (its text is the window's to set).
 struct TitlePanel
 {
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
 };
-TitlePanel createTitlePanel(QWidget *form, int codePointSize = 24);
-// The same, showing the model code of product.
 TitlePanel createTitlePanel(QWidget *form, const ProductInfo &product, int codePointSize = 24);
 
 // The model code size of the dialogs that use a smaller one for a long model code.
-int titleCodePointSize2004Small();
 int titleCodePointSize2004Small(const ProductInfo &product);
 
 // A standard icon, made once for the whole program, on the GUI thread only. The pictures of

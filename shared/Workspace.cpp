@@ -88,82 +88,6 @@ void writeValueElement(QXmlStreamWriter &xml, const QString &name, const QString
     xml.writeEndElement();
 }
 
-// The settings as the globals hold them, and back: the windows still read and write these.
-ProgramSettings settingsInGlobals()
-{
-    return {
-        .lastConfiguration = Project_Name,
-        .Last_IP_Address = Last_IP_Address,
-        .Language_Name = Language_Name,
-        .Enable_Internet = Enable_Internet,
-        .Enable_Update = Enable_Update,
-        .Enable_Jump_Field_Tables = Enable_Jump_Field_Tables,
-        .Enable_DblClick_AutoSize = Enable_DblClick_AutoSize,
-    };
-}
-
-void putSettingsInGlobals(const ProgramSettings &settings)
-{
-    Project_Name = settings.lastConfiguration;
-    Last_IP_Address = settings.Last_IP_Address;
-    Language_Name = settings.Language_Name;
-    Enable_Internet = settings.Enable_Internet;
-    Enable_Update = settings.Enable_Update;
-    Enable_Jump_Field_Tables = settings.Enable_Jump_Field_Tables;
-    Enable_DblClick_AutoSize = settings.Enable_DblClick_AutoSize;
-}
-
-void putWorkspaceInGlobals(const WorkspacePaths &workspace)
-{
-    Exe_Dir = workspace.Exe_Dir;
-    Master_Dir = workspace.Master_Dir;
-    Projects_Dir = workspace.Projects_Dir;
-    Language_Dir = workspace.Language_Dir;
-}
-
-void putFilePathsInGlobals(const Configuration &c)
-{
-    File_ParGen = c.File_ParGen;
-    File_CAN_Rec_Frames = c.File_CAN_Rec_Frames;
-    File_CAN_Send_Frames = c.File_CAN_Send_Frames;
-    File_CAN_Rec_Info = c.File_CAN_Rec_Info;
-    File_CAN_Send_Info = c.File_CAN_Send_Info;
-    File_DNETM_Net = c.File_DNETM_Net;
-    File_DNETM_DefOff = c.File_DNETM_DefOff;
-    File_ModbusM_SetAccess = c.File_ModbusM_SetAccess;
-    File_J1939_Rec_Frames = c.File_J1939_Rec_Frames;
-    File_J1939_Send_Frames = c.File_J1939_Send_Frames;
-    File_NMEA_Rec_Frames = c.File_NMEA_Rec_Frames;
-    File_NMEA_Send_Frames = c.File_NMEA_Send_Frames;
-    File_SDO_Server_CANopen = c.File_SDO_Server_CANopen;
-    File_SDO_Client_CANopen = c.File_SDO_Client_CANopen;
-    File_PDO_CANopen = c.File_PDO_CANopen;
-    File_ReStart_CANopen = c.File_ReStart_CANopen;
-    File_NodeGuard = c.File_NodeGuard;
-    File_M_Bus = c.File_M_Bus;
-    File_ModbusTCPM_SetAccess = c.File_ModbusTCPM_SetAccess;
-    File_DMX_Default_Values = c.File_DMX_Default_Values;
-    File_SNMP_Trap = c.File_SNMP_Trap;
-}
-
-void putConfigurationInGlobals(const Configuration &configuration)
-{
-    Project_Name = configuration.Project_Name;
-    Project_Dir = configuration.Project_Dir;
-    putFilePathsInGlobals(configuration);
-}
-
-// The context as the globals hold it once the start has filled them.
-ProgramContext contextInGlobals()
-{
-    return {
-        .product = productInfo(Product_Type),
-        .workspace = {Exe_Dir, Master_Dir, Projects_Dir, Language_Dir},
-        .settings = settingsInGlobals(),
-        .UI_Texts = installedUiTexts(),
-    };
-}
-
 } // namespace
 
 bool isValidNameComponent(const QString &name)
@@ -175,23 +99,6 @@ bool isValidNameComponent(const QString &name)
             return false;
     }
     return true;
-}
-
-void initWorkspace(const QString &exeDir)
-{
-    setWorkspacePaths(exeDir);
-    for (const QString &dir : {Master_Dir, Projects_Dir, Language_Dir})
-        QDir().mkpath(dir);
-}
-
-void setWorkspacePaths(const QString &exeDir)
-{
-    putWorkspaceInGlobals(workspaceAt(exeDir));
-}
-
-QString settingsFilePath()
-{
-    return Exe_Dir + QLatin1Char('/') + settingsFileName;
 }
 
 QString settingsFilePath(const WorkspacePaths &workspace)
@@ -239,19 +146,6 @@ std::optional<ProgramSettings> readSettings(const QString &path, QString *proble
     return settings;
 }
 
-void readSettingsFile(QString *problem)
-{
-    const std::optional<ProgramSettings> settings = readSettings(settingsFilePath(), problem);
-    putSettingsInGlobals(settings.value_or(defaultSettings()));
-    if (!settings)
-        Project_Dir.clear();
-}
-
-QByteArray settingsFileBytes()
-{
-    return settingsFileBytes(settingsInGlobals());
-}
-
 QByteArray settingsFileBytes(const ProgramSettings &settings)
 {
     XmlFileWriter writer;
@@ -273,37 +167,6 @@ QByteArray settingsFileBytes(const ProgramSettings &settings)
     xml.writeEndElement();
     xml.writeEndElement();
     return writer.finish();
-}
-
-bool writeSettingsFile(QString *error)
-{
-    return writeSettingsFile(workspaceAt(Exe_Dir), settingsInGlobals(), error);
-}
-
-void reopenLastConfiguration()
-{
-    const QString dir = Projects_Dir + QLatin1Char('/') + Project_Name;
-    if (isValidNameComponent(Project_Name) && QFileInfo(dir).isDir())
-        Project_Dir = dir;
-    else
-        Project_Dir.clear();
-}
-
-Configuration openConfiguration(const QString &name)
-{
-    const QString dir = name.isEmpty() ? QString() : Projects_Dir + QLatin1Char('/') + name;
-    const Configuration configuration = configurationAt(productInfo(Product_Type), name, dir);
-    putConfigurationInGlobals(configuration);
-    return configuration;
-}
-
-Configuration openConfigurationFolder(const QString &path)
-{
-    const QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const Configuration configuration =
-        configurationAt(productInfo(Product_Type), QFileInfo(dir).fileName(), dir);
-    putConfigurationInGlobals(configuration);
-    return configuration;
 }
 
 namespace {
@@ -340,57 +203,6 @@ WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
     if (!problem.isEmpty())
         start.problems.append(asSentence(problem) + QStringLiteral(" The texts are in English."));
     installUiTexts(context.UI_Texts);
-
-    // The windows that still read the globals find the same values there.
-    Product_Type = product.type;
-    putWorkspaceInGlobals(context.workspace);
-    putSettingsInGlobals(context.settings);
-    if (!settings)
-        Project_Dir.clear();
-    setProductIdentity();
     return start;
 }
 
-ProgramState stateInGlobals()
-{
-    ProgramState state{.context = contextInGlobals(), .configuration = {}};
-    Configuration &c = state.configuration;
-    c.Project_Name = Project_Name;
-    c.Project_Dir = Project_Dir;
-    c.File_ParGen = File_ParGen;
-    c.File_CAN_Rec_Frames = File_CAN_Rec_Frames;
-    c.File_CAN_Send_Frames = File_CAN_Send_Frames;
-    c.File_CAN_Rec_Info = File_CAN_Rec_Info;
-    c.File_CAN_Send_Info = File_CAN_Send_Info;
-    c.File_DNETM_Net = File_DNETM_Net;
-    c.File_DNETM_DefOff = File_DNETM_DefOff;
-    c.File_ModbusM_SetAccess = File_ModbusM_SetAccess;
-    c.File_J1939_Rec_Frames = File_J1939_Rec_Frames;
-    c.File_J1939_Send_Frames = File_J1939_Send_Frames;
-    c.File_NMEA_Rec_Frames = File_NMEA_Rec_Frames;
-    c.File_NMEA_Send_Frames = File_NMEA_Send_Frames;
-    c.File_SDO_Server_CANopen = File_SDO_Server_CANopen;
-    c.File_SDO_Client_CANopen = File_SDO_Client_CANopen;
-    c.File_PDO_CANopen = File_PDO_CANopen;
-    c.File_ReStart_CANopen = File_ReStart_CANopen;
-    c.File_NodeGuard = File_NodeGuard;
-    c.File_M_Bus = File_M_Bus;
-    c.File_ModbusTCPM_SetAccess = File_ModbusTCPM_SetAccess;
-    c.File_DMX_Default_Values = File_DMX_Default_Values;
-    c.File_SNMP_Trap = File_SNMP_Trap;
-    return state;
-}
-
-void putStateInGlobals(const ProgramState &state)
-{
-    if (state.context.product)
-        Product_Type = state.context.product->type;
-    putSettingsInGlobals(state.context.settings);
-    putWorkspaceInGlobals(state.context.workspace);
-    putConfigurationInGlobals(state.configuration);
-}
-
-void Set_Files()
-{
-    putFilePathsInGlobals(configurationAt(productInfo(Product_Type), Project_Name, Project_Dir));
-}

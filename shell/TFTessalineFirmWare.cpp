@@ -66,8 +66,6 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
         {&W::Btn_Opz, "Btn_Opz", picture, false,
          [](W &w, const P &p) {
              const bool accepted = w.showDialog(p.FSoftOptions.get());
-             // A language tried and cancelled has changed the texts all the same.
-             w.stateChanged();
              if (accepted) {
                  w.Save_Setting();
                  w.updateTimerState();
@@ -172,11 +170,6 @@ TFTessalineFirmWare::TFTessalineFirmWare(const QString &exeDir, const ProductInf
     FormCreate(exeDir, product);
 }
 
-void TFTessalineFirmWare::stateChanged()
-{
-    putStateInGlobals(m_state);
-}
-
 void TFTessalineFirmWare::setPartsSource(std::function<void()> makeParts)
 {
     m_partsSource = std::move(makeParts);
@@ -214,7 +207,6 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir, const ProductInfo &p
     // could not read, and starts with the defaults.
     m_state.context = startWorkspace(exeDir, product, WorkspaceFolders::Create).context;
     m_state.configuration = reopenedConfiguration(m_state.context);
-    stateChanged();
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
@@ -458,7 +450,6 @@ void TFTessalineFirmWare::openConfigurationNamed(const QString &name)
 {
     m_state.configuration = m_state.context.configurationNamed(name);
     m_state.context.settings.lastConfiguration = name;
-    stateChanged();
     showConfigurationLabels();
 }
 
@@ -574,8 +565,6 @@ void TFTessalineFirmWare::Update_Device()
         p.Write_Bank_Files(this);
     }
     showDialog(p.FBootTCP->dialog());
-    // The dialog keeps the address that answered in the settings.
-    stateChanged();
 }
 
 void TFTessalineFirmWare::PROFINET_XML()

@@ -114,8 +114,6 @@ protected:
 
 private:
     void FormCreate(const QString &exeDir, const ProductInfo &product);
-    // After each change of the state: the windows that still read the globals see it too.
-    void stateChanged();
 
     ProgramState m_state;
     void FormShow();

@@ -70,12 +70,6 @@ CanByteMap::CanByteMap(CanMapSide side)
 {
 }
 
-CanMapLoadResult CanByteMap::load()
-{
-    const ProgramState state = stateInGlobals();
-    return load(*state.context.product, state.configuration);
-}
-
 CanMapLoadResult CanByteMap::load(const ProductInfo &product, const Configuration &configuration)
 {
     CanMapLoadResult result;

@@ -64,9 +64,6 @@ public:
     // their positions from its map file (File_CAN_Rec_Info or File_CAN_Send_Info). What
     // was read before a failure stays.
     CanMapLoadResult load(const ProductInfo &product, const Configuration &configuration);
-    // The same for the product and configuration in the program's globals: a bridge for
-    // callers not yet handed them, which goes with the globals.
-    CanMapLoadResult load();
     bool loadIncomplete() const { return m_loadIncomplete; }
 
     // Valid positions are 0 to Num_Byte_Max - 1.

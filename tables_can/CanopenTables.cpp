@@ -407,12 +407,6 @@ TableEditorSpec canopenSpec(CanopenTable table, std::function<Configuration()> o
 
 } // namespace
 
-TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits)
-{
-    return canopenSpec(
-        table, [] { return stateInGlobals().configuration; }, std::move(limits));
-}
-
 TableEditorSpec canopenEditorSpec(CanopenTable table, const Configuration &configuration,
                                   std::shared_ptr<PositionLimits> limits)
 {

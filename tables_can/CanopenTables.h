@@ -98,9 +98,6 @@ PositionLimits readPositionLimits(CanopenTable table, const Configuration &confi
 // them; configuration must outlive the spec. The other two take no limits (nullptr).
 TableEditorSpec canopenEditorSpec(CanopenTable table, const Configuration &configuration,
                                   std::shared_ptr<PositionLimits> limits = {});
-// The same reading the open configuration from the program's globals: a bridge for callers
-// not yet handed a configuration, which goes with the globals.
-TableEditorSpec canopenEditorSpec(CanopenTable table, std::shared_ptr<PositionLimits> limits = {});
 
 // The rules of a table (Controllo_dati): the first grid whole, then the second.
 TableCheckResult checkCanopenTable(CanopenTable table, const TableEditorCore &core,

@@ -195,11 +195,6 @@ GridModel &DeviceNetOffsets::byteGrid(DnetDirection direction) const
     return direction == DnetDirection::In ? *m_byteInGrid : *m_byteOutGrid;
 }
 
-TableLoadResult DeviceNetOffsets::load()
-{
-    return load(stateInGlobals().configuration);
-}
-
 TableLoadResult DeviceNetOffsets::load(const Configuration &configuration)
 {
     TableLoadResult result;

@@ -96,9 +96,6 @@ public:
     // "ParGen.xml", the slaves of the network file, their offsets from the offsets file,
     // the first slave shown. What was read before a failure stays.
     TableLoadResult load(const Configuration &configuration);
-    // The same from the configuration in the program's globals: a bridge for callers not
-    // yet handed one, which goes with the globals.
-    TableLoadResult load();
     bool loadIncomplete() const { return m_loadIncomplete; }
 
     int MAX_BYTE_IN() const { return m_maxByteIn; }

@@ -110,7 +110,6 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
     const QString program = installFakeUpdater(workspace, QStringLiteral("Ethernet_Update.exe"));
     {
         // Type 18's own settings, the map type changed: the job file names it.
-        ScopedGlobals globals(18);
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values, 18);
         values.snmpMapType = 0;

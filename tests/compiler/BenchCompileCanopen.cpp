@@ -172,10 +172,6 @@ int main(int argc, char **argv)
         !writeAll(c.File_NodeGuard, nodeGuard()) || !writeAll(c.File_ReStart_CANopen, restart()))
         return EXIT_FAILURE;
     registerBankFileBenchmarks(product, c);
-    // The EDS writer reads the open configuration from the program's globals: opened there as
-    // the program's start opens it.
-    stateOn(product, workspace.path());
-    openConfiguration(c.Project_Name);
     registerBankFileBenchmark("writeEdsFile", writeEdsFile, product, c);
     registerBankFileBenchmark("writeSameEdsBytes", writeSameEdsBytes, product, c);
 

@@ -348,7 +348,6 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         ProgramState &state = program.state();
         ASSERT_TRUE(QDir().mkpath(state.context.workspace.Projects_Dir + "/Plant"));
         state.configuration = state.context.configurationNamed("Plant");
-        putStateInGlobals(state);
         const Configuration &configuration = state.configuration;
         ASSERT_TRUE(writeAll(configuration.File_ParGen,
                              "<Par_Gen><SNMP_MapType>1</SNMP_MapType>"

@@ -284,8 +284,19 @@ Slot parGenBeside()
     return {QStringLiteral("ParGen.xml"), parGenRoot, false};
 }
 
-Editor tableEditor(const char *name, const char *button, const char *fileName,
-                   std::function<TableEditorSpec()> make, bool parGenMatched = false)
+// A state to ask a spec what does not depend on the run: its file and its root element.
+const ProgramState &anyState()
+{
+    static const ProgramState state{.context = {.product = &productRows().first()},
+                                    .configuration = {}};
+    return state;
+}
+
+// An editor's spec, made for the run that opens it.
+using SpecMaker = std::function<TableEditorSpec(const ProgramState &state)>;
+
+Editor tableEditor(const char *name, const char *button, const char *fileName, SpecMaker make,
+                   bool parGenMatched = false)
 {
     Slot parGen = parGenBeside();
     parGen.matched = parGenMatched;
@@ -293,11 +304,13 @@ Editor tableEditor(const char *name, const char *button, const char *fileName,
         .name = QLatin1String(name),
         .button = QLatin1String(button),
         .savedPath =
-            [make](const Configuration &configuration) { return configuration.*make().path; },
-        .files = {{QLatin1String(fileName), make().file.rootElement}, parGen},
+            [make](const Configuration &configuration) {
+                return configuration.*make(anyState()).path;
+            },
+        .files = {{QLatin1String(fileName), make(anyState()).file.rootElement}, parGen},
         .run =
             [make](const ProgramState &state) {
-                const TableEditorSpec spec = make();
+                const TableEditorSpec spec = make(state);
                 const int type = state.context.product->type;
                 const QString path = state.configuration.*spec.path;
                 TableEditorCore core(spec.file, type);
@@ -335,7 +348,7 @@ Editor byteMapEditor(CanMapSide side)
         .run =
             [side, path](const ProgramState &state) {
                 CanByteMap map(side);
-                const CanMapLoadResult load = map.load();
+                const CanMapLoadResult load = map.load(*state.context.product, state.configuration);
                 QString error;
                 const bool saved = map.save(path(state.configuration),
                                             canTableVersion(state.context.product->type), &error);
@@ -361,7 +374,7 @@ Editor deviceNetOffsetsEditor()
         .run =
             [](const ProgramState &state) {
                 DeviceNetOffsets offsets;
-                const TableLoadResult load = offsets.load();
+                const TableLoadResult load = offsets.load(state.configuration);
                 offsets.Save_Data_ByteIN_ByteOUT();
                 QString error;
                 const bool saved =
@@ -497,35 +510,30 @@ Editor settingsEditor()
     };
 }
 
-// The open configuration as the globals hold it when an editor's spec is made: the specs
-// read it at their load, which follows at once.
-const Configuration &configurationInGlobals()
+template <typename Table> SpecMaker specOf(TableEditorSpec (*make)(Table), Table table)
 {
-    static Configuration configuration;
-    configuration = stateInGlobals().configuration;
-    return configuration;
-}
-
-template <typename Table>
-std::function<TableEditorSpec()> specOf(TableEditorSpec (*make)(Table), Table table)
-{
-    return [make, table] { return make(table); };
+    return [make, table](const ProgramState &) { return make(table); };
 }
 
 const QList<Editor> &editors()
 {
     static const QList<Editor> list = [] {
         const auto canopenLimited = [](CanopenTable table) {
-            return [table] { return canopenEditorSpec(table, std::make_shared<PositionLimits>()); };
+            return [table](const ProgramState &state) {
+                return canopenEditorSpec(table, state.configuration,
+                                         std::make_shared<PositionLimits>());
+            };
         };
         const auto canopen = [](CanopenTable table) {
-            return [table] { return canopenEditorSpec(table); };
+            return [table](const ProgramState &state) {
+                return canopenEditorSpec(table, state.configuration);
+            };
         };
         const auto polls = [](ModbusPollFile file) {
-            return [file] {
-                const ProductInfo &product = *productInfo(Product_Type);
+            return [file](const ProgramState &state) {
+                const ProductInfo &product = *state.context.product;
                 return modbusPollEditorSpec(
-                    file, product, configurationInGlobals(),
+                    file, product, state.configuration,
                     std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product)));
             };
         };
@@ -536,7 +544,8 @@ const QList<Editor> &editors()
                         specOf(canFrameEditorSpec, CanFrameTable::Send)),
             byteMapEditor(CanMapSide::Receive),
             byteMapEditor(CanMapSide::Send),
-            tableEditor("dnet_network", "Btn_DNet_Net", "DNETM_Net.xml", deviceNetNetworkSpec),
+            tableEditor("dnet_network", "Btn_DNet_Net", "DNETM_Net.xml",
+                        [](const ProgramState &) { return deviceNetNetworkSpec(); }),
             deviceNetOffsetsEditor(),
             tableEditor("modbus_rtu_polls", "Btn_ModM_SetAccess", "ModbusM_SetAccess.xml",
                         polls(ModbusPollFile::Rtu)),
@@ -563,11 +572,11 @@ const QList<Editor> &editors()
             // The channel count of "ParGen.xml" is the number of rows written.
             tableEditor(
                 "dmx_default_values", "Btn_DMX_Default", "DMX_Default_Values.xml",
-                [] { return dmxEditorSpec(configurationInGlobals()); }, true),
+                [](const ProgramState &state) { return dmxEditorSpec(state.configuration); },
+                true),
             tableEditor("snmp_trap", "Btn_SNMP_Trap", "SNMP_Trap.xml",
-                        [] {
-                            return snmpTrapEditorSpec(*productInfo(Product_Type),
-                                                      configurationInGlobals(),
+                        [](const ProgramState &state) {
+                            return snmpTrapEditorSpec(*state.context.product, state.configuration,
                                                       std::make_shared<int>(1));
                         }),
             mbusNetworkEditor(),
@@ -579,8 +588,7 @@ const QList<Editor> &editors()
     return list;
 }
 
-// The state of a run of the type with its workspace and its configuration in one folder,
-// which the windows that still read the globals see as well.
+// The state of a run of the type with its workspace and its configuration in one folder.
 ProgramState roundTripState(const ProductInfo &row, const QString &dir)
 {
     ProgramState state;
@@ -588,7 +596,6 @@ ProgramState roundTripState(const ProductInfo &row, const QString &dir)
     state.context.workspace = workspaceAt(dir);
     state.context.settings = defaultSettings();
     state.configuration = configurationAt(&row, QStringLiteral("round_trip"), dir);
-    putStateInGlobals(state);
     return state;
 }
 

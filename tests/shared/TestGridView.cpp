@@ -1,6 +1,7 @@
 #include "shared/GridColumns.h"
 #include "shared/GridModel.h"
 #include "shared/GridView.h"
+#include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
@@ -46,6 +47,7 @@ protected:
         model = std::make_unique<GridModel>(viewColumns(), 3, 1);
         model->setHeaderTexts({"N°", "Name", "Kind", "Flag", "Hint", "Note"});
         view = std::make_unique<GridView>();
+        view->setSettings(&settings);
         view->setGridModel(model.get());
         view->resize(600, 200);
         view->show();
@@ -62,6 +64,8 @@ protected:
         return view->indexWidget(index);
     }
 
+    // The run's settings the grid follows, changed as Options changes them.
+    ProgramSettings settings = defaultSettings();
     std::unique_ptr<GridModel> model;
     std::unique_ptr<GridView> view;
 };
@@ -175,12 +179,12 @@ TEST_F(GridViewTest, TypingIntoACellReplacesIt)
 
 TEST_F(GridViewTest, EnterMovesToNextCellWhenOptionOn)
 {
-    Enable_Jump_Field_Tables = false;
+    settings.Enable_Jump_Field_Tables = false;
     view->setCurrentIndex(model->index(0, 1));
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(view->currentIndex(), model->index(0, 1));
 
-    Enable_Jump_Field_Tables = true;
+    settings.Enable_Jump_Field_Tables = true;
     view->setColumnHidden(2, true);
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(view->currentIndex(), model->index(0, 3));
@@ -207,7 +211,7 @@ TEST_F(GridViewTest, HeaderDoubleClickAutoSizesWhenOptionOn)
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
     };
-    Enable_DblClick_AutoSize = false;
+    settings.Enable_DblClick_AutoSize = false;
     doubleClickHeader(5);
     EXPECT_EQ(view->columnWidth(5), before);
     // Nor on the border between two sections.
@@ -216,7 +220,7 @@ TEST_F(GridViewTest, HeaderDoubleClickAutoSizesWhenOptionOn)
     EXPECT_EQ(view->columnWidth(5), before);
 
     // A double click on a data cell never resizes.
-    Enable_DblClick_AutoSize = true;
+    settings.Enable_DblClick_AutoSize = true;
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(0, 5).center());
     EXPECT_EQ(view->columnWidth(5), before);
     view->discardEditing();

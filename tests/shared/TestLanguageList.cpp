@@ -94,11 +94,10 @@ TEST_F(LanguageFolderTest, FlagOfItsOwnElseTheDefaultElseNone)
 TEST_F(LanguageFolderTest, LanguageWithUpperCaseExtensionLoads)
 {
     ASSERT_TRUE(writeAll(path("Deutsch.LNG"), "STR17 = Neue Konfiguration\r\n"));
-    Language_Dir = m_dir.path();
-    Language_Name = "Deutsch";
-    installUiTexts(languageTexts(Language_Dir, Language_Name));
-    EXPECT_EQ(Language_Name, "Deutsch");
-    EXPECT_EQ(uiText(17), "Neue Konfiguration");
+    QString name = "Deutsch";
+    const QStringList texts = languageTexts(m_dir.path(), name);
+    EXPECT_EQ(name, "Deutsch");
+    EXPECT_EQ(texts.value(17), "Neue Konfiguration");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shared/GridColumns.h"
 #include "shared/ParGenLimit.h"
+#include "shared/ProductTable.h"
 #include "shared/TableEditorCore.h"
 #include "shared/ULanguage.h"
 
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Any product type: the sample tables keep every column for each.
+const int anyProductType = productRows().first().type;
 
 GridColumn column(CellKind kind, const char *attribute, const QString &loadDefault = {})
 {
@@ -61,7 +65,7 @@ QStringList column1(const GridModel &grid)
 TEST(TableEditorCore, RoundTripIsByteForByte)
 {
     for (TableLoader loader : {TableLoader::Guarded, TableLoader::Unguarded}) {
-        TableEditorCore core(sampleSpec(loader), Product_Type);
+        TableEditorCore core(sampleSpec(loader), anyProductType);
         const TableLoadResult loaded = core.load(fixture("two_sections.xml"));
         EXPECT_TRUE(loaded.fileFound);
         EXPECT_TRUE(loaded.complete);
@@ -82,7 +86,7 @@ TEST(TableEditorCore, RoundTripIsByteForByte)
 
 TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
     EXPECT_EQ(core.fileBytes("1.207"), QByteArray("<Test_Table><Read/><Write/></Test_Table>\r\n"
                                                   "<!--SW_VERSION = 1.207-->\r\n"));
 
@@ -90,7 +94,7 @@ TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
     TableFileSpec flat = sampleSpec(TableLoader::Guarded);
     flat.grids.removeLast();
     flat.grids[0].section.clear();
-    TableEditorCore flatCore(flat, Product_Type);
+    TableEditorCore flatCore(flat, anyProductType);
     flatCore.grid().setRowCells(0, {"1", "A", "", ""});
     EXPECT_EQ(flatCore.fileBytes("1.000"),
               QByteArray("<Test_Table><row Key=\"1\" Kind=\"A\" Flag=\"\" Note=\"\"/></Test_Table>"
@@ -99,7 +103,7 @@ TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
 
 TEST(TableEditorCore, RowsAfterFirstEmptyKeyAreDropped)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
     GridModel &read = core.grid(0);
     read.setRowCells(0, {"1", "A", "Y", "kept"});
     read.setRowCells(1, {"", "B", "Y", "no key ends the table"});
@@ -122,7 +126,7 @@ TEST(TableEditorCore, RowsAfterFirstEmptyKeyAreDropped)
 
 TEST(TableEditorCore, GuardedLoaderTakesDefaultsAndLosesNoRow)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
     const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_TRUE(loaded.complete);
     EXPECT_FALSE(core.loadIncomplete());
@@ -135,7 +139,7 @@ TEST(TableEditorCore, GuardedLoaderTakesDefaultsAndLosesNoRow)
 
 TEST(TableEditorCore, UnguardedLoaderStopsAndRemembersIt)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
     const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(core.loadIncomplete());
@@ -172,7 +176,7 @@ TEST(TableEditorCore, LoadFailuresKeepTheFileSafe)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
-        TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+        TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
         const TableLoadResult loaded = core.load(fixture(c.fixture));
         EXPECT_TRUE(loaded.fileFound);
         EXPECT_FALSE(loaded.complete);
@@ -190,7 +194,7 @@ TEST(TableEditorCore, GridSizedByTheConfigurationSaysWhyRowsAreLeftOut)
     spec.grids[0].rowsBeyondGridMessage = [](const QString &path, int rows) {
         return QStringLiteral("%1: %2 channels").arg(QFileInfo(path).fileName()).arg(rows);
     };
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     const TableLoadResult loaded = core.load(fixture("too_many_rows.xml"));
     EXPECT_EQ(loaded.message, "too_many_rows.xml: 4 channels");
     // Still a load that OK must ask about before the rows are lost.
@@ -202,7 +206,7 @@ TEST(TableEditorCore, GridSizedByTheConfigurationSaysWhyRowsAreLeftOut)
 
 TEST(TableEditorCore, ReadsTheDocumentElement)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
     const TableLoadResult loaded = core.load(fixture("declaration_and_comment.xml"));
     EXPECT_TRUE(loaded.complete);
     EXPECT_EQ(core.grid(0).rowCells(0), QStringList({"5", "B", "Y", "kept"}));
@@ -210,7 +214,7 @@ TEST(TableEditorCore, ReadsTheDocumentElement)
 
 TEST(TableEditorCore, MissingFileLeavesEmptyGrids)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
     core.load(fixture("two_sections.xml"));
     QTemporaryDir dir;
     const TableLoadResult loaded = core.load(dir.filePath("none.xml"));
@@ -227,7 +231,7 @@ TEST(TableEditorCore, CharacterXmlCannotHoldIsNamedAndNothingIsWritten)
     const QString path = dir.filePath("Test.xml");
     ASSERT_TRUE(writeAll(path, "old"));
     Load_Default_Texts();
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
     core.grid(0).setRowCells(0, {"1", "A", "Y", ""});
     core.grid(0).setRowCells(1, {"2", "A", "N", QString("pasted") + QChar(0x01)});
     QString error;
@@ -240,7 +244,7 @@ TEST(TableEditorCore, CharacterXmlCannotHoldIsNamedAndNothingIsWritten)
 TEST(TableEditorCore, FailedSaveKeepsOldFileAndSaysWhy)
 {
     QTemporaryDir dir;
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), Product_Type);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
     core.grid(0).setRowCells(0, {"1", "A", "Y", ""});
     QString error;
 
@@ -343,7 +347,7 @@ TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
         TableFileSpec spec = sampleSpec(c.loader);
         spec.grids[0].columns[3].missing = c.flag;
         // Every other column of the unguarded cases still ends the load when missing.
-        TableEditorCore core(spec, Product_Type);
+        TableEditorCore core(spec, anyProductType);
         const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
         EXPECT_EQ(loaded.complete, c.complete);
         EXPECT_EQ(core.loadIncomplete(), !c.complete);
@@ -354,7 +358,7 @@ TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
     // A required column in a guarded table: the required column is named.
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
     spec.grids[0].columns[3] = required(spec.grids[0].columns[3]);
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     EXPECT_TRUE(core.load(fixture("missing_attribute.xml")).message.contains("\"Flag\""));
 }
 
@@ -364,7 +368,7 @@ TEST(TableEditorCore, StartValuesFillWhatTheFileDoesNotSay)
     spec.grids[0].columns[3] = startingWith(spec.grids[0].columns[3], "Y");
     spec.grids[0].columns[4] = startingWith(spec.grids[0].columns[4], "-");
     spec.grids[1].columns[2] = startingWith(spec.grids[1].columns[2], "Y");
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
 
     // Without a file every row is at its start.
     QTemporaryDir dir;
@@ -423,16 +427,14 @@ TEST(TableEditorCore, ColumnStoredForSomeProductTypesOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.productType);
-        Product_Type = c.productType;
-        TableEditorCore core(spec, Product_Type);
+        TableEditorCore core(spec, c.productType);
         EXPECT_EQ(core.load(path).complete, c.complete);
         EXPECT_EQ(core.grid().rowCells(0), c.row1);
         EXPECT_EQ(core.fileBytes(QString()), c.file);
     }
 
     // A character XML cannot hold in a column the file does not keep stops nothing.
-    Product_Type = 4;
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, 4);
     core.grid().setRowCells(0, {"1", QString("x") + QChar(0x01), ""});
     QString error;
     EXPECT_TRUE(core.save(path, "1.815", &error)) << error.toStdString();
@@ -442,7 +444,7 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
 {
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
     spec.grids[1].sectionRequired = true;
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(core.loadIncomplete());
@@ -457,10 +459,8 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
 
     // A section the product type does not keep is neither required nor read, and is
     // written without rows.
-    const ScopedGlobals globals;
-    Product_Type = 21;
     spec.grids[1].storedFor = {15, 16};
-    TableEditorCore notKept(spec, Product_Type);
+    TableEditorCore notKept(spec, 21);
     EXPECT_TRUE(notKept.load(fixture("missing_attribute.xml")).complete);
     EXPECT_TRUE(notKept.load(fixture("two_sections.xml")).complete);
     EXPECT_EQ(column1(notKept.grid(1)), QStringList({"", "", ""}));
@@ -480,7 +480,7 @@ TEST(TableEditorCore, KeylessTableChecksAndSavesEveryRow)
     grid.rows = 3;
     grid.keyColumn = noKeyColumn;
     spec.grids = {grid};
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     QTemporaryDir dir;
     const QString path = dir.filePath("DMX.xml");
     ASSERT_TRUE(writeAll(path, "<DMX_Default_Values><Row Mnemonic=\"dimmer\"/>"
@@ -508,7 +508,7 @@ TEST(TableEditorCore, TrimmedKeyEndsTheTableInCheckAndSave)
     spec.grids[0].keyRule = KeyRule::Trimmed;
     spec.grids.removeLast();
     spec.grids[0].section.clear();
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     core.grid().setRowCells(0, {" 1", "A", "", ""});
     core.grid().setRowCells(1, {" \t", "A", "", "after a blank key"});
     core.grid().setRowCells(2, {"3", "A", "", ""});
@@ -525,21 +525,20 @@ TEST(TableEditorCore, TrimmedKeyEndsTheTableInCheckAndSave)
 
 TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
 {
-    const ScopedGlobals globals;
     QTemporaryDir dir;
-    File_ParGen = dir.filePath("ParGen.xml");
+    const QString parGen = dir.filePath("ParGen.xml");
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
     spec.grids.removeLast();
     spec.grids[0].section.clear();
     spec.grids[0].columns[2] = startingWith(spec.grids[0].columns[2], "0");
-    spec.beforeLoad = [](TableEditorCore &core) {
+    spec.beforeLoad = [parGen](TableEditorCore &core) {
         QString error;
-        const int rows = readParGenLimit(File_ParGen, "PROFINET_NB_IN", 4, &error);
+        const int rows = readParGenLimit(parGen, "PROFINET_NB_IN", 4, &error);
         core.grid().setRowCount(rows);
         core.grid().setChoices(2, numberChoices(rows));
         return error;
     };
-    TableEditorCore core(spec, Product_Type);
+    TableEditorCore core(spec, anyProductType);
     const QString table = dir.filePath("Table.xml");
 
     // No "ParGen.xml": the default.
@@ -547,7 +546,7 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
     EXPECT_EQ(core.grid().rowCount(), 4);
     EXPECT_EQ(core.grid().column(2).choices, QStringList({"0", "1", "2", "3"}));
 
-    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>2</PROFINET_NB_IN></ParGen>"));
+    ASSERT_TRUE(writeAll(parGen, "<ParGen><PROFINET_NB_IN>2</PROFINET_NB_IN></ParGen>"));
     ASSERT_TRUE(writeAll(table, "<Test_Table><row Key=\"1\" Kind=\"1\" Flag=\"Y\" Note=\"\"/>"
                                 "</Test_Table>"));
     EXPECT_TRUE(core.load(table).complete);
@@ -558,7 +557,7 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
 
     // A "ParGen.xml" that cannot be read: its error, and the table is not read, so
     // saving over it would have to be confirmed.
-    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>2</ParGen>"));
+    ASSERT_TRUE(writeAll(parGen, "<ParGen><PROFINET_NB_IN>2</ParGen>"));
     TableLoadResult loaded = core.load(table);
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(loaded.message.contains("ParGen.xml")) << loaded.message.toStdString();
@@ -573,7 +572,6 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
 
 TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
 {
-    const ScopedGlobals globals;
     QTemporaryDir dir;
     struct Case
     {
@@ -598,19 +596,19 @@ TEST(TableEditorCore, ParGenLimitReadsItsElementOrFallsBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        File_ParGen = dir.filePath(QString("%1.xml").arg(&c - cases));
+        const QString parGen = dir.filePath(QString("%1.xml").arg(&c - cases));
         if (c.file)
-            ASSERT_TRUE(writeAll(File_ParGen, c.file));
+            ASSERT_TRUE(writeAll(parGen, c.file));
         QString error = "untouched";
-        EXPECT_EQ(readParGenLimit(File_ParGen, "PROFINET_NB_IN", 1440, &error), c.expected);
+        EXPECT_EQ(readParGenLimit(parGen, "PROFINET_NB_IN", 1440, &error), c.expected);
         if (c.error)
-            EXPECT_TRUE(error.contains(QFileInfo(File_ParGen).fileName())) << error.toStdString();
+            EXPECT_TRUE(error.contains(QFileInfo(parGen).fileName())) << error.toStdString();
         else
             EXPECT_EQ(error, "untouched");
     }
     // No configuration open.
-    File_ParGen.clear();
-    EXPECT_EQ(readParGenLimit(File_ParGen, "PROFINET_NB_IN", 512), 512);
+    EXPECT_EQ(readParGenLimit(QString(), "PROFINET_NB_IN", 512), 512);
+    EXPECT_EQ(readParGenLimit(Configuration(), "PROFINET_NB_IN", 512), 512);
 }
 
 } // namespace

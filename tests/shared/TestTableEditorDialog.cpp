@@ -586,11 +586,11 @@ TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
 
 TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
 {
-    File_ParGen = dir.filePath("ParGen.xml");
+    const QString parGen = dir.filePath("ParGen.xml");
     TableEditorSpec spec = sampleEditor(TableLoader::Guarded);
-    spec.file.beforeLoad = [](TableEditorCore &core) {
+    spec.file.beforeLoad = [parGen](TableEditorCore &core) {
         QString error;
-        const int positions = readParGenLimit(File_ParGen, "PROFINET_NB_IN", 3, &error);
+        const int positions = readParGenLimit(parGen, "PROFINET_NB_IN", 3, &error);
         core.grid().setRowCount(positions + 1);
         core.grid().setChoices(2, numberChoices(positions));
         return error;
@@ -613,7 +613,7 @@ TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
     EXPECT_EQ(offered(3), QStringList({"0", "1", "2"}));
     editor.reject();
 
-    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>5</PROFINET_NB_IN></ParGen>"));
+    ASSERT_TRUE(writeAll(parGen, "<ParGen><PROFINET_NB_IN>5</PROFINET_NB_IN></ParGen>"));
     open(editor);
     EXPECT_EQ(editor.gridModel().rowCount(), 6);
     EXPECT_EQ(offered(5), QStringList({"0", "1", "2", "3", "4"}));
@@ -625,7 +625,7 @@ TEST_F(TableEditorDialogTest, RowsAndItemsFollowParGenAtEveryShow)
     ASSERT_TRUE(writeAll(tablePath, "<Sample><row Key=\"1\" Kind=\"0\" Flag=\"\" Secret=\"\" "
                                     "Note=\"\"/></Sample>"));
     const QByteArray before = readAll(tablePath);
-    ASSERT_TRUE(writeAll(File_ParGen, "<ParGen><PROFINET_NB_IN>5</ParGen>"));
+    ASSERT_TRUE(writeAll(parGen, "<ParGen><PROFINET_NB_IN>5</ParGen>"));
     open(editor);
     const QStringList shown = MessageBoxes::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);

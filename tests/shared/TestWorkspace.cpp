@@ -323,7 +323,6 @@ TEST_F(WorkspaceTest, AConfigurationOnEveryRowNamesThatRowsFiles)
                       used ? "/w/PROJECTS/Plant/" + QString::fromLatin1(file.fileName) : QString());
         }
     }
-    EXPECT_EQ(File_ParGen, QString());
 }
 
 } // namespace

@@ -230,8 +230,6 @@ TEST_F(MainWindowTest, NewCreatesAndOpensTheConfiguration)
     EXPECT_EQ(configuration().File_NMEA_Rec_Frames, projects + "/Plant 1/NMEA_Rec_Frames.xml");
     EXPECT_EQ(label("L_Name_Conf"), "Opened Configuration of the Converter : ");
     EXPECT_EQ(label("L_Name_Conf_L2"), "Plant 1");
-    // The windows that still read the globals see it too (goes with the globals).
-    EXPECT_EQ(stateInGlobals().configuration, configuration());
     // Nothing but the bin folder is written until an editor saves.
     EXPECT_EQ(QDir(configuration().Project_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"bin"});

@@ -53,8 +53,7 @@ void compileRefusal(benchmark::State &state)
     for (auto _ : state) {
         BankImages images;
         QString error;
-        if (Compile_Project(*stateInGlobals().context.product, stateInGlobals().configuration,
-                            &images, &error)) {
+        if (Compile_Project(*largest.context.product, largest.configuration, &images, &error)) {
             state.SkipWithError("the compile took bytes beyond its map keys");
             break;
         }
@@ -74,8 +73,6 @@ int main(int argc, char **argv)
     if (!opened)
         return EXIT_FAILURE;
     largest = *opened;
-    // The compile still reads the open configuration from where openConfiguration puts it.
-    openConfiguration(largest.configuration.Project_Name);
 
     return runBenchmarks(argc, argv);
 }
