@@ -19,7 +19,6 @@
 #include "shared/SnmpButtonState.h"
 #include "shared/SourceDate.h"
 #include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 
 #include <QCommandLineParser>
 #include <QDir>

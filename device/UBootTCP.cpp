@@ -9,7 +9,6 @@
 #include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
-#include "shared/Workspace.h"
 
 #include <QCheckBox>
 #include <QDir>

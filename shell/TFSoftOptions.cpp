@@ -11,7 +11,6 @@
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
-#include "shared/Workspace.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

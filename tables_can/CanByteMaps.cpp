@@ -10,7 +10,6 @@
 #include "shared/RegularFile.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>

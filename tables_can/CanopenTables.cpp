@@ -6,7 +6,6 @@
 #include "shared/ProductTable.h"
 #include "shared/RowRules.h"
 #include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 
 #include <functional>
 

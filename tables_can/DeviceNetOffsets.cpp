@@ -6,7 +6,6 @@
 #include "shared/ParGenLimit.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
-#include "shared/Workspace.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>

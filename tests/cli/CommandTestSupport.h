@@ -182,8 +182,8 @@ protected:
         return ::compileInProcess(*m_row, configurationNamed(name), folder);
     }
 
-    // The export writers read the open configuration from the program's globals: opens the
-    // configuration named name there, on the test's row, as an export command does.
+    // The run's state on the test's row with the configuration named name open, as an export
+    // command opens it.
     ProgramState openForExports(const QString &name)
     {
         exportState.context = startWorkspace(workspace, *m_row, WorkspaceFolders::Leave).context;

@@ -607,8 +607,6 @@ QStringList editorTypes(const Editor &editor)
     QStringList types;
     for (const ProductInfo &row : productRows()) {
         const int type = row.type;
-        // The specs are made while the globals hold a configuration of the type, as in a run.
-        ScopedGlobals globals;
         const ProgramState state = roundTripState(row, QStringLiteral("/configuration"));
         if (editor.savedPath(state.configuration).isEmpty())
             continue;

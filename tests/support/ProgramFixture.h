@@ -27,7 +27,7 @@ class ProgramFixture : public WindowTest
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    // The program goes first: its windows may still read the open configuration.
+    // The program goes first: its windows use the fixture's folder.
     void TearDown() override { m_program.reset(); }
 
     // Starts the program anew on a row of the product table, in the fixture's folder, with
