@@ -117,7 +117,8 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     case CheckState::Found:
         break;
     case CheckState::NotFound:
-        return failed(uiText(85));
+        // A script updating a fleet reads which device was not there.
+        return failed(QStringLiteral("%1 (%2)").arg(uiText(85), octets.join(QLatin1Char('.'))));
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:

@@ -152,7 +152,7 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
         const CommandRun run =
             update(false, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
         EXPECT_EQ(run.status, ExitStatus::Failed);
-        EXPECT_EQ(run.err, QStringLiteral("Device not found in network\n"));
+        EXPECT_EQ(run.err, QStringLiteral("Device not found in network (192.168.2.205)\n"));
         // The check ran its whole course.
         EXPECT_GT(now, ReachabilityCheck::checkLimitMs);
         EXPECT_FALSE(fakeUpdaterRan(program));
