@@ -16,7 +16,10 @@ QString workspaceHeldText(qint64 holder, UpdateLock::Wording wording)
                               "its own --workspace to update devices side by side.")
             .arg(runLockHolderText(holder));
     case UpdateLock::Wording::Window:
-        return uiText(2016).arg(holder > 0 ? uiText(2017).arg(holder) : uiText(2018));
+        if (holder <= 0)
+            return uiText(2016).arg(uiText(2018));
+        return uiText(2016).arg(
+            (runLockHolderHasEnded(holder) ? uiText(2019) : uiText(2017)).arg(holder));
     }
     return QString();
 }

@@ -2028,7 +2028,7 @@ constexpr std::u16string_view baseTexts[] = {
     /* 2016 */ u"Another update is running in this workspace (%1). Try again once it has ended.",
     /* 2017 */ u"process %1",
     /* 2018 */ u"another process",
-    /* 2019 */ u" ",
+    /* 2019 */ u"a program started by process %1, which has ended",
     /* 2020 */ u" ",
     /* 2021 */ u" ",
     /* 2022 */ u" ",

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,9 +114,18 @@ QString kindOf(mode_t mode)
 
 } // namespace
 
+bool runLockHolderHasEnded(qint64 holder)
+{
+    return holder > 0 && ::kill(pid_t(holder), 0) != 0 && errno == ESRCH;
+}
+
 QString runLockHolderText(qint64 holder)
 {
-    return holder > 0 ? QStringLiteral("process %1").arg(holder) : QStringLiteral("another process");
+    if (holder <= 0)
+        return QStringLiteral("another process");
+    if (runLockHolderHasEnded(holder))
+        return QStringLiteral("a program started by process %1, which has ended").arg(holder);
+    return QStringLiteral("process %1").arg(holder);
 }
 
 RunLock::RunLock(const QString &lockPath)

@@ -49,6 +49,12 @@ private:
     qint64 m_holder = 0;
 };
 
-// "process N" for a holder, as messages name it; "another process" where the lock file did
-// not tell.
+// Whether the process named in a lock file is gone. A program it started with the lock's
+// descriptor (the updater) then holds the lock on, and the messages say so rather than
+// send the user after a process that is not there.
+bool runLockHolderHasEnded(qint64 holder);
+
+// "process N" for a holder, as messages name it; "a program started by process N, which has
+// ended" where N is gone but what it started holds on; "another process" where the lock file
+// did not tell.
 QString runLockHolderText(qint64 holder);

@@ -482,9 +482,9 @@ TEST_F(SideBySideUpdateTest, UpdaterThatOutlivesItsRunHoldsTheLocks)
                                          QStringLiteral("127.0.0.22"), ws);
         EXPECT_EQ(statusOf(second), 1);
         EXPECT_EQ(errorsOf(ws, second),
-                  QStringLiteral("Another update is running in this workspace (process %1). Give "
-                                 "each device its own --workspace to update devices side by "
-                                 "side.\n")
+                  QStringLiteral("Another update is running in this workspace (a program started "
+                                 "by process %1, which has ended). Give each device its own "
+                                 "--workspace to update devices side by side.\n")
                       .arg(first));
         EXPECT_EQ(readAll(ws + QStringLiteral("/Ethernet_Update.xml")), job);
 
@@ -492,7 +492,8 @@ TEST_F(SideBySideUpdateTest, UpdaterThatOutlivesItsRunHoldsTheLocks)
         BankFolderLock compile(bin);
         QString error;
         EXPECT_FALSE(compile.lock(0ms, &error));
-        EXPECT_EQ(error, QStringLiteral("Another compile or update is writing %1 (process %2).")
+        EXPECT_EQ(error, QStringLiteral("Another compile or update is writing %1 (a program "
+                                        "started by process %2, which has ended).")
                              .arg(bin)
                              .arg(first));
         EXPECT_EQ(filesBelow(bin), bankFiles);

@@ -104,6 +104,9 @@ TEST_F(HeldLockTest, OneHolderAtATimeNamedByItsProcess)
     // A signal ends the holder: its lock is free, and its file gone with it.
     const int status = child.end(SIGTERM);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    // Whatever holds a lock in its name now, it is not that process.
+    EXPECT_EQ(runLockHolderText(child.pid),
+              QStringLiteral("a program started by process %1, which has ended").arg(child.pid));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(lock.lock(0ms, &error), RunLock::Result::Locked) << error.toStdString();
     EXPECT_EQ(readAll(path), lockContent(::getpid()));
