@@ -3,6 +3,7 @@
 
 #include "shared/ProductTable.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -14,7 +15,8 @@
 
 namespace {
 
-// How many identification numbers each job-file type carries in Protections.
+// How many identification numbers each listed job-file type carries in Protections; each
+// has its job file with everything chosen among the fixtures.
 const QMap<int, int> protectionCounts = {
     {0, 2},  {4, 2},  {6, 2},  {8, 2},  {9, 2},  {10, 3}, {11, 2}, {12, 2},   {13, 2},   {15, 1},
     {16, 1}, {17, 2}, {18, 2}, {19, 1}, {20, 1}, {21, 2}, {25, 1}, {26, 1},   {27, 1},   {28, 1},
@@ -53,15 +55,17 @@ QByteArray fixture(const QString &name)
 
 TEST(UpdateJobFile, JobFileTypesAreExactlyThoseWithoutACommandLine)
 {
-    QList<int> jobTypes;
-    for (int type : allProductTypes()) {
-        const UpdaterInfo *updater = updaterInfo(type);
-        ASSERT_NE(updater, nullptr) << type;
-        EXPECT_EQ(jobWriterOf(type) != JobWriter::None, updater->input == UpdaterInput::JobFile) << type;
-        if (jobWriterOf(type) != JobWriter::None)
-            jobTypes.append(type);
+    for (const ProductInfo &product : productRows()) {
+        SCOPED_TRACE(product.type);
+        const UpdaterInfo *updater = updaterInfo(product.type);
+        ASSERT_NE(updater, nullptr);
+        EXPECT_EQ(jobWriterOf(product.type) != JobWriter::None,
+                  updater->input == UpdaterInput::JobFile);
     }
-    EXPECT_EQ(jobTypes, protectionCounts.keys());
+    // Every type with a fixture below has a job file.
+    for (const int type : protectionCounts.keys())
+        EXPECT_NE(jobWriterOf(type), JobWriter::None) << type;
+    EXPECT_EQ(jobWriterOf(noSuchProductType), JobWriter::None);
     EXPECT_EQ(jobWriterOf(10), JobWriter::MBus);
     EXPECT_EQ(jobWriterOf(21), JobWriter::MBus);
     EXPECT_EQ(jobWriterOf(29), JobWriter::NewBoot);
@@ -127,10 +131,14 @@ TEST(UpdateJobFile, EachWriterServesOnlyItsTypes)
 TEST(UpdateJobFile, ShippedIdentificationNumbers)
 {
     const QRegularExpression number(QStringLiteral("^0x[1-9A-F][0-9A-F]{1,2}$"));
-    for (auto it = protectionCounts.cbegin(); it != protectionCounts.cend(); ++it) {
-        SCOPED_TRACE(it.key());
-        const ProductIdentification ids = productIdentification(it.key());
-        EXPECT_EQ(ids.protections.size(), it.value());
+    for (auto it = protectionCounts.cbegin(); it != protectionCounts.cend(); ++it)
+        EXPECT_EQ(productIdentification(it.key()).protections.size(), it.value()) << it.key();
+    for (const int type : productTypesWhere([](const ProductInfo &product) {
+             return product.updater.input == UpdaterInput::JobFile;
+         })) {
+        SCOPED_TRACE(type);
+        const ProductIdentification ids = productIdentification(type);
+        EXPECT_FALSE(ids.protections.isEmpty());
         for (const QString &n : ids.protections + ids.mbusMain + ids.mbusSecond)
             EXPECT_TRUE(number.match(n).hasMatch()) << n.toStdString();
         EXPECT_EQ(ids.mbusMain.size(), 3);

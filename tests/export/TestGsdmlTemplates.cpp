@@ -201,16 +201,16 @@ const QSet<int> modelLines = {17,  22,  26,  31,  34,  54,  67,  124, 125,
                               138, 139, 140, 143, 144, 145, 146, 147, 148};
 
 // Lines a layout changes beyond those, with their text in that layout (indent included).
-QHash<int, QString> layoutLines(int type)
+QHash<int, QString> layoutLines(GsdmlTemplate layout)
 {
     const QString dataItems = tabs(3) + spaces(2) + tabs(2) + spaces(5);
-    switch (type) {
-    case 3:
+    switch (layout) {
+    case GsdmlTemplate::PbusS:
         return {{39, tabs(5) + R"(<IOConfigData MaxInputLength="250" MaxOutputLength="250"/>)"}};
-    case 1:
-    case 13:
+    case GsdmlTemplate::DnetM:
+    case GsdmlTemplate::Eip:
         return {{113, tabs(2) + "<CategoryList>"}};
-    case 31:
+    case GsdmlTemplate::Eth:
         return {
             {158,
              spaces(20) +
@@ -220,7 +220,8 @@ QHash<int, QString> layoutLines(int type)
             {160,
              spaces(20) +
                  R"(<Text Value="Output substitute value" TextId="IDT_ASSIGN_do_set_substitude_values"/>)"}};
-    case 10:
+    case GsdmlTemplate::Mbus:
+        // The lengths in each other's place.
         return {
             {76,
              spaces(3) + dataItems +
@@ -238,14 +239,17 @@ TEST_F(GsdmlTemplatesTest, OtherLayoutsDifferOnlyWhereTheirModelDoes)
     const GsdmlValues v = values(1100, 1200, "st");
     const QStringList base = gsdmlLines(7, v);
     for (int type : gsdmlProductTypes()) {
-        if (type == 4 || type == 25 || type == 5 || type == 26)
+        const GsdmlTemplate layout = gsdmlProduct(type)->layout;
+        if (layout == GsdmlTemplate::ModbusMaster || layout == GsdmlTemplate::ModbusSlave)
             continue; // the Modbus layouts move lines: their own test
         SCOPED_TRACE(type);
         // The Modbus TCP master's lengths stay within one module here.
-        const QStringList lines = gsdmlLines(type, type == 11 ? values(1000, 1000, "st") : v);
-        const QStringList reference = type == 11 ? gsdmlLines(7, values(1000, 1000, "st")) : base;
+        const bool tcpMaster = layout == GsdmlTemplate::ModbusTcpMaster;
+        const GsdmlValues oneModule = values(1000, 1000, "st");
+        const QStringList lines = gsdmlLines(type, tcpMaster ? oneModule : v);
+        const QStringList reference = tcpMaster ? gsdmlLines(7, oneModule) : base;
         ASSERT_EQ(lines.size(), 167);
-        const QHash<int, QString> changed = layoutLines(type);
+        const QHash<int, QString> changed = layoutLines(layout);
         for (int n = 1; n <= 167; ++n) {
             if (modelLines.contains(n))
                 continue;

@@ -281,10 +281,12 @@ TEST_F(ProfinetXmlTest, StationNameOfAnEarlierExportDoesNotLinger)
     EXPECT_EQ(values.GSDML_Station_Name, "SERIAL");
 }
 
+// Every gateway's document reads "ParGen.xml", for its byte counts or its station name.
 TEST_F(ProfinetXmlTest, BrokenParGenStopsTheExport)
 {
     ASSERT_TRUE(writeAll(m_dir.filePath("ParGen.xml"), "<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
-    for (int type : {0, 7, 10, 22}) {
+    for (const int type : productTypesWhere(
+             [](const ProductInfo &product) { return product.offers(DescriptionFile::Gsdml); })) {
         SCOPED_TRACE(type);
         useType(type);
         read(false);

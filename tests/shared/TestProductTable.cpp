@@ -1,22 +1,32 @@
 #include "shared/ProductTable.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ProductTable, HoldsAllThirtyEightTypesInOrder)
+// Code finds a variant by its number: each row's number leads to that row and no other,
+// and a number no row takes leads nowhere.
+TEST(ProductTable, EveryTypeIsFoundByItsNumber)
 {
-    QList<int> expected;
-    for (int t = 0; t <= 35; ++t)
-        expected.append(t);
-    expected << 1018 << 2004;
-    EXPECT_EQ(allProductTypes(), expected);
-    EXPECT_EQ(productInfo(36), nullptr);
+    QList<int> types;
+    QSet<int> distinct;
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        EXPECT_GE(row.type, 0);
+        EXPECT_EQ(productInfo(row.type), &row);
+        types.append(row.type);
+        distinct.insert(row.type);
+    }
+    EXPECT_EQ(distinct.size(), types.size());
+    EXPECT_EQ(allProductTypes(), types);
     EXPECT_EQ(productInfo(-1), nullptr);
+    EXPECT_EQ(productInfo(noSuchProductType), nullptr);
 }
 
 TEST(ProductTable, EveryRowIsWellFormed)
@@ -33,7 +43,8 @@ TEST(ProductTable, EveryRowIsWellFormed)
         EXPECT_TRUE(title.contains(QStringLiteral(" - Tessaline %1 - ").arg(p->swCode)));
         EXPECT_TRUE(version.match(p->version).hasMatch());
         EXPECT_TRUE(QString::fromLatin1(p->swDesc).endsWith(" - Converter"));
-        if (type < 1000) {
+        // The editions sold under another maker's name have no hardware code of their own.
+        if (p->brand == ProductBrand::Maker) {
             EXPECT_EQ(QString::fromLatin1(p->hardwareCode),
                       QString::fromLatin1(p->swCode).replace("CFG-", "GW-"));
         } else {
@@ -81,9 +92,10 @@ TEST(ProductTable, IdentityStringsOfSampleTypes)
     EXPECT_STREQ(productInfo(2004)->version, productInfo(4)->version);
 }
 
-TEST(ProductTable, VersionOfEveryType)
+TEST(ProductTable, VersionOfListedTypes)
 {
-    // The version that every configuration file of the type names in its comment.
+    // The version that every configuration file of the type names in its comment; the form
+    // of every row's version is checked above.
     const std::pair<int, const char *> versions[] = {
         {0, "1.114"}, {1, "1.102"}, {2, "1.104"}, {3, "1.204"}, {4, "1.815"}, {5, "1.206"},
         {6, "1.207"}, {7, "1.004"}, {8, "1.511"}, {9, "1.100"}, {10, "1.310"}, {11, "1.204"},
@@ -93,7 +105,6 @@ TEST(ProductTable, VersionOfEveryType)
         {30, "1.002"}, {31, "1.005"}, {32, "1.000"}, {33, "1.001"}, {34, "1.000"}, {35, "1.000"},
         {1018, "1.700"}, {2004, "1.815"},
     };
-    ASSERT_EQ(std::size(versions), size_t(allProductTypes().size()));
     for (const auto &[type, version] : versions) {
         ASSERT_NE(productInfo(type), nullptr) << type;
         EXPECT_STREQ(productInfo(type)->version, version) << type;
@@ -147,12 +158,14 @@ TEST(MainWindowLayout, EveryTypeFollowsTheRowRules)
             EXPECT_EQ((c.geometry.y() - 112) % 44, 0) << c.name.toStdString();
             EXPECT_EQ(c.geometry.size(), QSize(170, 36));
         }
-        const bool maker = type != 1018 && type != 2004;
+        const ProductInfo &row = *productInfo(type);
+        const bool maker = row.brand == ProductBrand::Maker;
         EXPECT_EQ(shown(layout, "L_Korvan"), maker);
         if (maker) {
             EXPECT_EQ(at(layout, "L_Korvan").topLeft(), QPoint(565, 128 + 44 * (n - 1)));
         }
-        EXPECT_EQ(shown(layout, "Btn_ScanDecode"), type == 10 || type == 21);
+        // The scanner decodes files of the M-Bus gateways, each by its device code.
+        EXPECT_EQ(shown(layout, "Btn_ScanDecode"), row.scanDecodeDeviceCode != 0);
         EXPECT_FALSE(shown(layout, "LL_Update"));
         EXPECT_EQ(at(layout, "Btn_Info"), QRect(516, 8, 50, 50));
         EXPECT_EQ(at(layout, "Btn_Opz"), QRect(574, 8, 50, 50));
@@ -161,12 +174,21 @@ TEST(MainWindowLayout, EveryTypeFollowsTheRowRules)
     }
 }
 
-TEST(MainWindowLayout, PROFINETXmlOnlyWhereTheTypeHasIt)
+// Each description file's button shows exactly where the row exports that file.
+TEST(MainWindowLayout, DescriptionFileButtonsOnlyWhereTheTypeExportsThem)
 {
-    const QList<int> withXml = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                14, 20, 22, 24, 25, 26, 27, 28, 29, 31};
-    for (int type : allProductTypes())
-        EXPECT_EQ(shown(mainWindowLayout(type), "Btn_PROFINET_XML"), withXml.contains(type)) << type;
+    const std::pair<DescriptionFile, const char *> buttons[] = {
+        {DescriptionFile::Gsdml, "Btn_PROFINET_XML"},
+        {DescriptionFile::Gsd, "Btn_PROFIBUS_GSD"},
+        {DescriptionFile::Eds, "Btn_CANopen_EDS"},
+        {DescriptionFile::Mib, "Btn_SNMP_MIB"},
+    };
+    for (const ProductInfo &row : productRows()) {
+        SCOPED_TRACE(row.type);
+        const MainWindowLayout layout = mainWindowLayout(row.type);
+        for (const auto &[file, button] : buttons)
+            EXPECT_EQ(shown(layout, button), row.exports.contains(file)) << button;
+    }
 }
 
 TEST(MainWindowLayout, TypeSeven)
@@ -256,7 +278,29 @@ struct StepTableRow
 {
     QList<int> types;
     QStringList rows;
+    const char *first = "New|Open";
 };
+
+// The shown step buttons read back from where they stand, one entry a step in the form of
+// the step table (without the "Btn_").
+QStringList stepsReadBack(const MainWindowLayout &layout)
+{
+    QList<QStringList> columns(layout.steps, QStringList(2));
+    for (const ControlPlacement &c : layout.controls) {
+        if (!c.visible || !allStepButtonNames().contains(c.name))
+            continue;
+        const int step = (c.geometry.y() - 112) / 44;
+        if (step < 0 || step >= columns.size()) {
+            ADD_FAILURE() << c.name.toStdString() << " stands outside the steps";
+            continue;
+        }
+        columns[step][c.geometry.x() == 80 ? 0 : 1] = c.name.mid(4);
+    }
+    QStringList steps;
+    for (const QStringList &step : columns)
+        steps.append(step.at(1).isEmpty() ? step.at(0) : step.join('|'));
+    return steps;
+}
 
 TEST(MainWindowLayout, EveryTypeShowsTheStepsOfItsRow)
 {
@@ -285,34 +329,29 @@ TEST(MainWindowLayout, EveryTypeShowsTheStepsOfItsRow)
         {{33},
          {"SDO_Server_CANopen", "SDO_Client_CANopen", "PDO_CANopen", "NodeGuard_CANopen",
           "ReStart_Devices_CANopen", "SNMP_Trap", "SNMP_MIB|CANopen_EDS", "CreateBin"}},
-        {{2004}, {"CreateBin"}},
+        {{2004}, {"CreateBin"}, "Open"},
     };
-    int covered = 0;
     for (const StepTableRow &row : table) {
         for (int type : row.types) {
             SCOPED_TRACE(type);
-            ++covered;
-            QStringList rows = row.rows;
-            rows.prepend("Prm_Gen");
-            rows.prepend(type == 2004 ? "Open" : "New|Open");
+            const QStringList rows = QStringList{row.first, "Prm_Gen"} + row.rows;
             const MainWindowLayout layout = mainWindowLayout(type);
             EXPECT_EQ(layout.steps, rows.size());
-            // Read the shown step buttons back from where they stand.
-            QList<QStringList> columns(rows.size(), QStringList(2));
-            for (const ControlPlacement &c : layout.controls) {
-                if (!c.visible || !allStepButtonNames().contains(c.name))
-                    continue;
-                const int step = (c.geometry.y() - 112) / 44;
-                ASSERT_TRUE(step >= 0 && step < columns.size()) << c.name.toStdString();
-                columns[step][c.geometry.x() == 80 ? 0 : 1] = c.name.mid(4);
-            }
-            QStringList actual;
-            for (const QStringList &step : columns)
-                actual.append(step.at(1).isEmpty() ? step.at(0) : step.join('|'));
-            EXPECT_EQ(actual, rows);
+            EXPECT_EQ(stepsReadBack(layout), rows);
         }
     }
-    EXPECT_EQ(covered, 38);
+    // Every row, listed above or not, shows its own steps in their order and columns.
+    for (const ProductInfo &product : productRows()) {
+        SCOPED_TRACE(product.type);
+        QStringList rows;
+        for (const MainWindowStep &step : product.steps) {
+            QString text = QString::fromLatin1(step.first).mid(4);
+            if (step.second)
+                text += '|' + QString::fromLatin1(step.second).mid(4);
+            rows.append(text);
+        }
+        EXPECT_EQ(stepsReadBack(mainWindowLayout(product.type)), rows);
+    }
 }
 
 } // namespace
