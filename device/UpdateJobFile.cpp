@@ -419,6 +419,16 @@ ProductIdentification productIdentification(int productType)
     return ids;
 }
 
+QStringList firmwareImages(int productType)
+{
+    QStringList images;
+    if (const JobRow *row = jobRow(productType)) {
+        for (const FirmwareImage &image : row->firmware)
+            images.append(QString::fromLatin1(image.image));
+    }
+    return images;
+}
+
 JobWriter jobWriterOf(int productType)
 {
     const JobRow *row = jobRow(productType);

@@ -25,6 +25,12 @@ struct ProductIdentification
 // The numbers of a product type as this configurator ships them.
 ProductIdentification productIdentification(int productType);
 
+// The firmware images the job file has the updater load for a product type, one a controller
+// (the fixed-map image that some agents load in place of the first is the same model's). The
+// updater lets an image onto a device by its identification number alone, so
+// two types that share a number must load the same images.
+QStringList firmwareImages(int productType);
+
 struct JobFileInput
 {
     int productType = 0;

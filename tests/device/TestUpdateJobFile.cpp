@@ -149,6 +149,28 @@ TEST(UpdateJobFile, ShippedIdentificationNumbers)
     EXPECT_EQ(productIdentification(2004).protections, productIdentification(4).protections);
 }
 
+// The updater lets an image onto a controller that carries the number the job file names:
+// two gateways that share a number are one model and load the same firmware, or one could
+// be given the other's.
+TEST(UpdateJobFile, GatewaysThatShareAnIdentificationShareTheirFirmware)
+{
+    const QList<int> types = productTypesWhere(
+        [](const ProductInfo &product) { return jobWriterOf(product.type) != JobWriter::None; });
+    for (const int a : types) {
+        for (const int b : types) {
+            if (a >= b)
+                continue;
+            const QStringList numbersOfA = productIdentification(a).protections;
+            for (const QString &number : productIdentification(b).protections) {
+                if (!numbersOfA.contains(number))
+                    continue;
+                EXPECT_EQ(firmwareImages(a), firmwareImages(b))
+                    << a << " and " << b << " both carry " << number.toStdString();
+            }
+        }
+    }
+}
+
 struct MapTypeCase
 {
     const char *name;
