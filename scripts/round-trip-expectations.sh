@@ -3,8 +3,11 @@
 # program as it was at a commit, by default the last one before the XML readers were
 # rewritten: the test of this checkout is built against that commit's code in a
 # temporary folder and run over this checkout's fixtures. Run it after adding a
-# fixture or an editor to the round trip, then keep the expectations of what the program
-# changed on purpose since that commit, which it writes back as they were:
+# fixture or an editor to the round trip (a new row of the product table needs none: the
+# expectations name the editors that read each fixture, the test takes their product types
+# from the tables, and the cases of a new type that have no expectation are run unchecked),
+# then keep the expectations of what the program changed on purpose since that commit,
+# which it writes back as they were:
 #   tests/program/data/round_trip/snmp_trap/*snmp_trap_missing_attributes*
 #   (a row without Enable loads unticked, as the compile leaves it out)
 #

@@ -244,6 +244,9 @@ TEST_F(CompileCanTest, SnmpTypesTakeTheirFixedImageTheAgentGroupAndTheSnmpObject
         copyFixture("can_frames");
         copyFixture("snmp_objects");
         addParGenElements(agentParGenElements);
+        // The CAN fixture made this type's own.
+        keepOnlyParGenElementsOfProductType();
+        addMissingParGenElementsOfProductType();
         QByteArray general = initialGeneralBlock();
         putU32(general, 0, 250000);
         putOctets(general, 40, 10, 1, 2, 3);

@@ -503,6 +503,8 @@ TEST_F(CompilePgnTest, J1939TypesSixAndFourteen)
         SCOPED_TRACE(type);
         openProject(type);
         copyFixture("j1939_rows");
+        // Without the agent's elements, which the fixture holds for the J1939 / SNMP gateway.
+        keepOnlyParGenElementsOfProductType();
         const auto files = compile();
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), j1939GeneralBlock().toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '),

@@ -332,6 +332,9 @@ TEST_F(CompileModbusTest, EditionsCompileAsTheirBaseTypes)
                 copyFixture("snmp_objects");
                 addParGenElements("<SNMP_MapType>1</SNMP_MapType>" + agentParGenElements);
             }
+            // The Modbus master fixture made the compiled type's own.
+            keepOnlyParGenElementsOfProductType();
+            addMissingParGenElementsOfProductType();
             files[i] = compile();
         }
         EXPECT_EQ(files[0].keys(), QStringList({"bank.bin", "bank1.bin", "bank2.bin"}));
@@ -434,6 +437,8 @@ TEST_F(CompileModbusTest, SnmpVariantsPlaceTheirPollsBehindTheSnmpMaps)
     QByteArray parGen = readAll(projectFile("ParGen.xml"));
     parGen.replace("</Par_Gen>", "<SNMP_MapType>0</SNMP_MapType></Par_Gen>");
     writeProjectFile("ParGen.xml", parGen);
+    // The Modbus master fixture made this type's own, with the fixed map.
+    keepOnlyParGenElementsOfProductType();
     addMissingParGenElementsOfProductType();
     QByteArray table = readAll(projectFile("ModbusM_SetAccess.xml"));
     table.replace("Mnemonic=\"Temperatures\"",

@@ -633,7 +633,10 @@ QString fixtureDir(const Fixture &fixture)
     return QFileInfo(fixture.path).path();
 }
 
-QList<Case> casesOf(const Editor &editor)
+// expectedTypes: by fixture, the product types its expectations hold a case of. They run
+// too wherever the editor still opens for them: which types a "ParGen.xml" is nearest to
+// changes when a row is added, and a case the expectations hold must not be lost by it.
+QList<Case> casesOf(const Editor &editor, const QHash<QString, QStringList> &expectedTypes = {})
 {
     const QStringList types = editorTypes(editor);
     QList<Case> cases;
@@ -658,8 +661,10 @@ QList<Case> casesOf(const Editor &editor)
                     inputs.append(other.fileName + QLatin1Char('=') + beside->path);
                 }
             }
+            const QStringList expected = expectedTypes.value(fixture.name);
             for (const QString &type : types) {
-                if (slot.root != parGenRoot || fixture.parGenTypes.contains(type))
+                if (slot.root != parGenRoot || fixture.parGenTypes.contains(type) ||
+                    expected.contains(type))
                     c.types.append(type);
             }
             // A configuration reached from two of its files is one case.
@@ -805,21 +810,37 @@ bool writeText(const QString &path, const QString &header, const QStringList &li
     return writeAll(path, (QStringList{header} + lines).join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-// The editors that read each fixture, as one of their cases or beside one, with the
-// product types of each.
-QStringList fixtureTable()
+QString casesFile(const Editor &editor)
+{
+    return goldenDir() + QLatin1Char('/') + editor.name + QStringLiteral("/cases.tsv");
+}
+
+// By fixture, the product types of the editor's expected cases.
+QHash<QString, QStringList> expectedTypesOf(const Editor &editor)
+{
+    QHash<QString, QStringList> types;
+    for (const QString &text : textLines(casesFile(editor))) {
+        if (const std::optional<CaseLine> line = parseLine(text))
+            types[line->fixture].append(line->type);
+    }
+    return types;
+}
+
+// The editors that read each fixture, as one of their cases or beside one. Which product
+// types run each case is the product table's to say, so that a new row changes no line.
+QStringList fixtureTable(bool withExpectedTypes)
 {
     QHash<QString, QStringList> readers;
     for (const Editor &editor : editors()) {
-        for (const Case &c : casesOf(editor)) {
-            const QString reader =
-                QStringLiteral("%1 (%2)").arg(editor.name, c.types.join(QLatin1Char(' ')));
+        const QHash<QString, QStringList> expectedTypes =
+            withExpectedTypes ? expectedTypesOf(editor) : QHash<QString, QStringList>();
+        for (const Case &c : casesOf(editor, expectedTypes)) {
             QList<const Fixture *> read{c.fixture};
             for (const auto &[fileName, fixture] : c.beside)
                 read.append(fixture);
             for (const Fixture *fixture : read) {
-                if (!readers.value(fixture->name).contains(reader))
-                    readers[fixture->name].append(reader);
+                if (!readers.value(fixture->name).contains(editor.name))
+                    readers[fixture->name].append(editor.name);
             }
         }
     }
@@ -839,7 +860,7 @@ QStringList fixtureTable()
     return lines;
 }
 
-const QString fixturesHeader = QStringLiteral("# fixture\troot\tread by (product types)");
+const QString fixturesHeader = QStringLiteral("# fixture\troot\tread by");
 
 class RoundTrip : public GlobalsTest
 {
@@ -851,7 +872,7 @@ protected:
 
 TEST_F(RoundTrip, everyFixtureGoesToTheEditorsOfItsForm)
 {
-    const QStringList lines = fixtureTable();
+    const QStringList lines = fixtureTable(writeDir().isEmpty());
     if (!writeDir().isEmpty()) {
         QDir().mkpath(writeDir());
         ASSERT_TRUE(writeText(writeDir() + QStringLiteral("/fixtures.tsv"), fixturesHeader, lines));
@@ -890,7 +911,9 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
     const Editor &editor = editors().at(GetParam());
     QList<CaseLine> lines;
     QList<Capture> runs;
-    for (const Case &c : casesOf(editor)) {
+    const QHash<QString, QStringList> expectedTypes =
+        writeDir().isEmpty() ? expectedTypesOf(editor) : QHash<QString, QStringList>();
+    for (const Case &c : casesOf(editor, expectedTypes)) {
         for (const QString &type : c.types) {
             Capture run = runCase(editor, c, type);
             lines.append({c.fixture->name, type, inputsText(c), run.load, run.save, {}});
@@ -932,7 +955,7 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
 
     const QString folder = goldenDir() + QLatin1Char('/') + editor.name;
     QHash<QString, CaseLine> expected;
-    for (const QString &text : textLines(folder + QStringLiteral("/cases.tsv"))) {
+    for (const QString &text : textLines(casesFile(editor))) {
         const std::optional<CaseLine> line = parseLine(text);
         ASSERT_TRUE(line) << text.toStdString();
         expected.insert(line->fixture + QLatin1Char('\t') + line->type, *line);
@@ -946,7 +969,8 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
                          .toStdString());
         seen.insert(key);
         const auto found = expected.constFind(key);
-        // A fixture added since has none (scripts/round-trip-expectations.sh writes them).
+        // A fixture or a product type added since has none
+        // (scripts/round-trip-expectations.sh writes them).
         if (found == expected.constEnd())
             continue;
         EXPECT_EQ(line.inputs, found->inputs);

@@ -510,16 +510,28 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
     for (const Mode &mode : modes) {
         for (const ProductInfo &row : productRows()) {
             SCOPED_TRACE(testing::Message() << mode.name << " " << row.type);
+            // Each row gets a configuration of its own: a file written for the row before
+            // would decide the state of this one's SNMP buttons.
+            ASSERT_TRUE(QDir(m_dir.filePath("PROJECTS/Plant")).removeRecursively());
             if (mode.wired)
                 startWithFakes(row);
             else
                 start(row);
             ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
-            if (snmpButtonsSource(row.type) == SnmpButtonsSource::Map) {
+            switch (snmpButtonsSource(row)) {
+            case SnmpButtonsSource::Map:
                 // Its SNMP buttons work only with the variable map.
                 ASSERT_TRUE(writeAll(configuration().File_ParGen,
                                      "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"));
                 main()->Select_Map_SNMP();
+                break;
+            case SnmpButtonsSource::MapType:
+                // A new configuration, without "ParGen.xml", has the dynamic map.
+                EXPECT_FALSE(QFileInfo::exists(configuration().File_ParGen));
+                EXPECT_TRUE(main()->Btn_SNMP_Trap->isEnabled());
+                break;
+            case SnmpButtonsSource::None:
+                break;
             }
             // Scan & Decode would ask before scanning over this; with nothing to run it
             // asks nothing.
