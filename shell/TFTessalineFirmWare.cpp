@@ -451,6 +451,10 @@ void TFTessalineFirmWare::openConfigurationNamed(const QString &name)
     m_state.configuration = m_state.context.configurationNamed(name);
     m_state.context.settings.lastConfiguration = name;
     showConfigurationLabels();
+    // The SNMP buttons follow the map of the configuration now open, as they do after Set
+    // Communication; before the first showing, FormShow decides them.
+    if (m_shownOnce)
+        runGuarded(this, [this] { checkSnmpButtons(); });
 }
 
 bool TFTessalineFirmWare::Save_Setting()

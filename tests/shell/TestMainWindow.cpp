@@ -447,6 +447,62 @@ TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
     }
 }
 
+// Opening another configuration sets the SNMP buttons by its map, for either kind of
+// agent; one whose ParGen.xml cannot be read is opened, says why, and leaves them as they
+// were.
+TEST_F(MainWindowTest, SnmpButtonsFollowTheConfigurationOpened)
+{
+    struct Kind
+    {
+        SnmpButtonsSource source;
+        const char *fixed;
+        const char *dynamic;
+    };
+    const Kind kinds[] = {
+        {SnmpButtonsSource::MapType, "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+         "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>"},
+        {SnmpButtonsSource::Map, "<Par_Gen><SNMP_MAP>FIXED</SNMP_MAP></Par_Gen>",
+         "<Par_Gen><SNMP_MAP>VARIABLE</SNMP_MAP></Par_Gen>"},
+    };
+    for (const Kind &kind : kinds) {
+        const QList<int> types = productTypesWhere([&kind](const ProductInfo &row) {
+            return snmpButtonsSource(row) == kind.source &&
+                   row.snmpAgent->map != SnmpMapChoice::DynamicOnly;
+        });
+        ASSERT_FALSE(types.isEmpty());
+        SCOPED_TRACE(types.first());
+        const auto configurationWith = [this](const char *name, const char *parGen) {
+            ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("PROJECTS/") + name)));
+            ASSERT_TRUE(writeAll(m_dir.filePath(QStringLiteral("PROJECTS/%1/ParGen.xml").arg(name)),
+                                 parGen));
+        };
+        configurationWith("Fixed", kind.fixed);
+        configurationWith("Dynamic", kind.dynamic);
+        configurationWith("Broken", "<Par_Gen><SNMP_MapType>1");
+        ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),
+                             "<Conf_Settings><lastproj><projectname>Fixed<"
+                             "/projectname></lastproj></Conf_Settings>"));
+        start(types.first());
+        EXPECT_FALSE(main()->Btn_SNMP_Trap->isEnabled());
+
+        openConfigurationNamed("Dynamic");
+        EXPECT_TRUE(main()->Btn_SNMP_Trap->isEnabled());
+        EXPECT_TRUE(main()->Btn_SNMP_MIB->isEnabled());
+        openConfigurationNamed("Fixed");
+        EXPECT_FALSE(main()->Btn_SNMP_Trap->isEnabled());
+        EXPECT_FALSE(main()->Btn_SNMP_MIB->isEnabled());
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+
+        openConfigurationNamed("Dynamic");
+        openConfigurationNamed("Broken");
+        EXPECT_EQ(configuration().Project_Name, "Broken");
+        const QStringList shown = MessageBoxes::takeShownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains("ParGen.xml"));
+        EXPECT_TRUE(main()->Btn_SNMP_Trap->isEnabled());
+    }
+}
+
 TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
 {
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant")));
