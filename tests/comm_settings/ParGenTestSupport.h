@@ -3,6 +3,11 @@
 #include "comm_settings/ParGenFile.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
 
 // Sets every value that the file reads back to something other than its default, so that a
 // round trip shows each element carried through.
@@ -54,9 +59,31 @@ inline ParGenValues scrambledValues(int type)
 inline ParGenForm likeFourWithAnSnmpAgent()
 {
     ParGenForm form = *parGenForm(4);
-    form.type = 36;
+    form.type = noSuchProductType;
     form.groups << ParGenGroup::SnmpMapType{.withoutFile = 1, .top = 415}
                 << ParGenGroup::SnmpAgent{};
     form.rules << ParGenRule::SnmpAgentAddress << ParGenRule::SnmpAgentPrivacy;
     return form;
+}
+
+// Tables of expectations name sample product types, several that behave alike in one case.
+// The case that names the type; nullptr where the table leaves the type out.
+template <typename Cases>
+auto caseNaming(const Cases &cases, int type) -> decltype(&*std::begin(cases))
+{
+    for (const auto &c : cases) {
+        if (c.types.contains(type))
+            return &c;
+    }
+    return nullptr;
+}
+
+// Each type a table names is a row of the product table: a row taken out of the product
+// table fails here rather than leaving its expectations unchecked.
+template <typename Cases> void expectCasesNameRows(const Cases &cases)
+{
+    for (const auto &c : cases) {
+        for (const int type : c.types)
+            EXPECT_NE(productInfo(type), nullptr) << "a case for no product type " << type;
+    }
 }

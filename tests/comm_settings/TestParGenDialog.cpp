@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 inline void PrintTo(const QRect &r, std::ostream *os)
@@ -207,35 +208,58 @@ const LayoutCase layoutCases[] = {
     {{31}, 346, ParGenBox::Ethernet, 258},
 };
 
+// Every row's dialog stacks its shown boxes under the upper box, each 6 below the one
+// before, with OK and Cancel 13 below the last; the sample types show exactly the boxes and
+// heights of their case.
 TEST_F(ParGenDialog, LayoutOfEveryProductType)
 {
-    QList<int> covered;
-    for (const LayoutCase &c : layoutCases) {
-        for (int t : c.types) {
-            SCOPED_TRACE(trace(t).toStdString());
-            open(t);
-            covered << t;
-            EXPECT_EQ(inForm(child<QGroupBox>("GB_PROFINET")), QRect(8, 70, 296, c.upperHeight));
-            int bottom = 70 + c.upperHeight;
-            for (int i = 0; i < parGenBoxCount; ++i) {
-                const auto box = ParGenBox(i);
-                QWidget *w = m_dialog->findChild<QWidget *>(groupBoxName(box));
-                ASSERT_NE(w, nullptr);
-                EXPECT_EQ(!w->isHidden(), box == ParGenBox::PROFINET || box == c.box)
-                    << groupBoxName(box).toStdString();
-            }
-            if (c.box) {
-                QWidget *box = m_dialog->findChild<QWidget *>(groupBoxName(*c.box));
-                EXPECT_EQ(inForm(box), QRect(8, bottom + 6, 296, c.boxHeight));
-                bottom += 6 + c.boxHeight;
-            }
-            EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, bottom + 13, 112, 28));
-            EXPECT_EQ(m_dialog->Btn_Cancel->geometry(), QRect(192, bottom + 13, 112, 28));
-            EXPECT_EQ(m_dialog->size(), QSize(312, bottom + 54));
+    expectCasesNameRows(layoutCases);
+    for (const ProductInfo &row : productRows()) {
+        const int t = row.type;
+        SCOPED_TRACE(trace(t).toStdString());
+        ASSERT_NE(parGenForm(t), nullptr) << "no row in the form table";
+        open(t);
+        const QRect upper = inForm(child<QGroupBox>("GB_PROFINET"));
+        EXPECT_EQ(upper.topLeft(), QPoint(8, 70));
+        EXPECT_EQ(upper.width(), 296);
+        EXPECT_GT(upper.height(), 26);
+        int bottom = 70 + upper.height();
+        QList<ParGenBox> shown;
+        for (int i = 0; i < parGenBoxCount; ++i) {
+            const auto box = ParGenBox(i);
+            QWidget *w = m_dialog->findChild<QWidget *>(groupBoxName(box));
+            ASSERT_NE(w, nullptr);
+            if (box == ParGenBox::PROFINET)
+                EXPECT_FALSE(w->isHidden());
+            else if (!w->isHidden())
+                shown.append(box);
+        }
+        std::sort(shown.begin(), shown.end(), [this](ParGenBox a, ParGenBox b) {
+            return m_dialog->findChild<QWidget *>(groupBoxName(a))->y() <
+                   m_dialog->findChild<QWidget *>(groupBoxName(b))->y();
+        });
+        for (const ParGenBox box : shown) {
+            SCOPED_TRACE(groupBoxName(box).toStdString());
+            const QRect placed = inForm(m_dialog->findChild<QWidget *>(groupBoxName(box)));
+            EXPECT_EQ(placed.topLeft(), QPoint(8, bottom + 6));
+            EXPECT_EQ(placed.width(), 296);
+            EXPECT_GT(placed.height(), 26);
+            bottom = placed.bottom() + 1;
+        }
+        EXPECT_EQ(m_dialog->Btn_OK->geometry(), QRect(68, bottom + 13, 112, 28));
+        EXPECT_EQ(m_dialog->Btn_Cancel->geometry(), QRect(192, bottom + 13, 112, 28));
+        EXPECT_EQ(m_dialog->size(), QSize(312, bottom + 54));
+
+        const LayoutCase *c = caseNaming(layoutCases, t);
+        if (!c)
+            continue;
+        EXPECT_EQ(upper, QRect(8, 70, 296, c->upperHeight));
+        EXPECT_EQ(shown, c->box ? QList<ParGenBox>{*c->box} : QList<ParGenBox>());
+        if (c->box) {
+            QWidget *box = m_dialog->findChild<QWidget *>(groupBoxName(*c->box));
+            EXPECT_EQ(inForm(box), QRect(8, 70 + c->upperHeight + 6, 296, c->boxHeight));
         }
     }
-    for (int t : allProductTypes())
-        EXPECT_TRUE(covered.contains(t)) << "no layout case for product type " << t;
 }
 
 TEST_F(ParGenDialog, ProductType7CollapsesAndExpands)
@@ -404,15 +428,16 @@ TEST_F(ParGenDialog, SnmpRowsFollowTheLists)
     for (const SnmpRowsCase &c : snmpRowsCases) {
         SCOPED_TRACE(c.name);
         open(c.type);
-        if (c.type >= 16 && c.type <= 19)
+        const bool waitForDynamicMap =
+            parGenForm(c.type)->find<ParGenGroup::SnmpV3>()->withDynamicMapOnly;
+        if (waitForDynamicMap)
             list("CB_SNMP_PROFINET_Map_Type")->setCurrentIndex(c.mapType);
         list("CB_PROFI_SNMP_Version")->setCurrentIndex(c.version);
         list("CB_PROFI_SNMP_Secure_Lev")->setCurrentIndex(c.level);
         list("CB_PROFI_SNMP_Priv_Mode")->setCurrentIndex(c.privMode);
         EXPECT_EQ(child<QGroupBox>("GB_PROFINET")->height(), c.upperHeight);
-        EXPECT_EQ(
-            list("CB_PROFI_SNMP_Priv_Mode")->isHidden(),
-            !(c.version == 2 && c.level == 2 && (c.type < 16 || c.type > 19 || c.mapType == 1)));
+        EXPECT_EQ(list("CB_PROFI_SNMP_Priv_Mode")->isHidden(),
+                  !(c.version == 2 && c.level == 2 && (!waitForDynamicMap || c.mapType == 1)));
     }
     // The SNMP map row of 21 sits below the version rows.
     open(21);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,29 +209,116 @@ QList<GroupCase> groupCases()
     };
 }
 
+// The elements of the settings of a network start so; none for the networks whose
+// settings are the upper box's (PROFINET's and the SNMP agent's, whichever stands there).
+const char *elementPrefix(ProductFamily family)
+{
+    switch (family) {
+    case ProductFamily::Profinet:
+    case ProductFamily::SnmpAgent:
+        return nullptr;
+    case ProductFamily::Can:
+        return "CAN_";
+    case ProductFamily::DeviceNetMaster:
+        return "DNETM_";
+    case ProductFamily::DeviceNetSlave:
+        return "DNETS_";
+    case ProductFamily::ProfibusSlave:
+        return "PROFIBUS_SLAVE_";
+    case ProductFamily::ModbusMaster:
+        return "MODBUS_MASTER_";
+    case ProductFamily::ModbusSlave:
+        return "MODBUS_SLAVE_";
+    case ProductFamily::ModbusTcpMaster:
+        return "Modbus_TCP_Master_";
+    case ProductFamily::ModbusTcpSlave:
+        return "Modbus_TCP_Slave_";
+    case ProductFamily::J1939:
+        return "J1939_";
+    case ProductFamily::Nmea2000:
+        return "NMEA2000_";
+    case ProductFamily::Canopen:
+        return "CANopen_";
+    case ProductFamily::Serial:
+        return "SERIAL_";
+    case ProductFamily::MBus:
+        return "Meter_";
+    case ProductFamily::EtherNetIp:
+        return "EtherNetIP_";
+    case ProductFamily::Dmx:
+        return "DMX_";
+    case ProductFamily::Ethernet:
+        return "Ethernet_";
+    }
+    return nullptr;
+}
+
+bool writesElementStarting(const QStringList &names, const QString &prefix)
+{
+    return std::any_of(names.cbegin(), names.cend(), [&prefix](const QString &name) {
+        return name.startsWith(prefix, Qt::CaseInsensitive);
+    });
+}
+
+// Whether whole stands in list as one run, in order.
+template <typename T> bool holdsRun(const QList<T> &list, const QList<T> &whole)
+{
+    for (qsizetype at = 0; at + whole.size() <= list.size(); ++at) {
+        if (list.mid(at, whole.size()) == whole)
+            return true;
+    }
+    return false;
+}
+
+// Every row writes the upper box first, the SNMP version-3 group where the upper box is the
+// agent's, the settings of the networks it joins and none of another network's; the sample
+// types write exactly the groups of their case.
 TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
 {
-    QList<int> covered;
-    for (const GroupCase &c : groupCases()) {
-        for (int type : c.types) {
-            SCOPED_TRACE(trace(type).toStdString());
-            QString expected = QLatin1String(upperBox);
-            if (c.snmp) {
-                expected += QLatin1Char(' ');
-                if (type == 21)
-                    expected += QStringLiteral("SNMP_Contact SNMP_Location ");
-                expected += QLatin1String(snmpGroup);
-                if (type == 21)
-                    expected += QStringLiteral(" SNMP_MAP");
-            }
-            expected += QLatin1Char(' ') + c.protocol;
-            EXPECT_EQ(parGenElementNames(type).join(QLatin1Char(' ')), expected.simplified());
-            EXPECT_EQ(c.snmp, isSnmpType(type));
-            covered << type;
+    const QList<GroupCase> cases = groupCases();
+    expectCasesNameRows(cases);
+    const QStringList upper = QString::fromLatin1(upperBox).split(QLatin1Char(' '));
+    const QStringList snmp = QString::fromLatin1(snmpGroup).split(QLatin1Char(' '));
+    QList<ProductFamily> families;
+    for (const ProductInfo &row : productRows()) {
+        for (const ProductFamily family : row.sides) {
+            if (!families.contains(family))
+                families.append(family);
         }
     }
-    for (int type : allProductTypes())
-        EXPECT_TRUE(covered.contains(type)) << "no case for product type " << type;
+    for (const ProductInfo &row : productRows()) {
+        const int type = row.type;
+        SCOPED_TRACE(trace(type).toStdString());
+        ASSERT_NE(parGenForm(type), nullptr) << "no row in the form table";
+        const QStringList names = parGenElementNames(type);
+        EXPECT_EQ(names.mid(0, upper.size()), upper);
+        EXPECT_GT(names.size(), upper.size());
+        EXPECT_EQ(holdsRun(names, snmp), isSnmpType(type));
+        EXPECT_EQ(writesElementStarting(names, QStringLiteral("SNMP_")),
+                  row.has(ProductFamily::SnmpAgent) || row.snmpAgent.has_value());
+        for (const ProductFamily family : families) {
+            if (const char *prefix = elementPrefix(family)) {
+                EXPECT_EQ(writesElementStarting(names, QLatin1String(prefix)), row.has(family))
+                    << prefix;
+            }
+        }
+
+        const GroupCase *c = caseNaming(cases, type);
+        if (!c)
+            continue;
+        QString expected = QLatin1String(upperBox);
+        if (c->snmp) {
+            expected += QLatin1Char(' ');
+            if (type == 21)
+                expected += QStringLiteral("SNMP_Contact SNMP_Location ");
+            expected += QLatin1String(snmpGroup);
+            if (type == 21)
+                expected += QStringLiteral(" SNMP_MAP");
+        }
+        expected += QLatin1Char(' ') + c->protocol;
+        EXPECT_EQ(names.join(QLatin1Char(' ')), expected.simplified());
+        EXPECT_EQ(c->snmp, isSnmpType(type));
+    }
 }
 
 TEST(ParGenFile, ProductType7DefaultsExactly)
@@ -499,45 +588,67 @@ QList<std::pair<QString, QString>> pairs(const QString &list)
     return out;
 }
 
+// Every row's upper box, and where the upper box is the agent's its version-3 group, start
+// from the same defaults; a file without elements writes every element the row writes. The
+// sample types write exactly the values of their case.
 TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
 {
-    QList<int> covered;
-    for (const ValueCase &c : valueCases()) {
-        for (int type : c.types) {
-            SCOPED_TRACE(trace(type).toStdString());
-            covered << type;
-            QString expected = addressDefaults("PROFINET", "5") +
-                               "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
-                               "|PROFINET_NAME_STA=devicename1|";
-            if (isSnmpType(type)) {
-                if (type == 21)
-                    expected += "SNMP_Contact=|SNMP_Location=|";
-                expected += "SNMP_VERSION1=0|SNMP_VERSION2=0|SNMP_VERSION3=1|SNMP_VER3_USER=|"
-                            "SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv|SNMP_VER3_AUTHORITY=|"
-                            "SNMP_VER3_AUTHORITY_MODE=MD5|SNMP_VER3_PRIVACY=|"
-                            "SNMP_VER3_PRIVACY_MODE=DES|SNMP_VER3_PRIVACY_HEX=0|";
-                if (type == 21)
-                    expected += "SNMP_MAP=Fixed|";
-            }
-            expected += c.withoutFile;
-            const QList<std::pair<QString, QString>> withoutFile = pairs(expected);
-            EXPECT_EQ(writtenPairs(fileBytes(type, defaultsWithoutFile(type))), withoutFile);
-
-            QList<std::pair<QString, QString>> whenMissing = withoutFile;
-            for (const auto &[name, value] : pairs(c.whenMissing)) {
-                for (auto &element : whenMissing) {
-                    if (element.first == name)
-                        element.second = value;
-                }
-            }
-            // Start from values that differ from every default: each must be replaced.
-            const ParGenValues missing =
-                valuesFromBytes(type, fileWith(QString()), scrambledValues(type));
-            EXPECT_EQ(writtenPairs(fileBytes(type, missing)), whenMissing);
+    const QList<ValueCase> cases = valueCases();
+    expectCasesNameRows(cases);
+    for (const ProductInfo &row : productRows()) {
+        const int type = row.type;
+        SCOPED_TRACE(trace(type).toStdString());
+        const QList<std::pair<QString, QString>> upper =
+            pairs(addressDefaults("PROFINET", "5") +
+                  "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
+                  "|PROFINET_NAME_STA=devicename1|");
+        const QList<std::pair<QString, QString>> snmp =
+            pairs("SNMP_VERSION1=0|SNMP_VERSION2=0|SNMP_VERSION3=1|SNMP_VER3_USER=|"
+                  "SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv|SNMP_VER3_AUTHORITY=|"
+                  "SNMP_VER3_AUTHORITY_MODE=MD5|SNMP_VER3_PRIVACY=|"
+                  "SNMP_VER3_PRIVACY_MODE=DES|SNMP_VER3_PRIVACY_HEX=0|");
+        const QList<std::pair<QString, QString>> withoutFile =
+            writtenPairs(fileBytes(type, defaultsWithoutFile(type)));
+        EXPECT_EQ(withoutFile.mid(0, upper.size()), upper);
+        EXPECT_GT(withoutFile.size(), upper.size());
+        if (isSnmpType(type)) {
+            EXPECT_TRUE(holdsRun(withoutFile, snmp));
         }
+        // Start from values that differ from every default: each must be replaced.
+        const ParGenValues missing =
+            valuesFromBytes(type, fileWith(QString()), scrambledValues(type));
+        const QList<std::pair<QString, QString>> whenMissing =
+            writtenPairs(fileBytes(type, missing));
+        EXPECT_EQ(whenMissing.mid(0, upper.size()), upper);
+        ASSERT_EQ(whenMissing.size(), withoutFile.size());
+        for (qsizetype i = 0; i < whenMissing.size(); ++i)
+            EXPECT_EQ(whenMissing[i].first, withoutFile[i].first);
+
+        const ValueCase *c = caseNaming(cases, type);
+        if (!c)
+            continue;
+        QString expected;
+        if (isSnmpType(type)) {
+            if (type == 21)
+                expected += "SNMP_Contact=|SNMP_Location=|";
+            for (const auto &[name, value] : snmp)
+                expected += name + QLatin1Char('=') + value + QLatin1Char('|');
+            if (type == 21)
+                expected += "SNMP_MAP=Fixed|";
+        }
+        expected += c->withoutFile;
+        const QList<std::pair<QString, QString>> expectedWithoutFile = upper + pairs(expected);
+        EXPECT_EQ(withoutFile, expectedWithoutFile);
+
+        QList<std::pair<QString, QString>> expectedWhenMissing = expectedWithoutFile;
+        for (const auto &[name, value] : pairs(c->whenMissing)) {
+            for (auto &element : expectedWhenMissing) {
+                if (element.first == name)
+                    element.second = value;
+            }
+        }
+        EXPECT_EQ(whenMissing, expectedWhenMissing);
     }
-    for (int type : allProductTypes())
-        EXPECT_TRUE(covered.contains(type)) << "no case for product type " << type;
 }
 
 struct FormCase

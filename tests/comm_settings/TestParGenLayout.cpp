@@ -214,6 +214,7 @@ const QList<RowCase> rowCases = {
 
 TEST(ParGenLayout, RowsStandWhereTheyBelong)
 {
+    expectCasesNameRows(rowCases);
     for (const RowCase &c : rowCases) {
         for (int type : c.types) {
             ParGenValues values;

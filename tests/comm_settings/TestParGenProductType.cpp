@@ -5,6 +5,7 @@
 #include "shared/XmlFile.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QHash>
@@ -15,19 +16,22 @@
 
 namespace {
 
-// The product types that write the same "ParGen.xml" elements: nothing tells their files
-// apart, so each accepts the others'. Every type not listed writes a set of its own.
-const QList<QList<int>> sameElements = {
-    {4, 25, 2004}, {5, 26}, {6, 14}, {7, 28}, {15, 34}, {18, 30, 1018}, {22, 29},
-};
-
-QList<int> typesWritingAs(int type)
+// For every product type, the types that write the same "ParGen.xml" elements, itself
+// included, in table order: nothing tells their files apart, so each accepts the others'.
+QHash<int, QList<int>> typesWritingAlike()
 {
-    for (const QList<int> &types : sameElements) {
-        if (types.contains(type))
-            return types;
+    QHash<int, QSet<QString>> sets;
+    for (const int type : allProductTypes()) {
+        const QStringList names = parGenElementNames(type);
+        sets.insert(type, QSet<QString>(names.cbegin(), names.cend()));
     }
-    return {type};
+    QHash<int, QList<int>> alike;
+    for (const int type : allProductTypes()) {
+        alike.insert(type, productTypesWhere([&](const ProductInfo &row) {
+                         return sets.value(row.type) == sets.value(type);
+                     }));
+    }
+    return alike;
 }
 
 // The file a new configuration of the type gets at its first OK of Set Communication.
@@ -56,9 +60,71 @@ QStringList elementsOf(const QString &path)
     return texts.names();
 }
 
+// The editions and near kin that write alike, and near kin that do not: the sets the
+// tests below take from the table must be the ones these types write.
+TEST(ParGenProductType, KinWriteAlikeWhereTheirGroupsAgree)
+{
+    struct Case
+    {
+        QList<int> types;
+        bool alike;
+    };
+    const Case cases[] = {
+        // Editions and variants that differ in nothing "ParGen.xml" holds.
+        {{4, 25, 2004}, true},
+        {{5, 26}, true},
+        {{6, 14}, true},
+        {{7, 28}, true},
+        {{15, 34}, true},
+        {{18, 30, 1018}, true},
+        {{22, 29}, true},
+        // Near kin with groups of their own.
+        {{4, 18}, false},
+        {{5, 16}, false},
+        {{0, 27}, false},
+        {{3, 23}, false},
+        {{13, 35}, false},
+        {{8, 24}, false},
+        {{10, 21}, false},
+    };
+    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
+    for (const Case &c : cases) {
+        for (const int type : c.types.mid(1)) {
+            SCOPED_TRACE(
+                QStringLiteral("types %1 and %2").arg(c.types.first()).arg(type).toStdString());
+            EXPECT_EQ(writingAlike.value(c.types.first()).contains(type), c.alike);
+        }
+    }
+}
+
+// Each file tells its type only while two sets that differ differ by two elements at
+// least: one element taken out or added by hand must leave a file nearer to its own set.
+TEST(ParGenProductType, SetsThatDifferDifferByTwoElementsAtLeast)
+{
+    QTemporaryDir dir;
+    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
+    QHash<int, QStringList> defaults;
+    for (const int type : allProductTypes()) {
+        defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
+        EXPECT_FALSE(defaults.value(type).isEmpty()) << "type " << type << " writes no element";
+    }
+    const QList<int> &types = allProductTypes();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        for (qsizetype k = i; k < types.size(); ++k) {
+            const int one = types[i];
+            const int other = types[k];
+            const qsizetype away = distance(defaults.value(one), defaults.value(other));
+            EXPECT_NE(away, 1) << "types " << one << " and " << other
+                               << " write sets one element apart";
+            EXPECT_EQ(away == 0, writingAlike.value(one).contains(other));
+        }
+    }
+}
+
 TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
 {
     QTemporaryDir dir;
+    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
     for (const int madeBy : allProductTypes()) {
         const QString path = writeDefaultParGen(dir, madeBy);
         for (const int program : allProductTypes()) {
@@ -69,9 +135,9 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
             QString error;
             const bool accepted =
                 checkParGenProductType(path, QStringLiteral("Plant1"), program, &error);
-            EXPECT_EQ(accepted, typesWritingAs(madeBy).contains(program));
+            EXPECT_EQ(accepted, writingAlike.value(madeBy).contains(program));
             // Of types that write alike, the message names the first.
-            const int named = typesWritingAs(madeBy).constFirst();
+            const int named = writingAlike.value(madeBy).constFirst();
             if (!accepted)
                 EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type %1 (%2); this "
                                                 "program is product type %3 (%4)")
@@ -89,6 +155,7 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
 TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
 {
     QTemporaryDir dir;
+    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
     QHash<int, QStringList> defaults;
     for (const int type : allProductTypes())
         defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
@@ -115,7 +182,7 @@ TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
                                  .toStdString());
                 const bool tie = away.value(program) == 1;
                 const std::optional<int> nearer = nearerProductType(distances, program);
-                EXPECT_EQ(!nearer, typesWritingAs(madeBy).contains(program) || tie);
+                EXPECT_EQ(!nearer, writingAlike.value(madeBy).contains(program) || tie);
                 // The type named is the maker's or one as near as it.
                 if (nearer) {
                     EXPECT_EQ(away.value(*nearer), 1);
