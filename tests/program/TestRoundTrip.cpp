@@ -6,8 +6,9 @@
 // "SNMP_Trap.xml" without Enable loads unticked, as the compile leaves it out). The
 // expectations in data/round_trip were written by that program: with
 // TESSALINE_WRITE_ROUND_TRIP_GOLDEN=<folder> the test writes what it captures into the
-// folder instead of comparing, and scripts/round-trip-expectations.sh builds it against
-// the program of that time to do so.
+// folder instead of comparing, and scripts/round-trip-expectations.sh builds a version of
+// this test that the program of that time can take (one from before the editors were
+// handed the run's state) against it to do so.
 
 #include "comm_settings/ParGenFile.h"
 #include "mbus_scan/MBusScanWriters.h"
