@@ -16,10 +16,9 @@ QString workspaceHeldText(qint64 holder, UpdateLock::Wording wording)
                               "its own --workspace to update devices side by side.")
             .arg(runLockHolderText(holder));
     case UpdateLock::Wording::Window:
-        if (holder <= 0)
-            return uiText(2016).arg(uiText(2018));
-        return uiText(2016).arg(
-            (runLockHolderHasEnded(holder) ? uiText(2019) : uiText(2017)).arg(holder));
+        return uiText(2016).arg(runLockHolderText(
+            holder,
+            {.process = uiText(2017), .startedByEnded = uiText(2019), .unknown = uiText(2018)}));
     }
     return QString();
 }

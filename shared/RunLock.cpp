@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,20 +112,21 @@ QString kindOf(mode_t mode)
     return QStringLiteral("a file of another kind");
 }
 
-} // namespace
-
-bool runLockHolderHasEnded(qint64 holder)
+// Whether the process named in a lock file is gone. A program it started with the lock's
+// descriptor (the updater) then holds the lock on, and the messages say so rather than
+// send the user after a process that is not there.
+bool holderHasEnded(qint64 holder)
 {
     return holder > 0 && ::kill(pid_t(holder), 0) != 0 && errno == ESRCH;
 }
 
-QString runLockHolderText(qint64 holder)
+} // namespace
+
+QString runLockHolderText(qint64 holder, const RunLockHolderWords &words)
 {
     if (holder <= 0)
-        return QStringLiteral("another process");
-    if (runLockHolderHasEnded(holder))
-        return QStringLiteral("a program started by process %1, which has ended").arg(holder);
-    return QStringLiteral("process %1").arg(holder);
+        return words.unknown;
+    return (holderHasEnded(holder) ? words.startedByEnded : words.process).arg(holder);
 }
 
 RunLock::RunLock(const QString &lockPath)

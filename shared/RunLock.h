@@ -49,12 +49,15 @@ private:
     qint64 m_holder = 0;
 };
 
-// Whether the process named in a lock file is gone. A program it started with the lock's
-// descriptor (the updater) then holds the lock on, and the messages say so rather than
-// send the user after a process that is not there.
-bool runLockHolderHasEnded(qint64 holder);
+// How messages name a holder: the process, the program a process that has ended started,
+// and a holder the lock file did not tell ("%1" stands for the process ID).
+struct RunLockHolderWords
+{
+    QString process = QStringLiteral("process %1");
+    QString startedByEnded = QStringLiteral("a program started by process %1, which has ended");
+    QString unknown = QStringLiteral("another process");
+};
 
-// "process N" for a holder, as messages name it; "a program started by process N, which has
-// ended" where N is gone but what it started holds on; "another process" where the lock file
-// did not tell.
-QString runLockHolderText(qint64 holder);
+// "process N" for a holder; "a program started by process N, which has ended" where N is
+// gone but what it started holds on; "another process" where the lock file did not tell.
+QString runLockHolderText(qint64 holder, const RunLockHolderWords &words = {});
