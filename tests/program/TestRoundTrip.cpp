@@ -816,14 +816,28 @@ QString casesFile(const Editor &editor)
     return goldenDir() + QLatin1Char('/') + editor.name + QStringLiteral("/cases.tsv");
 }
 
-// By fixture, the product types of the editor's expected cases.
-QHash<QString, QStringList> expectedTypesOf(const Editor &editor)
+// The editor's expected cases, by fixture and product type ("fixture\ttype"); a line that
+// cannot be read fails the test.
+QHash<QString, CaseLine> expectedCasesOf(const Editor &editor)
+{
+    QHash<QString, CaseLine> cases;
+    for (const QString &text : textLines(casesFile(editor))) {
+        const std::optional<CaseLine> line = parseLine(text);
+        if (!line) {
+            ADD_FAILURE() << "cannot read the expected case " << text.toStdString();
+            continue;
+        }
+        cases.insert(line->fixture + QLatin1Char('\t') + line->type, *line);
+    }
+    return cases;
+}
+
+// By fixture, the product types of the expected cases.
+QHash<QString, QStringList> typesByFixture(const QHash<QString, CaseLine> &cases)
 {
     QHash<QString, QStringList> types;
-    for (const QString &text : textLines(casesFile(editor))) {
-        if (const std::optional<CaseLine> line = parseLine(text))
-            types[line->fixture].append(line->type);
-    }
+    for (const CaseLine &line : cases)
+        types[line.fixture].append(line.type);
     return types;
 }
 
@@ -834,7 +848,8 @@ QStringList fixtureTable(bool withExpectedTypes)
     QHash<QString, QStringList> readers;
     for (const Editor &editor : editors()) {
         const QHash<QString, QStringList> expectedTypes =
-            withExpectedTypes ? expectedTypesOf(editor) : QHash<QString, QStringList>();
+            withExpectedTypes ? typesByFixture(expectedCasesOf(editor))
+                              : QHash<QString, QStringList>();
         for (const Case &c : casesOf(editor, expectedTypes)) {
             QList<const Fixture *> read{c.fixture};
             for (const auto &[fileName, fixture] : c.beside)
@@ -912,9 +927,10 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
     const Editor &editor = editors().at(GetParam());
     QList<CaseLine> lines;
     QList<Capture> runs;
-    const QHash<QString, QStringList> expectedTypes =
-        writeDir().isEmpty() ? expectedTypesOf(editor) : QHash<QString, QStringList>();
-    for (const Case &c : casesOf(editor, expectedTypes)) {
+    const QHash<QString, CaseLine> expected =
+        writeDir().isEmpty() ? expectedCasesOf(editor) : QHash<QString, CaseLine>();
+    ASSERT_FALSE(HasFailure());
+    for (const Case &c : casesOf(editor, typesByFixture(expected))) {
         for (const QString &type : c.types) {
             Capture run = runCase(editor, c, type);
             lines.append({c.fixture->name, type, inputsText(c), run.load, run.save, {}});
@@ -955,12 +971,6 @@ TEST_P(RoundTripEditor, loadAndSaveWriteWhatTheyWroteBefore)
     }
 
     const QString folder = goldenDir() + QLatin1Char('/') + editor.name;
-    QHash<QString, CaseLine> expected;
-    for (const QString &text : textLines(casesFile(editor))) {
-        const std::optional<CaseLine> line = parseLine(text);
-        ASSERT_TRUE(line) << text.toStdString();
-        expected.insert(line->fixture + QLatin1Char('\t') + line->type, *line);
-    }
     QSet<QString> seen;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const CaseLine &line = lines[i];
