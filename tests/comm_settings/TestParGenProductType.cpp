@@ -60,6 +60,15 @@ QStringList elementsOf(const QString &path)
     return texts.names();
 }
 
+// The elements of every type's default file, written into dir.
+QHash<int, QStringList> defaultElementsOfEveryType(const QTemporaryDir &dir)
+{
+    QHash<int, QStringList> defaults;
+    for (const int type : allProductTypes())
+        defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
+    return defaults;
+}
+
 // The editions and near kin that write alike, and near kin that do not: the sets the
 // tests below take from the table must be the ones these types write.
 TEST(ParGenProductType, KinWriteAlikeWhereTheirGroupsAgree)
@@ -103,11 +112,9 @@ TEST(ParGenProductType, SetsThatDifferDifferByTwoElementsAtLeast)
 {
     QTemporaryDir dir;
     const QHash<int, QList<int>> writingAlike = typesWritingAlike();
-    QHash<int, QStringList> defaults;
-    for (const int type : allProductTypes()) {
-        defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
+    const QHash<int, QStringList> defaults = defaultElementsOfEveryType(dir);
+    for (const int type : allProductTypes())
         EXPECT_FALSE(defaults.value(type).isEmpty()) << "type " << type << " writes no element";
-    }
     const QList<int> &types = allProductTypes();
     for (qsizetype i = 0; i < types.size(); ++i) {
         for (qsizetype k = i; k < types.size(); ++k) {
@@ -156,9 +163,7 @@ TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
 {
     QTemporaryDir dir;
     const QHash<int, QList<int>> writingAlike = typesWritingAlike();
-    QHash<int, QStringList> defaults;
-    for (const int type : allProductTypes())
-        defaults.insert(type, elementsOf(writeDefaultParGen(dir, type)));
+    const QHash<int, QStringList> defaults = defaultElementsOfEveryType(dir);
     for (const int madeBy : allProductTypes()) {
         const QStringList names = defaults.value(madeBy);
         ASSERT_FALSE(names.isEmpty());
