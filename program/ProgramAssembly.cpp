@@ -23,6 +23,7 @@
 #include "shell/TFNew_Project.h"
 #include "shell/TFOpenConf.h"
 #include "shell/TFSoftOptions.h"
+#include "shell/TFTessalineFirmWare.h"
 #include "tables_bus/MBusNetworkFile.h"
 #include "tables_bus/UDMXDefVal.h"
 #include "tables_bus/UMeter_Bus.h"
@@ -36,6 +37,8 @@
 #include "tables_can/CanopenEditors.h"
 #include "tables_can/DeviceNetEditors.h"
 #include "tables_can/PgnEditors.h"
+
+#include <QPushButton>
 
 #include <memory>
 
@@ -86,6 +89,11 @@ ShellParts assembleProgram(ProgramWindows &windows)
         windows.create<TFSNMP_Trap_Access_MBus>("FSNMP_Trap_Access_MBus", state);
     meterBus->setDialogs(newIdNode, snmpTrapAccessMBus);
     scanDecode->setDialogs(insertKeyWireless, modbusStartAddSd, scanModbusStart);
+    // The address that answered is a setting; Next stores it in the state (its own handler,
+    // connected first, runs first), and it is on the disk before the updater starts.
+    TFTessalineFirmWare *mainWindow = windows.mainWindow();
+    QObject::connect(bootTcp->Btn_Next, &QPushButton::clicked, mainWindow,
+                     [mainWindow, bootTcp] { mainWindow->Save_Setting(bootTcp); });
     // The communication settings size the M-Bus output from the network file.
     setMBusByteCounter(mbusSettingsByteCount);
 

@@ -25,7 +25,7 @@ WorkspacePaths workspaceAt(const QString &exeDir);
 // What the settings file "Tessaline.xml" keeps between runs.
 struct ProgramSettings
 {
-    QString lastConfiguration; // the name of the configuration open at the last exit
+    QString lastConfiguration; // the name of the configuration opened last
     QString Last_IP_Address;
     QString Language_Name;
     bool Enable_Internet = false;

@@ -195,6 +195,7 @@ WorkspaceStart startWorkspace(const QString &exeDir, const ProductInfo &product,
     const std::optional<ProgramSettings> settings =
         readSettings(context.workspace.Exe_Dir + QLatin1Char('/') + settingsFileName, &problem);
     context.settings = settings.value_or(defaultSettings());
+    start.settingsFromFile = settings.has_value();
     if (!problem.isEmpty())
         start.problems.append(asSentence(problem) + QStringLiteral(" The default settings are used."));
     problem.clear();

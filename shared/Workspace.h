@@ -24,6 +24,9 @@ enum class WorkspaceFolders {
 struct WorkspaceStart
 {
     ProgramContext context;
+    // The settings came from the settings file; false: there was none, or it could not be
+    // read, and they are the defaults.
+    bool settingsFromFile = false;
     // A settings file or a language file that could not be read, one message each: the
     // defaults stand in for it.
     QStringList problems;

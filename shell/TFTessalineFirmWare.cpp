@@ -205,7 +205,10 @@ void TFTessalineFirmWare::FormCreate(const QString &exeDir, const ProductInfo &p
 
     // As every command starts; the window says nothing of a settings or language file it
     // could not read, and starts with the defaults.
-    m_state.context = startWorkspace(exeDir, product, WorkspaceFolders::Create).context;
+    const WorkspaceStart start = startWorkspace(exeDir, product, WorkspaceFolders::Create);
+    m_state.context = start.context;
+    if (start.settingsFromFile)
+        m_settingsOnDisk = m_state.context.settings;
     m_state.configuration = reopenedConfiguration(m_state.context);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
@@ -451,19 +454,25 @@ void TFTessalineFirmWare::openConfigurationNamed(const QString &name)
     m_state.configuration = m_state.context.configurationNamed(name);
     m_state.context.settings.lastConfiguration = name;
     showConfigurationLabels();
+    // A run that ends without a close (killed, a crash, a power cut) reopens it all the same.
+    Save_Setting();
     // The SNMP buttons follow the map of the configuration now open, as they do after Set
     // Communication; before the first showing, FormShow decides them.
     if (m_shownOnce)
         runGuarded(this, [this] { checkSnmpButtons(); });
 }
 
-bool TFTessalineFirmWare::Save_Setting()
+bool TFTessalineFirmWare::Save_Setting(QWidget *owner)
 {
+    const ProgramSettings &settings = m_state.context.settings;
+    if (m_settingsOnDisk == settings)
+        return true;
     QString error;
-    if (!writeSettingsFile(m_state.context.workspace, m_state.context.settings, &error)) {
-        MessageBoxes::showError(this, error);
+    if (!writeSettingsFile(m_state.context.workspace, settings, &error)) {
+        MessageBoxes::showError(owner ? owner : this, error);
         return false;
     }
+    m_settingsOnDisk = settings;
     return true;
 }
 
@@ -499,6 +508,8 @@ void TFTessalineFirmWare::closeEvent(QCloseEvent *event)
 
 void TFTessalineFirmWare::FormClose()
 {
+    // Every change is written as it is made; this writes what another window changed
+    // without saying so, and nothing when the file holds it all.
     Save_Setting();
 }
 

@@ -47,9 +47,13 @@ public:
     }
 
     // Opens the configuration named name in PROJECTS, or none when name is empty, and
-    // shows it; the settings remember it.
+    // shows it; the settings remember it, in the settings file at once.
     void openConfigurationNamed(const QString &name);
-    bool Save_Setting();
+    // Writes the settings file unless it already holds the settings, so that a change is
+    // kept however the program ends. A failed write is shown over owner (this window when
+    // none); the settings stay as they are, for the next change or the close to write.
+    // False only when a write failed.
+    bool Save_Setting(QWidget *owner = nullptr);
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
@@ -116,6 +120,10 @@ private:
     void FormCreate(const QString &exeDir, const ProductInfo &product);
 
     ProgramState m_state;
+    // The settings as the settings file holds them, read at the start or written since;
+    // none while the file holds none that were read (no file, or one that could not be
+    // read), so that the next Save_Setting writes it.
+    std::optional<ProgramSettings> m_settingsOnDisk;
     void FormShow();
     void FormClose();
     void createControls();

@@ -1,6 +1,9 @@
 // The configurator is one file: copied alone into an empty folder it finds every library
 // it needs on the system, Qt Network and libcrypto among them, and starts there, making
-// the folders it keeps beside itself.
+// the folders it keeps beside itself. Killed there, it has kept every change made before.
+
+#include "shared/ProgramContext.h"
+#include "shared/Workspace.h"
 
 #include "TestSupport.h"
 
@@ -14,12 +17,19 @@
 
 namespace {
 
+// The executable copied alone into the empty folder; its path.
+QString copyProgramInto(const QTemporaryDir &folder)
+{
+    const QString program = folder.filePath(QStringLiteral("tessaline"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(TESSALINE_EXE), program));
+    return program;
+}
+
 TEST(ProgramExecutable, StartsCopiedAloneIntoAnEmptyFolder)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString program = folder.filePath(QStringLiteral("tessaline"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALINE_EXE), program));
+    const QString program = copyProgramInto(folder);
 
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {program});
@@ -47,6 +57,56 @@ TEST(ProgramExecutable, StartsCopiedAloneIntoAnEmptyFolder)
     EXPECT_EQ(started.state(), QProcess::Running) << started.readAllStandardError().toStdString();
     started.kill();
     started.waitForFinished(generousWaitMs);
+}
+
+// The program is killed (SIGKILL: no close, no destructor, nothing of Qt's shutdown) right
+// after a user created a configuration in it; the settings file holds that configuration,
+// whole. The user is a Qt input plugin that the program
+// loads (see UserStandIn.cpp): it clicks New Configuration, types the name and clicks OK.
+TEST(ProgramExecutable, KilledRightAfterAConfigurationIsCreatedKeepsItInTheSettings)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = copyProgramInto(folder);
+    const QString settingsFile = folder.filePath(QStringLiteral("Tessaline.xml"));
+
+    QProcess started;
+    started.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(USER_STAND_IN_PLUGINS));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
+                       QStringLiteral("tessalineuser:Plant 1"));
+    started.setProcessEnvironment(environment);
+    started.start(program, {});
+    ASSERT_TRUE(started.waitForStarted(generousWaitMs)) << started.errorString().toStdString();
+
+    // Waits for the stand-in to be done, or for the end of the program.
+    QByteArray said;
+    QDeadlineTimer deadline(generousWaitMs);
+    while (!said.contains("created Plant 1\n") && !deadline.hasExpired() &&
+           started.state() == QProcess::Running) {
+        started.waitForReadyRead(50);
+        said += started.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("created Plant 1\n"))
+        << said.toStdString() << started.readAllStandardError().toStdString();
+    ASSERT_EQ(started.state(), QProcess::Running) << started.readAllStandardError().toStdString();
+
+    started.kill();
+    ASSERT_TRUE(started.waitForFinished(generousWaitMs));
+    EXPECT_EQ(started.exitStatus(), QProcess::CrashExit);
+
+    ProgramSettings expected = defaultSettings();
+    expected.lastConfiguration = QStringLiteral("Plant 1");
+    EXPECT_EQ(readAll(settingsFile), settingsFileBytes(expected));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("PROJECTS/Plant 1/bin"))).isDir());
+    // Nothing half-written is left beside it.
+    QStringList entries =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries,
+              (QStringList{"LANGUAGE", "MASTER", "PROJECTS", "Tessaline.xml", "tessaline"}));
 }
 
 } // namespace

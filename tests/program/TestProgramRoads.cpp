@@ -2,6 +2,7 @@
 // window of the program and the operations behind its buttons.
 
 #include "compiler/BankFolderLock.h"
+#include "device/UBootTCP.h"
 #include "device/UpdateLock.h"
 #include "program/ProgramAssembly.h"
 #include "shared/RunLock.h"
@@ -15,6 +16,7 @@
 #include "shell/TFSoftOptions.h"
 #include "shell/TFTessalineFirmWare.h"
 
+#include "FakeEchoProbe.h"
 #include "ModalHelper.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +121,48 @@ TEST_F(ProgramRoadsTest, UpdateDeviceRefusesWhileAnotherRunHoldsTheBankFiles)
     click(&TFTessalineFirmWare::Btn_CreateBin);
     EXPECT_EQ(whileOpen, QString());
     EXPECT_NE(readAll(configuration().Project_Dir + "/bin/bank1.bin"), QByteArray("old"));
+}
+
+// The address that answered Update Device's check is a setting: it is in the settings file
+// as soon as Next takes it, before the updater runs and with no close, so that a run killed
+// while the updater works offers it again.
+TEST_F(ProgramRoadsTest, UpdateDeviceKeepsTheAddressThatAnsweredAtOnce)
+{
+    auto *dialog = dynamic_cast<TFBootTCP *>(mainWindow()->parts().FBootTCP->dialog());
+    ASSERT_NE(dialog, nullptr);
+    QList<uint32_t> probed;
+    dialog->checkSeams().probeFactory = [&probed] {
+        return std::make_unique<FakeEchoProbe>(true, &probed);
+    };
+    const QString settingsFile = settingsFilePath(workspace());
+    const QString before = state().context.settings.Last_IP_Address;
+    ASSERT_NE(before, "10.1.2.3");
+    QByteArray afterCheck;
+    QByteArray afterNext;
+    WhenModalOpens onOpen([&](QWidget *) {
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); });
+        const QStringList octets{"10", "1", "2", "3"};
+        QLineEdit *const edits[] = {dialog->E_IP1, dialog->E_IP2, dialog->E_IP3, dialog->E_IP4};
+        for (int i = 0; i < 4; ++i)
+            edits[i]->setText(octets.at(i));
+        QTest::mouseClick(dialog->Btn_Ping, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isChecking(); }, generousWaitMs));
+        ASSERT_TRUE(dialog->Esegui_Ping);
+        afterCheck = readAll(settingsFile);
+        QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
+        ASSERT_TRUE(dialog->CB_Firmware->isVisible());
+        afterNext = readAll(settingsFile);
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    ASSERT_TRUE(onOpen.fired());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    ProgramSettings expected = state().context.settings;
+    EXPECT_EQ(expected.Last_IP_Address, "10.1.2.3");
+    EXPECT_EQ(expected.lastConfiguration, "Boat");
+    EXPECT_EQ(afterNext, settingsFileBytes(expected));
+    // The check alone keeps nothing: only the address Next goes on with.
+    expected.Last_IP_Address = before;
+    EXPECT_EQ(afterCheck, settingsFileBytes(expected));
 }
 
 class ModbusMasterProgramRoadsTest : public ProgramRoadsTest

@@ -340,6 +340,108 @@ TEST_F(MainWindowTest, RestartOpensNoFolderOutsideTheProjects)
     }
 }
 
+// The configuration opened or created is in the settings file as soon as it is open, with
+// every other setting as it was: a run that ends without a close (killed, a crash, a power
+// cut) reopens it all the same.
+TEST_F(MainWindowTest, ConfigurationOpenedOrCreatedIsInTheSettingsFileAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"created",
+         [this] {
+             auto *dialog = main()->parts().FNew_Project.get();
+             WhenModalOpens onOpen([dialog](QWidget *) {
+                 QTest::keyClicks(dialog->E_New_Proj, "Plant 2");
+                 QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+             });
+             click(&TFTessalineFirmWare::Btn_New);
+         }},
+        {"opened",
+         [this] {
+             ASSERT_TRUE(QDir().mkpath(workspace().Projects_Dir + "/Plant 2"));
+             auto *dialog = main()->parts().FOpenConf.get();
+             WhenModalOpens onOpen([dialog](QWidget *) {
+                 const QList<QListWidgetItem *> found =
+                     dialog->ListBox1->findItems("Plant 2", Qt::MatchExactly);
+                 ASSERT_EQ(found.size(), 1);
+                 dialog->ListBox1->setCurrentItem(found.first());
+                 QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+             });
+             click(&TFTessalineFirmWare::Btn_Open);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(m_dir.filePath("PROJECTS")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("PROJECTS/Plant 1")));
+        ProgramSettings before = defaultSettings();
+        before.lastConfiguration = "Plant 1";
+        before.Last_IP_Address = "10.1.2.3";
+        before.Enable_Jump_Field_Tables = true;
+        ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"), settingsFileBytes(before)));
+        start(7);
+        ASSERT_EQ(configuration().Project_Name, "Plant 1");
+
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        ASSERT_EQ(configuration().Project_Name, "Plant 2");
+        EXPECT_TRUE(main()->isVisible());
+        ProgramSettings after = before;
+        after.lastConfiguration = "Plant 2";
+        EXPECT_EQ(readAll(m_dir.filePath("Tessaline.xml")), settingsFileBytes(after));
+    }
+}
+
+// A settings file that cannot be written is named, as every failed write of the window is;
+// the configuration stays open, and the next chance (here the close) writes it.
+TEST_F(MainWindowTest, FailedSettingsWriteIsShownAndTheCloseWritesThem)
+{
+    const QString settingsFile = m_dir.filePath("Tessaline.xml");
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+    start(7);
+    ASSERT_NO_FATAL_FAILURE(openNewConfiguration("Plant"));
+    const QStringList shown = MessageBoxes::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(settingsFile)) << shown.first().toStdString();
+    EXPECT_EQ(configuration().Project_Name, "Plant");
+    EXPECT_EQ(label("L_Name_Conf_L2"), "Plant");
+
+    ASSERT_TRUE(QDir().rmdir(settingsFile));
+    main()->close();
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    const std::optional<ProgramSettings> stored = readSettings(settingsFile);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->lastConfiguration, "Plant");
+}
+
+// A close with nothing changed leaves the settings file as its writer left it, by hand
+// or by another run; a close with a change since the last write writes it.
+TEST_F(MainWindowTest, CloseWritesTheSettingsOnlyWhenTheFileLacksThem)
+{
+    const QString settingsFile = m_dir.filePath("Tessaline.xml");
+    const QByteArray byHand = "<Conf_Settings>\n  <lastipadd><ipaddress>10.1.2.3</ipaddress>"
+                              "</lastipadd>\n</Conf_Settings>\n";
+    ASSERT_TRUE(writeAll(settingsFile, byHand));
+    start(7);
+    main()->close();
+    EXPECT_EQ(readAll(settingsFile), byHand);
+
+    start(7);
+    state().context.settings.Last_IP_Address = "10.9.9.9";
+    main()->close();
+    EXPECT_EQ(readSettings(settingsFile)->Last_IP_Address, "10.9.9.9");
+
+    // Without a settings file the close leaves one.
+    ASSERT_TRUE(QFile::remove(settingsFile));
+    start(7);
+    main()->close();
+    EXPECT_EQ(readAll(settingsFile), settingsFileBytes(defaultSettings()));
+}
+
 TEST_F(MainWindowTest, TimerFollowsTheInternetFlags)
 {
     ASSERT_TRUE(writeAll(m_dir.filePath("Tessaline.xml"),

@@ -1,7 +1,9 @@
 #include "shared/MessageBoxes.h"
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
+#include "shared/Workspace.h"
 #include "shell/ProgramStart.h"
+#include "shell/SoftOptions.h"
 #include "shell/TFSoftOptions.h"
 #include "shell/TFTessalineFirmWare.h"
 #include "shell/WebBrowser.h"
@@ -10,6 +12,7 @@
 #include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
 #include "ModalHelper.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
@@ -411,6 +414,68 @@ TEST_F(SoftOptionsTest, SoftwareSettingsPageStoresItsBoxes)
     });
     EXPECT_FALSE(settings().Enable_Jump_Field_Tables);
     EXPECT_TRUE(settings().Enable_DblClick_AutoSize);
+}
+
+// Each option kept is in the settings file as soon as OK is clicked, with every other
+// setting as it was: a run that ends without a close (killed, a crash, a power cut) keeps it.
+TEST_F(SoftOptionsTest, EachOptionIsInTheSettingsFileAtOnce)
+{
+    const QList<int> everyPage = productTypesWhere([](const ProductInfo &row) {
+        const SoftOptionsPages pages = softOptionsPages(row.type);
+        return pages.connectionOptions && pages.softwareSettings;
+    });
+    ASSERT_FALSE(everyPage.isEmpty());
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFSoftOptions *)> change;
+        std::function<void(ProgramSettings &)> changed;
+    };
+    using D = TFSoftOptions;
+    // A click on a box, on its page.
+    const auto clickBox = [](QWidget *D::*page, QCheckBox *D::*box) {
+        return [page, box](D *dialog) {
+            dialog->PC_Options->setCurrentWidget(dialog->*page);
+            QTest::mouseClick(dialog->*box, Qt::LeftButton);
+        };
+    };
+    const Case cases[] = {
+        {"language",
+         [](TFSoftOptions *dialog) {
+             MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+             QTest::mouseClick(dialog->L_L.at(0), Qt::LeftButton);
+             EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+         },
+         [](ProgramSettings &s) { s.Language_Name = "Deutsch"; }},
+        {"internet", clickBox(&D::TS_Con_Options, &D::CB_En_Con),
+         [](ProgramSettings &s) { s.Enable_Internet = false; }},
+        {"update", clickBox(&D::TS_Con_Options, &D::CB_Update),
+         [](ProgramSettings &s) { s.Enable_Update = true; }},
+        {"jump field tables", clickBox(&D::TS_Soft_Settings, &D::CB_Soft_Set_Jump_Table),
+         [](ProgramSettings &s) { s.Enable_Jump_Field_Tables = true; }},
+        {"double click auto size", clickBox(&D::TS_Soft_Settings, &D::CB_DoubleClick_Auto_Size),
+         [](ProgramSettings &s) { s.Enable_DblClick_AutoSize = true; }},
+    };
+    ProgramSettings before = defaultSettings();
+    before.lastConfiguration = "Plant";
+    before.Last_IP_Address = "10.1.2.3";
+    before.Enable_Internet = true;
+    const QString settingsFile = m_dir.filePath("Tessaline.xml");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(settingsFile, settingsFileBytes(before)));
+        start(everyPage.first());
+        addLanguage("Deutsch");
+        withOptions([&c](TFSoftOptions *dialog) {
+            c.change(dialog);
+            QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+        });
+        ProgramSettings after = before;
+        c.changed(after);
+        ASSERT_EQ(settings(), after);
+        EXPECT_TRUE(main()->isVisible());
+        EXPECT_EQ(readAll(settingsFile), settingsFileBytes(after));
+    }
 }
 
 TEST_F(SoftOptionsTest, CheckButtonShowsTheResult)
