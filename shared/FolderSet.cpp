@@ -53,9 +53,9 @@ bool isSiblingName(const QString &name)
 // Whether name is a temporary name of file's ("new" or "old").
 bool isTemporaryName(const QString &name, const QString &file, const char *kind)
 {
-    const QRegularExpression form(QStringLiteral("^\\.%1\\.tessaline-%2\\.%3$")
-                                      .arg(QRegularExpression::escape(file),
-                                           QLatin1String(kind), randomForm));
+    const QRegularExpression form(
+        QStringLiteral("^\\.%1\\.tessaline-%2\\.%3$")
+            .arg(QRegularExpression::escape(file), QLatin1String(kind), randomForm));
     return form.match(name).hasMatch();
 }
 
@@ -112,11 +112,13 @@ enum class JournalState {
 };
 
 // Reads the journal at path. Only a regular file of one name is read.
-JournalState readJournal(const QString &path, const QString &folder,
-                         const QStringList &setNames, Journal *journal, QString *problem)
+JournalState readJournal(const QString &path, const QString &folder, const QStringList &setNames,
+                         Journal *journal, QString *problem)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(native.constData(), &status) != 0) {
         if (errno == ENOENT)
             return JournalState::None;
@@ -189,7 +191,9 @@ JournalState readJournal(const QString &path, const QString &folder,
 
 bool isRegularFileAt(int dirFd, const QString &name)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::fstatat(dirFd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) ==
                0 &&
            S_ISREG(status.st_mode);
@@ -197,9 +201,10 @@ bool isRegularFileAt(int dirFd, const QString &name)
 
 bool existsAt(int dirFd, const QString &name)
 {
-    struct stat status {};
-    return ::fstatat(dirFd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) ==
-           0;
+    struct stat status
+    {
+    };
+    return ::fstatat(dirFd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Renames from to to below dirFd where nothing stands at to. A file system that cannot rename
@@ -255,7 +260,9 @@ bool removeSetFolder(int dirFd, const QString &parent, const QString &name,
                      const QStringList &setNames, QString *reason)
 {
     const QByteArray native = QFile::encodeName(name);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstatat(dirFd, native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return true;
@@ -313,14 +320,20 @@ bool createJournal(int parentFd, const QString &path, const QByteArray &text, QS
     };
     int fd = ::openat(parentFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) {
+        if (!fill(fd)) {
+            *reason = systemErrorText(errno);
+            ::close(fd);
+            return false;
+        }
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        const bool made = fill(fd) && ::linkat(AT_FDCWD, self.constData(), parentFd,
-                                               name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        const bool named = ::linkat(AT_FDCWD, self.constData(), parentFd, name.constData(),
+                                    AT_SYMLINK_FOLLOW) == 0;
         const int code = errno;
         ::close(fd);
-        if (made)
+        if (named)
             return syncFd(parentFd, reason);
-        if (code == EEXIST) {
+        // Without /proc the nameless file cannot be named: make it by name below.
+        if (code != ENOENT) {
             *reason = systemErrorText(code);
             return false;
         }
@@ -378,7 +391,9 @@ bool commitJournal(const QString &path, QString *reason)
 bool findFolder(const QString &path, QString *real, bool *exists, QString *error)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {
+    };
     *exists = false;
     *real = resolvedFolderPath(path);
     if (::lstat(native.constData(), &status) != 0) {
@@ -482,7 +497,8 @@ bool Replacement::startJournal(const Journal &journal, QString *error)
 {
     QString reason;
     if (!createJournal(m_parentFd.fd, m_journalPath, journalText(journal), &reason))
-        return fail(error, QStringLiteral("Cannot write the journal %1: %2").arg(m_journalPath, reason));
+        return fail(error,
+                    QStringLiteral("Cannot write the journal %1: %2").arg(m_journalPath, reason));
     step(QStringLiteral("journal written"));
     return true;
 }
@@ -490,7 +506,9 @@ bool Replacement::startJournal(const Journal &journal, QString *error)
 Replacement::Outcome Replacement::exchange(const QList<std::pair<QString, QByteArray>> &files,
                                            bool exists, QString *error)
 {
-    struct stat old {};
+    struct stat old
+    {
+    };
     if (exists && ::stat(QFile::encodeName(m_real).constData(), &old) != 0) {
         fail(error, cannotWrite(m_path, systemErrorText(errno)));
         return Outcome::Failed;
@@ -516,8 +534,8 @@ Replacement::Outcome Replacement::exchange(const QList<std::pair<QString, QByteA
     if (::mkdirat(m_parentFd.fd, sibling.constData(), 0777) != 0)
         return failed(systemErrorText(errno));
     step(QStringLiteral("folder made"));
-    const int setFd =
-        ::openat(m_parentFd.fd, sibling.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int setFd = ::openat(m_parentFd.fd, sibling.constData(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (setFd < 0)
         return failed(systemErrorText(errno));
     struct FdCloser
@@ -530,7 +548,9 @@ Replacement::Outcome Replacement::exchange(const QList<std::pair<QString, QByteA
         // mode before the files, so that a folder that gives its group to what is made in it
         // gives it to them too. Where the program may not give them, the files are replaced in
         // place, which keeps the folder as it is.
-        struct stat made {};
+        struct stat made
+        {
+        };
         bool kept = ::fstat(setFd, &made) == 0;
         if (kept && (made.st_uid != old.st_uid || made.st_gid != old.st_gid))
             kept = ::fchown(setFd, old.st_uid, old.st_gid) == 0;
@@ -608,9 +628,9 @@ bool Replacement::inPlace(const QList<std::pair<QString, QByteArray>> &files, QS
         const QString random = randomPart();
         journal.entries.clear();
         for (const QString &name : newNames) {
-            journal.entries.append({name, newFileName(name, random),
-                                    existsAt(folder.fd, name) ? oldFileName(name, random)
-                                                              : QString()});
+            journal.entries.append(
+                {name, newFileName(name, random),
+                 existsAt(folder.fd, name) ? oldFileName(name, random) : QString()});
         }
         // The old files of the set that the new one lacks go too, as with an exchange.
         for (const QString &name : entriesOf(m_real)) {
@@ -710,11 +730,13 @@ bool Replacement::undoInPlace(const Journal &journal, QStringList *left, QString
     for (const JournalEntry &entry : journal.entries) {
         const QByteArray file = QFile::encodeName(entry.file);
         if (!entry.backup.isEmpty() && existsAt(folder.fd, entry.backup)) {
-            if (!isRegularFileAt(folder.fd, entry.backup) ||
-                ::renameat(folder.fd, QFile::encodeName(entry.backup).constData(), folder.fd,
-                           file.constData()) != 0) {
-                *reason = systemErrorText(errno);
-                left->append(QStringLiteral("%1 (the old file is %2)").arg(entry.file, entry.backup));
+            const bool regular = isRegularFileAt(folder.fd, entry.backup);
+            if (!regular || ::renameat(folder.fd, QFile::encodeName(entry.backup).constData(),
+                                       folder.fd, file.constData()) != 0) {
+                *reason = regular ? systemErrorText(errno)
+                                  : QStringLiteral("%1 is no longer a file").arg(entry.backup);
+                left->append(
+                    QStringLiteral("%1 (the old file is %2)").arg(entry.file, entry.backup));
                 continue;
             }
         } else if (!entry.backup.isEmpty() && !existsAt(folder.fd, entry.file)) {
@@ -770,10 +792,11 @@ bool Replacement::recover(QString *error)
             // after it the new one. The sibling holds the other, whole or not.
             QString reason;
             if (!removeSetFolder(m_parentFd.fd, m_parent, journal.sibling, m_setNames, &reason))
-                return fail(error, cannotWrite(m_path, QStringLiteral("a run that ended part way "
-                                                                      "left %1/%2, and %3; it is "
-                                                                      "left as it is.")
-                                                           .arg(m_parent, journal.sibling, reason)));
+                return fail(error,
+                            cannotWrite(m_path, QStringLiteral("a run that ended part way "
+                                                               "left %1/%2, and %3; it is "
+                                                               "left as it is.")
+                                                    .arg(m_parent, journal.sibling, reason)));
             if (!syncFd(m_parentFd.fd, &reason))
                 return fail(error, cannotWrite(m_path, reason));
         } else if (journal.committed) {
@@ -787,7 +810,8 @@ bool Replacement::recover(QString *error)
             }
             QString reason;
             if (folder.fd < 0 || !syncFd(folder.fd, &reason))
-                return fail(error, cannotWrite(m_path, folder.fd < 0 ? systemErrorText(errno) : reason));
+                return fail(error,
+                            cannotWrite(m_path, folder.fd < 0 ? systemErrorText(errno) : reason));
         } else {
             QStringList left;
             QString reason;
@@ -798,7 +822,8 @@ bool Replacement::recover(QString *error)
     }
     QString reason;
     if (!removeJournal(m_parentFd.fd, m_journalPath, &reason))
-        return fail(error, QStringLiteral("Cannot remove the journal %1: %2").arg(m_journalPath, reason));
+        return fail(error,
+                    QStringLiteral("Cannot remove the journal %1: %2").arg(m_journalPath, reason));
     return true;
 }
 
@@ -818,7 +843,9 @@ QString resolvedFolderPath(const QString &path)
         return whole;
     // A missing folder (or a link that leads nowhere, which realpath cannot tell apart):
     // only a name that is truly absent is named by its parent.
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(QFile::encodeName(clean).constData(), &status) == 0)
         return QString();
     const QString parent = real(QFileInfo(clean).path());
@@ -841,8 +868,8 @@ QString folderJournalPath(const QString &resolvedFolder)
 bool checkFolderSetName(const QString &path, const QString &resolvedFolder, QString *error)
 {
     const QString name = QFileInfo(resolvedFolder).fileName();
-    long longest = ::pathconf(QFile::encodeName(QFileInfo(resolvedFolder).path()).constData(),
-                              _PC_NAME_MAX);
+    long longest =
+        ::pathconf(QFile::encodeName(QFileInfo(resolvedFolder).path()).constData(), _PC_NAME_MAX);
     if (longest <= 0)
         longest = NAME_MAX;
     const qsizetype suffix = std::max(lockSuffix.size(), journalSuffix.size());
@@ -910,7 +937,8 @@ bool recoverFolderSet(const QString &path, const QStringList &setNames, QString 
 {
     Termination::DeferTermination defer;
     const QString real = resolvedFolderPath(path);
-    if (real.isEmpty() || QFileInfo(real).path() == real || !QFileInfo::exists(QFileInfo(real).path()))
+    if (real.isEmpty() || QFileInfo(real).path() == real ||
+        !QFileInfo::exists(QFileInfo(real).path()))
         return true;
     Replacement replacement(path, real, setNames, {});
     return replacement.parentOpen(error) && replacement.recover(error);

@@ -79,7 +79,9 @@ int inChild(const std::function<int()> &work)
 
 struct stat statusOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
     return status;
 }
@@ -125,7 +127,9 @@ TEST_P(FolderSetWaysTest, ReplacesTheFolderWholeOrNothing)
          },
          nullptr},
         {"a file of the user's",
-         [&] { putFiles(bin, {{"bank1.bin", "old1"}, {"notes.txt", "mine"}}); },
+         [&] {
+             putFiles(bin, {{"bank1.bin", "old1"}, {"notes.txt", "mine"}});
+         },
          "it holds notes.txt, which is not one of its files"},
         {"a link to a bank file",
          [&] {
@@ -214,7 +218,8 @@ TEST_P(FolderSetWaysTest, KillAfterEveryStepLeavesTheOldSetOrTheNew)
         leftNew += recovered == newFiles;
         EXPECT_EQ(entriesOf(plant), QStringList{"bin"});
 
-        ASSERT_TRUE(replaceFolderWhole(bin, newSet, setNames, &error, seam())) << error.toStdString();
+        ASSERT_TRUE(replaceFolderWhole(bin, newSet, setNames, &error, seam()))
+            << error.toStdString();
         EXPECT_EQ(filesIn(bin), newFiles);
         EXPECT_EQ(entriesOf(plant), QStringList{"bin"});
     }
@@ -223,22 +228,64 @@ TEST_P(FolderSetWaysTest, KillAfterEveryStepLeavesTheOldSetOrTheNew)
     EXPECT_GT(leftNew, 0);
 }
 
+// Where the old set cannot be put back, the run says that the set is mixed, names what is
+// left, and keeps the journal: the next run puts it back once it can.
+TEST_F(FolderSetTest, SetThatCannotBePutBackIsNamedAndItsJournalKept)
+{
+    putFiles(bin, oldFiles);
+    const int end = inChild([&] {
+        const FolderSetSeam killing{true, [](const QString &step) {
+                                        if (step == QLatin1String("put in place bank1.bin"))
+                                            ::raise(SIGKILL);
+                                    }};
+        QString ignored;
+        replaceFolderWhole(bin, newSet, setNames, &ignored, killing);
+        return 0;
+    });
+    ASSERT_EQ(end, -SIGKILL);
+    const QStringList setAside =
+        QDir(bin).entryList({".bank1.bin.tessaline-old.*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(setAside.size(), 1);
+    // Something the run cannot rename stands where it set the old file aside.
+    const QString backup = bin + '/' + setAside.first();
+    ASSERT_TRUE(QFile::rename(backup, dir.filePath("kept")));
+    ASSERT_TRUE(QDir().mkpath(backup));
+
+    QString error;
+    EXPECT_FALSE(recoverFolderSet(bin, setNames, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(
+                    "the set is mixed. Left in place: bank1.bin (the old file is ")) &&
+                error.contains(plant + "/bin.journal"))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(plant + "/bin.journal"));
+
+    ASSERT_TRUE(QDir().rmdir(backup));
+    ASSERT_TRUE(QFile::rename(dir.filePath("kept"), backup));
+    ASSERT_TRUE(recoverFolderSet(bin, setNames, &error)) << error.toStdString();
+    EXPECT_EQ(filesIn(bin), oldFiles);
+    EXPECT_EQ(entriesOf(plant), QStringList{"bin"});
+}
+
 // Only what a journal names is ever removed: names that merely look like a killed run's
 // temporary files, or exactly like them, are the user's. In the folder they are named and
 // the folder is left as it is; beside it they are left alone.
 TEST_F(FolderSetTest, NamesThatLookLikeLeftoversAreNeverRemoved)
 {
     const char *inFolder[] = {
-        "bank1.bin.backup", "bank1.bin.241218", "bank2.bin.old.before", "bank1.bin.bak",
-        ".bank1.bin.tessaline-old.AbC123", ".bank1.bin.tessaline-new.AbC123",
+        "bank1.bin.backup",
+        "bank1.bin.241218",
+        "bank2.bin.old.before",
+        "bank1.bin.bak",
+        ".bank1.bin.tessaline-old.AbC123",
+        ".bank1.bin.tessaline-new.AbC123",
     };
     for (const char *name : inFolder) {
         SCOPED_TRACE(name);
         putFiles(bin, {{"bank1.bin", "old1"}, {name, "mine"}});
         QString error;
         EXPECT_FALSE(replaceFolderWhole(bin, newSet, setNames, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("it holds %1, which is not one of its files")
-                                       .arg(QLatin1String(name))))
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("it holds %1, which is not one of its files").arg(QLatin1String(name))))
             << error.toStdString();
         EXPECT_EQ(filesIn(bin), (FileSet{{"bank1.bin", "old1"}, {name, "mine"}}));
     }
@@ -277,7 +324,9 @@ TEST_F(FolderSetTest, OnlyAJournalOfOursIsFollowed)
          "it names a folder no run of this program makes"},
         {"a journal that names a file of the user's",
          [&] {
-             writeAll(journal, header + "folder bin\nfile notes.txt - .notes.txt.tessaline-old.AbC123\nend\n");
+             writeAll(journal,
+                      header +
+                          "folder bin\nfile notes.txt - .notes.txt.tessaline-old.AbC123\nend\n");
          },
          "it names a file no run of this program makes"},
         {"the journal of another folder",
@@ -334,11 +383,12 @@ TEST_F(FolderSetTest, SharedFolderKeepsItsOwnerGroupAndMode)
         ASSERT_EQ(::chown(QFile::encodeName(bin).constData(), c.owner, scratchGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(bin).constData(), 02770), 0);
         for (const QString &name : oldFiles.keys())
-            ASSERT_EQ(::chown(QFile::encodeName(bin + '/' + name).constData(), c.owner, scratchGroup), 0);
+            ASSERT_EQ(
+                ::chown(QFile::encodeName(bin + '/' + name).constData(), c.owner, scratchGroup), 0);
         const ino_t folderBefore = statusOf(bin).st_ino;
         const int end = inChild([&] {
-            if (c.asScratchUser &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(scratchGroup) != 0 || ::setuid(scratchUser) != 0))
+            if (c.asScratchUser && (::setgroups(0, nullptr) != 0 || ::setgid(scratchGroup) != 0 ||
+                                    ::setuid(scratchUser) != 0))
                 return 2;
             QString error;
             if (replaceFolderWhole(bin, newSet, setNames, &error))
