@@ -301,27 +301,15 @@ bool removeSetFolder(int dirFd, const QString &parent, const QString &name,
 // nameless and named once whole where the file system can, so that no one finds it cut.
 bool createJournal(int parentFd, const QString &path, const QByteArray &text, QString *reason)
 {
-    const QByteArray native = QFile::encodeName(path);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     auto fill = [&](int fd) {
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t count = ::write(fd, text.constData() + done, size_t(text.size() - done));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                if (count == 0)
-                    errno = EIO;
-                return false;
-            }
-            done += count;
-        }
-        return ::fsync(fd) == 0;
+        QFile file;
+        file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        return writeAndSync(file, text, reason);
     };
     int fd = ::openat(parentFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) {
         if (!fill(fd)) {
-            *reason = systemErrorText(errno);
             ::close(fd);
             return false;
         }
@@ -347,11 +335,9 @@ bool createJournal(int parentFd, const QString &path, const QByteArray &text, QS
         return false;
     }
     const bool filled = fill(fd);
-    const int code = errno;
     ::close(fd);
     if (!filled) {
         ::unlinkat(parentFd, name.constData(), 0);
-        *reason = systemErrorText(code);
         return false;
     }
     return syncFd(parentFd, reason);
@@ -668,35 +654,29 @@ bool Replacement::inPlace(const QList<std::pair<QString, QByteArray>> &files, QS
     if (!syncFd(folder.fd, &reason))
         return failAndUndo();
     step(QStringLiteral("folder flushed"));
+    // Renames each entry's file from one of its names to another, and flushes the folder.
+    auto renameEach = [&](QString JournalEntry::*from, QString JournalEntry::*to,
+                          const QString &stepName) {
+        for (const JournalEntry &entry : journal.entries) {
+            if ((entry.*from).isEmpty() || (entry.*to).isEmpty())
+                continue;
+            shown = m_path + QLatin1Char('/') + entry.file;
+            if (!renameWithoutReplacing(folder.fd, entry.*from, entry.*to)) {
+                reason = systemErrorText(errno);
+                return false;
+            }
+            step(stepName + QLatin1Char(' ') + entry.file);
+        }
+        shown = m_path;
+        return syncFd(folder.fd, &reason);
+    };
     // The old files are set aside, and that is on the disk, before any new one takes a name:
     // whatever order the disk keeps the renames in, every old file is at its name or at the
     // name the journal gives it.
-    for (const JournalEntry &entry : journal.entries) {
-        if (entry.backup.isEmpty())
-            continue;
-        shown = m_path + QLatin1Char('/') + entry.file;
-        if (!renameWithoutReplacing(folder.fd, entry.file, entry.backup)) {
-            reason = systemErrorText(errno);
-            return failAndUndo();
-        }
-        step(QStringLiteral("set aside ") + entry.file);
-    }
-    shown = m_path;
-    if (!syncFd(folder.fd, &reason))
+    if (!renameEach(&JournalEntry::file, &JournalEntry::backup, QStringLiteral("set aside")))
         return failAndUndo();
     step(QStringLiteral("old set aside"));
-    for (const JournalEntry &entry : journal.entries) {
-        if (entry.temp.isEmpty())
-            continue;
-        shown = m_path + QLatin1Char('/') + entry.file;
-        if (!renameWithoutReplacing(folder.fd, entry.temp, entry.file)) {
-            reason = systemErrorText(errno);
-            return failAndUndo();
-        }
-        step(QStringLiteral("put in place ") + entry.file);
-    }
-    shown = m_path;
-    if (!syncFd(folder.fd, &reason))
+    if (!renameEach(&JournalEntry::temp, &JournalEntry::file, QStringLiteral("put in place")))
         return failAndUndo();
     step(QStringLiteral("new set flushed"));
     if (!commitJournal(m_journalPath, &reason))
