@@ -3,39 +3,49 @@
 #include "USaveBincc.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/Errors.h"
+#include "shared/FolderSet.h"
+#include "shared/RegularFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-QString lockPathOf(const QString &folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QStringLiteral(".lock");
-}
-
-} // namespace
+#include <cerrno>
 
 BankFolderLock::BankFolderLock(const QString &folder)
     : m_folder(folder)
-    , m_lock(lockPathOf(folder))
 {
 }
 
 bool BankFolderLock::lock(std::chrono::milliseconds wait, QString *error)
 {
+    if (m_lock && m_lock->isLocked())
+        return true;
     // A file in the folder's place is named before any lock is taken beside it.
     if (QFileInfo(m_folder).exists() && !QFileInfo(m_folder).isDir()) {
         if (error)
             *error = notAFolderMessage(m_folder);
         return false;
     }
-    if (!makeFolder(QFileInfo(m_lock.path()).path(), error))
+    if (!makeFolder(QFileInfo(QFileInfo(m_folder).absoluteFilePath()).path(), error))
         return false;
-    switch (m_lock.lock(wait, error)) {
+    const QString real = resolvedFolderPath(m_folder);
+    if (real.isEmpty()) {
+        if (error) {
+            const QString broken = brokenLinkReason(m_folder);
+            *error = QStringLiteral("Cannot write %1: %2")
+                         .arg(m_folder, broken.isEmpty() ? systemErrorText(ENOENT) : broken);
+        }
+        return false;
+    }
+    if (!checkFolderSetName(m_folder, real, error))
+        return false;
+    m_lock.emplace(folderLockPath(real));
+    switch (m_lock->lock(wait, error)) {
     case RunLock::Result::Locked:
-        removeBankFolderDebris(m_folder);
-        return true;
+        if (recoverBankFolder(m_folder, error))
+            return true;
+        m_lock.reset();
+        return false;
     case RunLock::Result::Failed:
         return false;
     case RunLock::Result::Held:
@@ -43,6 +53,6 @@ bool BankFolderLock::lock(std::chrono::milliseconds wait, QString *error)
     }
     if (error)
         *error = QStringLiteral("Another compile or update is writing %1 (%2).")
-                     .arg(m_folder, runLockHolderText(m_lock.holder()));
+                     .arg(m_folder, runLockHolderText(m_lock->holder()));
     return false;
 }

@@ -10,6 +10,7 @@
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/FolderSet.h"
 #include "shared/ProductTable.h"
 
 #include <QDir>
@@ -144,7 +145,7 @@ QStringList allBankFileNames()
     return names;
 }
 
-void removeBankFolderDebris(const QString &folder)
+bool recoverBankFolder(const QString &folder, QString *error)
 {
-    removeFolderSetDebris(folder, allBankFileNames());
+    return recoverFolderSet(folder, allBankFileNames(), error);
 }

@@ -47,9 +47,11 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
 // Every name a bank file of any product type has.
 QStringList allBankFileNames();
 
-// Removes what a run killed while it wrote the bank files of folder left beside it and in
-// it (removeFolderSetDebris). Only the holder of the folder's BankFolderLock calls it.
-void removeBankFolderDebris(const QString &folder);
+// Finishes or undoes what a run that was killed while it wrote the bank files of folder left,
+// from the folder's journal (recoverFolderSet). Only the holder of the folder's
+// BankFolderLock calls it. False with a message where the set stays mixed or a file that is
+// not ours stands at the journal's path.
+bool recoverBankFolder(const QString &folder, QString *error);
 
 // The bank files of a product type, in writing order; empty for a type without any.
 QList<BankFileSource> bankFileSources(int productType);

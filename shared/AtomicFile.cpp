@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "Errors.h"
+#include "FileSteps.h"
 #include "RegularFile.h"
 #include "Termination.h"
 
@@ -23,20 +24,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace FileSteps;
+
 namespace {
 
 const QString standardOutputPath = QStringLiteral("-");
-
-constexpr int randomPartLength = 6;
-
-QString randomPart()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString part;
-    for (int k = 0; k < randomPartLength; ++k)
-        part += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return part;
-}
 
 // Creates an empty file named prefix and six random letters or digits, exclusively: its
 // name is free for a rename over it. Empty with the system's reason when none can be made.
@@ -57,11 +49,6 @@ QString reserveName(const QString &prefix, QString *reason)
     return QString();
 }
 
-QString cannotWrite(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot write %1: %2").arg(path, reason);
-}
-
 bool renameOver(const QString &from, const QString &to, QString *reason)
 {
     std::error_code ec;
@@ -69,25 +56,6 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
     if (ec && reason)
         *reason = QString::fromStdString(ec.message());
     return !ec;
-}
-
-// Writes bytes straight to the file's descriptor, so that a failure gives the system's own
-// reason ("No space left on device"): Qt reports a failed buffered write as "Unknown error".
-bool writeBytes(QFileDevice &file, const QByteArray &bytes, QString *reason)
-{
-    const int fd = file.handle();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            *reason = systemErrorText(count < 0 ? errno : EIO);
-            return false;
-        }
-        done += count;
-    }
-    return true;
 }
 
 // The permissions of a file the user or the updater reads; QTemporaryFile makes files
@@ -119,36 +87,9 @@ bool moveWithoutReplacing(const QString &from, const QString &to, bool *existed,
     return false;
 }
 
-// Flushes what was written to path's folder (a file put in, renamed or removed) to the disk.
-bool syncFolder(const QString &folder, QString *reason)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *reason = systemErrorText(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
 QString folderOf(const QString &path)
 {
     return QFileInfo(path).path();
-}
-
-// Writes bytes into an open file and flushes them to the disk.
-bool writeAndSync(QFileDevice &file, const QByteArray &bytes, QString *reason)
-{
-    if (!writeBytes(file, bytes, reason))
-        return false;
-    if (::fsync(file.handle()) != 0) {
-        *reason = systemErrorText(errno);
-        return false;
-    }
-    return true;
 }
 
 bool createFileWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -461,7 +402,9 @@ QString notAFolderMessage(const QString &path)
 
 bool makeFolder(const QString &path, QString *error)
 {
-    // The nearest part of the path that exists tells a file in a folder's place.
+    // The parts of the path that are missing, deepest first; the nearest part that exists
+    // tells a file in a folder's place.
+    QStringList missing;
     for (QString part = QDir::cleanPath(path); !part.isEmpty();) {
         const QFileInfo info(part);
         if (info.exists()) {
@@ -471,306 +414,33 @@ bool makeFolder(const QString &path, QString *error)
                 *error = notAFolderMessage(part);
             return false;
         }
+        missing.append(part);
         const QString parent = info.path();
         if (parent == part)
             break;
         part = parent;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), ec);
-    if (ec) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1: %2")
-                         .arg(path, QString::fromStdString(ec.message()));
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// The sibling folders a set is made in: "NAME.set." and six letters or digits.
-QRegularExpression siblingPattern(const QString &folderName)
-{
-    return QRegularExpression(QStringLiteral("^%1\\.set\\.[A-Za-z0-9]{%2}$")
-                                  .arg(QRegularExpression::escape(folderName))
-                                  .arg(randomPartLength));
-}
-
-// The temporary files that writeFilesWhole makes beside a file of the set.
-QRegularExpression temporaryPattern(const QStringList &setNames)
-{
-    QStringList names;
-    for (const QString &name : setNames)
-        names.append(QRegularExpression::escape(name));
-    return QRegularExpression(QStringLiteral("^(?:%1)\\.(?:old\\.)?[A-Za-z0-9]{%2}$")
-                                  .arg(names.join(QLatin1Char('|')))
-                                  .arg(randomPartLength));
-}
-
-bool isRegularFileAt(int dirFd, const QByteArray &name)
-{
-    struct stat status {};
-    return ::fstatat(dirFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(status.st_mode);
-}
-
-// Whether the entry name below dirFd is a regular file of the set, or a temporary file of
-// one.
-bool isSetEntry(int dirFd, const QString &name, const QStringList &setNames)
-{
-    return (setNames.contains(name) || temporaryPattern(setNames).match(name).hasMatch()) &&
-           isRegularFileAt(dirFd, QFile::encodeName(name));
-}
-
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System);
-}
-
-// Removes the folder at name below dirFd when it holds regular files of the set and
-// nothing else; false (and nothing removed) otherwise.
-bool removeSetFolder(int dirFd, const QString &parent, const QString &name,
-                     const QStringList &setNames)
-{
-    const QByteArray native = QFile::encodeName(name);
-    struct stat status {};
-    if (::fstatat(dirFd, native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(status.st_mode))
-        return false;
-    const int fd =
-        ::openat(dirFd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const QStringList entries = entriesOf(parent + QLatin1Char('/') + name);
-    bool onlySet = true;
-    for (const QString &entry : entries)
-        onlySet = onlySet && isSetEntry(fd, entry, setNames);
-    if (onlySet) {
-        for (const QString &entry : entries)
-            ::unlinkat(fd, QFile::encodeName(entry).constData(), 0);
-    }
-    ::close(fd);
-    return onlySet && ::unlinkat(dirFd, native.constData(), AT_REMOVEDIR) == 0;
-}
-
-// Where the folder at path is: its links followed, absolute. *exists tells whether it is
-// there; a link that leads nowhere and anything but a folder are refused.
-bool findFolder(const QString &path, QString *real, bool *exists, QString *error)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
-    *exists = false;
-    *real = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (::lstat(native.constData(), &status) != 0) {
-        if (errno == ENOENT)
-            return true;
-        if (error)
-            *error = cannotWrite(path, systemErrorText(errno));
-        return false;
-    }
-    if (S_ISLNK(status.st_mode) && ::stat(native.constData(), &status) != 0) {
-        if (error) {
-            const QString broken = brokenLinkReason(path);
-            *error = cannotWrite(path, broken.isEmpty() ? systemErrorText(errno) : broken);
-        }
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        if (error)
-            *error = notAFolderMessage(path);
-        return false;
-    }
-    char *resolved = ::realpath(native.constData(), nullptr);
-    if (!resolved) {
-        if (error)
-            *error = cannotWrite(path, systemErrorText(errno));
-        return false;
-    }
-    *real = QFile::decodeName(resolved);
-    ::free(resolved);
-    *exists = true;
-    return true;
-}
-
-// A descriptor of a folder, closed when it goes.
-struct FolderFd
-{
-    explicit FolderFd(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~FolderFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FolderFd(const FolderFd &) = delete;
-    FolderFd &operator=(const FolderFd &) = delete;
-    int fd;
-};
-
-// Writes a new file name below dirFd with bytes and flushes it.
-bool writeFileAt(int dirFd, const QString &name, const QByteArray &bytes, QString *reason)
-{
-    const int fd = ::openat(dirFd, QFile::encodeName(name).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *reason = systemErrorText(errno);
-        return false;
-    }
-    // The permissions of a file the user or the updater reads, whatever the umask.
-    ::fchmod(fd, 0644);
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    const bool written = writeAndSync(file, bytes, reason);
-    file.close();
-    if (::close(fd) != 0 && written) {
-        *reason = systemErrorText(errno);
-        return false;
-    }
-    return written;
-}
-
-} // namespace
-
-bool replaceFolderWhole(const QString &path, const QList<std::pair<QString, QByteArray>> &files,
-                        const QStringList &setNames, QString *error)
-{
-    Termination::DeferTermination defer;
-    QString real;
-    bool exists = false;
-    if (!findFolder(path, &real, &exists, error))
-        return false;
-    const QString parent = folderOf(real);
-    const QString name = QFileInfo(real).fileName();
-    if (name.isEmpty() || parent == real) {
-        if (error)
-            *error = cannotWrite(path, QStringLiteral("it has no parent folder"));
-        return false;
-    }
-    // The exchange takes the old folder away whole: it may hold nothing of the user's.
-    if (exists) {
-        const FolderFd folder(real);
-        for (const QString &entry : entriesOf(real)) {
-            if (isSetEntry(folder.fd, entry, setNames))
-                continue;
-            if (error)
-                *error = cannotWrite(path, QStringLiteral("it holds %1, which is not one of its "
-                                                          "files, and the folder is replaced whole")
-                                               .arg(entry));
-            return false;
-        }
-    }
-    const FolderFd parentFd(parent);
-    if (parentFd.fd < 0) {
-        if (error)
-            *error = cannotWrite(path, systemErrorText(errno));
-        return false;
-    }
-    QString sibling;
-    int made = -1;
-    int madeCode = 0;
-    for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
-        sibling = name + QStringLiteral(".set.") + randomPart();
-        made = ::mkdirat(parentFd.fd, QFile::encodeName(sibling).constData(), 0777);
-        madeCode = errno;
-        if (made != 0 && madeCode != EEXIST)
-            break;
-    }
-    QList<std::pair<QString, QByteArray>> inPlace;
-    for (const auto &[fileName, bytes] : files)
-        inPlace.append({path + QLatin1Char('/') + fileName, bytes});
-    if (made != 0) {
-        // A parent the program may not write: the old way, file by file, still can.
-        if (exists && (madeCode == EACCES || madeCode == EPERM || madeCode == EROFS))
-            return writeFilesWhole(inPlace, error);
-        if (error)
-            *error = cannotWrite(path, systemErrorText(madeCode));
-        return false;
-    }
-    const QByteArray siblingName = QFile::encodeName(sibling);
-    const QString siblingPath = parent + QLatin1Char('/') + sibling;
-    auto discardSibling = [&] { removeSetFolder(parentFd.fd, parent, sibling, setNames); };
-
-    {
-        const FolderFd set(siblingPath);
-        QString message;
+    for (qsizetype k = missing.size() - 1; k >= 0; --k) {
+        const QByteArray native = QFile::encodeName(missing[k]);
         QString reason;
-        if (set.fd < 0) {
-            message = cannotWrite(path, systemErrorText(errno));
+        if (::mkdir(native.constData(), 0777) != 0) {
+            const int code = errno;
+            struct stat status {};
+            // Another run made it meanwhile: it is there all the same.
+            if (code == EEXIST && ::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+                continue;
+            const QString broken = brokenLinkReason(missing[k]);
+            reason = broken.isEmpty() ? systemErrorText(code) : broken;
         } else {
-            if (exists) {
-                struct stat old {};
-                if (::stat(QFile::encodeName(real).constData(), &old) == 0)
-                    ::fchmod(set.fd, old.st_mode & 07777);
-            }
-            for (qsizetype k = 0; message.isEmpty() && k < files.size(); ++k) {
-                if (!writeFileAt(set.fd, files[k].first, files[k].second, &reason))
-                    message = cannotWrite(inPlace[k].first, reason);
-            }
-            if (message.isEmpty() && ::fsync(set.fd) != 0)
-                message = cannotWrite(path, systemErrorText(errno));
+            // A folder made is on the disk before anything is written into it: a power cut
+            // must not take away the folder of a set that was flushed.
+            syncFolder(QFileInfo(missing[k]).path(), &reason);
         }
-        if (!message.isEmpty()) {
-            discardSibling();
+        if (!reason.isEmpty()) {
             if (error)
-                *error = message;
+                *error = QStringLiteral("Cannot create the folder %1: %2").arg(path, reason);
             return false;
         }
     }
-    const QByteArray folderName = QFile::encodeName(name);
-    if (::renameat2(parentFd.fd, siblingName.constData(), parentFd.fd, folderName.constData(),
-                    exists ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
-        const int code = errno;
-        discardSibling();
-        // A mount point cannot be exchanged, nor a folder on a file system without the call.
-        if (exists && (code == EINVAL || code == ENOSYS || code == EBUSY || code == EXDEV))
-            return writeFilesWhole(inPlace, error);
-        if (error)
-            *error = cannotWrite(path, systemErrorText(code));
-        return false;
-    }
-    const bool synced = ::fsync(parentFd.fd) == 0;
-    const int syncCode = errno;
-    // The sibling holds the old set now.
-    if (exists)
-        discardSibling();
-    if (!synced) {
-        if (error)
-            *error = cannotWrite(path, systemErrorText(syncCode));
-        return false;
-    }
     return true;
-}
-
-void removeFolderSetDebris(const QString &path, const QStringList &setNames)
-{
-    Termination::DeferTermination defer;
-    QString real;
-    bool exists = false;
-    if (!findFolder(path, &real, &exists, nullptr))
-        return;
-    const QString parent = folderOf(real);
-    const QString name = QFileInfo(real).fileName();
-    if (name.isEmpty() || parent == real)
-        return;
-    const FolderFd parentFd(parent);
-    if (parentFd.fd < 0)
-        return;
-    const QRegularExpression sibling = siblingPattern(name);
-    for (const QString &entry : entriesOf(parent)) {
-        if (sibling.match(entry).hasMatch())
-            removeSetFolder(parentFd.fd, parent, entry, setNames);
-    }
-    if (!exists)
-        return;
-    const FolderFd folder(real);
-    const QRegularExpression temporary = temporaryPattern(setNames);
-    for (const QString &entry : entriesOf(real)) {
-        const QByteArray native = QFile::encodeName(entry);
-        if (temporary.match(entry).hasMatch() && isRegularFileAt(folder.fd, native))
-            ::unlinkat(folder.fd, native.constData(), 0);
-    }
 }

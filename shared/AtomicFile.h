@@ -40,32 +40,13 @@ bool isWrittenInto(const QString &path);
 // that ends the program waits until the set is whole: the targets hold the old set or the
 // new one, and no temporary file is left. Links are followed as by writeFileWhole; a target
 // that is no regular file is refused. SIGKILL and a power cut can still leave a mixed set:
-// replaceFolderWhole cannot.
+// a set that must survive them is a folder of its own (replaceFolderWhole, FolderSet.h).
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error);
-
-// Replaces the folder at path (where its links lead) in one step by one that holds the
-// files, each a name and its bytes, and nothing else. The new set is written into a sibling
-// folder "NAME.set.XXXXXX", its files and the folder are flushed, then the two folders are
-// exchanged in one call and the parent is flushed; the old set is removed last. However the
-// program ends, SIGKILL and a power cut included, the folder holds exactly the old set or
-// exactly the new one; what a killed run leaves beside it, removeFolderSetDebris removes.
-// The old folder may hold only regular files named in setNames (and debris of theirs):
-// anything else is named and nothing is written. A folder that cannot be exchanged (a mount
-// point, a file system without the call) gets writeFilesWhole in place. A missing folder is
-// made; its parent must exist.
-bool replaceFolderWhole(const QString &path, const QList<std::pair<QString, QByteArray>> &files,
-                        const QStringList &setNames, QString *error);
-
-// Removes what a run of replaceFolderWhole or writeFilesWhole that was killed left of the
-// folder at path: sibling folders "NAME.set.XXXXXX" that hold nothing but files named in
-// setNames, and the temporary files "FILE.XXXXXX" and "FILE.old.XXXXXX" of those names in
-// it. Nothing else is touched. Only a run that holds the folder's lock may call it: another
-// run's set in the making looks the same.
-void removeFolderSetDebris(const QString &path, const QStringList &setNames);
 
 // "PATH is a file, not a folder.": a file stands where a folder is wanted.
 QString notAFolderMessage(const QString &path);
 
-// Makes the folder at path with its missing parents. False with notAFolderMessage where a
-// file stands in its place or in a parent's, else with the system's reason.
+// Makes the folder at path with its missing parents, each flushed to the disk in its parent.
+// False with notAFolderMessage where a file stands in its place or in a parent's, else with
+// the system's reason.
 bool makeFolder(const QString &path, QString *error);

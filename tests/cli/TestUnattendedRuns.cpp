@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +76,59 @@ TEST_F(UnattendedRunTest, CompilesIntoOneFolderAtOnceNeverFailEachOther)
         EXPECT_EQ(QDir(workspace + QStringLiteral("/build")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("Plant 1")});
     }
+}
+
+// A link to the output folder and the folder itself are one folder: runs through either take
+// one lock and wait for each other, so every one of them succeeds and one whole set stands.
+TEST_F(UnattendedRunTest, CompilesThroughALinkAndThroughTheFolderTakeOneLock)
+{
+    const QString output = workspace + QStringLiteral("/build/Plant 1");
+    const QString link = workspace + QStringLiteral("/latest");
+    const CompiledBankFiles expected = compileInProcess(QStringLiteral("Plant 1"), output);
+    // A link that leads nowhere is an error: the folder is there, empty, before the runs.
+    ASSERT_TRUE(QDir().mkpath(output));
+    ASSERT_TRUE(QFile::link(output, link));
+    QList<QStringList> compiles;
+    for (int k = 0; k < runsAtOnce; ++k)
+        compiles.append({QStringLiteral("compile"), QStringLiteral("Plant 1"),
+                         QStringLiteral("--output"), k % 2 ? link : output});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const ChildRun &run : runAtOnce(compiles)) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.err, QString());
+        }
+        EXPECT_EQ(filesBelow(output), expected.files);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(workspace + QStringLiteral("/build")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("Plant 1")});
+    }
+}
+
+// "--output ." names the folder the caller stands in. Its files are replaced where they
+// stand: an exchange would leave the caller in the old folder, removed, where the paths the
+// run printed lead nowhere.
+TEST_F(UnattendedRunTest, OutputIntoTheWorkingFolderKeepsTheCallerInIt)
+{
+    const QString here = workspace + QStringLiteral("/here");
+    const CompiledBankFiles expected = compileInProcess(QStringLiteral("Plant 1"), QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(here));
+    for (auto it = expected.files.cbegin(); it != expected.files.cend(); ++it)
+        ASSERT_TRUE(writeAll(here + QLatin1Char('/') + it.key(), "old"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(here).constData(), &before), 0);
+
+    const ChildRun run = runExecutable(program, here,
+                                       {QStringLiteral("compile"), QStringLiteral("Plant 1"),
+                                        QStringLiteral("--output"), QStringLiteral(".")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, expected.printed);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(here).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(filesBelow(here), expected.files);
+    EXPECT_EQ(QDir(workspace).entryList({QStringLiteral("here*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("here")});
 }
 
 TEST_F(UnattendedRunTest, ExportsToOneNewPathAtOnceCreateItOnce)
@@ -251,9 +305,9 @@ TEST_F(CommitStepTest, SignalAtEveryRenameLinkAndUnlinkLeavesOneWholeSet)
 
 TEST_F(CommitStepTest, FailedWriteAtEveryStepLeavesOneWholeSet)
 {
-    // "bin" begins the names of the bank files, of the folder they are made in and of the
-    // lock beside them.
-    const auto steps = stepsOf({"write", "pwrite64", "writev"}, QLatin1Char('<') + bin);
+    // The bank files, the folder they are made in, the lock and the journal all stand in the
+    // configuration's folder.
+    const auto steps = stepsOf({"write", "pwrite64", "writev"}, QLatin1Char('<') + config + '/');
     EXPECT_GE(steps.size(), newSet.size());
     for (const auto &[call, count] : steps) {
         SCOPED_TRACE(QStringLiteral("%1 number %2 fails").arg(call).arg(count).toStdString());
@@ -312,20 +366,22 @@ TEST_F(CommitStepTest, KillAtEveryStepLeavesOneWholeSetAndTheNextRunNoDebris)
     EXPECT_GT(leftNew, 0);
 }
 
-// Before the new set is published its files and its folder are on the disk, and the
-// exchange itself is flushed: a power cut cannot leave empty files behind whole names.
+// The journal is on the disk before the folder of the new set is made, the new set's files
+// and its folder before the set is published, and the exchange itself is flushed: a power
+// cut cannot leave empty files behind whole names, nor a folder of ours that no journal
+// names.
 TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
 {
     putOldSet();
     const QString log = workspace + QStringLiteral("/strace.log");
     int exitCode = -1;
     compileUnder({QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), log,
-                  QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync,renameat2")},
+                  QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync,renameat2,linkat,mkdirat")},
                  &exitCode);
     ASSERT_EQ(exitCode, 0);
     QStringList calls;
     static const QRegularExpression call(
-        QStringLiteral("^(?:\\d+ +)?((?:fsync|fdatasync|renameat2)\\(.*)$"),
+        QStringLiteral("^(?:\\d+ +)?((?:fsync|fdatasync|renameat2|linkat|mkdirat)\\(.*)$"),
         QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &match : call.globalMatch(QString::fromUtf8(readAll(log))))
         calls.append(match.captured(1));
@@ -337,8 +393,8 @@ TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
     }
     ASSERT_GE(exchange, 0) << calls.join('\n').toStdString();
     const QStringList before = calls.mid(0, exchange);
-    const QString made =
-        QRegularExpression::escape(bin) + QStringLiteral("\\.set\\.[A-Za-z0-9]{6}");
+    const QString made = QRegularExpression::escape(config) +
+                         QStringLiteral("/\\.tessaline-set\\.[A-Za-z0-9]{6}");
     const auto flushed = [](const QStringList &lines, const QString &pattern) {
         const QRegularExpression flush(
             QStringLiteral("^(?:fsync|fdatasync)\\(\\d+<%1>\\) += 0").arg(pattern));
@@ -350,6 +406,20 @@ TEST_F(CommitStepTest, FilesAndFoldersAreFlushedBeforeTheSetIsPublished)
             << it.key().toStdString() << "\n"
             << calls.join('\n').toStdString();
     EXPECT_TRUE(flushed(before, made)) << calls.join('\n').toStdString();
+    qsizetype journal = -1;
+    qsizetype madeAt = -1;
+    for (qsizetype k = 0; k < calls.size(); ++k) {
+        if (calls[k].startsWith(QLatin1String("linkat(")) &&
+            calls[k].contains(QLatin1String("\"bin.journal\"")))
+            journal = k;
+        if (calls[k].startsWith(QLatin1String("mkdirat(")) &&
+            calls[k].contains(QLatin1String(".tessaline-set.")) && madeAt < 0)
+            madeAt = k;
+    }
+    ASSERT_GE(journal, 0) << calls.join('\n').toStdString();
+    ASSERT_GT(madeAt, journal) << calls.join('\n').toStdString();
+    EXPECT_TRUE(flushed(calls.mid(journal + 1, madeAt - journal - 1), QRegularExpression::escape(config)))
+        << calls.join('\n').toStdString();
     EXPECT_TRUE(flushed(calls.mid(exchange + 1), QRegularExpression::escape(config)))
         << calls.join('\n').toStdString();
 }
