@@ -56,6 +56,12 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, commandLineHelp());
 
+    // As git's "-C DIR --version".
+    const ChildRun inWorkspace =
+        run({QStringLiteral("--workspace"), workspace, QStringLiteral("--version")});
+    EXPECT_EQ(inWorkspace.exitCode, 0) << inWorkspace.err.toStdString();
+    EXPECT_EQ(inWorkspace.out, version.out);
+
     const ChildRun unknown = run({QStringLiteral("--workspace"), workspace, QStringLiteral("build")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.out, QString());
@@ -145,6 +151,42 @@ TEST_F(CommandExecutableTest, MistypedCommandIsBadUse)
     }
     for (const QString &folder : folders)
         EXPECT_FALSE(QFileInfo::exists(workspace + QLatin1Char('/') + folder)) << folder.toStdString();
+}
+
+// A mistyped option is bad use as a mistyped command is, with a display or without: a CI job
+// that has DISPLAY set must not wait on windows. The display named here does not exist, so
+// that windows which started would fail at once instead of passing unseen.
+TEST_F(CommandExecutableTest, MistypedOptionIsBadUseWithOrWithoutADisplay)
+{
+    QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    QProcessEnvironment withDisplay = environmentWithoutDisplay();
+    withDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"--verison"}, "Unknown option \"--verison\"."},
+        {{"--hlep"}, "Unknown option \"--hlep\"."},
+        {{"--workspace", workspace, "--verison"}, "Unknown option \"--verison\"."},
+        {{"-style", "Fusion", "--verison"}, "Unknown option \"--verison\"."},
+        {{"-style"}, "Missing value after '-style'."},
+    };
+    for (const bool display : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE((c.arguments.join(' ') + (display ? " with DISPLAY set" : "")).toStdString());
+            const ChildRun bad = runExecutable(program, workspace, c.arguments,
+                                               display ? withDisplay : environmentWithoutDisplay());
+            EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
+            EXPECT_EQ(bad.out, QString());
+            EXPECT_TRUE(bad.err.startsWith(QLatin1String(c.message) +
+                                           QStringLiteral("\nUsage: tessaline [--workspace DIR] "
+                                                          "COMMAND [options] ARGUMENTS")))
+                << bad.err.toStdString();
+        }
+    }
+    // The windows were never made: they would have made the workspace's folders.
+    EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")));
 }
 
 // A result that cannot be written is a failure a script must see, with the system's reason;

@@ -66,6 +66,42 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
          "Missing value after '--workspace'.",
          "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
          "the commands."},
+        // A mistyped option is bad use as a mistyped command is: never the windows.
+        {"a mistyped --version",
+         {"--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"a mistyped --help",
+         {"--hlep"},
+         "Unknown option \"--hlep\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"an unknown option after --workspace",
+         {"--workspace", "WS", "--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"Qt's own option with two dashes",
+         {"--style", "Fusion"},
+         "Unknown option \"--style\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"an unknown option after Qt's own",
+         {"-style", "Fusion", "--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"Qt's own option without its value",
+         {"-reverse", "-style"},
+         "Missing value after '-style'.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"a word after Qt's own options",
+         {"-reverse", "Plant1"},
+         "Unexpected argument \"Plant1\": the windows take Qt's options only.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
         {"command without CONFIG",
          {"compile", "--workspace", "WS"},
          "Missing argument CONFIG.",
@@ -151,6 +187,62 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
         }
         EXPECT_EQ(lines.at(1), QString::fromUtf8(c.usage));
         EXPECT_EQ(filesBelow(workspace), before);
+    }
+}
+
+// Only Qt's own options of the windows, each with its value, start the windows; anything
+// else is the command line's, which names what it does not know.
+TEST(CommandLineDispatch, OnlyQtsOwnWindowOptionsStartTheWindows)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool windows;
+    } cases[] = {
+        {{}, true},
+        {{"-style", "Fusion"}, true},
+        {{"-style=Fusion"}, true},
+        {{"-stylesheet", "look.qss"}, true},
+        {{"-stylesheet=look.qss"}, true},
+        {{"-widgetcount"}, true},
+        {{"-reverse"}, true},
+        {{"-platform", "offscreen"}, true},
+        {{"-platformpluginpath", "/opt/plugins"}, true},
+        {{"-platformtheme", "gtk3"}, true},
+        {{"-plugin", "evdevtouch"}, true},
+        {{"-qmljsdebugger=port:3768"}, true},
+        {{"-qwindowgeometry", "800x600+0+0"}, true},
+        {{"-qwindowicon", "icon.png"}, true},
+        {{"-qwindowtitle", "Plant 1"}, true},
+        // What X session restore and X11 users pass.
+        {{"-session", "10d1a2b3c4"}, true},
+        {{"-display", ":1"}, true},
+        {{"-geometry", "800x600"}, true},
+        {{"-reverse", "-style", "Fusion", "-session", "10d1a2b3c4"}, true},
+        // A value that looks like an option is still the value.
+        {{"-qwindowtitle", "--verison"}, true},
+        {{"--verison"}, false},
+        {{"--hlep"}, false},
+        {{"--help"}, false},
+        {{"-h"}, false},
+        {{"--version"}, false},
+        {{"-v"}, false},
+        {{"--workspace", "ws", "--version"}, false},
+        {{"--workspace=ws"}, false},
+        {{"compile", "Plant1"}, false},
+        {{"Plant1"}, false},
+        {{"-style"}, false},
+        {{"-style", "Fusion", "--verison"}, false},
+        {{"--style", "Fusion"}, false},
+        {{"-reverse", "Plant1"}, false},
+        {{"-"}, false},
+        {{"--"}, false},
+        {{"-x"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(startsTheWindows(QStringList{QStringLiteral("tessaline")} + c.arguments),
+                  c.windows);
     }
 }
 
@@ -562,6 +654,30 @@ TEST_F(CommandLineTest, HelpAndVersion)
     useRow(7);
     EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
               QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
+}
+
+// As git's "-C DIR --version": the workspace before them changes neither the help nor the
+// version, nor a command's help.
+TEST_F(CommandLineTest, WorkspaceBeforeHelpAndVersionChangesNothing)
+{
+    QList<QStringList> asked{{QStringLiteral("--help")}, {QStringLiteral("-h")},
+                             {QStringLiteral("--version")}, {QStringLiteral("-v")}};
+    for (const auto &command : allCommands())
+        asked.append({command->name, QStringLiteral("--help")});
+    for (const QStringList &question : asked) {
+        const CommandRun alone = runLine(question);
+        ASSERT_EQ(alone.status, ExitStatus::Done) << alone.err.toStdString();
+        ASSERT_FALSE(alone.out.isEmpty());
+        for (const QStringList &before :
+             {QStringList{QStringLiteral("--workspace"), workspace},
+              QStringList{QStringLiteral("--workspace=") + workspace}}) {
+            SCOPED_TRACE((before + question).join(' ').toStdString());
+            const CommandRun run = runLine(before + question);
+            EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            EXPECT_EQ(run.out, alone.out);
+            EXPECT_EQ(run.err, QString());
+        }
+    }
 }
 
 TEST_F(CommandLineTest, CommandsLeaveNoFoldersInTheWorkspace)
