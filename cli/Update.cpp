@@ -105,6 +105,8 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;
+    if (!mayBecomeFolder(bankFolder(*configuration), &error))
+        return failed(error);
     // Held until the updater has ended.
     UpdateLock lock;
     if (!lock.lock(product, workspace, *configuration, &error))

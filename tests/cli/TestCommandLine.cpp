@@ -379,6 +379,68 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"compile", config, "--output", ws + "/Linked bin"};
          },
          "Linked bin: it is a link to unmounted/bin, which does not exist"},
+        // What stands where a folder is wanted is named as what it is: /dev/null and a FIFO
+        // are no files.
+        {"/dev/null as CONFIG",
+         [](const QString &, const QString &) {
+             return QStringList{"compile", "/dev/null"};
+         },
+         "/dev/null is a character device, not a configuration folder."},
+        {"a FIFO as CONFIG",
+         [](const QString &ws, const QString &) {
+             makeFifo(ws + "/PROJECTS/Piped config");
+             return QStringList{"compile", "Piped config"};
+         },
+         "/PROJECTS/Piped config is a FIFO, not a configuration folder."},
+        {"/dev/null as the workspace",
+         [](const QString &, const QString &config) {
+             return QStringList{"compile", config, "--workspace", "/dev/null"};
+         },
+         "/dev/null is a character device, not a folder."},
+        {"/dev/null as the compile's output",
+         [](const QString &, const QString &config) {
+             return QStringList{"compile", config, "--output", "/dev/null"};
+         },
+         "/dev/null is a character device, not a folder."},
+        {"a compile's output below a FIFO",
+         [](const QString &ws, const QString &config) {
+             makeFifo(ws + "/piped");
+             return QStringList{"compile", config, "--output", ws + "/piped/Plant 1"};
+         },
+         "/piped is a FIFO, not a folder."},
+        {"a FIFO in place of the bank folder",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped bin");
+             makeFifo(ws + "/PROJECTS/Piped bin/bin");
+             return QStringList{"compile", "Piped bin"};
+         },
+         "/PROJECTS/Piped bin/bin is a FIFO, not a folder."},
+        {"an export below /dev/null",
+         [](const QString &, const QString &config) {
+             return QStringList{"export", "gsdml", config, "--output", "/dev/null/Plant1.xml"};
+         },
+         "/dev/null is a character device, not a folder."},
+        // A configuration on a share that is not mounted is no missing folder: the link and
+        // where it leads are named, as for every other file.
+        {"a configuration folder linked to nothing",
+         [](const QString &ws, const QString &) {
+             makeLink("../unmounted/Plant 1", ws + "/PROJECTS/Linked config");
+             return QStringList{"compile", ws + "/PROJECTS/Linked config/"};
+         },
+         "/PROJECTS/Linked config/: it is a link to ../unmounted/Plant 1, which does not "
+         "exist."},
+        {"a configuration in PROJECTS linked to nothing",
+         [](const QString &ws, const QString &) {
+             makeLink("../unmounted/Plant 1", ws + "/PROJECTS/Linked name");
+             return QStringList{"compile", "Linked name"};
+         },
+         "/PROJECTS: it is a link to ../unmounted/Plant 1, which does not exist."},
+        {"a workspace linked to nothing",
+         [](const QString &ws, const QString &config) {
+             makeLink("unmounted", ws + "/Linked workspace");
+             return QStringList{"compile", config, "--workspace", ws + "/Linked workspace"};
+         },
+         "/Linked workspace does not exist: it is a link to unmounted, which does not exist."},
         {"a failed compile into a new output folder",
          [](const QString &ws, const QString &) {
              QDir().mkpath(ws + "/PROJECTS/Piped");
