@@ -92,9 +92,13 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     if (!context)
         return failed(error);
     const QString address = parser.value(AddressOption);
+    // Only for an address that cannot be one: the dialog's words, with what was given.
+    const auto refuseAddress = [this, &address] {
+        return badUse(QStringLiteral("%1 (\"%2\")").arg(uiText(84), shownArgument(address)));
+    };
     QString ip1, ip2, ip3, ip4;
     if (!Valid_IP(address, &ip1, &ip2, &ip3, &ip4))
-        return badUse(QStringLiteral("%1 (\"%2\")").arg(uiText(84), shownArgument(address)));
+        return refuseAddress();
     const QStringList octets{ip1, ip2, ip3, ip4};
     const QString config = parser.positionalArguments().constFirst();
     if (!isConfigArgument(config))
@@ -121,10 +125,14 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     case CheckState::NotFound:
         // A script updating a fleet reads which device was not there.
         return failed(QStringLiteral("%1 (%2)").arg(uiText(85), octets.join(QLatin1Char('.'))));
+    case CheckState::InvalidAddress:
+        return refuseAddress();
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:
-        return failed(uiText(84) + QStringLiteral(": ") + error);
+        // The address is sound; the system's reason says why nothing reached it ("Network is
+        // unreachable"), or why nothing could be sent at all.
+        return failed(error);
     }
 
     UpdaterStart start;

@@ -17,6 +17,7 @@
 #include "CommandTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -187,6 +188,33 @@ TEST_F(CommandExecutableTest, MistypedOptionIsBadUseWithOrWithoutADisplay)
     }
     // The windows were never made: they would have made the workspace's folders.
     EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")));
+}
+
+// A device whose network has no route: the address is sound, and the system's reason is the
+// one to give. A network namespace of the run's own has no route at all.
+TEST_F(CommandExecutableTest, AddressWithoutARouteGivesTheSystemsReason)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList ownNetwork{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                 QStringLiteral("--net")};
+    if (unshare.isEmpty() ||
+        runExecutable(unshare, workspace, ownNetwork + QStringList{QStringLiteral("true")})
+                .exitCode != 0)
+        GTEST_SKIP() << "No network namespace of its own can be made here (unshare -rn); "
+                        "TestUpdateCommand covers the message with a stand-in probe";
+    makeConfiguration(QStringLiteral("Plant 1"));
+    const ChildRun update =
+        runExecutable(unshare, workspace,
+                      ownNetwork + QStringList{program, QStringLiteral("update"),
+                                               QStringLiteral("Plant 1"),
+                                               QStringLiteral("--address"),
+                                               QStringLiteral("10.1.2.3")});
+    if (update.err.startsWith(QLatin1String("Cannot open an ICMP socket")))
+        GTEST_SKIP() << update.err.toStdString();
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_EQ(update.err,
+              QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is unreachable\n"));
+    EXPECT_EQ(update.out, QString());
 }
 
 // A result that cannot be written is a failure a script must see, with the system's reason;

@@ -10,6 +10,7 @@
 
 #include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
+#include "device/Updater.h"
 
 #include "shared/RunLock.h"
 #include "shared/StartProgram.h"
@@ -24,6 +25,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +45,16 @@ protected:
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
     }
 
-    // The command with a device that answers or not, on a clock that moves 50 ms a step.
-    CommandRun update(bool deviceAnswers, const QStringList &options)
+    // The command with a device that answers or not, on a clock that moves 50 ms a step;
+    // with sendError, the system refuses to send it anything.
+    CommandRun update(bool deviceAnswers, const QStringList &options, int sendError = 0)
     {
         Update command;
         command.checkSeams() = {
             .probeFactory =
-                [this, deviceAnswers] {
-                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                [this, deviceAnswers, sendError] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened,
+                                                           sendError);
                 },
             .clock = [this] { return now; },
             .idle = [this] { now += 50; },
@@ -57,6 +62,20 @@ protected:
         return runCommand(command,
                           QStringList{QStringLiteral("update"), QStringLiteral("Plant 1")} +
                               options + inWorkspace());
+    }
+
+    // Runs body with an updater that takes a command line and with one that reads the job
+    // file, each the stand-in of its product type's updater, on an empty configuration that
+    // each type compiles with its defaults.
+    void forEachKindOfUpdater(const std::function<void(const QString &program)> &body)
+    {
+        QDir(config).removeRecursively();
+        makeConfiguration(QStringLiteral("Plant 1"));
+        for (const int type : {7, 18}) {
+            SCOPED_TRACE(type);
+            useRow(type);
+            body(installFakeUpdater(workspace, QLatin1String(updaterInfo(type)->program)));
+        }
     }
 
     QString bankPaths() const
@@ -158,6 +177,22 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
         EXPECT_FALSE(fakeUpdaterRan(program));
         EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
     }
+}
+
+// An address the system has no route to is a sound address: the system's reason is given
+// with it, never the words for an address that cannot be.
+TEST_F(UpdateCommandTest, AddressWithoutARouteGivesTheSystemsReason)
+{
+    forEachKindOfUpdater([this](const QString &program) {
+        const CommandRun run = update(
+            true, {QStringLiteral("--address"), QStringLiteral("10.1.2.3")}, ENETUNREACH);
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is "
+                                          "unreachable\n"));
+        EXPECT_EQ(run.out, QString());
+        EXPECT_FALSE(fakeUpdaterRan(program));
+        EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
+    });
 }
 
 TEST_F(UpdateCommandTest, RefusedCompileChecksNoDeviceAndStartsNothing)

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -81,14 +82,16 @@ protected:
     QString parGen() const { return m_state.configuration.File_ParGen; }
     QString &lastAddress() { return m_state.context.settings.Last_IP_Address; }
 
-    // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step.
-    std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
+    // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step; with
+    // sendError, the system refuses to send the device anything.
+    std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers, int sendError = 0)
     {
         auto dialog = std::make_unique<TFBootTCP>(m_state);
         dialog->checkSeams() = {
             .probeFactory =
-                [this, deviceAnswers] {
-                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                [this, deviceAnswers, sendError] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened,
+                                                           sendError);
                 },
             .clock = [this] { return now; },
             .idle = [this] { now += 250; },
@@ -264,6 +267,25 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
     EXPECT_FALSE(answering->Esegui_Ping);
     EXPECT_FALSE(answering->Btn_Next->isEnabled());
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+}
+
+// A sound address the system has no route to: the system's reason, with the address, and
+// not the words for an address that cannot be.
+TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
+{
+    auto dialog = makeDialog(true, ENETUNREACH);
+    dialog->E_IP1->setText("10");
+    dialog->E_IP2->setText("1");
+    dialog->E_IP3->setText("2");
+    dialog->E_IP4->setText("3");
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{QStringLiteral(
+                  "Cannot send an echo request to 10.1.2.3: Network is unreachable")});
+    EXPECT_EQ(dialog->LPing->text(), QString());
+    EXPECT_FALSE(dialog->Btn_Next->isEnabled());
+    EXPECT_FALSE(dialog->Esegui_Ping);
+    EXPECT_TRUE(dialog->Btn_Ping->isEnabled());
 }
 
 TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
