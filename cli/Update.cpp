@@ -144,7 +144,7 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         written.append(jobFilePath(workspace.Exe_Dir));
     // The updater holds the locks on until it ends, however this run ends.
     const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},
-                                         lock.descriptors());
+                                         lock.descriptors(), start.workingDirectory);
     switch (run.outcome) {
     case ProgramOutcome::Exited:
         if (run.exitStatus != 0)

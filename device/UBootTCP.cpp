@@ -450,7 +450,7 @@ void TFBootTCP::LbButton4Click()
     m_output = std::make_unique<ProgramOutputFile>();
     // The updater inherits the locks: they stay held until it ends, even when we stop waiting.
     m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor(),
-                                 m_lock->descriptors());
+                                 m_lock->descriptors(), start.workingDirectory);
     if (m_run.pid == 0) {
         m_output.reset();
         m_lock.reset();

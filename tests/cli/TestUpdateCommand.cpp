@@ -195,6 +195,23 @@ TEST_F(UpdateCommandTest, AddressWithoutARouteGivesTheSystemsReason)
     });
 }
 
+// The updater starts in the workspace that holds it and its job file, wherever the command
+// was started: an updater that reads "Ethernet_Update.xml" from where it stands finds it.
+TEST_F(UpdateCommandTest, UpdaterStartsInTheWorkspace)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString cwd = QDir::currentPath();
+    forEachKindOfUpdater([&](const QString &program) {
+        ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+        const CommandRun run =
+            update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
+        QDir::setCurrent(cwd);
+        EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(workspace).canonicalFilePath());
+    });
+}
+
 TEST_F(UpdateCommandTest, RefusedCompileChecksNoDeviceAndStartsNothing)
 {
     const QString program = installFakeUpdater(workspace, QStringLiteral("TCP_PnNmea_Update.exe"));

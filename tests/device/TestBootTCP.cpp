@@ -371,6 +371,8 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
     const QString bin = projectDir() + "/bin";
     EXPECT_EQ(recordedArguments(program),
               QStringList({"192.168.2.205", "2007", "FW", "FR", "PW", "PR", image, bin}));
+    // In the workspace that holds it, wherever the program was started.
+    EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(exeDir()).canonicalFilePath());
 
     // Back to the choices, only the read-back boxes; the dialog may start again.
     EXPECT_TRUE(onRunPage(*dialog));
@@ -401,6 +403,8 @@ TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     EXPECT_TRUE(fakeUpdaterRan(program));
     EXPECT_EQ(recordedArguments(program), QStringList());
+    // Beside its job file, wherever the program was started.
+    EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(exeDir()).canonicalFilePath());
     const QByteArray job = readAll(exeDir() + "/Ethernet_Update.xml");
     EXPECT_TRUE(job.contains("<IP_Address_Dev>192.168.2.205</IP_Address_Dev>"));
     EXPECT_TRUE(job.contains("<Operations/>"));
