@@ -347,7 +347,8 @@ protected:
         CommandTest::TearDown();
     }
 
-    // A workspace with the stand-in updater; the test's own when folder is empty.
+    // A workspace with the stand-in updater; the test's own when folder is empty. The
+    // stand-in notes its own process ID in "updater.PID" (PID: the run's) before the job.
     QString prepareWorkspace(const QString &folder = QString())
     {
         const QString ws = folder.isEmpty() ? workspace : folder;
@@ -355,6 +356,7 @@ protected:
         const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
         writeAll(updater, "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"
+                          "echo $$ > \"$dir/updater.$PPID\"\n"
                           "cp \"$dir/Ethernet_Update.xml\" \"$dir/job.$PPID\"\n"
                           "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n");
         QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -404,6 +406,22 @@ protected:
     static QString errorsOf(const QString &ws, pid_t run)
     {
         return QString::fromUtf8(readAll(ws + QStringLiteral("/err.%1").arg(run)));
+    }
+
+    // Whether the stand-in updater that the run started has ended. Once its run is gone it
+    // is no child of ours: it has ended when its process is gone or a zombie nobody reaps.
+    static bool updaterHasEnded(const QString &ws, pid_t run)
+    {
+        const QByteArray pid = readAll(ws + QStringLiteral("/updater.%1").arg(run)).trimmed();
+        if (pid.isEmpty())
+            return false;
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(QLatin1String(pid)));
+        if (stat.isEmpty())
+            return true;
+        // "PID (NAME) STATE ...": the name may hold blanks and parentheses.
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        const char state = nameEnd >= 0 && nameEnd + 2 < stat.size() ? stat.at(nameEnd + 2) : '?';
+        return state == 'Z' || state == 'X';
     }
 
     QStringList holds;
@@ -488,6 +506,8 @@ TEST_F(SideBySideUpdateTest, LockOfARunThatWasKilledIsTakenOver)
     ::kill(killed, SIGKILL);
     EXPECT_EQ(statusOf(killed), -1);
     QFile::remove(ws + QStringLiteral("/hold"));
+    // The killed run's updater holds the locks on until it has seen the hold go and ended.
+    ASSERT_TRUE(waitForCondition([&] { return updaterHasEnded(ws, killed); }));
 
     const pid_t next = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.22"), ws);
     EXPECT_EQ(statusOf(next), 0) << errorsOf(ws, next).toStdString();
