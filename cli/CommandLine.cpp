@@ -61,7 +61,8 @@ namespace {
 const QString workspaceName = QStringLiteral("--workspace");
 
 // The options of the windows that QGuiApplication and QApplication document, X11's
-// included; Qt takes each from the arguments before the windows see them.
+// included; Qt takes each from the arguments before the windows see them, with one dash or
+// two.
 struct QtWindowOption
 {
     const char *name;
@@ -102,7 +103,9 @@ WindowArguments windowArguments(const QStringList &arguments)
 {
     WindowArguments scan;
     while (scan.taken < arguments.size()) {
-        const QString &argument = arguments.at(scan.taken);
+        // Qt takes its options with two dashes as well ("--style Fusion").
+        const QString &given = arguments.at(scan.taken);
+        const QString argument = given.startsWith(QLatin1String("--")) ? given.mid(1) : given;
         qsizetype width = 0;
         for (const QtWindowOption &option : qtWindowOptions) {
             const QLatin1String name(option.name);

@@ -82,9 +82,9 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
          "Unknown option \"--verison\".",
          "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
          "the commands."},
-        {"Qt's own option with two dashes",
-         {"--style", "Fusion"},
-         "Unknown option \"--style\".",
+        {"Qt's own option with two dashes, then a word",
+         {"--style", "Fusion", "Plant1"},
+         "Unexpected argument \"Plant1\": the windows take Qt's options only.",
          "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
          "the commands."},
         {"an unknown option after Qt's own",
@@ -233,7 +233,9 @@ TEST(CommandLineDispatch, OnlyQtsOwnWindowOptionsStartTheWindows)
         {{"Plant1"}, false},
         {{"-style"}, false},
         {{"-style", "Fusion", "--verison"}, false},
-        {{"--style", "Fusion"}, false},
+        {{"--style", "Fusion"}, true},
+        {{"--reverse"}, true},
+        {{"--style"}, false},
         {{"-reverse", "Plant1"}, false},
         {{"-"}, false},
         {{"--"}, false},
