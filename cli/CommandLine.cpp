@@ -24,9 +24,10 @@ QString commandLineHelp()
                                   "       %1 --help | --version\n")
                        .arg(program) +
                    helpParagraph(QStringLiteral("Without arguments %1 starts its windows, and so "
-                                                "it does with options that are none of these "
-                                                "(Qt's own, such as -style); with a command it "
-                                                "works without a window or display.")
+                                                "it does with Qt's own options of the windows "
+                                                "only (such as -style Fusion); with a command it "
+                                                "works without a window or display, and any "
+                                                "other option is bad use.")
                                      .arg(program)) +
                    QStringLiteral("\nCommands:\n");
     const auto commands = allCommands();
@@ -59,6 +60,75 @@ namespace {
 
 const QString workspaceName = QStringLiteral("--workspace");
 
+// The options of the windows that QGuiApplication and QApplication document, X11's
+// included; Qt takes each from the arguments before the windows see them, with one dash or
+// two.
+struct QtWindowOption
+{
+    const char *name;
+    bool takesValue; // the next argument, or "=VALUE" where attachedValue
+    bool attachedValue = false;
+};
+
+const QtWindowOption qtWindowOptions[] = {
+    {"-platform", true},
+    {"-platformpluginpath", true},
+    {"-platformtheme", true},
+    {"-plugin", true},
+    {"-qmljsdebugger", true, true},
+    {"-qwindowgeometry", true},
+    {"-qwindowicon", true},
+    {"-qwindowtitle", true},
+    {"-reverse", false},
+    {"-session", true},
+    {"-display", true},
+    {"-geometry", true},
+    {"-style", true},
+    {"-style", true, true},
+    {"-stylesheet", true},
+    {"-stylesheet", true, true},
+    {"-widgetcount", false},
+};
+
+// How far the arguments (the program's left out) are Qt's options of the windows: the
+// count of arguments they take, and whether the next one is such an option whose value is
+// missing.
+struct WindowArguments
+{
+    qsizetype taken = 0;
+    bool valueMissing = false;
+};
+
+WindowArguments windowArguments(const QStringList &arguments)
+{
+    WindowArguments scan;
+    while (scan.taken < arguments.size()) {
+        // Qt takes its options with two dashes as well ("--style Fusion").
+        const QString &given = arguments.at(scan.taken);
+        const QString argument = given.startsWith(QLatin1String("--")) ? given.mid(1) : given;
+        qsizetype width = 0;
+        for (const QtWindowOption &option : qtWindowOptions) {
+            const QLatin1String name(option.name);
+            if (option.attachedValue) {
+                if (argument.startsWith(name + QLatin1Char('=')))
+                    width = 1;
+            } else if (argument == name) {
+                width = option.takesValue ? 2 : 1;
+            }
+            if (width > 0)
+                break;
+        }
+        if (width == 0)
+            break;
+        if (scan.taken + width > arguments.size()) {
+            scan.valueMissing = true;
+            break;
+        }
+        scan.taken += width;
+    }
+    return scan;
+}
+
 ExitStatus commandLineBadUse(const QString &message)
 {
     Output::printError(message);
@@ -75,6 +145,20 @@ ExitStatus runArguments(const QStringList &arguments, const ProductInfo &product
     // Texts are there before any message, even when no language file is read.
     Load_Default_Texts();
     QStringList rest = arguments.mid(1);
+    // Qt's options of the windows with something else: that is no start of the windows.
+    // (main starts the windows where they stand alone.)
+    const WindowArguments window = windowArguments(rest);
+    if (window.valueMissing)
+        return commandLineBadUse(
+            QStringLiteral("Missing value after '%1'.").arg(rest.at(window.taken)));
+    if (window.taken > 0 && window.taken < rest.size()) {
+        const QString &other = rest.at(window.taken);
+        return commandLineBadUse(
+            other.startsWith(u'-')
+                ? QStringLiteral("Unknown option \"%1\".").arg(shownArgument(other))
+                : QStringLiteral("Unexpected argument \"%1\": the windows take Qt's options only.")
+                      .arg(shownArgument(other)));
+    }
     // "--workspace DIR" may stand before the command, as git's -C does; the command takes it
     // as its own.
     QStringList workspace;
@@ -88,12 +172,12 @@ ExitStatus runArguments(const QStringList &arguments, const ProductInfo &product
         rest = rest.mid(1);
     }
     const QString first = rest.value(0);
-    if (workspace.isEmpty() && (first == QLatin1String("--help") || first == QLatin1String("-h"))) {
+    // As git's "-C DIR --version": the workspace changes neither.
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         Output::printText(commandLineHelp());
         return ExitStatus::Done;
     }
-    if (workspace.isEmpty() &&
-        (first == QLatin1String("--version") || first == QLatin1String("-v"))) {
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
         Output::printResult(versionText(product));
         return ExitStatus::Done;
     }
@@ -110,15 +194,11 @@ ExitStatus runArguments(const QStringList &arguments, const ProductInfo &product
 
 } // namespace
 
-bool isCommandLine(const QString &first)
+bool startsTheWindows(const QStringList &arguments)
 {
-    static const QStringList programOptions{QStringLiteral("--help"), QStringLiteral("-h"),
-                                            QStringLiteral("--version"), QStringLiteral("-v"),
-                                            workspaceName};
-    // Every bare word: a mistyped command is bad use, never the windows (a CI job would
-    // wait on them). Only options, which are Qt's own, start the windows.
-    return !first.startsWith(QLatin1Char('-')) || programOptions.contains(first) ||
-           first.startsWith(workspaceName + QLatin1Char('='));
+    const QStringList rest = arguments.mid(1);
+    const WindowArguments window = windowArguments(rest);
+    return !window.valueMissing && window.taken == rest.size();
 }
 
 ExitStatus runCommandLine(const QStringList &arguments, const ProductInfo &product)

@@ -10,17 +10,19 @@ struct ProductInfo;
 #include <vector>
 
 // The command line of the configurator. main decides, before any application object exists:
-// where the first argument is a word (a command, or an unknown one: bad use), --help, --version
-// or --workspace, it runs the command line without a window; otherwise (no arguments, or
-// Qt's own options such as -style and -session) the windows start.
+// without arguments, or with Qt's own options of the windows only (-style, -session, ...),
+// the windows start; anything else runs the command line without a window, where a word
+// that is no command and an option that is none of ours are bad use, with a display or
+// without: a mistyped option never opens the windows, on which a CI job would wait.
 
 // Every command, in the order the help lists them; the one table that serves both the
 // dispatch and the help.
 std::vector<std::unique_ptr<Command>> allCommands();
 
-// Whether the first argument hands the arguments to the command line: any argument but an
-// option the command line does not know.
-bool isCommandLine(const QString &first);
+// Whether arguments (the program first) start the windows: there are none, or they are all
+// Qt's own options of the windows, as QGuiApplication and QApplication take them (single
+// dash, each with its value: "-style Fusion", "-style=Fusion", "-reverse").
+bool startsTheWindows(const QStringList &arguments);
 
 // Runs the command line for product's gateway (the build's row; a test hands any row);
 // arguments as QCoreApplication::arguments() gives them, the program first. Needs a

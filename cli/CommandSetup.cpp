@@ -16,6 +16,32 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Whether a folder stands at path, its links followed. Where none does, *error says why:
+// missing, the sentence for nothing there, with what a link that leads nowhere points to;
+// or, where something else stands, "PATH is a FIFO, not WANTED.", named as what it is.
+bool isFolder(const QString &path, const QString &missing, const QString &wanted, QString *error)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    // "Plant1/" asks for a folder and reaches no file; the node is "Plant1".
+    QString node = path;
+    while (node.size() > 1 && node.endsWith(QLatin1Char('/')))
+        node.chop(1);
+    const QString kind = nodeKindName(node);
+    if (!kind.isEmpty()) {
+        *error = QStringLiteral("%1 is %2, not %3.").arg(path, kind, wanted);
+        return false;
+    }
+    const QString broken = brokenLinkReason(node);
+    *error = broken.isEmpty() ? missing + QLatin1Char('.')
+                              : QStringLiteral("%1: %2.").arg(missing, broken);
+    return false;
+}
+
+} // namespace
+
 QString configArgumentDescription()
 {
     return QStringLiteral("A configuration folder's path (anything with a \"/\"), or the name of a "
@@ -28,15 +54,9 @@ std::optional<ProgramContext> setUpWorkspace(const QCommandLineParser &parser,
     QString dir = QCoreApplication::applicationDirPath();
     if (parser.isSet(Command::WorkspaceOption)) {
         dir = parser.value(Command::WorkspaceOption);
-        const QFileInfo folder(dir);
-        if (!folder.exists()) {
-            *error = QStringLiteral("The workspace folder %1 does not exist.").arg(dir);
+        if (!isFolder(dir, QStringLiteral("The workspace folder %1 does not exist").arg(dir),
+                      QStringLiteral("a folder"), error))
             return std::nullopt;
-        }
-        if (!folder.isDir()) {
-            *error = notAFolderMessage(dir);
-            return std::nullopt;
-        }
     }
     // Absolute, so that the updater and the job file name the same folders wherever the
     // command was started from.
@@ -60,25 +80,39 @@ QString configArgumentError(const QString &config)
 std::optional<Configuration> openCommandConfiguration(const ProgramContext &context,
                                                       const QString &config, QString *error)
 {
+    const QString configurationFolder = QStringLiteral("a configuration folder");
     if (config.contains(QLatin1Char('/'))) {
-        const QFileInfo folder(config);
-        if (!folder.exists()) {
-            *error = QStringLiteral("There is no configuration folder %1.").arg(shownArgument(config));
+        if (!isFolder(config,
+                      QStringLiteral("There is no configuration folder %1").arg(shownArgument(config)),
+                      configurationFolder, error))
             return std::nullopt;
-        }
-        if (!folder.isDir()) {
-            *error = QStringLiteral("%1 is a file, not a configuration folder.").arg(config);
-            return std::nullopt;
-        }
         return context.configurationInFolder(config);
     }
     const QString &projects = context.workspace.Projects_Dir;
-    if (!QFileInfo(projects + QLatin1Char('/') + config).isDir()) {
-        *error = QStringLiteral("There is no configuration %1 in %2.")
-                     .arg(shownArgument(config), projects);
+    if (!isFolder(projects + QLatin1Char('/') + config,
+                  QStringLiteral("There is no configuration %1 in %2")
+                      .arg(shownArgument(config), projects),
+                  configurationFolder, error))
         return std::nullopt;
-    }
     return context.configurationNamed(config);
+}
+
+bool mayBecomeFolder(const QString &folder, QString *error)
+{
+    QString part = QDir::cleanPath(folder);
+    while (!pathExists(part)) {
+        const QString parent = QFileInfo(part).path();
+        if (parent == part)
+            return true;
+        part = parent;
+    }
+    if (QFileInfo(part).isDir())
+        return true;
+    const QString kind = nodeKindName(part);
+    if (kind.isEmpty())
+        return true;
+    *error = QStringLiteral("%1 is %2, not a folder.").arg(part, kind);
+    return false;
 }
 
 bool compileIntoFolder(const ProductInfo &product, const Configuration &configuration,

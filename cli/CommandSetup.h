@@ -35,6 +35,11 @@ QString configArgumentError(const QString &config);
 std::optional<Configuration> openCommandConfiguration(const ProgramContext &context,
                                                       const QString &config, QString *error);
 
+// Whether folder is a folder, or can be made one: its nearest part that exists is a folder.
+// False with "PART is a FIFO, not a folder." where a node of another kind stands in the way,
+// named as what it is; a link that leads nowhere is left to the write, which names it.
+bool mayBecomeFolder(const QString &folder, QString *error);
+
 // The compile and bank-file step of Update Device for product's gateway, into folder: the
 // files are written all or none, and a compile that stops writes nothing. *written receives
 // the paths. The caller holds the folder's lock.

@@ -62,7 +62,8 @@ ExitStatus Compile::run(const QCommandLineParser &parser, const ProductInfo &pro
     if (folder.isEmpty())
         folder = bankFolder(*configuration);
     QStringList written;
-    if (!compileIntoLockedFolder(product, *configuration, folder, &written, &error))
+    if (!mayBecomeFolder(folder, &error) ||
+        !compileIntoLockedFolder(product, *configuration, folder, &written, &error))
         return failed(error);
     for (const QString &path : written)
         Output::printResult(path);

@@ -87,8 +87,10 @@ bool mayWrite(const QString &path, bool force, QString *error)
         return false;
     }
     const QFileInfo target(path);
-    if (target.isDir()) {
-        *error = QStringLiteral("%1 is a folder; --output names the file to write.").arg(path);
+    // Only a regular file is replaced: --force is offered for nothing else.
+    if (target.exists() && !target.isFile()) {
+        *error = QStringLiteral("%1 is %2; --output names the file to write.")
+                     .arg(path, nodeKindName(path));
         return false;
     }
     if (target.exists() && !force) {
@@ -96,7 +98,7 @@ bool mayWrite(const QString &path, bool force, QString *error)
         return false;
     }
     // One rule with the compile's --output: missing parent folders are made.
-    return makeFolder(target.path(), error);
+    return mayBecomeFolder(target.path(), error) && makeFolder(target.path(), error);
 }
 
 // Without --force a file is only ever created: one that appears while the export runs

@@ -92,9 +92,13 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     if (!context)
         return failed(error);
     const QString address = parser.value(AddressOption);
+    // Only for an address that cannot be one: the dialog's words, with what was given.
+    const auto refuseAddress = [this, &address] {
+        return badUse(QStringLiteral("%1 (\"%2\")").arg(uiText(84), shownArgument(address)));
+    };
     QString ip1, ip2, ip3, ip4;
     if (!Valid_IP(address, &ip1, &ip2, &ip3, &ip4))
-        return badUse(QStringLiteral("%1 (\"%2\")").arg(uiText(84), shownArgument(address)));
+        return refuseAddress();
     const QStringList octets{ip1, ip2, ip3, ip4};
     const QString config = parser.positionalArguments().constFirst();
     if (!isConfigArgument(config))
@@ -105,6 +109,8 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;
+    if (!mayBecomeFolder(bankFolder(*configuration), &error))
+        return failed(error);
     // Held until the updater has ended.
     UpdateLock lock;
     if (!lock.lock(product, workspace, *configuration, &error))
@@ -119,10 +125,14 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     case CheckState::NotFound:
         // A script updating a fleet reads which device was not there.
         return failed(QStringLiteral("%1 (%2)").arg(uiText(85), octets.join(QLatin1Char('.'))));
+    case CheckState::InvalidAddress:
+        return refuseAddress();
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:
-        return failed(uiText(84) + QStringLiteral(": ") + error);
+        // The address is sound; the system's reason says why nothing reached it ("Network is
+        // unreachable"), or why nothing could be sent at all.
+        return failed(error);
     }
 
     UpdaterStart start;
@@ -134,7 +144,7 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         written.append(jobFilePath(workspace.Exe_Dir));
     // The updater holds the locks on until it ends, however this run ends.
     const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},
-                                         lock.descriptors());
+                                         lock.descriptors(), start.workingDirectory);
     switch (run.outcome) {
     case ProgramOutcome::Exited:
         if (run.exitStatus != 0)

@@ -34,6 +34,60 @@ QString productText(int type)
         .arg(product ? QLatin1String(product->swCode) : QLatin1String("?"));
 }
 
+// names as a message lists them: at most a few, then how many more there are.
+QString listedNames(const QStringList &names)
+{
+    constexpr qsizetype listed = 5;
+    QString text = names.mid(0, listed).join(QStringLiteral(", "));
+    if (names.size() > listed)
+        text += QStringLiteral(" and %1 more").arg(names.size() - listed);
+    return text;
+}
+
+QString elementCount(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 element") : QStringLiteral("%1 elements").arg(count);
+}
+
+// What decided that the file's elements belong to writer's set rather than programType's:
+// the elements of the program's set that the file lacks, those it holds that the program
+// does not write, and how far the file is from either set.
+QString decidingElements(const QStringList &fileNames, const ElementSetDistances &distances,
+                         int writer, int programType)
+{
+    const QSet<QString> names(fileNames.cbegin(), fileNames.cend());
+    const QSet<QString> &own = elementSets()[programType];
+    QStringList lacked;
+    for (const QString &name : parGenElementNames(programType)) {
+        if (!names.contains(name) && !lacked.contains(name))
+            lacked.append(name);
+    }
+    QStringList added;
+    for (const QString &name : fileNames) {
+        if (!own.contains(name))
+            added.append(name);
+    }
+    const auto distanceTo = [&distances](int type) {
+        for (const ElementSetDistance &d : distances.sets) {
+            if (d.type == type)
+                return d.distance;
+        }
+        return qsizetype(0);
+    };
+    const QString lacks = lacked.isEmpty()
+                              ? QStringLiteral("lacks none of the elements this program writes")
+                              : QStringLiteral("lacks %1 this program writes (%2)")
+                                    .arg(elementCount(lacked.size()), listedNames(lacked));
+    const QString holds = added.isEmpty()
+                              ? QStringLiteral("holds none it does not write")
+                              : QStringLiteral("holds %1 it does not write (%2)")
+                                    .arg(elementCount(added.size()), listedNames(added));
+    return QStringLiteral("Its ParGen.xml %1 and %2: it is %3 from the set of %4 and %5 from "
+                          "this program's.")
+        .arg(lacks, holds, elementCount(distanceTo(writer)), productText(writer))
+        .arg(distanceTo(programType));
+}
+
 } // namespace
 
 ElementSetDistances elementSetDistances(const QStringList &elementNames)
@@ -83,13 +137,15 @@ bool checkParGenProductType(const QString &parGenPath, const QString &configName
     XmlElementTexts texts;
     if (!texts.read(parGenPath, nullptr))
         return true;
-    const std::optional<int> writer =
-        nearerProductType(elementSetDistances(texts.names()), programType);
+    const ElementSetDistances distances = elementSetDistances(texts.names());
+    const std::optional<int> writer = nearerProductType(distances, programType);
     if (!writer)
         return true;
+    // The first sentence is matched by scripts; what decided it follows.
     if (error)
-        *error = QStringLiteral("%1 was made for %2; this program is %3")
-                     .arg(configName, productText(*writer), productText(programType));
+        *error = QStringLiteral("%1 was made for %2; this program is %3. %4")
+                     .arg(configName, productText(*writer), productText(programType),
+                          decidingElements(texts.names(), distances, *writer, programType));
     return false;
 }
 

@@ -39,7 +39,10 @@ std::optional<int> nearerProductType(const ElementSetDistances &distances, int p
 
 // Refuses the configuration whose "ParGen.xml" (at parGenPath) another product type wrote
 // than programType: its bank files would be laid out for the wrong gateway. False with
-// "CONFIG was made for product type N (MODEL); this program is product type M (MODEL)".
+// "CONFIG was made for product type N (MODEL); this program is product type M (MODEL).",
+// followed by the elements that decided it: those of the program's set that the file lacks
+// and those it holds that the program does not write (a few of each, and how many more),
+// and how far the file is from either set.
 // A missing file, one that cannot be read (its reader says why later) and one that holds
 // no element pass.
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,

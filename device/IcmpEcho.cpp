@@ -1,5 +1,7 @@
 #include "IcmpEcho.h"
 
+#include "DeviceAddress.h"
+
 #include "shared/Errors.h"
 
 #include <QRandomGenerator>
@@ -171,6 +173,14 @@ QString icmpSocketError(int code)
     return message;
 }
 
+QString echoRequestError(uint32_t address, int code)
+{
+    const std::array<uint8_t, 4> octets{uint8_t(address >> 24), uint8_t(address >> 16),
+                                        uint8_t(address >> 8), uint8_t(address)};
+    return QStringLiteral("Cannot send an echo request to %1: %2")
+        .arg(dottedAddress(octets), systemErrorText(code));
+}
+
 bool IcmpEchoProbe::sendRequest(QString *error)
 {
     if (m_fd < 0) {
@@ -190,8 +200,7 @@ bool IcmpEchoProbe::sendRequest(QString *error)
                                   reinterpret_cast<const sockaddr *>(&to), sizeof to);
     if (sent != request.size()) {
         if (error)
-            *error = QStringLiteral("Cannot send an echo request: %1")
-                         .arg(systemErrorText(sent < 0 ? errno : EMSGSIZE));
+            *error = echoRequestError(m_address, sent < 0 ? errno : EMSGSIZE);
         return false;
     }
     return true;

@@ -47,6 +47,10 @@ bool isExpectedEchoReply(const uint8_t *data, size_t size, bool withIpHeader, ui
 // would give the right.
 QString icmpSocketError(int code);
 
+// Why no echo request could be sent to address (host byte order), from the system's error
+// code: "Cannot send an echo request to 10.1.2.3: Network is unreachable".
+QString echoRequestError(uint32_t address, int code);
+
 class IcmpEchoProbe : public EchoProbe
 {
 public:

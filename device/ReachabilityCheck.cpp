@@ -31,6 +31,7 @@ CheckState ReachabilityCheck::start(const QStringList &octetTexts)
     const auto address = deviceAddress(octetTexts);
     if (!address) {
         fail(QStringLiteral("\"%1\" is not an IPv4 address").arg(octetTexts.join(QLatin1Char('.'))));
+        m_state = CheckState::InvalidAddress;
         return m_state;
     }
     QString error;

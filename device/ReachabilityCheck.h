@@ -26,9 +26,11 @@ public:
 enum class CheckState {
     Idle,
     Running,
-    Found,    // the last request was answered
-    NotFound, // the last request went unanswered
-    Failed,   // the address is no IPv4 address or the probe could not be used
+    Found,          // the last request was answered
+    NotFound,       // the last request went unanswered
+    InvalidAddress, // the address is no IPv4 address: nothing was sent
+    Failed,         // the probe could not be used: no socket, or the system sends nothing
+                    // to the address (no route to its network)
 };
 
 // Whether a device answers: echo requests, each given 400 ms, go out one after another

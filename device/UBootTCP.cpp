@@ -344,6 +344,7 @@ void TFBootTCP::checkStep()
 void TFBootTCP::endCheck(CheckState state)
 {
     m_checkTimer->stop();
+    const QString reason = m_check ? m_check->errorString() : QString();
     m_check.reset();
     m_probe.reset();
     for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
@@ -357,15 +358,22 @@ void TFBootTCP::endCheck(CheckState state)
     case CheckState::NotFound:
         setResult(uiText(83), notFoundColour);
         break;
+    case CheckState::InvalidAddress:
+        setResult(uiText(84), notFoundColour);
+        break;
     case CheckState::Idle:
     case CheckState::Running:
     case CheckState::Failed:
-        setResult(uiText(84), notFoundColour);
+        // The address is sound: the system's reason tells why nothing reached it ("Network
+        // is unreachable"), too long for the line beside the button.
+        setLabelText(LPing, QString());
         break;
     }
     if (!Esegui_Ping)
         m_checkedAddress.clear();
     Btn_Next->setEnabled(Esegui_Ping);
+    if (state == CheckState::Failed)
+        MessageBoxes::showError(this, reason);
 }
 
 void TFBootTCP::cancelCheck()
@@ -442,7 +450,7 @@ void TFBootTCP::LbButton4Click()
     m_output = std::make_unique<ProgramOutputFile>();
     // The updater inherits the locks: they stay held until it ends, even when we stop waiting.
     m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor(),
-                                 m_lock->descriptors());
+                                 m_lock->descriptors(), start.workingDirectory);
     if (m_run.pid == 0) {
         m_output.reset();
         m_lock.reset();

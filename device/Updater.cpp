@@ -108,6 +108,7 @@ bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *e
 
     UpdaterStart prepared;
     prepared.program = program;
+    prepared.workingDirectory = request.exeDir;
     switch (updater->input) {
     case UpdaterInput::BankFile:
     case UpdaterInput::BinFolder:

@@ -46,6 +46,9 @@ struct UpdaterStart
 {
     QString program;
     QStringList arguments;
+    // Where it starts: the workspace, which holds it and its job file, wherever the program
+    // itself was started.
+    QString workingDirectory;
     int mapType = 1; // the SNMP map type read on the way (the agents with a map type)
 };
 

@@ -56,8 +56,12 @@ int main(int argc, char *argv[])
     std::signal(SIGCHLD, SIG_DFL);
 
     // A command works without a window: a QCoreApplication needs no display and loads no
-    // platform plugin, so it runs in a CI job or over a plain SSH session.
-    if (argc > 1 && isCommandLine(QString::fromLocal8Bit(argv[1]))) {
+    // platform plugin, so it runs in a CI job or over a plain SSH session. Whatever is not
+    // for the windows goes there, a mistyped option included, which is bad use there.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments.append(QString::fromLocal8Bit(argv[k]));
+    if (!startsTheWindows(arguments)) {
         // A reader of our output that has gone (a closed pipe) fails the write, which the run
         // reports, instead of ending a compile or an update halfway. The updater inherits
         // it ignored too: nothing it prints is worth a device half written.
@@ -72,7 +76,7 @@ int main(int argc, char *argv[])
                    stderr);
         return static_cast<int>(ExitStatus::BadUse);
     }
-    // Any other argument is Qt's own (-style, -session, ...).
+    // The arguments, if any, are Qt's own (-style, -session, ...).
     TessalineApplication app(argc, argv);
     useWindowLookStyle();
     // Portable: everything the configurator keeps lives beside the executable. The other

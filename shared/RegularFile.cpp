@@ -89,3 +89,26 @@ QString brokenLinkReason(const QString &path)
         return QStringLiteral("it is a link to %1, whose links go round in a loop").arg(shown);
     return QStringLiteral("it is a link to %1, which does not exist").arg(shown);
 }
+
+QString nodeKindName(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
+        return QString();
+    switch (status.st_mode & S_IFMT) {
+    case S_IFREG:
+        return QStringLiteral("a file");
+    case S_IFDIR:
+        return QStringLiteral("a folder");
+    case S_IFIFO:
+        return QStringLiteral("a FIFO");
+    case S_IFCHR:
+        return QStringLiteral("a character device");
+    case S_IFBLK:
+        return QStringLiteral("a block device");
+    case S_IFSOCK:
+        return QStringLiteral("a socket");
+    }
+    return QStringLiteral("a special file");
+}

@@ -19,3 +19,9 @@ bool pathExists(const QString &path);
 // exist" (or whose links go round in a loop). Empty where path is no link, or one that leads
 // somewhere. A link to a share that is not mounted must not read as a missing file.
 QString brokenLinkReason(const QString &path);
+
+// What stands at path once its links are followed, as messages name it: "a file" (a regular
+// one), "a folder", "a FIFO", "a character device", "a block device" or "a socket"; empty
+// where nothing does, a link that leads nowhere included. A message that refuses /dev/null
+// or a FIFO must not call it a file.
+QString nodeKindName(const QString &path);

@@ -24,7 +24,8 @@ namespace {
 // can be read, and in its own session no signal meant for us (a Ctrl-C, the terminal
 // closing) stops it half-way through writing a device.
 bool spawnProgram(const QString &program, const QStringList &arguments, int outputFd,
-                  const QList<int> &inherited, pid_t *pid, QString *error)
+                  const QList<int> &inherited, const QString &workingDirectory, pid_t *pid,
+                  QString *error)
 {
     const QByteArray path = QFile::encodeName(program);
     QList<QByteArray> texts{path};
@@ -47,6 +48,9 @@ bool spawnProgram(const QString &program, const QStringList &arguments, int outp
     // A descriptor put onto itself loses its close-on-exec flag in the child only.
     for (const int fd : inherited)
         posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -65,11 +69,12 @@ bool spawnProgram(const QString &program, const QStringList &arguments, int outp
 } // namespace
 
 ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments, int outputFd,
-                                const QList<int> &inherited)
+                                const QList<int> &inherited, const QString &workingDirectory)
 {
     ProgramRun run;
     pid_t pid = 0;
-    if (!spawnProgram(program, arguments, outputFd, inherited, &pid, &run.error)) {
+    if (!spawnProgram(program, arguments, outputFd, inherited, workingDirectory, &pid,
+                      &run.error)) {
         run.outcome = ProgramOutcome::NotStarted;
         return run;
     }
@@ -143,9 +148,9 @@ QString ProgramOutputFile::tail(qint64 maxBytes) const
 
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit, const std::function<void()> &whileWaiting,
-                         const QList<int> &inherited)
+                         const QList<int> &inherited, const QString &workingDirectory)
 {
-    ProgramRun run = startProgramUnwaited(NomeSW, Parameter, -1, inherited);
+    ProgramRun run = startProgramUnwaited(NomeSW, Parameter, -1, inherited, workingDirectory);
     if (run.pid == 0)
         return run;
 

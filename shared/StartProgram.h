@@ -31,9 +31,11 @@ constexpr std::chrono::milliseconds updaterWaitLimit{150000};
 // and no process ID where it could not start, else its process ID, to be watched with
 // programHasEnded.
 // outputFd receives what the program prints (stdout and stderr); -1 for our stderr. The
-// program inherits the descriptors inherited, as Start_Program hands them on.
+// program inherits the descriptors inherited, as Start_Program hands them on, and starts in
+// workingDirectory (ours where empty).
 ProgramRun startProgramUnwaited(const QString &program, const QStringList &arguments,
-                                int outputFd = -1, const QList<int> &inherited = {});
+                                int outputFd = -1, const QList<int> &inherited = {},
+                                const QString &workingDirectory = QString());
 
 // Whether a program that startProgramUnwaited started has ended; never blocks. Where it has,
 // run->outcome tells how (Exited, Signalled or EndedUnseen).
@@ -66,8 +68,10 @@ private:
 // the limit it runs on by itself, in a session of its own, so that neither our end nor a
 // Ctrl-C or hang-up of our terminal reaches it. What it prints goes to our stderr, so
 // that our stdout holds our own results only. The program inherits the descriptors
-// inherited: the locks they hold stay held until it ends, whenever we end.
+// inherited: the locks they hold stay held until it ends, whenever we end. It starts in
+// workingDirectory, ours where empty.
 ProgramRun Start_Program(const QString &NomeSW, const QStringList &Parameter,
                          std::chrono::milliseconds limit = updaterWaitLimit,
                          const std::function<void()> &whileWaiting = {},
-                         const QList<int> &inherited = {});
+                         const QList<int> &inherited = {},
+                         const QString &workingDirectory = QString());

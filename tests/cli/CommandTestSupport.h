@@ -75,21 +75,24 @@ inline QProcessEnvironment environmentWithoutDisplay()
     return environment;
 }
 
-// Starts program with arguments in folder, as a CI job starts it.
+// Starts program with arguments in folder, as a CI job starts it (or with environment).
 inline void startExecutable(QProcess &child, const QString &program, const QString &folder,
-                            const QStringList &arguments)
+                            const QStringList &arguments,
+                            const QProcessEnvironment &environment = environmentWithoutDisplay())
 {
-    child.setProcessEnvironment(environmentWithoutDisplay());
+    child.setProcessEnvironment(environment);
     child.setWorkingDirectory(folder);
     child.start(program, arguments);
 }
 
-// Runs program with arguments in folder, as a CI job runs it, and waits for its end.
+// Runs program with arguments in folder, as a CI job runs it (or with environment), and waits
+// for its end.
 inline ChildRun runExecutable(const QString &program, const QString &folder,
-                              const QStringList &arguments)
+                              const QStringList &arguments,
+                              const QProcessEnvironment &environment = environmentWithoutDisplay())
 {
     QProcess child;
-    startExecutable(child, program, folder, arguments);
+    startExecutable(child, program, folder, arguments, environment);
     ChildRun result;
     if (!child.waitForFinished(generousWaitMs) || child.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()

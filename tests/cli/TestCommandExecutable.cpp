@@ -6,6 +6,8 @@
 #include "cli/Export.h"
 
 #include "compiler/USaveBincc.h"
+#include "device/IcmpEcho.h"
+#include "device/Updater.h"
 #include "export/UEds.h"
 #include "export/UProfibus_GSD.h"
 #include "export/UProfinetXML.h"
@@ -17,6 +19,7 @@
 #include "CommandTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -55,6 +58,12 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
     const ChildRun help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, commandLineHelp());
+
+    // As git's "-C DIR --version".
+    const ChildRun inWorkspace =
+        run({QStringLiteral("--workspace"), workspace, QStringLiteral("--version")});
+    EXPECT_EQ(inWorkspace.exitCode, 0) << inWorkspace.err.toStdString();
+    EXPECT_EQ(inWorkspace.out, version.out);
 
     const ChildRun unknown = run({QStringLiteral("--workspace"), workspace, QStringLiteral("build")});
     EXPECT_EQ(unknown.exitCode, 2);
@@ -145,6 +154,124 @@ TEST_F(CommandExecutableTest, MistypedCommandIsBadUse)
     }
     for (const QString &folder : folders)
         EXPECT_FALSE(QFileInfo::exists(workspace + QLatin1Char('/') + folder)) << folder.toStdString();
+}
+
+// A mistyped option is bad use as a mistyped command is, with a display or without: a CI job
+// that has DISPLAY set must not wait on windows. The display named here does not exist, so
+// that windows which started would fail at once instead of passing unseen.
+TEST_F(CommandExecutableTest, MistypedOptionIsBadUseWithOrWithoutADisplay)
+{
+    QDir(workspace + QStringLiteral("/LANGUAGE")).removeRecursively();
+    QProcessEnvironment withDisplay = environmentWithoutDisplay();
+    withDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"--verison"}, "Unknown option \"--verison\"."},
+        {{"--hlep"}, "Unknown option \"--hlep\"."},
+        {{"--workspace", workspace, "--verison"}, "Unknown option \"--verison\"."},
+        {{"-style", "Fusion", "--verison"}, "Unknown option \"--verison\"."},
+        {{"-style"}, "Missing value after '-style'."},
+    };
+    for (const bool display : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE((c.arguments.join(' ') + (display ? " with DISPLAY set" : "")).toStdString());
+            const ChildRun bad = runExecutable(program, workspace, c.arguments,
+                                               display ? withDisplay : environmentWithoutDisplay());
+            EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
+            EXPECT_EQ(bad.out, QString());
+            EXPECT_TRUE(bad.err.startsWith(QLatin1String(c.message) +
+                                           QStringLiteral("\nUsage: tessaline [--workspace DIR] "
+                                                          "COMMAND [options] ARGUMENTS")))
+                << bad.err.toStdString();
+        }
+    }
+    // The windows were never made: they would have made the workspace's folders.
+    EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/LANGUAGE")));
+}
+
+// A device whose network has no route: the address is sound, and the system's reason is the
+// one to give. A network namespace of the run's own has no route at all.
+TEST_F(CommandExecutableTest, AddressWithoutARouteGivesTheSystemsReason)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QStringList ownNetwork{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                 QStringLiteral("--net")};
+    if (unshare.isEmpty() ||
+        runExecutable(unshare, workspace, ownNetwork + QStringList{QStringLiteral("true")})
+                .exitCode != 0)
+        GTEST_SKIP() << "No network namespace of its own can be made here (unshare -rn); "
+                        "TestUpdateCommand covers the message with a stand-in probe";
+    makeConfiguration(QStringLiteral("Plant 1"));
+    const ChildRun update =
+        runExecutable(unshare, workspace,
+                      ownNetwork + QStringList{program, QStringLiteral("update"),
+                                               QStringLiteral("Plant 1"),
+                                               QStringLiteral("--address"),
+                                               QStringLiteral("10.1.2.3")});
+    if (update.err.startsWith(QLatin1String("Cannot open an ICMP socket")))
+        GTEST_SKIP() << update.err.toStdString();
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_EQ(update.err,
+              QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is unreachable\n"));
+    EXPECT_EQ(update.out, QString());
+}
+
+// The README's fleet script, as it stands there, for the updater of the build's product
+// type: each device's workspace gets the updater and MASTER, the program writes the job file
+// itself, and every updater starts in its own workspace. Real echo requests, to 127.0.0.x.
+TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspace)
+{
+    IcmpEchoProbe probe;
+    QString error;
+    if (!probe.open(0x7F000001, &error))
+        GTEST_SKIP() << "No ICMP socket in this environment (" << error.toStdString() << ")";
+    const QString readme =
+        QString::fromUtf8(readAll(QStringLiteral(TESSALINE_TEST_DATA_ROOT "/../README.md")));
+    const qsizetype intro = readme.indexOf(QLatin1String("A fleet script"));
+    ASSERT_GE(intro, 0);
+    const qsizetype start = readme.indexOf(QLatin1String("```sh\n"), intro) + 6;
+    const qsizetype end = readme.indexOf(QLatin1String("```"), start);
+    ASSERT_GT(end, start);
+    const QString script = readme.mid(start, end - start);
+
+    // The updater the type uses; it notes where it started and what it was handed, and keeps
+    // the job file it finds beside it.
+    const UpdaterInfo *updater = updaterInfo(row().type);
+    ASSERT_NE(updater, nullptr);
+    const QString updaterName = QLatin1String(updater->program);
+    ASSERT_TRUE(writeAll(workspace + QLatin1Char('/') + updaterName,
+                         "#!/bin/sh\npwd -P > started-in\nprintf '%s\\n' \"$@\" > arguments\n"
+                         "if [ -e Ethernet_Update.xml ]; then cp Ethernet_Update.xml job; fi\n"));
+    QFile::setPermissions(workspace + QLatin1Char('/') + updaterName,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(writeAll(workspace + QStringLiteral("/MASTER/firmware.bin"), "firmware"));
+    const QStringList addresses{QStringLiteral("127.0.0.21"), QStringLiteral("127.0.0.22")};
+    QByteArray fleet;
+    for (qsizetype k = 0; k < addresses.size(); ++k) {
+        makeConfiguration(QStringLiteral("Plant%1").arg(k + 1));
+        fleet += QStringLiteral("PROJECTS/Plant%1 %2\n").arg(k + 1).arg(addresses[k]).toUtf8();
+    }
+    ASSERT_TRUE(writeAll(workspace + QStringLiteral("/fleet.txt"), fleet));
+
+    const ChildRun run =
+        runExecutable(QStringLiteral("bash"), workspace, {QStringLiteral("-c"), script});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const QString own = workspace + QStringLiteral("/fleet/") + address;
+        EXPECT_EQ(readAll(own + QLatin1Char('/') + updaterName),
+                  readAll(workspace + QLatin1Char('/') + updaterName));
+        EXPECT_EQ(readAll(own + QStringLiteral("/MASTER/firmware.bin")), QByteArray("firmware"));
+        EXPECT_EQ(QString::fromUtf8(readAll(own + QStringLiteral("/started-in"))).trimmed(),
+                  QFileInfo(own).canonicalFilePath());
+        const QByteArray handed = updater->input == UpdaterInput::JobFile
+                                      ? readAll(own + QStringLiteral("/job"))
+                                      : readAll(own + QStringLiteral("/arguments"));
+        EXPECT_TRUE(handed.contains(address.toLatin1())) << handed.toStdString();
+    }
 }
 
 // A result that cannot be written is a failure a script must see, with the system's reason;

@@ -66,6 +66,42 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
          "Missing value after '--workspace'.",
          "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
          "the commands."},
+        // A mistyped option is bad use as a mistyped command is: never the windows.
+        {"a mistyped --version",
+         {"--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"a mistyped --help",
+         {"--hlep"},
+         "Unknown option \"--hlep\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"an unknown option after --workspace",
+         {"--workspace", "WS", "--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"Qt's own option with two dashes, then a word",
+         {"--style", "Fusion", "Plant1"},
+         "Unexpected argument \"Plant1\": the windows take Qt's options only.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"an unknown option after Qt's own",
+         {"-style", "Fusion", "--verison"},
+         "Unknown option \"--verison\".",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"Qt's own option without its value",
+         {"-reverse", "-style"},
+         "Missing value after '-style'.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
+        {"a word after Qt's own options",
+         {"-reverse", "Plant1"},
+         "Unexpected argument \"Plant1\": the windows take Qt's options only.",
+         "Usage: tessaline [--workspace DIR] COMMAND [options] ARGUMENTS; \"tessaline --help\" lists "
+         "the commands."},
         {"command without CONFIG",
          {"compile", "--workspace", "WS"},
          "Missing argument CONFIG.",
@@ -151,6 +187,64 @@ TEST_F(CommandLineTest, BadUseGivesStatus2WithTheMessageAndTheUsageLine)
         }
         EXPECT_EQ(lines.at(1), QString::fromUtf8(c.usage));
         EXPECT_EQ(filesBelow(workspace), before);
+    }
+}
+
+// Only Qt's own options of the windows, each with its value, start the windows; anything
+// else is the command line's, which names what it does not know.
+TEST(CommandLineDispatch, OnlyQtsOwnWindowOptionsStartTheWindows)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool windows;
+    } cases[] = {
+        {{}, true},
+        {{"-style", "Fusion"}, true},
+        {{"-style=Fusion"}, true},
+        {{"-stylesheet", "look.qss"}, true},
+        {{"-stylesheet=look.qss"}, true},
+        {{"-widgetcount"}, true},
+        {{"-reverse"}, true},
+        {{"-platform", "offscreen"}, true},
+        {{"-platformpluginpath", "/opt/plugins"}, true},
+        {{"-platformtheme", "gtk3"}, true},
+        {{"-plugin", "evdevtouch"}, true},
+        {{"-qmljsdebugger=port:3768"}, true},
+        {{"-qwindowgeometry", "800x600+0+0"}, true},
+        {{"-qwindowicon", "icon.png"}, true},
+        {{"-qwindowtitle", "Plant 1"}, true},
+        // What X session restore and X11 users pass.
+        {{"-session", "10d1a2b3c4"}, true},
+        {{"-display", ":1"}, true},
+        {{"-geometry", "800x600"}, true},
+        {{"-reverse", "-style", "Fusion", "-session", "10d1a2b3c4"}, true},
+        // A value that looks like an option is still the value.
+        {{"-qwindowtitle", "--verison"}, true},
+        {{"--verison"}, false},
+        {{"--hlep"}, false},
+        {{"--help"}, false},
+        {{"-h"}, false},
+        {{"--version"}, false},
+        {{"-v"}, false},
+        {{"--workspace", "ws", "--version"}, false},
+        {{"--workspace=ws"}, false},
+        {{"compile", "Plant1"}, false},
+        {{"Plant1"}, false},
+        {{"-style"}, false},
+        {{"-style", "Fusion", "--verison"}, false},
+        {{"--style", "Fusion"}, true},
+        {{"--reverse"}, true},
+        {{"--style"}, false},
+        {{"-reverse", "Plant1"}, false},
+        {{"-"}, false},
+        {{"--"}, false},
+        {{"-x"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(startsTheWindows(QStringList{QStringLiteral("tessaline")} + c.arguments),
+                  c.windows);
     }
 }
 
@@ -287,6 +381,68 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"compile", config, "--output", ws + "/Linked bin"};
          },
          "Linked bin: it is a link to unmounted/bin, which does not exist"},
+        // What stands where a folder is wanted is named as what it is: /dev/null and a FIFO
+        // are no files.
+        {"/dev/null as CONFIG",
+         [](const QString &, const QString &) {
+             return QStringList{"compile", "/dev/null"};
+         },
+         "/dev/null is a character device, not a configuration folder."},
+        {"a FIFO as CONFIG",
+         [](const QString &ws, const QString &) {
+             makeFifo(ws + "/PROJECTS/Piped config");
+             return QStringList{"compile", "Piped config"};
+         },
+         "/PROJECTS/Piped config is a FIFO, not a configuration folder."},
+        {"/dev/null as the workspace",
+         [](const QString &, const QString &config) {
+             return QStringList{"compile", config, "--workspace", "/dev/null"};
+         },
+         "/dev/null is a character device, not a folder."},
+        {"/dev/null as the compile's output",
+         [](const QString &, const QString &config) {
+             return QStringList{"compile", config, "--output", "/dev/null"};
+         },
+         "/dev/null is a character device, not a folder."},
+        {"a compile's output below a FIFO",
+         [](const QString &ws, const QString &config) {
+             makeFifo(ws + "/piped");
+             return QStringList{"compile", config, "--output", ws + "/piped/Plant 1"};
+         },
+         "/piped is a FIFO, not a folder."},
+        {"a FIFO in place of the bank folder",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Piped bin");
+             makeFifo(ws + "/PROJECTS/Piped bin/bin");
+             return QStringList{"compile", "Piped bin"};
+         },
+         "/PROJECTS/Piped bin/bin is a FIFO, not a folder."},
+        {"an export below /dev/null",
+         [](const QString &, const QString &config) {
+             return QStringList{"export", "gsdml", config, "--output", "/dev/null/Plant1.xml"};
+         },
+         "/dev/null is a character device, not a folder."},
+        // A configuration on a share that is not mounted is no missing folder: the link and
+        // where it leads are named, as for every other file.
+        {"a configuration folder linked to nothing",
+         [](const QString &ws, const QString &) {
+             makeLink("../unmounted/Plant 1", ws + "/PROJECTS/Linked config");
+             return QStringList{"compile", ws + "/PROJECTS/Linked config/"};
+         },
+         "/PROJECTS/Linked config/: it is a link to ../unmounted/Plant 1, which does not "
+         "exist."},
+        {"a configuration in PROJECTS linked to nothing",
+         [](const QString &ws, const QString &) {
+             makeLink("../unmounted/Plant 1", ws + "/PROJECTS/Linked name");
+             return QStringList{"compile", "Linked name"};
+         },
+         "/PROJECTS: it is a link to ../unmounted/Plant 1, which does not exist."},
+        {"a workspace linked to nothing",
+         [](const QString &ws, const QString &config) {
+             makeLink("unmounted", ws + "/Linked workspace");
+             return QStringList{"compile", config, "--workspace", ws + "/Linked workspace"};
+         },
+         "/Linked workspace does not exist: it is a link to unmounted, which does not exist."},
         {"a failed compile into a new output folder",
          [](const QString &ws, const QString &) {
              QDir().mkpath(ws + "/PROJECTS/Piped");
@@ -562,6 +718,30 @@ TEST_F(CommandLineTest, HelpAndVersion)
     useRow(7);
     EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
               QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
+}
+
+// As git's "-C DIR --version": the workspace before them changes neither the help nor the
+// version, nor a command's help.
+TEST_F(CommandLineTest, WorkspaceBeforeHelpAndVersionChangesNothing)
+{
+    QList<QStringList> asked{{QStringLiteral("--help")}, {QStringLiteral("-h")},
+                             {QStringLiteral("--version")}, {QStringLiteral("-v")}};
+    for (const auto &command : allCommands())
+        asked.append({command->name, QStringLiteral("--help")});
+    for (const QStringList &question : asked) {
+        const CommandRun alone = runLine(question);
+        ASSERT_EQ(alone.status, ExitStatus::Done) << alone.err.toStdString();
+        ASSERT_FALSE(alone.out.isEmpty());
+        for (const QStringList &before :
+             {QStringList{QStringLiteral("--workspace"), workspace},
+              QStringList{QStringLiteral("--workspace=") + workspace}}) {
+            SCOPED_TRACE((before + question).join(' ').toStdString());
+            const CommandRun run = runLine(before + question);
+            EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+            EXPECT_EQ(run.out, alone.out);
+            EXPECT_EQ(run.err, QString());
+        }
+    }
 }
 
 TEST_F(CommandLineTest, CommandsLeaveNoFoldersInTheWorkspace)

@@ -385,10 +385,10 @@ mode_t nodeKind(const QString &path)
 
 } // namespace
 
-// Only regular files are replaced, and only with --force: a FIFO or a device is written into
-// as it stands, as cp does, with or without it; "-" is stdout; a link is followed; a socket
-// and a link that leads nowhere are refused by name. Never does a regular file take the
-// place of a node.
+// Only regular files are replaced, and only with --force: a FIFO or a character device is
+// written into as it stands, as cp does, with or without it; "-" is stdout; a link is
+// followed; a socket, a folder, a block device and a link that leads nowhere are refused by
+// name. Never does a regular file take the place of a node.
 TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
 {
     useRow(3);
@@ -401,7 +401,7 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
     const QByteArray exported = readAll(fresh);
     ASSERT_FALSE(exported.isEmpty());
 
-    enum class Target { File, Link, Fifo, Device, Socket, Stdout, BrokenLink };
+    enum class Target { File, Link, Fifo, Device, Socket, Folder, BlockDevice, Stdout, BrokenLink };
     struct Case
     {
         const char *name;
@@ -416,8 +416,14 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
          nullptr},
         {"a FIFO", Target::Fifo, S_IFIFO, nullptr, nullptr},
         {"a character device", Target::Device, S_IFCHR, nullptr, nullptr},
-        {"a socket", Target::Socket, S_IFSOCK, "exists already; --force replaces it.",
-         "it is not a regular file"},
+        // Named as what they are; --force, which replaces none of them, is not offered.
+        {"a socket", Target::Socket, S_IFSOCK, "is a socket; --output names the file to write.",
+         "is a socket; --output names the file to write."},
+        {"a folder", Target::Folder, S_IFDIR, "is a folder; --output names the file to write.",
+         "is a folder; --output names the file to write."},
+        {"a block device", Target::BlockDevice, S_IFBLK,
+         "is a block device; --output names the file to write.",
+         "is a block device; --output names the file to write."},
         {"-", Target::Stdout, 0, nullptr, nullptr},
         {"a link that leads nowhere", Target::BrokenLink, S_IFLNK, "it is a link to ",
          "it is a link to "},
@@ -436,6 +442,12 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
                                      : scratch + QStringLiteral("/device.gsd");
             const QString real = scratch + QStringLiteral("/real.gsd");
             int fifoReader = -1;
+            const auto makeDeviceNode = [&](mode_t mode, dev_t device) {
+                if (::mknod(QFile::encodeName(path).constData(), mode, device) == 0)
+                    return true;
+                std::cout << "[  SKIPPED ] " << c.name << ": mknod is not allowed here\n";
+                return false;
+            };
             switch (c.target) {
             case Target::File:
                 ASSERT_TRUE(writeAll(path, "mine"));
@@ -452,14 +464,19 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
                 break;
             case Target::Device:
                 // The null device's numbers, in a folder of the test's own.
-                if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) !=
-                    0) {
-                    std::cout << "[  SKIPPED ] " << c.name << ": mknod is not allowed here\n";
+                if (!makeDeviceNode(S_IFCHR | 0666, makedev(1, 3)))
                     continue;
-                }
                 break;
             case Target::Socket:
                 ASSERT_TRUE(makeSocketFile(path));
+                break;
+            case Target::Folder:
+                ASSERT_TRUE(QDir().mkpath(path));
+                break;
+            case Target::BlockDevice:
+                // The loop device's numbers; never opened, only named.
+                if (!makeDeviceNode(S_IFBLK | 0600, makedev(7, 0)))
+                    continue;
                 break;
             case Target::BrokenLink:
                 ASSERT_TRUE(QFile::link(scratch + QStringLiteral("/unmounted/real.gsd"), path));
@@ -483,6 +500,10 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
             if (refusal) {
                 EXPECT_EQ(run.status, ExitStatus::Failed);
                 EXPECT_TRUE(run.err.contains(path) && run.err.contains(QLatin1String(refusal)))
+                    << run.err.toStdString();
+                // Only where --force would replace the file is it offered.
+                EXPECT_EQ(run.err.contains(QLatin1String("--force")),
+                          !force && (c.target == Target::File || c.target == Target::Link))
                     << run.err.toStdString();
             } else {
                 EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
@@ -517,6 +538,8 @@ TEST_F(ExportCommandTest, OutputTargetsAreWrittenIntoOrReplacedByTheirKind)
                 break;
             case Target::Device:
             case Target::Socket:
+            case Target::Folder:
+            case Target::BlockDevice:
             case Target::BrokenLink:
                 break;
             }

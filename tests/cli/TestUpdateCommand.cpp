@@ -10,6 +10,7 @@
 
 #include "device/IcmpEcho.h"
 #include "device/UpdateJobFile.h"
+#include "device/Updater.h"
 
 #include "shared/RunLock.h"
 #include "shared/StartProgram.h"
@@ -24,6 +25,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +45,16 @@ protected:
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
     }
 
-    // The command with a device that answers or not, on a clock that moves 50 ms a step.
-    CommandRun update(bool deviceAnswers, const QStringList &options)
+    // The command with a device that answers or not, on a clock that moves 50 ms a step;
+    // with sendError, the system refuses to send it anything.
+    CommandRun update(bool deviceAnswers, const QStringList &options, int sendError = 0)
     {
         Update command;
         command.checkSeams() = {
             .probeFactory =
-                [this, deviceAnswers] {
-                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                [this, deviceAnswers, sendError] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened,
+                                                           sendError);
                 },
             .clock = [this] { return now; },
             .idle = [this] { now += 50; },
@@ -57,6 +62,20 @@ protected:
         return runCommand(command,
                           QStringList{QStringLiteral("update"), QStringLiteral("Plant 1")} +
                               options + inWorkspace());
+    }
+
+    // Runs body with an updater that takes a command line and with one that reads the job
+    // file, each the stand-in of its product type's updater, on an empty configuration that
+    // each type compiles with its defaults.
+    void forEachKindOfUpdater(const std::function<void(const QString &program)> &body)
+    {
+        QDir(config).removeRecursively();
+        makeConfiguration(QStringLiteral("Plant 1"));
+        for (const int type : {7, 18}) {
+            SCOPED_TRACE(type);
+            useRow(type);
+            body(installFakeUpdater(workspace, QLatin1String(updaterInfo(type)->program)));
+        }
     }
 
     QString bankPaths() const
@@ -158,6 +177,39 @@ TEST_F(UpdateCommandTest, DeviceThatDoesNotAnswerGetsNoUpdaterAndNoJobFile)
         EXPECT_FALSE(fakeUpdaterRan(program));
         EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
     }
+}
+
+// An address the system has no route to is a sound address: the system's reason is given
+// with it, never the words for an address that cannot be.
+TEST_F(UpdateCommandTest, AddressWithoutARouteGivesTheSystemsReason)
+{
+    forEachKindOfUpdater([this](const QString &program) {
+        const CommandRun run = update(
+            true, {QStringLiteral("--address"), QStringLiteral("10.1.2.3")}, ENETUNREACH);
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        EXPECT_EQ(run.err, QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is "
+                                          "unreachable\n"));
+        EXPECT_EQ(run.out, QString());
+        EXPECT_FALSE(fakeUpdaterRan(program));
+        EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
+    });
+}
+
+// The updater starts in the workspace that holds it and its job file, wherever the command
+// was started: an updater that reads "Ethernet_Update.xml" from where it stands finds it.
+TEST_F(UpdateCommandTest, UpdaterStartsInTheWorkspace)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString cwd = QDir::currentPath();
+    forEachKindOfUpdater([&](const QString &program) {
+        ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+        const CommandRun run =
+            update(true, {QStringLiteral("--address"), QStringLiteral("192.168.2.205")});
+        QDir::setCurrent(cwd);
+        EXPECT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
+        EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(workspace).canonicalFilePath());
+    });
 }
 
 TEST_F(UpdateCommandTest, RefusedCompileChecksNoDeviceAndStartsNothing)
@@ -295,7 +347,8 @@ protected:
         CommandTest::TearDown();
     }
 
-    // A workspace with the stand-in updater; the test's own when folder is empty.
+    // A workspace with the stand-in updater; the test's own when folder is empty. The
+    // stand-in notes its own process ID in "updater.PID" (PID: the run's) before the job.
     QString prepareWorkspace(const QString &folder = QString())
     {
         const QString ws = folder.isEmpty() ? workspace : folder;
@@ -303,6 +356,7 @@ protected:
         const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
         writeAll(updater, "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"
+                          "echo $$ > \"$dir/updater.$PPID\"\n"
                           "cp \"$dir/Ethernet_Update.xml\" \"$dir/job.$PPID\"\n"
                           "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n");
         QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -352,6 +406,22 @@ protected:
     static QString errorsOf(const QString &ws, pid_t run)
     {
         return QString::fromUtf8(readAll(ws + QStringLiteral("/err.%1").arg(run)));
+    }
+
+    // Whether the stand-in updater that the run started has ended. Once its run is gone it
+    // is no child of ours: it has ended when its process is gone or a zombie nobody reaps.
+    static bool updaterHasEnded(const QString &ws, pid_t run)
+    {
+        const QByteArray pid = readAll(ws + QStringLiteral("/updater.%1").arg(run)).trimmed();
+        if (pid.isEmpty())
+            return false;
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(QLatin1String(pid)));
+        if (stat.isEmpty())
+            return true;
+        // "PID (NAME) STATE ...": the name may hold blanks and parentheses.
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        const char state = nameEnd >= 0 && nameEnd + 2 < stat.size() ? stat.at(nameEnd + 2) : '?';
+        return state == 'Z' || state == 'X';
     }
 
     QStringList holds;
@@ -436,6 +506,8 @@ TEST_F(SideBySideUpdateTest, LockOfARunThatWasKilledIsTakenOver)
     ::kill(killed, SIGKILL);
     EXPECT_EQ(statusOf(killed), -1);
     QFile::remove(ws + QStringLiteral("/hold"));
+    // The killed run's updater holds the locks on until it has seen the hold go and ended.
+    ASSERT_TRUE(waitForCondition([&] { return updaterHasEnded(ws, killed); }));
 
     const pid_t next = startUpdate(QStringLiteral("Plant 1"), QStringLiteral("127.0.0.22"), ws);
     EXPECT_EQ(statusOf(next), 0) << errorsOf(ws, next).toStdString();

@@ -143,15 +143,18 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
             const bool accepted =
                 checkParGenProductType(path, QStringLiteral("Plant1"), program, &error);
             EXPECT_EQ(accepted, writingAlike.value(madeBy).contains(program));
-            // Of types that write alike, the message names the first.
+            // Of types that write alike, the message names the first; the elements that
+            // decided it follow the first sentence, which scripts match.
             const int named = writingAlike.value(madeBy).constFirst();
             if (!accepted)
-                EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type %1 (%2); this "
-                                                "program is product type %3 (%4)")
-                                     .arg(named)
-                                     .arg(QLatin1String(productInfo(named)->swCode))
-                                     .arg(program)
-                                     .arg(QLatin1String(productInfo(program)->swCode)));
+                EXPECT_TRUE(error.startsWith(
+                    QStringLiteral("Plant1 was made for product type %1 (%2); this program is "
+                                   "product type %3 (%4). Its ParGen.xml ")
+                        .arg(named)
+                        .arg(QLatin1String(productInfo(named)->swCode))
+                        .arg(program)
+                        .arg(QLatin1String(productInfo(program)->swCode))))
+                    << error.toStdString();
         }
     }
 }
@@ -197,14 +200,74 @@ TEST(ParGenProductType, NearestSetTellsTheTypeOfAnEditedFile)
     }
 }
 
-TEST(ParGenProductType, RefusalNamesBothTypes)
+// The refusal names both types, then the elements that decided it: those of the program's
+// set that the file lacks and those it holds that the program does not write, a few of each
+// and how many more, and how far the file is from either set.
+TEST(ParGenProductType, RefusalNamesBothTypesAndTheElementsThatDecided)
 {
     QTemporaryDir dir;
-    const QString path = writeDefaultParGen(dir, 4);
+    const QString path = writeDefaultParGen(dir, 5);
+    const QStringList file = elementsOf(path);
+    const QStringList own = parGenElementNames(0);
+    const QSet<QString> fileSet(file.cbegin(), file.cend());
+    const QSet<QString> ownSet(own.cbegin(), own.cend());
+    QStringList lacked;
+    for (const QString &name : own) {
+        if (!fileSet.contains(name))
+            lacked.append(name);
+    }
+    QStringList added;
+    for (const QString &name : file) {
+        if (!ownSet.contains(name))
+            added.append(name);
+    }
+    // Enough of each that the lists are cut short.
+    ASSERT_GT(lacked.size(), 5);
+    ASSERT_GT(added.size(), 5);
     QString error;
-    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("configs/Plant1/"), 7, &error));
-    EXPECT_EQ(error, QStringLiteral("configs/Plant1/ was made for product type 4 (CFG-PnModM); "
-                                    "this program is product type 7 (CFG-PnNmea)"));
+    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("configs/Plant1/"), 0, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("configs/Plant1/ was made for product type 5 (CFG-PnModS); this "
+                             "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks %1 "
+                             "elements this program writes (%2 and %3 more) and holds %4 elements "
+                             "it does not write (%5 and %6 more): it is 0 elements from the set "
+                             "of product type 5 (CFG-PnModS) and %7 from this program's.")
+                  .arg(lacked.size())
+                  .arg(lacked.mid(0, 5).join(QStringLiteral(", ")))
+                  .arg(lacked.size() - 5)
+                  .arg(added.size())
+                  .arg(added.mid(0, 5).join(QStringLiteral(", ")))
+                  .arg(added.size() - 5)
+                  .arg(lacked.size() + added.size()));
+}
+
+// Type 27 writes the elements of type 0 but for the Modbus polls' two: a file of type 0
+// that lacks those two is type 27's, and the message says it was those two that decided.
+TEST(ParGenProductType, FileWithoutTheElementsItsTypeWritesSaysWhichAreMissing)
+{
+    QTemporaryDir dir;
+    const QHash<int, QStringList> defaults = defaultElementsOfEveryType(dir);
+    QStringList missing;
+    QStringList kept;
+    const QSet<QString> other(defaults.value(27).cbegin(), defaults.value(27).cend());
+    for (const QString &name : defaults.value(0))
+        (other.contains(name) ? kept : missing).append(name);
+    ASSERT_EQ(missing, QStringList({QStringLiteral("PROFINET_ENABLE_MODBUS_POLLS"),
+                                    QStringLiteral("PROFINET_MODBUS_POLLS_ADDRESS")}));
+    QByteArray bytes = "<Par_Gen>";
+    for (const QString &name : kept)
+        bytes += "<" + name.toUtf8() + ">0</" + name.toUtf8() + ">";
+    bytes += "</Par_Gen>";
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    ASSERT_TRUE(writeAll(path, bytes));
+    QString error;
+    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("Plant1"), 0, &error));
+    EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type 27 (CFG-PnCanB); this "
+                                    "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks "
+                                    "2 elements this program writes (%1) and holds none it does "
+                                    "not write: it is 0 elements from the set of product type 27 "
+                                    "(CFG-PnCanB) and 2 from this program's.")
+                         .arg(missing.join(QStringLiteral(", "))));
 }
 
 // A file without elements tells nothing, nor does one no nearer to any set than to no

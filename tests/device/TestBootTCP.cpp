@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -81,14 +82,16 @@ protected:
     QString parGen() const { return m_state.configuration.File_ParGen; }
     QString &lastAddress() { return m_state.context.settings.Last_IP_Address; }
 
-    // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step.
-    std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers)
+    // A dialog whose check asks a fake device and moves a fake clock by 250 ms a step; with
+    // sendError, the system refuses to send the device anything.
+    std::unique_ptr<TFBootTCP> makeDialog(bool deviceAnswers, int sendError = 0)
     {
         auto dialog = std::make_unique<TFBootTCP>(m_state);
         dialog->checkSeams() = {
             .probeFactory =
-                [this, deviceAnswers] {
-                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened);
+                [this, deviceAnswers, sendError] {
+                    return std::make_unique<FakeEchoProbe>(deviceAnswers, &probesOpened,
+                                                           sendError);
                 },
             .clock = [this] { return now; },
             .idle = [this] { now += 250; },
@@ -266,6 +269,25 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 }
 
+// A sound address the system has no route to: the system's reason, with the address, and
+// not the words for an address that cannot be.
+TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
+{
+    auto dialog = makeDialog(true, ENETUNREACH);
+    dialog->E_IP1->setText("10");
+    dialog->E_IP2->setText("1");
+    dialog->E_IP3->setText("2");
+    dialog->E_IP4->setText("3");
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{QStringLiteral(
+                  "Cannot send an echo request to 10.1.2.3: Network is unreachable")});
+    EXPECT_EQ(dialog->LPing->text(), QString());
+    EXPECT_FALSE(dialog->Btn_Next->isEnabled());
+    EXPECT_FALSE(dialog->Esegui_Ping);
+    EXPECT_TRUE(dialog->Btn_Ping->isEnabled());
+}
+
 TEST_F(BootTCPTest, FoundDeviceLeadsToTheOptionsAndIsRemembered)
 {
     auto dialog = makeDialog(true);
@@ -349,6 +371,8 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
     const QString bin = projectDir() + "/bin";
     EXPECT_EQ(recordedArguments(program),
               QStringList({"192.168.2.205", "2007", "FW", "FR", "PW", "PR", image, bin}));
+    // In the workspace that holds it, wherever the program was started.
+    EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(exeDir()).canonicalFilePath());
 
     // Back to the choices, only the read-back boxes; the dialog may start again.
     EXPECT_TRUE(onRunPage(*dialog));
@@ -379,6 +403,8 @@ TEST_F(BootTCPTest, UpdateWritesTheJobFileAndStartsItsUpdater)
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
     EXPECT_TRUE(fakeUpdaterRan(program));
     EXPECT_EQ(recordedArguments(program), QStringList());
+    // Beside its job file, wherever the program was started.
+    EXPECT_EQ(recordedWorkingDirectory(program), QFileInfo(exeDir()).canonicalFilePath());
     const QByteArray job = readAll(exeDir() + "/Ethernet_Update.xml");
     EXPECT_TRUE(job.contains("<IP_Address_Dev>192.168.2.205</IP_Address_Dev>"));
     EXPECT_TRUE(job.contains("<Operations/>"));

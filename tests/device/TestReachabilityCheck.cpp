@@ -148,8 +148,8 @@ TEST(ReachabilityCheck, AnInvalidAddressFailsWithoutTouchingTheNetwork)
     FakeClock clock;
     ScriptedProbe probe(clock, {2, 2});
     ReachabilityCheck check(probe, clock.clock());
-    EXPECT_EQ(check.start({"192", "168", "2", "256"}), CheckState::Failed);
-    EXPECT_EQ(check.start({"gateway", "local", "", ""}), CheckState::Failed);
+    EXPECT_EQ(check.start({"192", "168", "2", "256"}), CheckState::InvalidAddress);
+    EXPECT_EQ(check.start({"gateway", "local", "", ""}), CheckState::InvalidAddress);
     EXPECT_FALSE(check.errorString().isEmpty());
     EXPECT_EQ(probe.opened, 0);
     EXPECT_EQ(probe.sent, 0u);
@@ -166,7 +166,8 @@ TEST(ReachabilityCheck, ProbeErrorsFailTheCheck)
     EXPECT_EQ(noSocket.sent, 0u);
 
     ScriptedProbe unreachable(clock, {2, 2});
-    unreachable.sendError = QStringLiteral("Cannot send an echo request: Network is unreachable");
+    unreachable.sendError =
+        QStringLiteral("Cannot send an echo request to 192.168.2.205: Network is unreachable");
     ReachabilityCheck second(unreachable, clock.clock());
     second.start(deviceOctets);
     EXPECT_EQ(second.run([&clock] { clock.now += 10; }), CheckState::Failed);

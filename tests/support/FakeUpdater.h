@@ -6,16 +6,25 @@
 #include <QFile>
 #include <QStringList>
 
-// A stand-in for an external updater: a script of the updater's name that records its
-// arguments, each ended by a NUL byte, in the file beside it named as it plus ".args".
+// A stand-in for an external updater: a script of the updater's name that records the
+// folder it was started in, in the file beside it named as it plus ".cwd", and its arguments,
+// each ended by a NUL byte, in the one named as it plus ".args".
 inline QString installFakeUpdater(const QString &folder, const QString &name)
 {
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
-    writeAll(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n");
+    writeAll(path, "#!/bin/sh\npwd -P > \"$0.cwd\"\n"
+                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(path + QStringLiteral(".args"));
+    QFile::remove(path + QStringLiteral(".cwd"));
     return path;
+}
+
+// The folder the fake updater at path was started in on its last run, its links resolved.
+inline QString recordedWorkingDirectory(const QString &path)
+{
+    return QString::fromLocal8Bit(readAll(path + QStringLiteral(".cwd"))).trimmed();
 }
 
 inline bool fakeUpdaterRan(const QString &path)
