@@ -397,7 +397,10 @@ bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString
 
 QString notAFolderMessage(const QString &path)
 {
-    return QStringLiteral("%1 is a file, not a folder.").arg(path);
+    // /dev/null or a FIFO in a folder's place is named as what it is.
+    const QString kind = nodeKindName(path);
+    return QStringLiteral("%1 is %2, not a folder.")
+        .arg(path, kind.isEmpty() ? QStringLiteral("a file") : kind);
 }
 
 bool makeFolder(const QString &path, QString *error)

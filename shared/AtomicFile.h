@@ -43,7 +43,8 @@ bool isWrittenInto(const QString &path);
 // a set that must survive them is a folder of its own (replaceFolderWhole, FolderSet.h).
 bool writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QString *error);
 
-// "PATH is a file, not a folder.": a file stands where a folder is wanted.
+// "PATH is a file, not a folder.": a file (or "a FIFO", "a character device", ...) stands
+// where a folder is wanted.
 QString notAFolderMessage(const QString &path);
 
 // Makes the folder at path with its missing parents, each flushed to the disk in its parent.

@@ -144,6 +144,15 @@ TEST(AtomicFile, MissingParentFoldersAreMadeOrTheFileInTheWayNamed)
         EXPECT_FALSE(makeFolder(path, &error));
         EXPECT_EQ(error, QStringLiteral("%1 is a file, not a folder.").arg(file));
     }
+    // A device or a FIFO is no file: the message names it as what it is.
+    const QString fifo = dir.filePath(QStringLiteral("a/fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::pair<QString, const char *> nodes[] = {{QStringLiteral("/dev/null"), "a character device"},
+                                                      {fifo, "a FIFO"}};
+    for (const auto &[node, kind] : nodes) {
+        EXPECT_FALSE(makeFolder(node + QStringLiteral("/d"), &error));
+        EXPECT_EQ(error, QStringLiteral("%1 is %2, not a folder.").arg(node, QLatin1String(kind)));
+    }
 }
 
 // However many processes create one file at once, one of them creates it and the others
