@@ -22,6 +22,7 @@
 #include "CommandTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -347,6 +348,72 @@ TEST_F(CommandExecutableTest, HelpExamplesRunAsWrittenInAFreshWorkspace)
     }
     if (!updateRun)
         GTEST_SKIP() << "The update's example needs an ICMP socket (" << error.toStdString() << ")";
+}
+
+// The README's first steps, as its console block shows them: each command run in turn from a
+// clone with the program in workspace/, as ./run.sh leaves it, prints what the README shows
+// (the clone's path and the date aside) and succeeds. They show product type 7, which
+// ./run.sh builds.
+TEST_F(CommandExecutableTest, ReadmeFirstStepsPrintWhatTheReadmeShows)
+{
+    if (row().type != 7)
+        GTEST_SKIP() << "The README's first steps show product type 7";
+    IcmpEchoProbe probe;
+    QString error;
+    if (!probe.open(0x7F000001, &error))
+        GTEST_SKIP() << "No ICMP socket in this environment (" << error.toStdString() << ")";
+    const QString block =
+        readmeBlock(QStringLiteral("\n## First steps\n"), QStringLiteral("console"));
+    ASSERT_FALSE(block.isEmpty());
+    QStringList commands;
+    QStringList shown;
+    for (const QString &line : block.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("$ "))) {
+            commands.append(line.mid(2));
+            shown.append(QString());
+        } else if (!line.isEmpty()) {
+            ASSERT_FALSE(commands.isEmpty()) << "output before any command: " << line.toStdString();
+            shown.last() += line + QLatin1Char('\n');
+        }
+    }
+    ASSERT_GE(commands.size(), 4);
+
+    const QString clone = workspace + QStringLiteral("/clone");
+    ASSERT_TRUE(QDir().mkpath(clone + QStringLiteral("/workspace")));
+    ASSERT_TRUE(QFile::copy(program, clone + QStringLiteral("/workspace/tessaline")));
+    // One shell, as in the terminal; each command's output (stderr with stdout, as a terminal
+    // shows them) between marks.
+    QString script = QStringLiteral("exec 2>&1\n");
+    for (qsizetype k = 0; k < commands.size(); ++k)
+        script += QStringLiteral("echo '<<<%1'\n%2\nprintf '\\n>>>%s\\n' \"$?\"\n")
+                      .arg(k)
+                      .arg(commands[k]);
+    const ChildRun ran =
+        runExecutable(QStringLiteral("bash"), clone, {QStringLiteral("-c"), script});
+    ASSERT_EQ(ran.exitCode, 0) << ran.out.toStdString();
+
+    // The README's clone is /home/me/tessaline; a GSDML file name carries the day's date.
+    const auto normalised = [&clone](QString text) {
+        text.replace(QFileInfo(clone).canonicalFilePath(), QStringLiteral("/home/me/tessaline"));
+        text.replace(clone, QStringLiteral("/home/me/tessaline"));
+        static const QRegularExpression date(QStringLiteral("-\\d{8}\\.xml"));
+        return text.replace(date, QStringLiteral("-YYYYMMDD.xml"));
+    };
+    for (qsizetype k = 0; k < commands.size(); ++k) {
+        SCOPED_TRACE(commands[k].toStdString());
+        const QString begin = QStringLiteral("<<<%1\n").arg(k);
+        const qsizetype start = ran.out.indexOf(begin);
+        ASSERT_GE(start, 0) << ran.out.toStdString();
+        const qsizetype end = ran.out.indexOf(QLatin1String("\n>>>"), start);
+        ASSERT_GE(end, 0) << ran.out.toStdString();
+        const QString status = ran.out.mid(end + 4).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(status, QStringLiteral("0"));
+        QString printed = ran.out.mid(start + begin.size(), end - start - begin.size());
+        // The mark starts a line of its own: after output without a line end, it adds one.
+        if (!printed.isEmpty() && !printed.endsWith(QLatin1Char('\n')))
+            printed += QLatin1Char('\n');
+        EXPECT_EQ(normalised(printed).toStdString(), normalised(shown[k]).toStdString());
+    }
 }
 
 // The README's CI loop over configs/, with two folders named Ship of which another product
