@@ -89,7 +89,12 @@ QString Command::usageLine() const
     return line;
 }
 
-QString Command::helpText() const
+QStringList Command::examplesFor(const ProductInfo &) const
+{
+    return examples;
+}
+
+QString Command::helpText(const ProductInfo &product) const
 {
     QString text = usageLine() + QLatin1Char('\n') + helpParagraph(description);
     if (!positionalArguments.isEmpty()) {
@@ -105,8 +110,9 @@ QString Command::helpText() const
     text += QStringLiteral("\nOptions:\n") + helpTable(rows);
     for (const QString &note : notes)
         text += QLatin1Char('\n') + helpParagraph(note);
-    text += examples.size() == 1 ? QStringLiteral("\nExample:\n") : QStringLiteral("\nExamples:\n");
-    for (const QString &example : examples)
+    const QStringList shown = examplesFor(product);
+    text += shown.size() == 1 ? QStringLiteral("\nExample:\n") : QStringLiteral("\nExamples:\n");
+    for (const QString &example : shown)
         text += QStringLiteral("  ") + example + QLatin1Char('\n');
     return text;
 }
@@ -142,7 +148,7 @@ ExitStatus Command::execute(const QStringList &arguments, const ProductInfo &pro
         return badUse(shownArgument(parser.errorText()));
     }
     if (parser.isSet(helpOption())) {
-        Output::printText(helpText());
+        Output::printText(helpText(product));
         return ExitStatus::Done;
     }
     const QStringList given = parser.positionalArguments();

@@ -47,14 +47,18 @@ public:
     QList<QCommandLineOption> options;
     // Remarks the command's help ends with, one paragraph each.
     QStringList notes;
-    // Command lines that show the command at work; the help of the program lists them too.
+    // Command lines that show the command at work for every gateway.
     QStringList examples;
+    // The command lines the help shows for product's gateway, each one it runs as written in
+    // a workspace that holds the configuration Plant1 (and the updater, for update): the
+    // examples, unless a command has some that only some gateways run.
+    virtual QStringList examplesFor(const ProductInfo &product) const;
 
     // "Usage: tessaline NAME [options] ARGUMENTS..."
     QString usageLine() const;
     // The usage line, the description, the arguments, the options, the notes and the
-    // examples.
-    QString helpText() const;
+    // examples for product's gateway.
+    QString helpText(const ProductInfo &product) const;
 
 protected:
     // The work, once every positional argument is there and no more.

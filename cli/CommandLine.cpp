@@ -17,7 +17,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     return commands;
 }
 
-QString commandLineHelp()
+QString commandLineHelp(const ProductInfo &product)
 {
     const QString program = QLatin1String(programName);
     QString text = QStringLiteral("Usage: %1 [--workspace DIR] COMMAND [options] ARGUMENTS\n"
@@ -37,7 +37,7 @@ QString commandLineHelp()
     text += helpTable(rows);
     text += QStringLiteral("\nExamples:\n");
     for (const auto &command : commands) {
-        for (const QString &example : command->examples)
+        for (const QString &example : command->examplesFor(product))
             text += QStringLiteral("  ") + example + QLatin1Char('\n');
     }
     text +=
@@ -174,7 +174,7 @@ ExitStatus runArguments(const QStringList &arguments, const ProductInfo &product
     const QString first = rest.value(0);
     // As git's "-C DIR --version": the workspace changes neither.
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        Output::printText(commandLineHelp());
+        Output::printText(commandLineHelp(product));
         return ExitStatus::Done;
     }
     if (first == QLatin1String("--version") || first == QLatin1String("-v")) {

@@ -29,8 +29,9 @@ bool startsTheWindows(const QStringList &arguments);
 // QCoreApplication.
 ExitStatus runCommandLine(const QStringList &arguments, const ProductInfo &product);
 
-// "tessaline --help": the usage, the commands with their examples, the exit statuses.
-QString commandLineHelp();
+// "tessaline --help": the usage, the commands with the examples for product's gateway, the
+// exit statuses.
+QString commandLineHelp(const ProductInfo &product);
 
 // "tessaline --version": the model code and the version of the product type.
 QString versionText(const ProductInfo &product);

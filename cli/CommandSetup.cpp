@@ -86,7 +86,11 @@ std::optional<Configuration> openCommandConfiguration(const ProgramContext &cont
                       QStringLiteral("There is no configuration folder %1").arg(shownArgument(config)),
                       configurationFolder, error))
             return std::nullopt;
-        return context.configurationInFolder(config);
+        Configuration configuration = context.configurationInFolder(config);
+        // Messages name the configuration as it was given: in a CI log, site1/Ship and
+        // site2/Ship are two configurations, not two of "Ship".
+        configuration.Project_Name = config;
+        return configuration;
     }
     const QString &projects = context.workspace.Projects_Dir;
     if (!isFolder(projects + QLatin1Char('/') + config,
@@ -115,6 +119,22 @@ bool mayBecomeFolder(const QString &folder, QString *error)
     return false;
 }
 
+QStringList missingFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString part = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         !pathExists(part) && QFileInfo(part).path() != part; part = QFileInfo(part).path())
+        missing.append(part);
+    return missing;
+}
+
+void removeFoldersMade(const QStringList &folders)
+{
+    // rmdir removes an empty folder only.
+    for (const QString &folder : folders)
+        QDir().rmdir(folder);
+}
+
 bool compileIntoFolder(const ProductInfo &product, const Configuration &configuration,
                        const QString &folder, QStringList *written, QString *error)
 {
@@ -126,11 +146,8 @@ bool compileIntoFolder(const ProductInfo &product, const Configuration &configur
 bool compileIntoLockedFolder(const ProductInfo &product, const Configuration &configuration,
                              const QString &folder, QStringList *written, QString *error)
 {
-    // The folders a failed compile made go again; deepest first.
-    QStringList missing;
-    for (QString part = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-         !pathExists(part) && QFileInfo(part).path() != part; part = QFileInfo(part).path())
-        missing.append(part);
+    // The folders a failed compile made go again.
+    const QStringList missing = missingFolders(folder);
     bool done = false;
     {
         // Another compile of the same folder finishes first: the set of the last one to
@@ -139,8 +156,7 @@ bool compileIntoLockedFolder(const ProductInfo &product, const Configuration &co
         done = lock.lock(BankFolderLock::compileWait, error) &&
                compileIntoFolder(product, configuration, folder, written, error);
     }
-    // Only an empty folder is removed: one that another run has put something into stays.
-    for (qsizetype k = 0; !done && k < missing.size(); ++k)
-        QDir().rmdir(missing[k]);
+    if (!done)
+        removeFoldersMade(missing);
     return done;
 }

@@ -30,8 +30,9 @@ QString configArgumentError(const QString &config);
 
 // The configuration CONFIG names in context: a configuration folder's path (anything with a
 // "/"), or the name of a configuration in the workspace's PROJECTS folder, with the paths of
-// the files of the context's product. The settings file's configuration plays no part: a
-// command opens the one it is given. None, with a message, when there is no such folder.
+// the files of the context's product; its name is CONFIG as given, which messages show. The
+// settings file's configuration plays no part: a command opens the one it is given. None,
+// with a message, when there is no such folder.
 std::optional<Configuration> openCommandConfiguration(const ProgramContext &context,
                                                       const QString &config, QString *error);
 
@@ -39,6 +40,14 @@ std::optional<Configuration> openCommandConfiguration(const ProgramContext &cont
 // False with "PART is a FIFO, not a folder." where a node of another kind stands in the way,
 // named as what it is; a link that leads nowhere is left to the write, which names it.
 bool mayBecomeFolder(const QString &folder, QString *error);
+
+// The folders that writing into folder makes: the parts of its path that are missing,
+// deepest first. A run that fails removes them again (removeFoldersMade).
+QStringList missingFolders(const QString &folder);
+
+// Removes the folders of missingFolders that are still empty, deepest first: one that
+// another run has put something into stays.
+void removeFoldersMade(const QStringList &folders);
 
 // The compile and bank-file step of Update Device for product's gateway, into folder: the
 // files are written all or none, and a compile that stops writes nothing. *written receives

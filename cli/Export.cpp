@@ -33,13 +33,16 @@ struct ExportKindRow
     DescriptionFile kind;
     const char *name;
     const char *title; // as messages name the file
+    const char *example; // the help's, after the program's name
 };
 
 const ExportKindRow exportKinds[] = {
-    {DescriptionFile::Gsdml, "gsdml", "PROFINET GSDML"},
-    {DescriptionFile::Gsd, "gsd", "PROFIBUS GSD"},
-    {DescriptionFile::Eds, "eds", "CANopen EDS"},
-    {DescriptionFile::Mib, "mib", "SNMP MIB"},
+    {DescriptionFile::Gsdml, "gsdml", "PROFINET GSDML",
+     "export gsdml Plant1 --output out/ --name line2"},
+    {DescriptionFile::Gsd, "gsd", "PROFIBUS GSD", "export gsd Plant1 --output out/Plant1.gsd"},
+    {DescriptionFile::Eds, "eds", "CANopen EDS",
+     "export eds PROJECTS/Plant1 --output out/Plant1.eds --force"},
+    {DescriptionFile::Mib, "mib", "SNMP MIB", "export mib Plant1 --output out/Plant1.mib"},
 };
 
 const ExportKindRow *exportKindRow(const QString &name)
@@ -95,6 +98,12 @@ bool mayWrite(const QString &path, bool force, QString *error)
     }
     if (target.exists() && !force) {
         *error = existsWithoutForce(path);
+        return false;
+    }
+    // "out/" asks for a folder, as an existing folder is: refused alike, before anything is
+    // made.
+    if (path.endsWith(QLatin1Char('/'))) {
+        *error = QStringLiteral("%1 names a folder; --output names the file to write.").arg(path);
         return false;
     }
     // One rule with the compile's --output: missing parent folders are made.
@@ -159,8 +168,9 @@ bool productHasExport(int productType, const QString &kind)
 const QCommandLineOption Export::OutputOption(
     {QStringLiteral("o"), QStringLiteral("output")},
     QStringLiteral("The file to write; missing parent folders are made. \"-\" writes the export "
-                   "to stdout. For gsdml an existing folder too: the file then takes the name the "
-                   "export window composes."),
+                   "to stdout. For gsdml a folder too, an existing one or a name ending in \"/\", "
+                   "which is made where missing: the file in it takes the name the export window "
+                   "composes."),
     QStringLiteral("PATH"));
 
 const QCommandLineOption Export::NameOption(
@@ -188,22 +198,29 @@ Export::Export()
     notes = {
         QStringLiteral(
             "The file is written exactly at PATH, with no extension added. For gsdml, when "
-            "PATH is an existing folder, the file in it is named as the export window "
-            "names it: the gateway's fixed prefix, \"_\" and TEXT when given, and today's "
-            "date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file is replaced "
-            "only with --force; a failed export leaves no file. A link is followed; a FIFO or "
-            "a device (/dev/stdout) is written into, never replaced."),
+            "PATH is an existing folder or ends in \"/\", the file in it is named as the "
+            "export window names it: the gateway's fixed prefix, \"_\" and TEXT when given, "
+            "and today's date (\"-YYYYMMDD.xml\"); --name counts only then. An existing file "
+            "is replaced only with --force; a failed export leaves no file, and no folder it "
+            "made. A link is followed; a FIFO or a device (/dev/stdout) is written into, never "
+            "replaced."),
         QStringLiteral(
             "Where SOURCE_DATE_EPOCH is set, it stands for now, in UTC: the date in the GSDML "
             "file's name and the times in the EDS file, so that two exports give the same "
             "bytes."),
     };
-    examples = {
-        QStringLiteral("%1 export gsdml Plant1 --output out/ --name line2")
-            .arg(QLatin1String(programName)),
-        QStringLiteral("%1 export eds PROJECTS/Plant1 --output out/Plant1.eds --force")
-            .arg(QLatin1String(programName)),
-    };
+}
+
+QStringList Export::examplesFor(const ProductInfo &product) const
+{
+    // An example of an export the gateway lacks would only be bad use.
+    QStringList shown;
+    for (const ExportKindRow &row : exportKinds) {
+        if (product.offers(row.kind))
+            shown.append(QStringLiteral("%1 %2").arg(QLatin1String(programName),
+                                                     QLatin1String(row.example)));
+    }
+    return shown;
 }
 
 ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &product)
@@ -244,15 +261,21 @@ ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &prod
                                 product.type, &error))
         return failed(error);
     QString path = output;
-    if (kind->kind == DescriptionFile::Gsdml && QFileInfo(output).isDir()) {
+    // "out/" is a folder whether it stands already or is yet to be made.
+    if (kind->kind == DescriptionFile::Gsdml &&
+        (output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir())) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
         path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(product.type),
                                                           userPart, gsdmlDateSuffix(today)));
     }
+    // The folders a failed export made go again, as a failed compile's do.
+    const QStringList missing = missingFolders(QFileInfo(path).path());
     const bool written = writeExport(kind->kind, product, *configuration, path,
                                      parser.isSet(ForceOption), &error);
-    if (!written)
+    if (!written) {
+        removeFoldersMade(missing);
         return failed(error == existsAlreadyMessage(path) ? existsWithoutForce(path) : error);
+    }
     // The export itself went to stdout.
     if (path != QLatin1String("-"))
         Output::printResult(path);

@@ -15,6 +15,9 @@ public:
 
     Export();
 
+    // One example for each export the gateway offers.
+    QStringList examplesFor(const ProductInfo &product) const override;
+
     // Test seam: the date a GSDML file name carries; today's unless set.
     void setToday(const QDate &today) { m_today = today; }
 

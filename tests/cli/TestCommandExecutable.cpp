@@ -5,6 +5,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Export.h"
 
+#include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenProductType.h"
+
 #include "compiler/USaveBincc.h"
 #include "device/IcmpEcho.h"
 #include "device/Updater.h"
@@ -19,9 +22,12 @@
 #include "CommandTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,7 +63,7 @@ TEST_F(CommandExecutableTest, HelpVersionAndBadUse)
 
     const ChildRun help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out, commandLineHelp());
+    EXPECT_EQ(help.out, commandLineHelp(row()));
 
     // As git's "-C DIR --version".
     const ChildRun inWorkspace =
@@ -219,6 +225,30 @@ TEST_F(CommandExecutableTest, AddressWithoutARouteGivesTheSystemsReason)
     EXPECT_EQ(update.out, QString());
 }
 
+// The fenced block of kind ("sh", "console") that follows intro in README.md.
+QString readmeBlock(const QString &intro, const QString &kind)
+{
+    const QString readme =
+        QString::fromUtf8(readAll(QStringLiteral(TESSALINE_TEST_DATA_ROOT "/../README.md")));
+    const qsizetype at = readme.indexOf(intro);
+    if (at < 0)
+        return QString();
+    const QString fence = QStringLiteral("```%1\n").arg(kind);
+    const qsizetype start = readme.indexOf(fence, at);
+    const qsizetype end = readme.indexOf(QLatin1String("\n```"), start);
+    if (start < 0 || end < 0)
+        return QString();
+    return readme.mid(start + fence.size(), end + 1 - start - fence.size());
+}
+
+// Makes path a small shell script that the program starts as it would the maker's updater.
+void writeStandInUpdater(const QString &path, const QByteArray &script)
+{
+    ASSERT_TRUE(writeAll(path, script));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 // The README's fleet script, as it stands there, for the updater of the build's product
 // type: each device's workspace gets the updater and MASTER, the program writes the job file
 // itself, and every updater starts in its own workspace. Real echo requests, to 127.0.0.x.
@@ -228,25 +258,17 @@ TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspac
     QString error;
     if (!probe.open(0x7F000001, &error))
         GTEST_SKIP() << "No ICMP socket in this environment (" << error.toStdString() << ")";
-    const QString readme =
-        QString::fromUtf8(readAll(QStringLiteral(TESSALINE_TEST_DATA_ROOT "/../README.md")));
-    const qsizetype intro = readme.indexOf(QLatin1String("A fleet script"));
-    ASSERT_GE(intro, 0);
-    const qsizetype start = readme.indexOf(QLatin1String("```sh\n"), intro) + 6;
-    const qsizetype end = readme.indexOf(QLatin1String("```"), start);
-    ASSERT_GT(end, start);
-    const QString script = readme.mid(start, end - start);
+    const QString script = readmeBlock(QStringLiteral("A fleet script"), QStringLiteral("sh"));
+    ASSERT_FALSE(script.isEmpty());
 
     // The updater the type uses; it notes where it started and what it was handed, and keeps
     // the job file it finds beside it.
     const UpdaterInfo *updater = updaterInfo(row().type);
     ASSERT_NE(updater, nullptr);
     const QString updaterName = QLatin1String(updater->program);
-    ASSERT_TRUE(writeAll(workspace + QLatin1Char('/') + updaterName,
-                         "#!/bin/sh\npwd -P > started-in\nprintf '%s\\n' \"$@\" > arguments\n"
-                         "if [ -e Ethernet_Update.xml ]; then cp Ethernet_Update.xml job; fi\n"));
-    QFile::setPermissions(workspace + QLatin1Char('/') + updaterName,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeStandInUpdater(workspace + QLatin1Char('/') + updaterName,
+                        "#!/bin/sh\npwd -P > started-in\nprintf '%s\\n' \"$@\" > arguments\n"
+                        "if [ -e Ethernet_Update.xml ]; then cp Ethernet_Update.xml job; fi\n");
     ASSERT_TRUE(writeAll(workspace + QStringLiteral("/MASTER/firmware.bin"), "firmware"));
     const QStringList addresses{QStringLiteral("127.0.0.21"), QStringLiteral("127.0.0.22")};
     QByteArray fleet;
@@ -272,6 +294,171 @@ TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspac
                                       : readAll(own + QStringLiteral("/arguments"));
         EXPECT_TRUE(handed.contains(address.toLatin1())) << handed.toStdString();
     }
+}
+
+// Each example of --help, read from the help text itself, run as written in a fresh workspace
+// that holds the configuration Plant1 and a stand-in for the updater: every one succeeds. The
+// update's device is the one change: tests send to this machine only.
+TEST_F(CommandExecutableTest, HelpExamplesRunAsWrittenInAFreshWorkspace)
+{
+    const ChildRun help = run({QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0);
+    const qsizetype from = help.out.indexOf(QLatin1String("\nExamples:\n"));
+    ASSERT_GE(from, 0) << help.out.toStdString();
+    QStringList examples;
+    for (const QString &line : help.out.mid(from).split(QLatin1Char('\n')).mid(2)) {
+        if (line.isEmpty())
+            break;
+        examples.append(line.trimmed());
+    }
+    for (const auto &command : allCommands()) {
+        const QString start = QStringLiteral("tessaline %1 ").arg(command->name);
+        EXPECT_TRUE(std::any_of(examples.cbegin(), examples.cend(),
+                                [&start](const QString &e) { return e.startsWith(start); }))
+            << command->name.toStdString() << " has no example";
+    }
+
+    IcmpEchoProbe probe;
+    QString error;
+    const bool echoes = probe.open(0x7F000001, &error);
+    ASSERT_TRUE(QDir(workspace).mkpath(QStringLiteral("PROJECTS/Plant1")));
+    const UpdaterInfo *updater = updaterInfo(row().type);
+    ASSERT_NE(updater, nullptr);
+    writeStandInUpdater(workspace + QLatin1Char('/') + QLatin1String(updater->program),
+                        "#!/bin/sh\nexit 0\n");
+    bool updateRun = true;
+    for (const QString &example : examples) {
+        SCOPED_TRACE(example.toStdString());
+        QStringList arguments = QProcess::splitCommand(example);
+        ASSERT_EQ(arguments.takeFirst(), QLatin1String("tessaline"));
+        const qsizetype address = arguments.indexOf(QStringLiteral("--address"));
+        if (address >= 0) {
+            if (!echoes) {
+                updateRun = false;
+                continue;
+            }
+            arguments[address + 1] = QStringLiteral("127.0.0.1");
+        }
+        const ChildRun ran = run(arguments);
+        EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_EQ(ran.err, QString());
+        // What each printed, it wrote.
+        for (const QString &path : ran.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(QFileInfo(QDir(workspace).filePath(path)).isFile()) << path.toStdString();
+    }
+    if (!updateRun)
+        GTEST_SKIP() << "The update's example needs an ICMP socket (" << error.toStdString() << ")";
+}
+
+// The README's first steps, as its console block shows them: each command run in turn from a
+// clone with the program in workspace/, as ./run.sh leaves it, prints what the README shows
+// (the clone's path and the date aside) and succeeds. They show product type 7, which
+// ./run.sh builds.
+TEST_F(CommandExecutableTest, ReadmeFirstStepsPrintWhatTheReadmeShows)
+{
+    if (row().type != 7)
+        GTEST_SKIP() << "The README's first steps show product type 7";
+    IcmpEchoProbe probe;
+    QString error;
+    if (!probe.open(0x7F000001, &error))
+        GTEST_SKIP() << "No ICMP socket in this environment (" << error.toStdString() << ")";
+    const QString block =
+        readmeBlock(QStringLiteral("\n## First steps\n"), QStringLiteral("console"));
+    ASSERT_FALSE(block.isEmpty());
+    QStringList commands;
+    QStringList shown;
+    for (const QString &line : block.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("$ "))) {
+            commands.append(line.mid(2));
+            shown.append(QString());
+        } else if (!line.isEmpty()) {
+            ASSERT_FALSE(commands.isEmpty()) << "output before any command: " << line.toStdString();
+            shown.last() += line + QLatin1Char('\n');
+        }
+    }
+    ASSERT_GE(commands.size(), 4);
+
+    const QString clone = workspace + QStringLiteral("/clone");
+    ASSERT_TRUE(QDir().mkpath(clone + QStringLiteral("/workspace")));
+    ASSERT_TRUE(QFile::copy(program, clone + QStringLiteral("/workspace/tessaline")));
+    // One shell, as in the terminal; each command's output (stderr with stdout, as a terminal
+    // shows them) between marks.
+    QString script = QStringLiteral("exec 2>&1\n");
+    for (qsizetype k = 0; k < commands.size(); ++k)
+        script += QStringLiteral("echo '<<<%1'\n%2\nprintf '\\n>>>%s\\n' \"$?\"\n")
+                      .arg(k)
+                      .arg(commands[k]);
+    const ChildRun ran =
+        runExecutable(QStringLiteral("bash"), clone, {QStringLiteral("-c"), script});
+    ASSERT_EQ(ran.exitCode, 0) << ran.out.toStdString();
+
+    // The README's clone is /home/me/tessaline; a GSDML file name carries the day's date.
+    const auto normalised = [&clone](QString text) {
+        text.replace(QFileInfo(clone).canonicalFilePath(), QStringLiteral("/home/me/tessaline"));
+        text.replace(clone, QStringLiteral("/home/me/tessaline"));
+        static const QRegularExpression date(QStringLiteral("-\\d{8}\\.xml"));
+        return text.replace(date, QStringLiteral("-YYYYMMDD.xml"));
+    };
+    for (qsizetype k = 0; k < commands.size(); ++k) {
+        SCOPED_TRACE(commands[k].toStdString());
+        const QString begin = QStringLiteral("<<<%1\n").arg(k);
+        const qsizetype start = ran.out.indexOf(begin);
+        ASSERT_GE(start, 0) << ran.out.toStdString();
+        const qsizetype end = ran.out.indexOf(QLatin1String("\n>>>"), start);
+        ASSERT_GE(end, 0) << ran.out.toStdString();
+        const QString status = ran.out.mid(end + 4).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(status, QStringLiteral("0"));
+        QString printed = ran.out.mid(start + begin.size(), end - start - begin.size());
+        // The mark starts a line of its own: after output without a line end, it adds one.
+        if (!printed.isEmpty() && !printed.endsWith(QLatin1Char('\n')))
+            printed += QLatin1Char('\n');
+        EXPECT_EQ(normalised(printed).toStdString(), normalised(shown[k]).toStdString());
+    }
+}
+
+// The README's CI loop over configs/, with two folders named Ship of which another product
+// type made one: the run stops at that one, and its message names it by the path the loop
+// gave, so that the log tells which Ship it was.
+TEST_F(CommandExecutableTest, ReadmeCiLoopNamesTheRefusedConfigurationByItsPath)
+{
+    const QString script = readmeBlock(QStringLiteral("A CI job that compiles every configuration"),
+                                       QStringLiteral("sh"));
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_TRUE(QDir(workspace).mkpath(QStringLiteral("configs/site1/Ship")));
+    ASSERT_TRUE(
+        writeAll(workspace + QStringLiteral("/configs/site1/Ship/ParGen.xml"), "<Par_Gen/>\r\n"));
+    // The settings file of the first product type whose file this program refuses.
+    const QString other = workspace + QStringLiteral("/configs/site2/Ship");
+    ASSERT_TRUE(QDir().mkpath(other));
+    std::optional<int> maker;
+    for (const int type : allProductTypes()) {
+        ParGenValues values;
+        applyParGenDefaultsWithoutFile(values, type);
+        QString error;
+        ASSERT_TRUE(saveParGenFile(other + QStringLiteral("/ParGen.xml"), values, type, &error))
+            << error.toStdString();
+        if (!checkParGenProductType(other + QStringLiteral("/ParGen.xml"), QString(), row().type,
+                                    &error)) {
+            maker = type;
+            break;
+        }
+    }
+    ASSERT_TRUE(maker.has_value());
+
+    const ChildRun ran =
+        runExecutable(QStringLiteral("bash"), workspace, {QStringLiteral("-c"), script});
+    EXPECT_EQ(ran.exitCode, 1);
+    EXPECT_TRUE(ran.out.startsWith(QLatin1String("build/configs/site1/Ship/")))
+        << ran.out.toStdString();
+    const auto productText = [](int type) {
+        return QStringLiteral("product type %1 (%2)")
+            .arg(type)
+            .arg(QLatin1String(productInfo(type)->swCode));
+    };
+    EXPECT_TRUE(ran.err.startsWith(
+        QStringLiteral("configs/site2/Ship/ was made for %1; this program is %2.")
+            .arg(productText(*maker), productText(row().type))))
+        << ran.err.toStdString();
 }
 
 // A result that cannot be written is a failure a script must see, with the system's reason;

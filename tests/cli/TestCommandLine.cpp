@@ -450,8 +450,48 @@ TEST_F(CommandLineTest, FailedWorkGivesStatus1WithTheMessageAndChangesNothing)
              return QStringList{"compile", "Piped", "--output", ws + "/new/a/b"};
          },
          "Piped/ParGen.xml is not a regular file."},
+        // An export, too, removes the folders it made for --output, the one "new/" names
+        // included.
+        {"a failed export into a new folder named with a slash",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Broken");
+             writeAll(ws + "/PROJECTS/Broken/ParGen.xml", "<ParGen><PROFINET_NB_IN>");
+             return QStringList{"export", "gsdml", "Broken", "--output", ws + "/new/deeper/"};
+         },
+         "Broken/ParGen.xml"},
+        {"a failed export into new folders above its file",
+         [](const QString &ws, const QString &) {
+             QDir().mkpath(ws + "/PROJECTS/Broken");
+             writeAll(ws + "/PROJECTS/Broken/ParGen.xml", "<ParGen><PROFINET_NB_IN>");
+             return QStringList{"export", "gsdml", "Broken", "--output",
+                                ws + "/new/deeper/Broken.xml"};
+         },
+         "Broken/ParGen.xml"},
+        // The path as given: a CI log that walks site1/Ship and site2/Ship tells them apart.
+        {"another product type's configuration by its path, compiled",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/site2/Ship");
+             return QStringList{"compile", ws + "/site2/Ship/"};
+         },
+         "/site2/Ship/ was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"another product type's configuration by its path, exported",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/site2/Ship");
+             return QStringList{"export", "gsdml", ws + "/site2/Ship", "--output",
+                                ws + "/Ship.xml"};
+         },
+         "/site2/Ship was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
+        {"another product type's configuration by its path, updated",
+         [](const QString &ws, const QString &) {
+             writeDefaultParGen(4, ws + "/site2/Ship");
+             return QStringList{"update", ws + "/site2/Ship/", "--address", "127.0.0.1"};
+         },
+         "/site2/Ship/ was made for product type 4 (CFG-PnModM); this program is product type 7 "
+         "(CFG-PnNmea)"},
     };
-    // Folders too: a failed compile leaves none of those it made.
+    // Folders too: a failed compile or export leaves none of those it made.
     const auto foldersBelow = [this] {
         QStringList folders;
         QDirIterator it(workspace, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -691,16 +731,17 @@ TEST_F(CommandLineTest, HelpAndVersion)
     for (const auto &command : allCommands()) {
         SCOPED_TRACE(command->name.toStdString());
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + command->name + QLatin1Char(' ')));
-        ASSERT_FALSE(command->examples.isEmpty());
-        for (const QString &example : command->examples)
+        const QStringList examples = command->examplesFor(row());
+        ASSERT_FALSE(examples.isEmpty());
+        for (const QString &example : examples)
             EXPECT_TRUE(help.out.contains(example));
 
         const CommandRun own = runLine({command->name, QStringLiteral("--help")});
         EXPECT_EQ(own.status, ExitStatus::Done);
-        EXPECT_EQ(own.out, command->helpText());
+        EXPECT_EQ(own.out, command->helpText(row()));
         EXPECT_TRUE(own.out.startsWith(command->usageLine() + QLatin1Char('\n')));
         EXPECT_TRUE(own.out.contains(QLatin1String("--workspace <DIR>")));
-        EXPECT_TRUE(own.out.contains(command->examples.constFirst()));
+        EXPECT_TRUE(own.out.contains(examples.constFirst()));
     }
     const CommandRun exportHelp = runLine({QStringLiteral("export"), QStringLiteral("-h")});
     EXPECT_TRUE(exportHelp.out.contains(QLatin1String("-YYYYMMDD.xml")))
@@ -718,6 +759,37 @@ TEST_F(CommandLineTest, HelpAndVersion)
     useRow(7);
     EXPECT_EQ(runLine({QStringLiteral("--version")}).out,
               QStringLiteral("CFG-PnNmea 1.004 (product type 7)\n"));
+}
+
+// Each example the help shows a gateway is one its program runs: an example of an export the
+// gateway lacks would be bad use on first try. Run as written, from a fresh workspace that
+// holds the empty configuration Plant1; the device of the update's example is this machine.
+TEST_F(CommandLineTest, HelpExamplesAreNoBadUseForAnyGateway)
+{
+    const QString before = QDir::currentPath();
+    for (const int type : allProductTypes()) {
+        SCOPED_TRACE(type);
+        useRow(type);
+        QTemporaryDir fresh;
+        ASSERT_TRUE(fresh.isValid());
+        ASSERT_TRUE(QDir(fresh.path()).mkpath(QStringLiteral("PROJECTS/Plant1")));
+        // The examples' relative paths are the workspace's.
+        ASSERT_TRUE(QDir::setCurrent(fresh.path()));
+        for (const auto &command : allCommands()) {
+            for (const QString &example : command->examplesFor(row())) {
+                SCOPED_TRACE(example.toStdString());
+                QStringList arguments = QProcess::splitCommand(example);
+                ASSERT_EQ(arguments.takeFirst(), QLatin1String(programName));
+                const qsizetype address = arguments.indexOf(QStringLiteral("--address"));
+                if (address >= 0)
+                    arguments[address + 1] = QStringLiteral("127.0.0.1");
+                const CommandRun run =
+                    runLine(arguments + QStringList{QStringLiteral("--workspace"), fresh.path()});
+                EXPECT_NE(run.status, ExitStatus::BadUse) << run.err.toStdString();
+            }
+        }
+        ASSERT_TRUE(QDir::setCurrent(before));
+    }
 }
 
 // As git's "-C DIR --version": the workspace before them changes neither the help nor the

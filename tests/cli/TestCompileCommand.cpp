@@ -58,11 +58,11 @@ TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
             } else {
                 ++refused;
                 EXPECT_EQ(run.status, ExitStatus::Failed);
-                // The same message, naming the command's configuration where it names a file.
+                // The same message, naming the command's configuration where it names a file,
+                // and by the path it was given where the window gives its name.
                 EXPECT_EQ(run.err, QString(error)
                                        .replace(byWindow, byCommand)
-                                       .replace(QStringLiteral("window ") + name,
-                                                QStringLiteral("command ") + name) +
+                                       .replace(QStringLiteral("window ") + name, byCommand) +
                                        QLatin1Char('\n'));
                 EXPECT_EQ(run.out, QString());
                 const QMap<QString, QByteArray> untouched{{QStringLiteral("bank.bin"), oldBank}};

@@ -19,6 +19,7 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "ProductTypes.h"
 #include "SpecialFiles.h"
 
 #include <QLineEdit>
@@ -272,6 +273,48 @@ TEST_F(ExportCommandTest, GsdmlNamesTheFileWithTodaysDateOrWritesExactlyThePathG
     ASSERT_EQ(atPath.status, ExitStatus::Done) << atPath.err.toStdString();
     EXPECT_EQ(atPath.out, exact + QLatin1Char('\n'));
     EXPECT_EQ(readAll(exact), readAll(intoFolder.out.chopped(1)));
+}
+
+// "DIR/" names a folder whether or not it stands yet: a missing one is what an existing one
+// is for each kind. For gsdml it is made, with the file the window names in it; the other
+// kinds write a file, and refuse a folder before anything is made.
+TEST_F(ExportCommandTest, OutputEndingInASlashIsAFolderMadeWhereMissing)
+{
+    for (const char *kind : {"gsdml", "gsd", "eds", "mib"}) {
+        SCOPED_TRACE(kind);
+        const QList<int> types = productTypesWhere([kind](const ProductInfo &product) {
+            return productHasExport(product.type, QLatin1String(kind));
+        });
+        ASSERT_FALSE(types.isEmpty());
+        useRow(types.constFirst());
+        writeConfiguration();
+        const auto exportTo = [this, kind](const QString &output) {
+            Export command;
+            command.setToday(today);
+            return runCommand(command, QStringList{QStringLiteral("export"), QLatin1String(kind),
+                                                   QStringLiteral("Plant 1"),
+                                                   QStringLiteral("--output"), output} +
+                                           inWorkspace());
+        };
+        const CommandRun existing = exportTo(workspace + QStringLiteral("/command/"));
+        for (const QString &missing : {QStringLiteral("/new/"), QStringLiteral("/new/deeper/")}) {
+            SCOPED_TRACE(missing.toStdString());
+            const QString folder = workspace + missing;
+            const CommandRun run = exportTo(folder);
+            EXPECT_EQ(run.status, existing.status) << run.err.toStdString();
+            if (QLatin1String(kind) == QLatin1String("gsdml")) {
+                ASSERT_EQ(existing.status, ExitStatus::Done) << existing.err.toStdString();
+                const QString name = QFileInfo(existing.out.trimmed()).fileName();
+                EXPECT_EQ(run.out, folder + name + QLatin1Char('\n'));
+                EXPECT_EQ(readAll(folder + name), readAll(existing.out.trimmed()));
+            } else {
+                EXPECT_EQ(run.err, folder + QStringLiteral(" names a folder; --output names the "
+                                                           "file to write.\n"));
+                EXPECT_FALSE(QFileInfo::exists(workspace + QStringLiteral("/new")));
+            }
+            QDir(workspace + QStringLiteral("/new")).removeRecursively();
+        }
+    }
 }
 
 } // namespace
