@@ -44,9 +44,10 @@ ByteCounts shownAt(ByteCounts counts, int top)
     return counts;
 }
 
-// A second edition of a variant: the same form under its own type.
+// A second edition of a variant: the same form under its own type, writing alike.
 ParGenForm edition(int type, ParGenForm form)
 {
+    form.writesAlikeAs = elementSetType(form);
     form.type = type;
     return form;
 }
@@ -95,6 +96,9 @@ QList<ParGenForm> makeForms()
         .groups = {SnmpV3{.top = 313}, SnmpContact{.top = 245}, SnmpMapType{.alwaysDynamic = true},
                    ModbusMaster{}},
         .rules = {Rule::ModbusMasterLine},
+        // A new configuration of 18 starts with the dynamic map, this one always has it:
+        // the file is the same.
+        .writesAlikeAs = 18,
     };
     // PROFINET / Modbus slave
     const ParGenForm pnModbusSlave{
@@ -309,6 +313,7 @@ QList<ParGenForm> makeForms()
                        ModbusMaster{.profinetSide = true}},
             .rules = {},
             .sidesShown = false,
+            .writesAlikeAs = 4,
         },
     };
 }
@@ -328,6 +333,16 @@ const ParGenForm *parGenForm(int type)
             return &form;
     }
     return nullptr;
+}
+
+int elementSetType(const ParGenForm &form)
+{
+    return form.writesAlikeAs.value_or(form.type);
+}
+
+bool writeAlike(const ParGenForm &one, const ParGenForm &other)
+{
+    return elementSetType(one) == elementSetType(other);
 }
 
 bool isSnmpType(int productType)

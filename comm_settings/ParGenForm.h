@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <optional>
 #include <variant>
 
 // Set Communication as data. Each product type has one row: the groups of "ParGen.xml" and
@@ -253,6 +254,10 @@ struct ParGenForm
     QList<ParGenRule> rules;       // in the order OK checks them
     // The edition of another maker shows the station only: its maker sets the rest.
     bool sidesShown = true;
+    // The type whose "ParGen.xml" elements this one writes, one for one: an edition, or a
+    // variant that differs in nothing the file holds. Nothing tells their files apart, so
+    // each program accepts the other's. None for a type with a set of its own.
+    std::optional<int> writesAlikeAs = std::nullopt;
 
     // The row's use of a group; nullptr when the row does not list it.
     template <typename Group> const Group *find() const
@@ -274,6 +279,12 @@ const ParGenForm *parGenForm(int type);
 
 // Every row, in table order.
 const QList<ParGenForm> &parGenForms();
+
+// The type whose set of elements the form writes: its own, or the one it writes alike.
+int elementSetType(const ParGenForm &form);
+
+// Whether the rows say that the two forms write the same elements (kin).
+bool writeAlike(const ParGenForm &one, const ParGenForm &other);
 
 // The SNMP types: the upper box is the SNMP agent's and the file holds its version-3 group.
 bool isSnmpType(int productType);

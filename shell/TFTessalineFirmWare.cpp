@@ -345,9 +345,9 @@ void TFTessalineFirmWare::Timer_UpdateTimer()
     Timer_Update->stop();
     // A check that the options dialog runs right now answers; this round is skipped.
     if (!versionCheckInProgress()) {
-        const int type = m_state.context.product->type;
-        if (checkForNewerVersion(type)) {
-            setLinkText(LL_Update, downloadPageFor(type), uiText(16));
+        const ProductInfo &product = *m_state.context.product;
+        if (checkForNewerVersion(product)) {
+            setLinkText(LL_Update, downloadPageFor(product), uiText(16));
             LL_Update->show();
         } else {
             LL_Update->hide();
@@ -364,7 +364,7 @@ void TFTessalineFirmWare::LL_UpdateLinkClick(const QString &link)
 
 void TFTessalineFirmWare::L_KorvanClick()
 {
-    const QString page = productPageFor(m_state.context.product->type);
+    const QString page = productPageFor(*m_state.context.product);
     if (!page.isEmpty())
         WebBrowser::openPage(page);
 }

@@ -550,7 +550,7 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         const ChildRun exported =
             run({QStringLiteral("export"), QLatin1String(kind), QStringLiteral("Plant 1"),
                  QStringLiteral("--output"), output, QStringLiteral("--force")});
-        if (!productHasExport(row().type, QLatin1String(kind))) {
+        if (!productHasExport(row(), QLatin1String(kind))) {
             EXPECT_EQ(exported.exitCode, 2);
             EXPECT_FALSE(QFileInfo::exists(output));
             continue;
@@ -564,7 +564,7 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         } else if (kindName == QLatin1String("gsd")) {
             GsdLengths lengths;
             written = readGsdExportLengths(product, state.configuration, &lengths, &error) &&
-                      Write_GSD_File(byCore, product.type, lengths, &error);
+                      Write_GSD_File(byCore, product, lengths, &error);
         } else if (kindName == QLatin1String("eds")) {
             written = Write_EDS_File(product, state.configuration, byCore, &error);
         } else {

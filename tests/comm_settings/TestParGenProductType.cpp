@@ -1,4 +1,5 @@
 #include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/ProductTable.h"
@@ -16,19 +17,17 @@
 
 namespace {
 
-// For every product type, the types that write the same "ParGen.xml" elements, itself
-// included, in table order: nothing tells their files apart, so each accepts the others'.
+// For every product type, the types whose rows say they write the same "ParGen.xml"
+// elements (kin), itself included, in table order: nothing tells their files apart, so each
+// accepts the others'.
 QHash<int, QList<int>> typesWritingAlike()
 {
-    QHash<int, QSet<QString>> sets;
-    for (const int type : allProductTypes()) {
-        const QStringList names = parGenElementNames(type);
-        sets.insert(type, QSet<QString>(names.cbegin(), names.cend()));
-    }
     QHash<int, QList<int>> alike;
     for (const int type : allProductTypes()) {
+        const ParGenForm *form = parGenForm(type);
         alike.insert(type, productTypesWhere([&](const ProductInfo &row) {
-                         return sets.value(row.type) == sets.value(type);
+                         const ParGenForm *other = parGenForm(row.type);
+                         return form && other ? writeAlike(*form, *other) : row.type == type;
                      }));
     }
     return alike;
@@ -69,39 +68,36 @@ QHash<int, QStringList> defaultElementsOfEveryType(const QTemporaryDir &dir)
     return defaults;
 }
 
-// The editions and near kin that write alike, and near kin that do not: the sets the
-// tests below take from the table must be the ones these types write.
-TEST(ParGenProductType, KinWriteAlikeWhereTheirGroupsAgree)
+// Every pair of types: two whose element sets are equal or one element apart cannot be told
+// apart by their files, so their rows must say they are kin, and kin must write the same set.
+TEST(ParGenProductType, KinWriteAlikeAndNoOtherPairComesNear)
 {
-    struct Case
-    {
-        QList<int> types;
-        bool alike;
-    };
-    const Case cases[] = {
-        // Editions and variants that differ in nothing "ParGen.xml" holds.
-        {{4, 25, 2004}, true},
-        {{5, 26}, true},
-        {{6, 14}, true},
-        {{7, 28}, true},
-        {{15, 34}, true},
-        {{18, 30, 1018}, true},
-        {{22, 29}, true},
-        // Near kin with groups of their own.
-        {{4, 18}, false},
-        {{5, 16}, false},
-        {{0, 27}, false},
-        {{3, 23}, false},
-        {{13, 35}, false},
-        {{8, 24}, false},
-        {{10, 21}, false},
-    };
-    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
-    for (const Case &c : cases) {
-        for (const int type : c.types.mid(1)) {
-            SCOPED_TRACE(
-                QStringLiteral("types %1 and %2").arg(c.types.first()).arg(type).toStdString());
-            EXPECT_EQ(writingAlike.value(c.types.first()).contains(type), c.alike);
+    QHash<int, QStringList> sets;
+    for (const ParGenForm &form : parGenForms()) {
+        sets.insert(form.type, parGenElementNames(form.type));
+        if (form.writesAlikeAs) {
+            const ParGenForm *kin = parGenForm(*form.writesAlikeAs);
+            EXPECT_TRUE(kin && !kin->writesAlikeAs)
+                << "type " << form.type << " writes alike type " << *form.writesAlikeAs
+                << ", which has no form row of its own set";
+        }
+    }
+    const QList<ParGenForm> &forms = parGenForms();
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        for (qsizetype k = i + 1; k < forms.size(); ++k) {
+            const ParGenForm &one = forms[i];
+            const ParGenForm &other = forms[k];
+            const qsizetype away = distance(sets.value(one.type), sets.value(other.type));
+            if (writeAlike(one, other)) {
+                EXPECT_EQ(away, 0)
+                    << "types " << one.type << " and " << other.type
+                    << " are kin by their rows but write sets " << away << " elements apart";
+            } else {
+                EXPECT_GE(away, 2)
+                    << "types " << one.type << " and " << other.type
+                    << (away == 0 ? " write the same elements" : " write sets one element apart")
+                    << ", but their rows do not say they are kin";
+            }
         }
     }
 }

@@ -94,13 +94,13 @@ void expectEachExportHasItsWriter(const ProductInfo &product)
             << descriptionFileButton(file);
 
     const bool gsdml = product.offers(DescriptionFile::Gsdml);
-    EXPECT_EQ(gsdmlProduct(product.type) != nullptr, gsdml);
+    EXPECT_EQ(gsdmlProduct(product) != nullptr, gsdml);
     GsdmlValues values;
     QString error;
     EXPECT_EQ(Read_GSDML_Sizes(product, Configuration(), &values, &error), gsdml)
         << error.toStdString();
-    EXPECT_EQ(!gsdFileLines(product.type, {1, 1}).isEmpty(), product.offers(DescriptionFile::Gsd));
-    EXPECT_EQ(edsIdentity(product.type).has_value(), product.offers(DescriptionFile::Eds));
+    EXPECT_EQ(!gsdFileLines(product, {1, 1}).isEmpty(), product.offers(DescriptionFile::Gsd));
+    EXPECT_EQ(edsIdentity(product).has_value(), product.offers(DescriptionFile::Eds));
     const MakerSettings maker = defaultMakerSettings();
     EXPECT_EQ(maker.profinetDeviceIds.contains(product.type), gsdml);
     EXPECT_EQ(maker.profibusIdentNumbers.contains(product.type),
@@ -197,8 +197,19 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         expectCompileWhole(product);
         expectUpdaterWhole(product);
         expectBrandFacts(product);
-        EXPECT_NE(parGenForm(product.type), nullptr);
+        EXPECT_NE(parGenForm(product.type), nullptr)
+            << "type " << product.type << " has no row in the communication settings' forms";
     }
+}
+
+// The configuration stops a build of a type without a row by reading the types from the
+// table's source (cmake/ProductRowTypes.cmake): it must read every row's, and no other.
+TEST(ProductRows, ConfigurationReadsTheTypeOfEveryRow)
+{
+    QList<int> configured;
+    for (const QString &type : QStringLiteral(TESSALINE_CONFIGURED_ROW_TYPES).split(u','))
+        configured.append(type.toInt());
+    EXPECT_EQ(configured, allProductTypes());
 }
 
 // The subsystems' tables hold no row that the product table lacks.
