@@ -38,14 +38,6 @@ protected:
         ASSERT_TRUE(writeAll(to, readAll(testDataDir("tables_bus") + "/" + fixture)));
     }
 
-    static QStringList headers(const GridModel &grid)
-    {
-        QStringList texts;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            texts.append(grid.headerData(column, Qt::Horizontal).toString());
-        return texts;
-    }
-
     // The width the shown columns of a grid take side by side.
     static int shownWidth(const GridView &view)
     {
@@ -124,11 +116,11 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
 
     useType(4);
     TFSetAccess rtu(state);
-    EXPECT_EQ(headers(rtu.core().grid(modbusReadGrid)),
+    EXPECT_EQ(columnHeaders(rtu.core().grid(modbusReadGrid)),
               QStringList({"N", "Enable", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
                            "Max Error", "Position", "Start Bit", "Swap", "Swap Word", "Format SNMP",
                            "Mnemonic"}));
-    EXPECT_EQ(headers(rtu.core().grid(modbusWriteGrid)),
+    EXPECT_EQ(columnHeaders(rtu.core().grid(modbusWriteGrid)),
               QStringList({"N", "Enable", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
                            "On Change", "Max Error", "Position", "Start Bit", "Swap", "Swap Word",
                            "Format SNMP", "Force F16", "Mnemonic"}));
@@ -136,7 +128,7 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
     EXPECT_EQ(rtu.Btn_PasteRow->text(), "Paste Row");
     useType(11);
     TFModbus_TCP_Master_Set_Access tcp(state);
-    EXPECT_EQ(headers(tcp.core().grid(modbusWriteGrid)),
+    EXPECT_EQ(columnHeaders(tcp.core().grid(modbusWriteGrid)),
               QStringList({"N", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint",
                            "Poll Time", "On Change", "Max Error", "Position", "Start Bit", "Swap",
                            "Swap Word", "Format SNMP", "Force F16", "Mnemonic"}));
