@@ -255,9 +255,8 @@ ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &prod
         return badUse(configArgumentError(config));
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
-    if (!configuration ||
-        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
-                                product.type, &error))
+    if (!configuration || !checkParGenProductType(configuration->File_ParGen,
+                                                  configuration->Project_Name, product, &error))
         return failed(error);
     QString path = output;
     // "out/" is a folder whether it stands already or is yet to be made.

@@ -326,13 +326,24 @@ const QList<ParGenForm> &parGenForms()
     return forms;
 }
 
-const ParGenForm *parGenForm(int type)
+const ParGenForm *parGenForm(const ProductInfo &product)
 {
     for (const ParGenForm &form : parGenForms()) {
-        if (form.type == type)
+        if (form.type == product.type)
             return &form;
     }
     return nullptr;
+}
+
+const ParGenForm &stationOnlyForm()
+{
+    static const ParGenForm none{.type = -1, .station = {}, .groups = {}, .rules = {}};
+    return none;
+}
+
+QString noCommunicationSettings(const ProductInfo &product)
+{
+    return QStringLiteral("Product type %1 has no communication settings.").arg(product.type);
 }
 
 int elementSetType(const ParGenForm &form)
@@ -343,16 +354,4 @@ int elementSetType(const ParGenForm &form)
 bool writeAlike(const ParGenForm &one, const ParGenForm &other)
 {
     return elementSetType(one) == elementSetType(other);
-}
-
-bool isSnmpType(int productType)
-{
-    const ParGenForm *form = parGenForm(productType);
-    return form && form->upperIsSnmpAgent();
-}
-
-bool isTunnellingPortType(int productType)
-{
-    const ParGenForm *form = parGenForm(productType);
-    return form && form->station.port == ParGenGroup::Port::Tunnelling;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_settings/ParGenFieldWidths.h"
+#include "shared/ProductTable.h"
 
 #include <QList>
 
@@ -271,11 +272,19 @@ struct ParGenForm
     bool checks(ParGenRule rule) const { return rules.contains(rule); }
     // The upper box is the SNMP agent's rather than the PROFINET station's.
     bool upperIsSnmpAgent() const { return find<ParGenGroup::SnmpV3>() != nullptr; }
+    // PROFINET_PORT keeps a tunnelling port the user may change.
+    bool tunnels() const { return station.port == ParGenGroup::Port::Tunnelling; }
 };
 
-// The row of a product type; nullptr for a type without one, which has no communication
-// settings to load, check or save.
-const ParGenForm *parGenForm(int type);
+// The row of a gateway; nullptr for one without, which has no communication settings to
+// load, check or save.
+const ParGenForm *parGenForm(const ProductInfo &product);
+
+// What the dialog shows of a gateway without a row: the station alone.
+const ParGenForm &stationOnlyForm();
+
+// "Product type N has no communication settings.": the refusal of a gateway without a row.
+QString noCommunicationSettings(const ProductInfo &product);
 
 // Every row, in table order.
 const QList<ParGenForm> &parGenForms();
@@ -285,8 +294,3 @@ int elementSetType(const ParGenForm &form);
 
 // Whether the rows say that the two forms write the same elements (kin).
 bool writeAlike(const ParGenForm &one, const ParGenForm &other);
-
-// The SNMP types: the upper box is the SNMP agent's and the file holds its version-3 group.
-bool isSnmpType(int productType);
-// The types that keep an editable tunnelling port in PROFINET_PORT.
-bool isTunnellingPortType(int productType);

@@ -20,6 +20,7 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "FormRows.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -433,11 +434,12 @@ TEST_F(CommandExecutableTest, ReadmeCiLoopNamesTheRefusedConfigurationByItsPath)
     std::optional<int> maker;
     for (const int type : allProductTypes()) {
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, formOf(type));
         QString error;
-        ASSERT_TRUE(saveParGenFile(other + QStringLiteral("/ParGen.xml"), values, type, &error))
+        ASSERT_TRUE(
+            saveParGenFile(other + QStringLiteral("/ParGen.xml"), values, productRow(type), &error))
             << error.toStdString();
-        if (!checkParGenProductType(other + QStringLiteral("/ParGen.xml"), QString(), row().type,
+        if (!checkParGenProductType(other + QStringLiteral("/ParGen.xml"), QString(), row(),
                                     &error)) {
             maker = type;
             break;

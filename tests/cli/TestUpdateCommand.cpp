@@ -20,6 +20,7 @@
 #include "CommandTestSupport.h"
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
+#include "FormRows.h"
 #include "WaitForCondition.h"
 
 #include <QDeadlineTimer>
@@ -130,10 +131,11 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
     {
         // Type 18's own settings, the map type changed: the job file names it.
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, 18);
+        applyParGenDefaultsWithoutFile(values, formOf(18));
         values.snmpMapType = 0;
         QString error;
-        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, 18, &error))
+        ASSERT_TRUE(
+            saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, productRow(18), &error))
             << error.toStdString();
     }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),

@@ -5,6 +5,7 @@
 #include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // For every product type, the types whose rows say they write the same "ParGen.xml"
@@ -23,11 +26,11 @@ namespace {
 QHash<int, QList<int>> typesWritingAlike()
 {
     QHash<int, QList<int>> alike;
-    for (const int type : allProductTypes()) {
-        const ParGenForm *form = parGenForm(type);
-        alike.insert(type, productTypesWhere([&](const ProductInfo &row) {
-                         const ParGenForm *other = parGenForm(row.type);
-                         return form && other ? writeAlike(*form, *other) : row.type == type;
+    for (const ProductInfo &product : productRows()) {
+        const ParGenForm *form = parGenForm(product);
+        alike.insert(product.type, productTypesWhere([&](const ProductInfo &row) {
+                         const ParGenForm *other = parGenForm(row);
+                         return form && other ? writeAlike(*form, *other) : &row == &product;
                      }));
     }
     return alike;
@@ -37,10 +40,10 @@ QHash<int, QList<int>> typesWritingAlike()
 QString writeDefaultParGen(const QTemporaryDir &dir, int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, type);
+    applyParGenDefaultsWithoutFile(values, formOf(type));
     const QString path = dir.filePath(QStringLiteral("ParGen-%1.xml").arg(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
+    EXPECT_TRUE(saveParGenFile(path, values, productRow(type), &error)) << error.toStdString();
     return path;
 }
 
@@ -74,10 +77,13 @@ TEST(ParGenProductType, KinWriteAlikeAndNoOtherPairComesNear)
 {
     QHash<int, QStringList> sets;
     for (const ParGenForm &form : parGenForms()) {
-        sets.insert(form.type, parGenElementNames(form.type));
+        sets.insert(form.type, parGenElementNames(form));
         if (form.writesAlikeAs) {
-            const ParGenForm *kin = parGenForm(*form.writesAlikeAs);
-            EXPECT_TRUE(kin && !kin->writesAlikeAs)
+            const auto kin = std::find_if(
+                parGenForms().cbegin(), parGenForms().cend(),
+                [&form](const ParGenForm &other) { return other.type == *form.writesAlikeAs; });
+            const bool found = kin != parGenForms().cend();
+            EXPECT_TRUE(found && !kin->writesAlikeAs)
                 << "type " << form.type << " writes alike type " << *form.writesAlikeAs
                 << ", which has no form row of its own set";
         }
@@ -137,7 +143,7 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
                              .toStdString());
             QString error;
             const bool accepted =
-                checkParGenProductType(path, QStringLiteral("Plant1"), program, &error);
+                checkParGenProductType(path, QStringLiteral("Plant1"), productRow(program), &error);
             EXPECT_EQ(accepted, writingAlike.value(madeBy).contains(program));
             // Of types that write alike, the message names the first; the elements that
             // decided it follow the first sentence, which scripts match.
@@ -204,7 +210,7 @@ TEST(ParGenProductType, RefusalNamesBothTypesAndTheElementsThatDecided)
     QTemporaryDir dir;
     const QString path = writeDefaultParGen(dir, 5);
     const QStringList file = elementsOf(path);
-    const QStringList own = parGenElementNames(0);
+    const QStringList own = parGenElementNames(formOf(0));
     const QSet<QString> fileSet(file.cbegin(), file.cend());
     const QSet<QString> ownSet(own.cbegin(), own.cend());
     QStringList lacked;
@@ -221,7 +227,8 @@ TEST(ParGenProductType, RefusalNamesBothTypesAndTheElementsThatDecided)
     ASSERT_GT(lacked.size(), 5);
     ASSERT_GT(added.size(), 5);
     QString error;
-    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("configs/Plant1/"), 0, &error));
+    EXPECT_FALSE(
+        checkParGenProductType(path, QStringLiteral("configs/Plant1/"), productRow(0), &error));
     EXPECT_EQ(error,
               QStringLiteral("configs/Plant1/ was made for product type 5 (CFG-PnModS); this "
                              "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks %1 "
@@ -257,7 +264,7 @@ TEST(ParGenProductType, FileWithoutTheElementsItsTypeWritesSaysWhichAreMissing)
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     ASSERT_TRUE(writeAll(path, bytes));
     QString error;
-    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("Plant1"), 0, &error));
+    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("Plant1"), productRow(0), &error));
     EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type 27 (CFG-PnCanB); this "
                                     "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks "
                                     "2 elements this program writes (%1) and holds none it does "
@@ -298,7 +305,7 @@ TEST(ParGenProductType, FilesThatTellNothingPass)
             ASSERT_TRUE(writeAll(path, c.bytes));
         ASSERT_NE(c.bytes, bytes);
         QString error;
-        EXPECT_TRUE(checkParGenProductType(path, QStringLiteral("Plant1"), 7, &error));
+        EXPECT_TRUE(checkParGenProductType(path, QStringLiteral("Plant1"), productRow(7), &error));
         EXPECT_TRUE(error.isEmpty());
     }
 }

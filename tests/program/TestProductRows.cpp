@@ -197,7 +197,7 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         expectCompileWhole(product);
         expectUpdaterWhole(product);
         expectBrandFacts(product);
-        EXPECT_NE(parGenForm(product.type), nullptr)
+        EXPECT_NE(parGenForm(product), nullptr)
             << "type " << product.type << " has no row in the communication settings' forms";
     }
 }

@@ -31,6 +31,7 @@
 #include "tables_can/DeviceNetTables.h"
 #include "tables_can/PgnTables.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
@@ -156,7 +157,7 @@ QStringList parGenTypesOf(const QSet<QString> &elements)
     qsizetype bestUnion = 1;
     for (const ProductInfo &row : productRows()) {
         const int type = row.type;
-        const QStringList names = parGenElementNames(type);
+        const QStringList names = parGenElementNames(formOf(type));
         qsizetype shared = 0;
         for (const QString &name : names)
             shared += elements.contains(name) ? 1 : 0;
@@ -474,15 +475,14 @@ Editor parGenEditor()
                 ParGenValues values;
                 QString error;
                 const ParGenLoad load =
-                    loadParGenFile(path, values, state.context.product->type, &error);
+                    loadParGenFile(path, values, *parGenForm(*state.context.product), &error);
                 QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
                                : load == ParGenLoad::NoFile ? QStringLiteral("no file")
                                                             : QStringLiteral("broken");
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved =
-                    saveParGenFile(path, values, state.context.product->type, &saveError);
+                const bool saved = saveParGenFile(path, values, *state.context.product, &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };

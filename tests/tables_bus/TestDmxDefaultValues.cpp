@@ -64,8 +64,8 @@ void writeSetCommunication(const ProgramState &state, Direction direction, int c
     values.dmxDirection = direction == Direction::In ? 0 : 1;
     values.dmxChannels = QString::number(channels);
     QString error;
-    ASSERT_TRUE(saveParGenFile(state.configuration.File_ParGen, values,
-                               state.context.product->type, &error))
+    ASSERT_TRUE(
+        saveParGenFile(state.configuration.File_ParGen, values, *state.context.product, &error))
         << error.toStdString();
 }
 

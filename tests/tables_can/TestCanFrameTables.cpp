@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 
 #include "FamilyRows.h"
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
@@ -222,9 +223,9 @@ TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
     const QString &send = configuration.File_CAN_Send_Frames;
     save(CanFrameTable::Receive, receive, 16);
     save(CanFrameTable::Send, send, 1);
-    EXPECT_EQ(canPollBytes(row.type, configuration), 3);
+    EXPECT_EQ(canPollBytes(formOf(row.type), configuration), 3);
     save(CanFrameTable::Send, send, 0);
-    EXPECT_EQ(canPollBytes(row.type, configuration), 2);
+    EXPECT_EQ(canPollBytes(formOf(row.type), configuration), 2);
 }
 
 } // namespace
