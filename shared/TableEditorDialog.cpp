@@ -30,14 +30,14 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     : QDialog(parent)
     , m_state(state)
     , m_spec(std::move(spec))
-    , m_core(m_spec.file, state.context.product->type)
+    , m_core(m_spec.file, *state.context.product)
 {
     create(objectName);
 }
 
-int TableEditorDialog::productType() const
+const ProductInfo &TableEditorDialog::product() const
 {
-    return m_state.context.product->type;
+    return *m_state.context.product;
 }
 
 QString TableEditorDialog::filePath() const
@@ -351,7 +351,7 @@ void TableEditorDialog::Btn_OKClick()
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_core.save(path, m_spec.version(productType()), &error)) {
+    if (!m_core.save(path, m_spec.version(product()), &error)) {
         MessageBoxes::showError(this, error);
         return;
     }

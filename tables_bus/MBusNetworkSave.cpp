@@ -53,12 +53,12 @@ qint32 Read_Map_Type(const QString &parGenPath, QString *error)
     return SNMP_Map_Type_Code(parGen->allText(QLatin1String("SNMP_MAP")));
 }
 
-MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
+MBusEditorSettings readMBusEditorSettings(const ProductInfo &product, const QString &parGenPath,
                                           QString *error)
 {
     MBusEditorSettings settings;
     // The agent's data area has a fixed size; its map comes from SNMP_MAP.
-    if (mbusWithSnmpAgent(productType)) {
+    if (mbusWithSnmpAgent(product)) {
         settings.Num_Byte_Par_Gen = snmpDataAreaBytes;
         settings.Map_Type_MbusSnmp = Read_Map_Type(parGenPath, error);
         return settings;
@@ -79,9 +79,10 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
     return settings;
 }
 
-MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count)
+MBusBudget checkMBusBudget(const ProductInfo &product, const MBusEditorSettings &settings,
+                           qint32 count)
 {
-    if (mbusWithSnmpAgent(productType)) {
+    if (mbusWithSnmpAgent(product)) {
         if (count > snmpDataAreaBytes)
             return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
         return {};
@@ -98,21 +99,20 @@ MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, 
     return {};
 }
 
-bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSettings &settings,
-                     qint32 count, const QString &mbusPath, const QString &parGenPath,
-                     QString *error)
+bool saveMBusNetwork(const MBusNodes &nodes, const ProductInfo &product,
+                     const MBusEditorSettings &settings, qint32 count, const QString &mbusPath,
+                     const QString &parGenPath, QString *error)
 {
     QList<std::pair<QString, QByteArray>> files;
     // Both or neither: an output size counted from a network that was not saved (or the
     // other way round) would give the gateway a data area that does not fit its meters.
-    if (!mbusWithSnmpAgent(productType) && settings.Auto_Calc_Byte_Used &&
-        fileIsThere(parGenPath)) {
+    if (!mbusWithSnmpAgent(product) && settings.Auto_Calc_Byte_Used && fileIsThere(parGenPath)) {
         QByteArray parGen;
         if (!parGenWithOutputSize(parGenPath, count, &parGen, error))
             return false;
         files.append({parGenPath, parGen});
     }
-    const QByteArray network = mbusNetworkBytes(nodes, productType, error);
+    const QByteArray network = mbusNetworkBytes(nodes, product, error);
     if (network.isEmpty())
         return false;
     files.append({mbusPath, network});

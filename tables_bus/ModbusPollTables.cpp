@@ -466,9 +466,9 @@ int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
     return 1020;
 }
 
-QString pollTableVersion(ModbusPollFile, int productType)
+QString pollTableVersion(ModbusPollFile, const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 bool Check_IP_Address(const QString &text)
@@ -553,7 +553,7 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &pro
         return prepareLoad(file, *product, *configuration, *state, core);
     };
     spec.gridNames = {QStringLiteral("ACG_Modbus_Read"), QStringLiteral("ACG_Modbus_Write")};
-    spec.version = [file](int type) { return pollTableVersion(file, type); };
+    spec.version = [file](const ProductInfo &product) { return pollTableVersion(file, product); };
     spec.check = [file, product = &product, state](const TableEditorCore &core) {
         return checkModbusPolls(file, *product, core, *state);
     };

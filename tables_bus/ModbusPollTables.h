@@ -129,8 +129,8 @@ bool formatSnmpShown(ModbusPollFile file, const ProductInfo &product,
 int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
                           const ModbusPollEditorState &state);
 
-// The version named in the file's comment for a product type: its firmware's.
-QString pollTableVersion(ModbusPollFile file, int productType);
+// The version named in the file's comment for a gateway: its firmware's.
+QString pollTableVersion(ModbusPollFile file, const ProductInfo &product);
 
 // True when text is not a valid dotted IPv4 address: exactly four parts separated by
 // points, each an integer text (IntText) from 0 to 255; the empty text is invalid.

@@ -397,10 +397,10 @@ void TFMeter_Bus::FormShow()
     CB_Cut_After->setCurrentIndex(0);
     const Configuration &configuration = m_state.configuration;
     QString settingsError;
-    m_settings = readMBusEditorSettings(productType(), configuration.File_ParGen, &settingsError);
-    Btn_SNMP->setVisible(mbusWithSnmpAgent(productType()) && m_settings.Map_Type_MbusSnmp == 0);
+    m_settings = readMBusEditorSettings(product(), configuration.File_ParGen, &settingsError);
+    Btn_SNMP->setVisible(mbusWithSnmpAgent(product()) && m_settings.Map_Type_MbusSnmp == 0);
 
-    const MBusNetworkLoad load = loadMBusNetwork(configuration.File_M_Bus, productType());
+    const MBusNetworkLoad load = loadMBusNetwork(configuration.File_M_Bus, product());
     m_loadIncomplete = !load.complete;
     m_editor.setNetwork(load.nodes);
     rebuildTree();
@@ -589,7 +589,7 @@ void TFMeter_Bus::showVariablePage(const MBusVariablePage &page)
 
 void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
 {
-    const bool withAgent = mbusWithSnmpAgent(productType());
+    const bool withAgent = mbusWithSnmpAgent(product());
     const bool mapped = m_settings.Map_Type_MbusSnmp != 0;
     const bool byPosition = Var_type == 1;
     const auto pair = [](QLabel *label, QWidget *edit, int y, bool shown) {
@@ -778,7 +778,7 @@ void TFMeter_Bus::Btn_ImportNetClick()
     if (chosen.isEmpty())
         return;
     // Only a network the editor can read replaces the stored one.
-    const MBusNetworkLoad imported = loadMBusNetwork(chosen, productType());
+    const MBusNetworkLoad imported = loadMBusNetwork(chosen, product());
     if (!imported.complete) {
         showError(imported.message);
         return;
@@ -830,7 +830,7 @@ void TFMeter_Bus::LbButton2Click()
 {
     const Configuration &configuration = m_state.configuration;
     const qint32 count = m_editor.byteCount();
-    const MBusBudget budget = checkMBusBudget(productType(), m_settings, count);
+    const MBusBudget budget = checkMBusBudget(product(), m_settings, count);
     if (budget.verdict == MBusBudgetVerdict::Refused) {
         showError(budget.message);
         return;
@@ -842,8 +842,8 @@ void TFMeter_Bus::LbButton2Click()
                                 this, configuration.File_M_Bus, LoadedContent::Rows))
         return;
     QString error;
-    if (!saveMBusNetwork(m_editor.nodes(), productType(), m_settings, count,
-                         configuration.File_M_Bus, configuration.File_ParGen, &error)) {
+    if (!saveMBusNetwork(m_editor.nodes(), product(), m_settings, count, configuration.File_M_Bus,
+                         configuration.File_ParGen, &error)) {
         showError(error);
         return;
     }

@@ -164,7 +164,7 @@ private:
     void enablePasteItems();
     void showError(const QString &message);
 
-    int productType() const { return m_state.context.product->type; }
+    const ProductInfo &product() const { return *m_state.context.product; }
 
     ProgramState &m_state;
     MBusNetworkEditor m_editor;

@@ -8,6 +8,7 @@
 #include "tables_bus/MBusCsv.h"
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "ProductTypes.h"
 #include "shared/Errors.h"
 
 #include <functional>
@@ -474,7 +475,7 @@ TEST_F(CompileMBusTest, BreakAfterARefusedValueIsWhatEveryReaderReports)
     const QString path = projectFile("M_Bus.xml");
     const QString broken = path + " is not a valid XML file (line 1, column ";
 
-    const MBusNetworkLoad load = loadMBusNetwork(path, 10);
+    const MBusNetworkLoad load = loadMBusNetwork(path, productRow(10));
     EXPECT_FALSE(load.complete);
     EXPECT_TRUE(load.message.startsWith(broken)) << load.message.toStdString();
     EXPECT_TRUE(load.nodes.isEmpty());
@@ -613,7 +614,7 @@ TEST_F(CompileMBusTest, WhereTheByteRulesOfTheReadersDiffer)
         writeNetwork(c.network);
         const QString path = projectFile("M_Bus.xml");
 
-        const MBusNetworkLoad load = loadMBusNetwork(path, c.type);
+        const MBusNetworkLoad load = loadMBusNetwork(path, productRow(c.type));
         ASSERT_TRUE(load.complete) << load.message.toStdString();
         EXPECT_EQ(Calcola_Byte_Usati(load.nodes), c.editor) << "editor";
         EXPECT_EQ(mbusSettingsByteCount(path), c.settings) << "settings";

@@ -313,12 +313,12 @@ Editor tableEditor(const char *name, const char *button, const char *fileName, S
         .run =
             [make](const ProgramState &state) {
                 const TableEditorSpec spec = make(state);
-                const int type = state.context.product->type;
+                const ProductInfo &product = *state.context.product;
                 const QString path = state.configuration.*spec.path;
-                TableEditorCore core(spec.file, type);
+                TableEditorCore core(spec.file, product);
                 const TableLoadResult load = core.load(path);
                 QString error;
-                const bool saved = core.save(path, spec.version(type), &error);
+                const bool saved = core.save(path, spec.version(product), &error);
                 return Outcome{loadText(load), saveText(saved, error)};
             },
     };
@@ -353,7 +353,7 @@ Editor byteMapEditor(CanMapSide side)
                 const CanMapLoadResult load = map.load(*state.context.product, state.configuration);
                 QString error;
                 const bool saved = map.save(path(state.configuration),
-                                            canTableVersion(state.context.product->type), &error);
+                                            canTableVersion(*state.context.product), &error);
                 return Outcome{loadText(true, load.complete, load.message), saveText(saved, error)};
             },
     };
@@ -398,18 +398,18 @@ Editor mbusNetworkEditor()
         .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}, parGen},
         .run =
             [](const ProgramState &state) {
-                const int type = state.context.product->type;
+                const ProductInfo &product = *state.context.product;
                 const Configuration &c = state.configuration;
                 QString settingsError;
                 const MBusEditorSettings settings =
-                    readMBusEditorSettings(type, c.File_ParGen, &settingsError);
-                const MBusNetworkLoad load = loadMBusNetwork(c.File_M_Bus, type);
+                    readMBusEditorSettings(product, c.File_ParGen, &settingsError);
+                const MBusNetworkLoad load = loadMBusNetwork(c.File_M_Bus, product);
                 QString text = loadText(load.fileFound, load.complete, load.message);
                 if (!settingsError.isEmpty())
                     text += QStringLiteral("; settings: ") + settingsError;
                 QString error;
                 const bool saved =
-                    saveMBusNetwork(load.nodes, type, settings, Calcola_Byte_Usati(load.nodes),
+                    saveMBusNetwork(load.nodes, product, settings, Calcola_Byte_Usati(load.nodes),
                                     c.File_M_Bus, c.File_ParGen, &error);
                 return Outcome{text, saveText(saved, error)};
             },

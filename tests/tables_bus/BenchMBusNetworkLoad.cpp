@@ -8,6 +8,7 @@
 #include "tables_bus/MBusNetworkFile.h"
 
 #include "BenchRun.h"
+#include "ProductTypes.h"
 #include "StreamPassFloor.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ QString networkFile(int productType)
     const QString path = folder->filePath(QStringLiteral("M_Bus_%1.xml").arg(productType));
     if (!QFile::exists(path)) {
         QString error;
-        const QByteArray bytes = mbusNetworkBytes(network(), productType, &error);
+        const QByteArray bytes = mbusNetworkBytes(network(), productRow(productType), &error);
         QFile file(path);
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) ||
             file.write(bytes) != bytes.size())
@@ -101,7 +102,7 @@ void loadNetwork(benchmark::State &state)
     const int productType = int(state.range(0));
     const QString path = networkFile(productType);
     for (auto _ : state) {
-        const MBusNetworkLoad load = loadMBusNetwork(path, productType);
+        const MBusNetworkLoad load = loadMBusNetwork(path, productRow(productType));
         if (!load.complete || load.nodes.size() != meters) {
             state.SkipWithError(load.message.toUtf8().constData());
             break;

@@ -469,7 +469,7 @@ TEST_F(MeterBusTest, OkSavesWithTheAutomaticOutputSize)
     EXPECT_EQ(readAll(state.configuration.File_ParGen),
               "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
               "<PROFINET_NB_OUT>3</PROFINET_NB_OUT></Par_Gen>");
-    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, 10);
+    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, productRow(10));
     EXPECT_EQ(saved.nodes, w.editor().nodes());
     EXPECT_EQ(saved.nodes.at(0).Node_State, 1);
 }

@@ -4,6 +4,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ protected:
         TableEditorSpec spec;
         std::unique_ptr<TableEditorCore> core;
 
-        QString version() const { return spec.version(type); }
+        QString version() const { return spec.version(productRow(type)); }
     };
 
     // The editor of file for product type, as created (before its first show).
@@ -67,7 +68,7 @@ protected:
         e.type = type;
         e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
         e.spec = modbusPollEditorSpec(file, product, configuration, e.state);
-        e.core = std::make_unique<TableEditorCore>(e.spec.file, type);
+        e.core = std::make_unique<TableEditorCore>(e.spec.file, productRow(type));
         return e;
     }
 
@@ -646,7 +647,7 @@ TEST_F(ModbusPollTablesTest, VersionByProductType)
         {File::Tcp, 11, "1.204"}, {File::Tcp, 19, "1.505"},
     };
     for (const auto &[file, type, version] : cases)
-        EXPECT_EQ(pollTableVersion(file, type), QLatin1String(version)) << type;
+        EXPECT_EQ(pollTableVersion(file, productRow(type)), QLatin1String(version)) << type;
 }
 
 } // namespace
