@@ -140,7 +140,7 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
                                                dottedAddress(*deviceAddress(octets)), choices),
                        &start, &error))
         return failed(error);
-    if (jobWriterOf(product.type) != JobWriter::None)
+    if (jobWriterOf(product) != JobWriter::None)
         written.append(jobFilePath(workspace.Exe_Dir));
     // The updater holds the locks on until it ends, however this run ends.
     const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},

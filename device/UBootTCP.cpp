@@ -206,7 +206,7 @@ void TFBootTCP::Set_Lang()
 {
     setWindowTitle(uiText(70));
     setLabelText(L_SW_Desc, uiText(70));
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(*m_state.context.product));
     setLabelText(L_Ping, uiText(72));
     Btn_Ping->setText(uiText(73));
     Btn_Cancel->setText(uiText(74));
@@ -251,7 +251,7 @@ void TFBootTCP::FormShow()
         E_IP3->setText(ip3);
         E_IP4->setText(ip4);
     }
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(*m_state.context.product));
     Esegui_Ping = false;
     Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
@@ -433,7 +433,7 @@ void TFBootTCP::LbButton4Click()
     // must not change under it. An open dialog that runs nothing holds nothing.
     QString error;
     m_lock = std::make_unique<UpdateLock>();
-    if (!m_lock->lock(request.productType, request.exeDir, m_binFolder, &error,
+    if (!m_lock->lock(*request.product, request.exeDir, m_binFolder, &error,
                       UpdateLock::Wording::Window)) {
         m_lock.reset();
         showMessage(MessageKind::Error, uiText(2012), error + QLatin1Char('\n') + bankFilesText());

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A file that is not well-formed is reported to the user.
     }
     int mapType = 0;
-    (void)Get_Map_Type_ModMSnmp(product.type, path, &mapType, &error);
+    (void)Get_Map_Type_ModMSnmp(product, path, &mapType, &error);
     QString address;
     error.clear();
     if (!readAdvanceFunctionsAddress(path, &address, &error) && error.isEmpty())

@@ -264,7 +264,7 @@ TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspac
 
     // The updater the type uses; it notes where it started and what it was handed, and keeps
     // the job file it finds beside it.
-    const UpdaterInfo *updater = updaterInfo(row().type);
+    const UpdaterInfo *updater = &row().updater;
     ASSERT_NE(updater, nullptr);
     const QString updaterName = QLatin1String(updater->program);
     writeStandInUpdater(workspace + QLatin1Char('/') + updaterName,
@@ -323,7 +323,7 @@ TEST_F(CommandExecutableTest, HelpExamplesRunAsWrittenInAFreshWorkspace)
     QString error;
     const bool echoes = probe.open(0x7F000001, &error);
     ASSERT_TRUE(QDir(workspace).mkpath(QStringLiteral("PROJECTS/Plant1")));
-    const UpdaterInfo *updater = updaterInfo(row().type);
+    const UpdaterInfo *updater = &row().updater;
     ASSERT_NE(updater, nullptr);
     writeStandInUpdater(workspace + QLatin1Char('/') + QLatin1String(updater->program),
                         "#!/bin/sh\nexit 0\n");

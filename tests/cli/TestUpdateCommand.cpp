@@ -75,7 +75,7 @@ protected:
         for (const int type : {7, 18}) {
             SCOPED_TRACE(type);
             useRow(type);
-            body(installFakeUpdater(workspace, QLatin1String(updaterInfo(type)->program)));
+            body(installFakeUpdater(workspace, QLatin1String(productRow(type).updater.program)));
         }
     }
 
@@ -147,7 +147,7 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
     EXPECT_EQ(recordedArguments(program), QStringList());
 
     JobFileInput input;
-    input.productType = 18;
+    input.product = &productRow(18);
     input.address = QStringLiteral("10.0.0.7");
     input.choices.readFirmware = false;
     input.masterDir = workspace + QStringLiteral("/MASTER");

@@ -8,6 +8,7 @@
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -554,7 +555,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(productRow(4), exeDir(), bin, &error)) << error.toStdString();
     }
 
     dialog->Btn_Update->click();
@@ -562,7 +563,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_FALSE(other.lock(4, exeDir(), bin, &error));
+        EXPECT_FALSE(other.lock(productRow(4), exeDir(), bin, &error));
         EXPECT_EQ(error, QStringLiteral("Another update is running in this workspace (process %1). "
                                         "Give each device its own --workspace to update devices "
                                         "side by side.")
@@ -573,7 +574,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(productRow(4), exeDir(), bin, &error)) << error.toStdString();
     }
 
     // Another update holds the workspace: the dialog names it and starts nothing.

@@ -138,7 +138,7 @@ QStringList banksHandedToTheUpdater(const ProductInfo &product)
         break;
     }
     JobFileInput input;
-    input.productType = product.type;
+    input.product = &product;
     input.address = QStringLiteral("192.168.0.5");
     input.masterDir = QStringLiteral("/master");
     input.projectDir = projectDir;
@@ -156,13 +156,13 @@ void expectUpdaterWhole(const ProductInfo &product)
     EXPECT_STRNE(product.updater.program, "");
     const bool jobFile = product.updater.input == UpdaterInput::JobFile;
     EXPECT_EQ(product.updater.firmwareImage == nullptr, jobFile);
-    EXPECT_EQ(jobWriterOf(product.type) != JobWriter::None, jobFile);
+    EXPECT_EQ(jobWriterOf(product) != JobWriter::None, jobFile);
     if (jobFile) {
-        EXPECT_FALSE(productIdentification(product.type).protections.isEmpty());
+        EXPECT_FALSE(productIdentification(product).protections.isEmpty());
         EXPECT_FALSE(banksHandedToTheUpdater(product).isEmpty());
     }
     if (product.secondController)
-        EXPECT_GE(productIdentification(product.type).protections.size(), 2);
+        EXPECT_GE(productIdentification(product).protections.size(), 2);
     QStringList compiled;
     for (const BankFileSource &bank : bankFileSources(product.type))
         compiled.append(QLatin1String(bank.fileName));

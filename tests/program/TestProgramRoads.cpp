@@ -180,7 +180,7 @@ TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceBesideAnotherUpdateInTheWorkspa
     WhenModalOpens onOpen([this, &besideIdle](QWidget *dialog) {
         besideIdle.clear();
         UpdateLock other;
-        other.lock(state().context.product->type, workspace().Exe_Dir,
+        other.lock(*state().context.product, workspace().Exe_Dir,
                    configuration().Project_Dir + "/bin", &besideIdle);
         dialog->close();
     });
