@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ProductInfo &product = *productInfo(types[data[0] % 4]);
     const Configuration configuration = fuzzConfiguration(product);
     const ModbusPollFile file =
-        pollsOverModbusTcp(product.type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+        pollsOverModbusTcp(product) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     const QString polls = file == ModbusPollFile::Rtu ? configuration.File_ModbusM_SetAccess

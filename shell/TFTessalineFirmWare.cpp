@@ -108,7 +108,7 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) { w.showDialog(p.FDefOffset->dialog()); }, editor, 27},
         {&W::Btn_ModM_SetAccess, "Btn_ModM_SetAccess", step, true,
          [](W &w, const P &p) {
-             w.showDialog(pollsOverModbusTcp(w.m_state.context.product->type)
+             w.showDialog(pollsOverModbusTcp(*w.m_state.context.product)
                               ? p.FModbus_TCP_Master_Set_Access->dialog()
                               : p.FSetAccess->dialog());
          },
@@ -293,7 +293,7 @@ void TFTessalineFirmWare::createControls()
 
 void TFTessalineFirmWare::applyLayout()
 {
-    const MainWindowLayout layout = mainWindowLayout(m_state.context.product->type);
+    const MainWindowLayout layout = mainWindowLayout(*m_state.context.product);
     const auto place = [](QWidget *widget, const ControlPlacement &c) {
         if (c.geometry.width() > 0 && c.geometry.height() > 0)
             widget->setGeometry(c.geometry);

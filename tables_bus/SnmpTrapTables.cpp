@@ -170,9 +170,9 @@ QList<GridColumn> writeColumnsOf(const ProductInfo &product, const std::shared_p
 QList<int> typesWithWriteObjects()
 {
     QList<int> types;
-    for (const int type : allProductTypes()) {
-        if (snmpWriteObjects(type))
-            types.append(type);
+    for (const ProductInfo &product : productRows()) {
+        if (snmpWriteObjects(product))
+            types.append(product.type);
     }
     return types;
 }

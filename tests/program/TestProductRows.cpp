@@ -26,7 +26,7 @@ namespace {
 QStringList buttonsOf(const ProductInfo &product)
 {
     QStringList buttons;
-    for (const QStringList &step : stepButtons(product.type))
+    for (const QStringList &step : stepButtons(product))
         buttons += step;
     return buttons;
 }
@@ -44,7 +44,7 @@ void expectDescriptionMatchesSides(const ProductInfo &product)
 
 void expectStepsWhole(const ProductInfo &product)
 {
-    const QList<QStringList> steps = stepButtons(product.type);
+    const QList<QStringList> steps = stepButtons(product);
     ASSERT_GE(steps.size(), 3);
     EXPECT_LE(steps.size(), 10); // the main window has ten step labels
     EXPECT_TRUE(steps.first().contains("Btn_Open"));

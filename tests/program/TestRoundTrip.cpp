@@ -612,7 +612,7 @@ QStringList editorTypes(const Editor &editor)
         if (editor.savedPath(state.configuration).isEmpty())
             continue;
         bool opened = editor.button.isEmpty();
-        for (const QStringList &step : stepButtons(type))
+        for (const QStringList &step : stepButtons(productRow(type)))
             opened = opened || step.contains(editor.button);
         if (opened)
             types.append(typeText(type));
