@@ -66,6 +66,8 @@ protected:
         m_state = stateOn(7, m_dir.filePath("Tessaline \"Test\" it's"), "Plant 1");
         m_state.context.settings.Last_IP_Address = QStringLiteral("192.168.2.205");
         QDir().mkpath(projectDir() + "/bin");
+        for (const ProductInfo &product : productRows())
+            installFirmwareImages(masterDir(), product.type);
     }
 
     // The same configuration, of another product type.
@@ -143,13 +145,29 @@ protected:
         return {d.E_IP1->text(), d.E_IP2->text(), d.E_IP3->text(), d.E_IP4->text()};
     }
 
-    // Checks the device and goes to the options page.
+    // Until the buttons of the page just shown take clicks.
+    static void waitUntilArmed(TFBootTCP &d)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.isArming(); }, generousWaitMs));
+    }
+
+    // Checks the device and goes to the options page, whose buttons then take clicks.
     void checkAndNext(TFBootTCP &d)
     {
         ASSERT_NO_FATAL_FAILURE(check(d));
         ASSERT_TRUE(d.Esegui_Ping);
         d.Btn_Next->click();
         ASSERT_TRUE(onOptionsPage(d));
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
+    }
+
+    // Back, once the page's buttons take clicks.
+    static void back(TFBootTCP &d)
+    {
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
+        ASSERT_TRUE(d.Btn_Back->isEnabled());
+        d.Btn_Back->click();
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
     }
 
     void setChoices(TFBootTCP &d, bool fw, bool fr, bool pw, bool pr)
@@ -270,7 +288,7 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
 }
 
 // A sound address the system has no route to: the system's reason, with the address, and
-// not the words for an address that cannot be.
+// what to check, in the dialog; not the words for an address that cannot be.
 TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
 {
     auto dialog = makeDialog(true, ENETUNREACH);
@@ -279,9 +297,16 @@ TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
     dialog->E_IP3->setText("2");
     dialog->E_IP4->setText("3");
     ASSERT_NO_FATAL_FAILURE(check(*dialog));
-    EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              QStringList{QStringLiteral(
-                  "Cannot send an echo request to 10.1.2.3: Network is unreachable")});
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(dialog->L_PingHint->text(),
+              QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is unreachable\n"
+                             "Check this computer's network settings: its address, network mask "
+                             "and routes must lead to 10.1.2.3."));
+    // The reason is read whole: the hint's room holds every line of it.
+    EXPECT_TRUE(dialog->L_PingHint->isVisible());
+    EXPECT_GE(dialog->L_PingHint->height(),
+              dialog->L_PingHint->heightForWidth(dialog->L_PingHint->width()));
+    EXPECT_LE(dialog->L_PingHint->geometry().bottom(), dialog->P_Button->y());
     EXPECT_EQ(dialog->LPing->text(), QString());
     EXPECT_FALSE(dialog->Btn_Next->isEnabled());
     EXPECT_FALSE(dialog->Esegui_Ping);
@@ -345,7 +370,7 @@ TEST_F(BootTCPTest, LeavingDuringTheCheckOfASilentPeerEndsItAtOnce)
         dialog.Btn_Ping->click();
         // The check runs from the event loop, which goes on serving the window.
         QApplication::processEvents();
-        EXPECT_EQ(dialog.LPing->text(), QStringLiteral("Checking 192.168.2.205..."));
+        EXPECT_EQ(dialog.LPing->text(), QStringLiteral("Checking 192.168.2.205... 0 s"));
         EXPECT_TRUE(dialog.isChecking());
         EXPECT_FALSE(dialog.Btn_Next->isEnabled());
         EXPECT_FALSE(dialog.Btn_Ping->isEnabled());
@@ -376,7 +401,7 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
 
     // Back to the choices, only the read-back boxes; the dialog may start again.
     EXPECT_TRUE(onRunPage(*dialog));
-    dialog->Btn_Back->click();
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     EXPECT_TRUE(onOptionsPage(*dialog));
     setChoices(*dialog, false, true, false, true);
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
@@ -386,8 +411,8 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
     // Back twice leads to the address, where Next still leads on to the device found.
-    dialog->Btn_Back->click();
-    dialog->Btn_Back->click();
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     EXPECT_TRUE(dialog->E_IP1->isVisible());
     EXPECT_TRUE(dialog->Btn_Next->isEnabled());
 }
@@ -468,6 +493,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
         QString headline;
         QString output;
         bool runsOn;
+        bool started = true;
     };
     const Case cases[] = {
         {"status 0", "exit 0", 150s, false,
@@ -489,7 +515,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
         {"not started", "", 150s, false,
          QStringLiteral("The update could not start.\nCannot start %1/%2: Permission denied")
              .arg(exeDir(), name),
-         "", false},
+         "", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,9 +550,17 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
             << message(*dialog).toStdString();
         EXPECT_TRUE(onRunPage(*dialog));
         EXPECT_FALSE(dialog->Btn_StopWait->isVisible());
-        EXPECT_TRUE(dialog->Btn_Update->isEnabled());
+        // Writing the device again takes Back to the choices; the dialog is done with.
+        EXPECT_FALSE(dialog->Btn_Update->isEnabled());
         EXPECT_TRUE(dialog->Btn_Back->isEnabled());
+        EXPECT_EQ(dialog->Btn_Cancel->text(), c.started ? QStringLiteral("Close")
+                                                        : QStringLiteral("Cancel"));
+        EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        EXPECT_TRUE(onOptionsPage(*dialog));
+        EXPECT_TRUE(dialog->Btn_Update->isEnabled());
+        EXPECT_TRUE(dialog->Btn_Update->isDefault());
 
         if (c.runsOn) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
@@ -580,6 +614,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     QFile::remove(program + ".pid");
     RunLock other(exeDir() + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(0ms, nullptr), RunLock::Result::Locked);
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     dialog->Btn_Update->click();
     EXPECT_FALSE(dialog->isWaiting());
     EXPECT_EQ(message(*dialog),
