@@ -3,6 +3,7 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "comm_settings/ParGenProductType.h"
 #include "compiler/USaveBincc.h"
 
 #include "device/DeviceAddress.h"
@@ -106,7 +107,10 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         return badUse(configArgumentError(config));
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
-    if (!configuration)
+    // Another gateway's configuration is refused as such before its firmware is looked for.
+    if (!configuration ||
+        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
+                                product.type, &error))
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;

@@ -2044,7 +2044,7 @@ constexpr std::u16string_view baseTexts[] = {
     /* 2032 */ u"Check this computer's network settings: its address, network mask and routes must lead to %1.",
     /* 2033 */ u"Close",
     /* 2034 */ u"Copy",
-    /* 2035 */ u"%1 is still writing the device. Keep waiting for it?\n\nNo closes this window: the update goes on by itself, and how it ends is not shown.",
+    /* 2035 */ u"%1 is still writing the device. Keep waiting for it? No closes this window: the update goes on by itself, and how it ends is not shown.",
     /* 2036 */ u"The updater this window started, %1 (process %2), still holds the update. Wait for it to end?",
     /* 2037 */ u"The updater this window started, %1 (process %2), still holds the update. Try again once it has ended.",
     /* 2038 */ u"Missing firmware image: %1",

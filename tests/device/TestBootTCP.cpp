@@ -791,7 +791,7 @@ TEST_F(BootTCPTest, LeavingWhileTheUpdaterRunsAsksFirst)
     };
     const QString program = installUpdater(exeDir(), "TCP_PnNmea_Update.exe", runsUntilReleased);
     const QString question = QStringLiteral(
-        "TCP_PnNmea_Update.exe is still writing the device. Keep waiting for it?\n\nNo closes "
+        "TCP_PnNmea_Update.exe is still writing the device. Keep waiting for it? No closes "
         "this window: the update goes on by itself, and how it ends is not shown.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
