@@ -768,6 +768,9 @@ void TFBootTCP::endWait(WaitEnd end)
     const QString output = m_output ? m_output->tail(outputShownBytes).trimmed() : QString();
     if (!m_runsUnwaited)
         m_output.reset();
+    // Stop Waiting goes: the focus stays in the panel rather than pass on to Cancel.
+    if (Btn_StopWait->hasFocus())
+        M_Message->setFocus();
     Btn_StopWait->setVisible(false);
     updateButtons();
 

@@ -103,6 +103,8 @@ protected:
             .idle = [this] { now += 250; },
         };
         dialog->show();
+        // The keys and the focus are those of the active window.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
         return dialog;
     }
 
@@ -543,7 +545,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
             EXPECT_TRUE(dialog->Btn_StopWait->isVisible());
             EXPECT_FALSE(dialog->Btn_Update->isEnabled());
             EXPECT_FALSE(dialog->Btn_Back->isEnabled());
-            dialog->Btn_StopWait->click();
+            QTest::mouseClick(dialog->Btn_StopWait, Qt::LeftButton);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
 
@@ -559,6 +561,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
         EXPECT_TRUE(dialog->Btn_Back->isEnabled());
         EXPECT_EQ(dialog->Btn_Cancel->text(), c.started ? QStringLiteral("Close")
                                                         : QStringLiteral("Cancel"));
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
         EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
         ASSERT_NO_FATAL_FAILURE(back(*dialog));
