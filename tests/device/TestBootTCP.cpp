@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -50,6 +52,16 @@ const QByteArray runsUntilReleased =
 
 // Notes each start in a file named as it plus ".starts", then runs as runsUntilReleased.
 const QByteArray countsItsStarts = "echo started >> \"$0.starts\"\n" + runsUntilReleased;
+
+// A double click's time long enough that a busy machine still lands both clicks, and both
+// keys, within it.
+[[nodiscard]] auto slowDoubleClicks()
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int before = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(2000);
+    return qScopeGuard([hints, before] { hints->setMouseDoubleClickInterval(before); });
+}
 
 // Whether text is pattern, where each "#" in pattern stands for a count of seconds.
 bool matchesWithSeconds(const QString &text, const QString &pattern)
@@ -667,6 +679,7 @@ TEST_F(BootTCPTest, CheckOfASilentPeerCountsItsSecondsAndEndsWithWhatToCheck)
 // It never closes the dialog, and the focus never lands on Cancel by itself.
 TEST_F(BootTCPTest, EnterOnEachPagePressesItsDefaultButtonAndNeverCancels)
 {
+    const auto slow = slowDoubleClicks();
     const QString program = installFakeUpdater(exeDir(), "TCP_PnNmea_Update.exe");
     const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
 
@@ -734,6 +747,7 @@ TEST_F(BootTCPTest, EnterOnEachPagePressesItsDefaultButtonAndNeverCancels)
 // the update, which takes no click yet. A double click on the update starts it once.
 TEST_F(BootTCPTest, DoubleClickOnNextNeitherCancelsNorStartsTheUpdate)
 {
+    const auto slow = slowDoubleClicks();
     const QString program = installUpdater(exeDir(), "TCP_PnNmea_Update.exe", countsItsStarts);
     auto dialog = makeDialog(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
