@@ -98,7 +98,7 @@ CompiledNetwork compiledMeters(const MBusNodes &nodes, const Layout &layout)
                 continue;
             if (meter.Vars.isEmpty() && out.meters.size() == maxMeters) {
                 out.stopNode = int(n);
-                out.stopVariable = int(i);
+                out.stopLimit = CompiledNetwork::Stop::TooManyMeters;
                 out.stop = tooManyMetersText();
                 return out;
             }
@@ -122,6 +122,7 @@ CompiledNetwork compiledMeters(const MBusNodes &nodes, const Layout &layout)
                 if (variable.VIF_ASCII.size() > maxUnitText) {
                     out.stopNode = int(n);
                     out.stopVariable = int(i);
+                    out.stopLimit = CompiledNetwork::Stop::UnitText;
                     out.stop = unitTextTooLongText(variable.VIF_ASCII.size());
                     return out;
                 }

@@ -138,6 +138,8 @@ struct CompiledNetwork
     // Where the compile's reading would stop, the first place in file order: the node's
     // index in the network, the variable's in the node (-1 for the node itself) and why;
     // stopNode is -1 when the whole network is read. meters holds what came before.
+    enum class Stop { None, TooManyMeters, UnitText };
+    Stop stopLimit = Stop::None;
     int stopNode = -1;
     int stopVariable = -1;
     QString stop;

@@ -126,9 +126,14 @@ MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
     check.dataAreaBytes = area.used;
     // The compile reads the whole file before it lays out the data area.
     if (compiled.stopNode >= 0) {
+        check.limit = compiled.stopLimit == MBusCompile::CompiledNetwork::Stop::UnitText
+                          ? MBusTableCheck::Stop::UnitText
+                          : MBusTableCheck::Stop::TooManyMeters;
         check.stopNode = compiled.stopNode;
+        check.stopVariable = compiled.stopVariable;
         check.stop = compiled.stop;
     } else if (area.overflowMeter >= 0) {
+        check.limit = MBusTableCheck::Stop::DataArea;
         check.stopNode = compiled.sources.at(area.overflowMeter);
         check.stop = MBusCompile::dataAreaOverflowText(compiled.meters, area);
     }

@@ -80,10 +80,15 @@ struct MBusTableCheck
     // to the meter where it stops).
     int meters = 0;
     quint64 dataAreaBytes = 0;
+    // Which limit stops the compile, first in the compile's order.
+    enum class Stop { None, TooManyMeters, UnitText, DataArea };
+    Stop limit = Stop::None;
     // Why the compile would stop, in the compile's words; empty when it takes the network.
     QString stop;
-    // The node of the network where it stops; -1 when it does not.
+    // The node of the network where it stops, and the variable where a variable stops it;
+    // -1 when it does not.
     int stopNode = -1;
+    int stopVariable = -1;
 };
 MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
                                const MBusEditorSettings &settings);
