@@ -483,8 +483,8 @@ void TFParGen::FormShow()
         Read_Number_Modbus_Polls();
         Read_Number_CAN_Polls();
         ParGenValues v = values();
-        m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type,
-                                      &loadError) == ParGenLoad::Broken;
+        m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type, &loadError) ==
+                       ParGenLoad::Broken;
         setValues(v);
         Is_Change = false;
         Move_GroupBoxs();

@@ -23,12 +23,12 @@ namespace {
 
 // The compile's own records, not the editor's model of the same names.
 using MBusCompile::Layout;
+using MBusCompile::maxMeters;
+using MBusCompile::maxUnitText;
 using MBusCompile::Option;
 using MBusCompile::TAdd_Nodo;
 using MBusCompile::TNodo;
 using MBusCompile::TVariabile;
-using MBusCompile::maxMeters;
-using MBusCompile::maxUnitText;
 
 // The marker byte the gateway expects in front of each copy of the meter table.
 constexpr quint8 meterTableMarker = 0xC0;

@@ -295,7 +295,8 @@ void TFMeter_Bus::createControls()
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFMeter_Bus::LbButton4Click);
     // Escape and the close box ask as Cancel does; an edit shown in a page and not yet
     // applied counts.
-    askBeforeDiscardingEdits(this, [this] { return m_editor.Is_Change || editsPending(); }, 798);
+    askBeforeDiscardingEdits(
+        this, [this] { return m_editor.Is_Change || editsPending(); }, 798);
 
     rebuildTree();
     Set_Lang();
@@ -798,7 +799,8 @@ bool TFMeter_Bus::editsPending() const
     if (m_editor.nodeButtonModifies())
         return nodePageShown() != nodePage(m_editor.nodes().at(n));
     if (m_editor.variableButtonModifies())
-        return variablePageShown() != variablePage(m_editor.nodes().at(n).Var_List.at(m_editor.IND_VAR));
+        return variablePageShown() !=
+               variablePage(m_editor.nodes().at(n).Var_List.at(m_editor.IND_VAR));
     return false;
 }
 

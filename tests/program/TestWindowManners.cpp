@@ -26,8 +26,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -110,8 +110,7 @@ void xmllintStream(benchmark::State &state)
     const QString path = plant->state.configuration.File_M_Bus;
     for (auto _ : state) {
         if (QProcess::execute(QStringLiteral("xmllint"),
-                              {QStringLiteral("--stream"), QStringLiteral("--noout"), path}) !=
-            0) {
+                              {QStringLiteral("--stream"), QStringLiteral("--noout"), path}) != 0) {
             state.SkipWithError("xmllint is needed (Debian: libxml2-utils)");
             break;
         }

@@ -1,10 +1,10 @@
 // The M-Bus network editor driven as a user drives it: the tree, the two pages, the menu,
 // the new-node dialog, import, export, OK and Cancel.
 
-#include "tables_bus/MBusNetworkFile.h"
-#include "tables_bus/MBusNetworkSave.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
+#include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/MBusNetworkSave.h"
 #include "tables_bus/UMeter_Bus.h"
 #include "tables_bus/UNewIDNode.h"
 #include "tables_bus/USNMP_Trap_Access_MBus.h"
@@ -106,7 +106,8 @@ protected:
     {
         return productTypesWhere([](const ProductInfo &p) {
                    return p.has(ProductFamily::MBus) && !mbusWithSnmpAgent(p.type);
-               }).first();
+               })
+            .first();
     }
 
     QTreeWidgetItem *item(int node = -1, int variable = -1)
@@ -667,13 +668,11 @@ TEST_F(MeterBusTest, APageEditIsAppliedWhenTheSelectionMoves)
         std::function<bool(const MBusNodes &)> applied;
         QString caption; // of the item edited afterwards
     } cases[] = {
-        {"a node's description", 0, -1,
-         [](TFMeter_Bus &w) { type(w.E_New_Node_Desc, "renamed"); },
+        {"a node's description", 0, -1, [](TFMeter_Bus &w) { type(w.E_New_Node_Desc, "renamed"); },
          [](const MBusNodes &n) { return n.at(0).Description == "renamed"; }, "ID 5 - renamed"},
         {"a node's check box", 1, -1, [](TFMeter_Bus &w) { w.CB_Node_State->click(); },
          [](const MBusNodes &n) { return n.at(1).Node_State == 1; }, "ID 7 - second"},
-        {"a variable's description", 0, 0,
-         [](TFMeter_Bus &w) { type(w.E_New_Var_Desc, "volume"); },
+        {"a variable's description", 0, 0, [](TFMeter_Bus &w) { type(w.E_New_Var_Desc, "volume"); },
          [](const MBusNodes &n) { return n.at(0).Var_List.at(0).Description == "volume"; },
          "VAR - volume"},
     };
@@ -777,9 +776,8 @@ TEST_F(MeterBusTest, TheOutputSizeShowsAndOkHoldsToIt)
         QString message; // empty: none
         bool saved;
     } cases[] = {
-        {"within the size set by hand", profinetType(),
-         "<PROFINET_NB_OUT>100</PROFINET_NB_OUT>", 100, "Limit : 100 bytes (Set Communication)",
-         false, "", true},
+        {"within the size set by hand", profinetType(), "<PROFINET_NB_OUT>100</PROFINET_NB_OUT>",
+         100, "Limit : 100 bytes (Set Communication)", false, "", true},
         {"past the size set by hand: warned, saved", profinetType(),
          "<PROFINET_NB_OUT>100</PROFINET_NB_OUT>", 101, "Limit : 100 bytes (Set Communication)",
          true, uiText(860) + " (100)", true},
@@ -788,16 +786,15 @@ TEST_F(MeterBusTest, TheOutputSizeShowsAndOkHoldsToIt)
          "Limit : 1439 bytes (automatic count)", true, uiText(809), false},
         {"no limit in single-slave mode", profinetType(), "<Working_mode>1</Working_mode>", 1440,
          "No limit in single-slave mode", false, "", true},
-        {"past the agent's data area", agentType, "", 1025, "Limit : 1024 bytes (SNMP agent)",
-         true, uiText(936) + "1024", false},
+        {"past the agent's data area", agentType, "", 1025, "Limit : 1024 bytes (SNMP agent)", true,
+         uiText(936) + "1024", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
                              QByteArray("<Par_Gen>") + c.parGen + "</Par_Gen>"));
         QString error;
-        TFMeter_Bus &w =
-            open(c.type, mbusNetworkBytes(networkCounting(c.bytes), c.type, &error));
+        TFMeter_Bus &w = open(c.type, mbusNetworkBytes(networkCounting(c.bytes), c.type, &error));
         EXPECT_EQ(w.L_MBus_NumByte->text(), uiText(810) + QString::number(c.bytes));
         EXPECT_EQ(w.L_MBus_Limit->text(), c.limit);
         EXPECT_EQ(markedOver(w.L_MBus_NumByte), c.over);
@@ -863,15 +860,15 @@ TEST_F(MeterBusTest, TheMeterTableShowsWhereTheCompileWouldStop)
         QString why;
     } cases[] = {
         // Four meters of 86 values of 191 bytes: the fourth ends at byte 65704.
-        {"past the data area", meters(4, 86, 191), "Data area : 65704 of 65536 bytes, 4 of 255 meters",
-         3, -1,
+        {"past the data area", meters(4, 86, 191),
+         "Data area : 65704 of 65536 bytes, 4 of 255 meters", 3, -1,
          "meter 12000003 (number 4 in the order compiled) ends at byte 65704 of the data area, "
          "which holds at most 65536 bytes. Disable or delete variables or meters until the "
          "data area holds at most 65536 bytes."},
-        {"at the data area's end", meters(4, 86, 190), "Data area : 65360 of 65536 bytes, 4 of 255 meters",
-         -1, -1, ""},
-        {"more meters than the table counts", manyMeters, "Data area : 255 of 65536 bytes, 255 of 255 meters",
-         255, -1,
+        {"at the data area's end", meters(4, 86, 190),
+         "Data area : 65360 of 65536 bytes, 4 of 255 meters", -1, -1, ""},
+        {"more meters than the table counts", manyMeters,
+         "Data area : 255 of 65536 bytes, 255 of 255 meters", 255, -1,
          "the meter table holds at most 255 meters. Disable or delete meters, or their "
          "variables, until at most 255 meters have an enabled variable."},
         {"meters not compiled do not count", disabledLeaveRoom,
@@ -920,8 +917,8 @@ TEST_F(MeterBusTest, TheMeterTableShowsWhereTheCompileWouldStop)
         QString place = "node \"" + nodeItemCaption(node) + "\"";
         if (c.stopVariable >= 0)
             place += ", variable \"" + node.Var_List.at(c.stopVariable).Description + "\"";
-        EXPECT_EQ(shown.first(), "Error!! Update Device would stop the compile at " + place +
-                                     ": " + c.why);
+        EXPECT_EQ(shown.first(),
+                  "Error!! Update Device would stop the compile at " + place + ": " + c.why);
         // What the compile says after the place, the editor says before it.
         EXPECT_TRUE(shown.first().contains(compileStop.section(QStringLiteral(": "), 1)))
             << compileStop.toStdString();
