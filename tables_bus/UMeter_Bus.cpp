@@ -428,6 +428,7 @@ void TFMeter_Bus::FormShow()
         Sposta_Oggetti_Var(0);
         enablePasteItems();
         Aggiorna_Label_Num_Byte();
+        rememberPages();
     }
     if (!settingsError.isEmpty())
         showError(settingsError);
@@ -548,11 +549,14 @@ void TFMeter_Bus::TWClick()
     if (same && editsPending())
         return;
     // Leaving an item applies what its page shows, as its MODIFY button would; a refused
-    // edit keeps the item selected, with the page as typed, for the user to mend.
+    // edit, or a typed node or variable the user keeps, keeps the item selected with the
+    // pages as typed.
     if (!same && !applyPendingEdits()) {
         const QSignalBlocker blocker(TW);
-        QTreeWidgetItem *edited = nodeItem(m_editor.IND_NODO);
-        if (m_editor.IND_VAR >= 0)
+        QTreeWidgetItem *edited = NODE_ORIG;
+        if (m_editor.IND_NODO >= 0)
+            edited = nodeItem(m_editor.IND_NODO);
+        if (m_editor.IND_NODO >= 0 && m_editor.IND_VAR >= 0)
             edited = edited->child(m_editor.IND_VAR);
         TW->setCurrentItem(edited);
         return;
@@ -565,6 +569,7 @@ void TFMeter_Bus::TWClick()
         AdvPageControl1->setCurrentWidget(AdvTabSheet2);
     else if (m_editor.IND_NODO >= 0)
         AdvPageControl1->setCurrentWidget(AdvTabSheet1);
+    rememberPages();
 }
 
 void TFMeter_Bus::Aggiorna_Label()
@@ -772,6 +777,8 @@ bool TFMeter_Bus::applyNodePage()
     }
     NODE_ORIG->setExpanded(true);
     Aggiorna_Label_Num_Byte();
+    if (result.error.isEmpty())
+        m_nodePageFilled = nodePageShown();
     return result.error.isEmpty();
 }
 
@@ -790,25 +797,41 @@ bool TFMeter_Bus::applyVariablePage()
     }
     NODE_ORIG->setExpanded(true);
     Aggiorna_Label_Num_Byte();
+    // Without a node nothing is added, and what was typed stays typed.
+    if (result.error.isEmpty() && result.change != MBusNetworkEditor::Change::None)
+        m_variablePageFilled = variablePageShown();
     return result.error.isEmpty();
 }
 
 bool TFMeter_Bus::editsPending() const
 {
-    const int n = m_editor.IND_NODO;
-    if (m_editor.nodeButtonModifies())
-        return nodePageShown() != nodePage(m_editor.nodes().at(n));
-    if (m_editor.variableButtonModifies())
-        return variablePageShown() !=
-               variablePage(m_editor.nodes().at(n).Var_List.at(m_editor.IND_VAR));
-    return false;
+    return nodePageShown() != m_nodePageFilled || variablePageShown() != m_variablePageFilled;
+}
+
+void TFMeter_Bus::rememberPages()
+{
+    m_nodePageFilled = nodePageShown();
+    m_variablePageFilled = variablePageShown();
 }
 
 bool TFMeter_Bus::applyPendingEdits()
 {
-    if (!editsPending())
-        return true;
-    return m_editor.nodeButtonModifies() ? applyNodePage() : applyVariablePage();
+    // A typed node or variable is added only by its button: the user says whether it goes.
+    const auto keepTyped = [this](int page, int button) {
+        return MessageBoxes::ask(this, QStringLiteral("The page \"%1\" holds what was typed "
+                                                      "and not added with %2. Discard it?")
+                                           .arg(AdvPageControl1->tabText(page).trimmed(),
+                                                uiText(button))) != MessageBoxes::Answer::Yes;
+    };
+    if (nodePageShown() != m_nodePageFilled) {
+        if (m_editor.nodeButtonModifies() ? !applyNodePage() : keepTyped(0, 763))
+            return false;
+    }
+    if (variablePageShown() != m_variablePageFilled) {
+        if (m_editor.variableButtonModifies() ? !applyVariablePage() : keepTyped(1, 781))
+            return false;
+    }
+    return true;
 }
 
 void TFMeter_Bus::btn_Delete_ItemClick()
@@ -819,6 +842,8 @@ void TFMeter_Bus::btn_Delete_ItemClick()
     if (MessageBoxes::ask(this, uiText(question)) != MessageBoxes::Answer::Yes)
         return;
     m_editor.deleteSelected();
+    // What the pages showed of what went goes with it.
+    rememberPages();
     if (n < 0) {
         rebuildTree();
     } else {

@@ -49,7 +49,8 @@ public:
     const MBusNetworkEditor &editor() const { return m_editor; }
     // The network against the limits of the compile, as the labels show it now.
     const MBusTableCheck &tableCheck() const { return m_tableCheck; }
-    // Whether the page of the selected node or variable shows an edit not yet applied.
+    // Whether a page shows an edit not yet applied: a change of the selected node or
+    // variable, or a node or variable typed for ADD NODE or ADD VARIABLE and not added.
     bool editsPending() const;
     const MBusEditorSettings &settings() const { return m_settings; }
 
@@ -154,9 +155,12 @@ private:
     // What the two buttons do; false after the message of a refused edit.
     bool applyNodePage();
     bool applyVariablePage();
-    // Applies the page of the selected node or variable when it shows an edit; false,
-    // after its message, when the edit is refused.
+    // Applies the page of the selected node or variable when it shows an edit, and asks
+    // before a node or variable typed and not added is dropped; false, after its message,
+    // when the edit is refused or the user keeps what was typed.
     bool applyPendingEdits();
+    // What the pages show now is what they were filled with (or what was applied).
+    void rememberPages();
     void btn_Delete_ItemClick();
     void CopyVariable1Click();
     void PasteVariable1Click();
@@ -192,6 +196,9 @@ private:
     // The last load ended early: saving replaces what it did not read.
     bool m_loadIncomplete = false;
     MBusTableCheck m_tableCheck;
+    // What the pages showed when they were last filled or applied.
+    MBusNodePage m_nodePageFilled;
+    MBusVariablePage m_variablePageFilled;
     int m_markedNode = -1;
     QPalette m_labelPalette; // the byte labels within their limits
     QTreeWidgetItem *NODE_ORIG = nullptr;

@@ -736,6 +736,57 @@ TEST_F(MeterBusTest, CancelAndOkSeeAPageEditNotApplied)
     EXPECT_EQ(saved.nodes.at(0).Description, "renamed");
 }
 
+// A node or variable typed for ADD NODE or ADD VARIABLE and not added is dropped only when
+// the user says so.
+TEST_F(MeterBusTest, WhatWasTypedAndNotAddedGoesOnlyWhenTheUserSaysSo)
+{
+    const auto question = [](int page, int button) {
+        return QStringLiteral("The page \"%1\" holds what was typed and not added with %2. "
+                              "Discard it?")
+            .arg(uiText(page).trimmed(), uiText(button));
+    };
+    TFMeter_Bus &w = open(profinetType(), twoNodes);
+    select(item());
+    type(w.E_New_Node_Desc, "new meter");
+    type(w.E_New_Node_ID_Pri, "9");
+
+    // Enter keeps it, with the root selected.
+    select(item(0));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(748, 763)});
+    EXPECT_EQ(w.TW->currentItem(), item());
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "new meter");
+    // Cancel asks too.
+    clickButton(w, "Btn_Cancel");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
+    EXPECT_TRUE(w.isVisible());
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    select(item(0));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(748, 763)});
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "first");
+    EXPECT_EQ(w.editor().nodes().size(), 2);
+    EXPECT_FALSE(w.editsPending());
+
+    // A variable typed for the selected node: OK asks before it is left out.
+    clickTab(*w.AdvPageControl1, 1);
+    type(w.E_New_Var_Desc, "flow");
+    clickButton(w, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(749, 781)});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), twoNodes);
+    // Added, it is no longer asked about.
+    clickButton(w, "btn_Add_Var");
+    EXPECT_FALSE(w.editsPending());
+    clickButton(w, "Btn_OK");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(loadMBusNetwork(state.configuration.File_M_Bus, profinetType())
+                  .nodes.at(0)
+                  .Var_List.last()
+                  .Description,
+              "flow");
+}
+
 // ---------------------------------------------------------------------------------------
 // Every limit the compile enforces shows before it.
 
