@@ -108,9 +108,8 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
     // Another gateway's configuration is refused as such before its firmware is looked for.
-    if (!configuration ||
-        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
-                                product.type, &error))
+    if (!configuration || !checkParGenProductType(configuration->File_ParGen,
+                                                  configuration->Project_Name, product, &error))
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;

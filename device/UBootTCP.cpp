@@ -602,7 +602,7 @@ void TFBootTCP::LbButton4Click()
         openConfigurationUpdate(*m_state.context.product, m_state.context.workspace,
                                 m_state.configuration, m_checkedAddress, choices());
     m_binFolder = request.projectDir + QStringLiteral("/bin");
-    const UpdaterInfo *updater = updaterInfo(request.productType);
+    const UpdaterInfo *updater = &m_state.context.product->updater;
     m_program = updater ? QLatin1String(updater->program) : QString();
     const auto cannotStart = [this](const QString &why) {
         showMessage(MessageKind::Error, uiText(2012), why + QLatin1Char('\n') + bankFilesText());

@@ -81,9 +81,10 @@ UpdateRequest openConfigurationUpdate(const ProductInfo &product, const Workspac
 bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QString *error)
 {
     images->clear();
-    const UpdaterInfo *updater = updaterInfo(request.productType);
-    if (!updater || !request.choices.firmware)
+    if (!request.product || !request.choices.firmware)
         return true;
+    const ProductInfo &product = *request.product;
+    const UpdaterInfo *updater = &product.updater;
     switch (updater->input) {
     case UpdaterInput::BankFile:
     case UpdaterInput::BinFolder:
@@ -93,12 +94,12 @@ bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QS
         break;
     }
     JobFileInput input;
-    input.productType = request.productType;
+    input.product = &product;
     input.choices = request.choices;
     input.masterDir = request.masterDir;
     input.projectDir = request.projectDir;
-    if (readsMapType(request.productType)
-        && !Get_Map_Type_ModMSnmp(request.productType, request.parGenPath, &input.mapType, error))
+    if (readsMapType(product) &&
+        !Get_Map_Type_ModMSnmp(product, request.parGenPath, &input.mapType, error))
         return false;
     *images = jobFirmwareFiles(input);
     return true;

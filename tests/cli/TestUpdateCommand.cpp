@@ -45,7 +45,7 @@ protected:
         useRow(7);
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
         for (const ProductInfo &product : productRows())
-            installFirmwareImages(workspace + QStringLiteral("/MASTER"), product.type);
+            installFirmwareImages(workspace + QStringLiteral("/MASTER"), product);
     }
 
     // The command with a device that answers or not, on a clock that moves 50 ms a step;
@@ -238,7 +238,7 @@ TEST_F(UpdateCommandTest, MissingFirmwareImagesAreNamedBeforeAnythingStarts)
         EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
 
         // Only one of them there: the other is named.
-        installFirmwareImages(master, c.type);
+        installFirmwareImages(master, productRow(c.type));
         QFile::remove(master + QLatin1Char('/') + c.images.last());
         const CommandRun one = update(true, address);
         EXPECT_EQ(one.status, ExitStatus::Failed);
@@ -413,7 +413,7 @@ protected:
     QString prepareWorkspace(const QString &folder = QString())
     {
         const QString ws = folder.isEmpty() ? workspace : folder;
-        installFirmwareImages(ws + QStringLiteral("/MASTER"), 4);
+        installFirmwareImages(ws + QStringLiteral("/MASTER"), productRow(4));
         const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
         writeAll(updater, "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"

@@ -84,7 +84,7 @@ protected:
         m_state.context.settings.Last_IP_Address = QStringLiteral("192.168.2.205");
         QDir().mkpath(projectDir() + "/bin");
         for (const ProductInfo &product : productRows())
-            installFirmwareImages(masterDir(), product.type);
+            installFirmwareImages(masterDir(), product);
     }
 
     // The same configuration, of another product type.
@@ -879,7 +879,7 @@ TEST_F(BootTCPTest, AfterStopWaitingTheWindowNamesItsOwnUpdater)
     for (const int type : {7, 4}) {
         SCOPED_TRACE(type);
         useType(type);
-        const QString name = QLatin1String(updaterInfo(type)->program);
+        const QString name = QLatin1String(productRow(type).updater.program);
         const QString program = installUpdater(exeDir(), name, runsUntilReleased);
         QFile::remove(program + ".go");
         QFile::remove(program + ".pid");
@@ -949,7 +949,7 @@ TEST_F(BootTCPTest, MissingFirmwareImagesAreNamedAndStartNothing)
         useType(c.type);
         QFile::remove(exeDir() + "/Ethernet_Update.xml");
         const QString program =
-            installFakeUpdater(exeDir(), QLatin1String(updaterInfo(c.type)->program));
+            installFakeUpdater(exeDir(), QLatin1String(productRow(c.type).updater.program));
         QDir(masterDir()).removeRecursively();
         auto dialog = makeDialog(true);
         checkAndNext(*dialog);

@@ -255,9 +255,10 @@ TEST_F(UpdaterTest, FirmwareImagesCheckedAreTheOnesTheUpdaterIsHanded)
             QString error;
             ASSERT_TRUE(firmwareImagesToWrite(r, &images, &error)) << error.toStdString();
             ASSERT_FALSE(images.isEmpty());
-            const QString program = installFakeUpdater(exeDir, QLatin1String(updaterInfo(type)->program));
+            const QString program =
+                installFakeUpdater(exeDir, QLatin1String(productRow(type).updater.program));
             ASSERT_TRUE(update(r));
-            if (updaterInfo(type)->input == UpdaterInput::JobFile)
+            if (productRow(type).updater.input == UpdaterInput::JobFile)
                 EXPECT_EQ(images, jobFirmwareOperations(readAll(jobFile())));
             else
                 EXPECT_EQ(images, QStringList{recordedArguments(program).value(6)});
