@@ -33,7 +33,7 @@ bool Compile_Project(const ProductInfo &product, const Configuration &configurat
         *out = BankImages(type);
         if (error)
             *error = QStringLiteral("The gateway %1 has no communication settings.")
-                         .arg(product.gatewayName());
+                         .arg(productGatewayName(type));
         return false;
     }
     const CompileDriverRow *row = compileDriverRow(type);
