@@ -315,10 +315,13 @@ TEST_F(ScanWindowTest, LinkFailureReturnsToTheSettingsWithItsMessage)
         ASSERT_TRUE(waitForPage(1));
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_EQ(shown.size(), 1);
+        // What to check next comes last.
         EXPECT_EQ(shown[0], QStringLiteral("Error! Device Analyzer not found\n"
                                            "No answer as a device analyzer from 127.0.0.1, "
-                                           "UDP port %1")
-                                .arg(gateway.port()));
+                                           "UDP port %1\n\n")
+                                    .arg(gateway.port()) +
+                                uiText(2080));
+        EXPECT_TRUE(shown[0].contains("Update Device"));
         EXPECT_EQ(visibleButtons(), QStringList{"Btn_StartScan"});
     }
 }
@@ -381,19 +384,23 @@ TEST_F(ScanWindowTest, SaveAsksBeforeTouchingAnExistingFile)
         "<M-Bus_Network><Nodo Enable_Node=\"1\" ID_Primary=\"1\"/></M-Bus_Network>";
     struct Case
     {
-        // None: Enter, which adds to the nodes the file holds.
+        // None: Enter, which leaves the file as it is, since both Yes and No change it.
         std::optional<MessageBoxes::Answer> answer;
         int nodes; // in the file afterwards; 0: unchanged
     };
     for (const Case &c : {Case{MessageBoxes::Answer::Cancel, 0}, Case{MessageBoxes::Answer::No, 2},
-                          Case{MessageBoxes::Answer::Yes, 3}, Case{std::nullopt, 3}}) {
+                          Case{MessageBoxes::Answer::Yes, 3}, Case{std::nullopt, 0}}) {
         ASSERT_TRUE(writeAll(window->FileName_MBus, old));
         if (c.answer)
             MessageBoxes::queueAnswer(*c.answer);
         QTest::mouseClick(window->Btn_SaveConf, Qt::LeftButton);
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_GE(shown.size(), 1);
-        EXPECT_EQ(shown[0], "File XML already exists. Do you want to add to this file?");
+        // What is replaced: the file, whole, and how many meters it holds.
+        EXPECT_EQ(shown[0], "File XML already exists. Do you want to add to this file?\n\n"
+                            "Meters in " + QFileInfo(window->FileName_MBus).absoluteFilePath() +
+                                ": 1. Yes adds the meters of this scan to them, No replaces "
+                                "them with these; Cancel saves nothing.");
         EXPECT_EQ(shown.size(), c.nodes == 0 ? 1 : 2);
         if (c.nodes == 0)
             EXPECT_EQ(savedFile(), old);
@@ -505,6 +512,8 @@ TEST_F(ScanWindowTest, NodeAddressSaveOfOtherDevicesUsesTheGridAsItStands)
 
 TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
 {
+    // No device reached yet.
+    state.context.settings.Last_IP_Address.clear();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), generousWaitMs));
     const auto address = [this] {
@@ -534,6 +543,16 @@ TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
     ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
                          "<Par_Gen><PROFINET_IP1>172</PROFINET_IP1><PROFINET_IP2>16</PROFINET_IP2>"
                          "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>3</PROFINET_IP4></Par_Gen>"));
+    window->show();
+    EXPECT_EQ(address(), "172.16.0.3");
+    window->close();
+
+    // Where Update Device last reached the gateway, that address comes first.
+    state.context.settings.Last_IP_Address = "127.0.0.1";
+    window->show();
+    EXPECT_EQ(address(), "127.0.0.1");
+    window->close();
+    state.context.settings.Last_IP_Address = "not an address";
     window->show();
     EXPECT_EQ(address(), "172.16.0.3");
 }
