@@ -440,28 +440,3 @@ void Save_Wireless_XML_File_DLL(const QList<TSlave_wMBus> &slaves, const QString
         s.writeEndElement();
     });
 }
-
-int mbusFileMeterCount(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    int meters = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (depth == 2 && xml.name() == QLatin1String("Nodo"))
-                ++meters;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return xml.hasError() ? -1 : meters;
-}

@@ -31,10 +31,6 @@ struct TSaveConfXML
 
 // The wired meters into File_Name. False, leaving the file alone, when there are none.
 // Check_BCD: BCD values are marked for conversion to integers.
-// How many meters (Nodo elements under the root) the M-Bus network file at path holds; -1
-// when it cannot be read.
-int mbusFileMeterCount(const QString &path);
-
 bool Save_XML_Conf_Wired(const TSlaveMBusList &slaves, const TSaveConfXML &DataIn, bool Check_BCD);
 // The wireless meters into File_Name, without their keys. False, leaving the file
 // alone, when there are none.

@@ -9,7 +9,6 @@
 #include "UScanModbusStart.h"
 
 #include "device/DeviceAddress.h"
-#include "mbus_scan/MBusScanWriters.h"
 
 #include "shared/IntText.h"
 #include "shared/MessageBoxes.h"
@@ -17,6 +16,7 @@
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
+#include "shared/XmlFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -998,11 +998,11 @@ void TFScanDecode::Select_SaveXML(int Type_SaveXML)
     bool append = false;
     if (QFileInfo::exists(FileName_MBus)) {
         // Yes adds to the file and No replaces it: both change it, so Enter saves nothing.
-        const int meters = mbusFileMeterCount(FileName_MBus);
+        const std::optional<int> meters = childElementCount(FileName_MBus, u"Nodo");
         const QString question =
             uiText(1237) + QStringLiteral("\n\n") +
             uiText(2081).arg(QFileInfo(FileName_MBus).absoluteFilePath(),
-                             meters < 0 ? QStringLiteral("?") : QString::number(meters));
+                             meters ? QString::number(*meters) : QStringLiteral("?"));
         switch (MessageBoxes::ask(this, question,
                                   {.withCancel = true, .onEnter = MessageBoxes::Answer::Cancel})) {
         case MessageBoxes::Answer::Yes:

@@ -2091,7 +2091,7 @@ constexpr std::u16string_view baseTexts[] = {
     /* 2079 */ u" ",
     /* 2080 */ u"Check that the gateway is switched on and answers at that address (the check of Update Device tells), that no firewall stops the port, and that its firmware scans M-Bus (Update Device writes it).",
     /* 2081 */ u"Meters in %1: %2. Yes adds the meters of this scan to them, No replaces them with these; Cancel saves nothing.",
-    /* 2082 */ u" ",
+    /* 2082 */ u"Meters in %1: %2. The scan window asks again before its \"Save Conf.\" adds to them or replaces them.",
     /* 2083 */ u" ",
     /* 2084 */ u" ",
     /* 2085 */ u" ",

@@ -72,6 +72,10 @@ protected:
 
 private:
     friend bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
+
+// How many elements named name stand directly under the root of the XML file at path (the
+// meters of "M_Bus.xml" are its Nodo elements); nothing when the file cannot be read.
+std::optional<int> childElementCount(const QString &path, QStringView name);
     QString m_refusal;
 };
 
