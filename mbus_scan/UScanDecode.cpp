@@ -687,11 +687,13 @@ void TFScanDecode::FormShow()
     Move_Object_Type_Form();
     Update_List_of_COM_Port();
     m_scanner->Event_Run.set();
-    // The gateway where it was last reached (Update Device keeps that address); the
-    // configuration's address where none is remembered.
+    // The gateway where Update Device last reached it; until it has reached one (the
+    // settings hold the address they start with), the configuration's address.
     std::array<std::optional<QString>, 4> octets;
     std::array<QString, 4> last;
-    if (Valid_IP(m_state.context.settings.Last_IP_Address, &last[0], &last[1], &last[2], &last[3])) {
+    const QString &reached = m_state.context.settings.Last_IP_Address;
+    if (reached != defaultSettings().Last_IP_Address &&
+        Valid_IP(reached, &last[0], &last[1], &last[2], &last[3])) {
         for (size_t i = 0; i < last.size(); ++i)
             octets[i] = last[i];
     } else {

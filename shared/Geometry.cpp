@@ -160,6 +160,11 @@ private:
         int x;       // as the window places it
         int yOffset; // below the top of the row
         bool spans;  // as wide as the window
+        // Of a control as wide as the window: the width it was laid out for, and the
+        // controls in the right half of it with their places then; they keep to its right
+        // edge (OK and Cancel at the right of a button panel).
+        int laidWidth = 0;
+        QList<QPair<QPointer<QWidget>, int>> rightHalf;
     };
 
     QSize room() const
@@ -268,9 +273,18 @@ private:
         m_row->setObjectName(QStringLiteral("screenFitRow"));
         for (QWidget *control : std::as_const(controls)) {
             if (rowTop >= 0 && control->y() >= rowTop - rowTolerance) {
-                m_rowControls.append({control, control->x(), qMax(0, control->y() - rowTop),
-                                      control->x() <= lineMargin &&
-                                          control->geometry().right() >= laidOut.width() - 1 - lineMargin});
+                RowControl row{control, control->x(), qMax(0, control->y() - rowTop),
+                               control->x() <= lineMargin &&
+                                   control->geometry().right() >= laidOut.width() - 1 - lineMargin};
+                if (row.spans) {
+                    row.laidWidth = control->width();
+                    for (QObject *child : control->children()) {
+                        auto *inner = qobject_cast<QWidget *>(child);
+                        if (inner && !inner->isWindow() && inner->x() >= control->width() / 2)
+                            row.rightHalf.append({inner, inner->x()});
+                    }
+                }
+                m_rowControls.append(row);
                 moveInto(control, m_row, control->pos());
                 control->installEventFilter(this);
             } else {
@@ -301,6 +315,10 @@ private:
         for (const RowControl &control : std::as_const(m_rowControls)) {
             if (!control.widget)
                 continue;
+            for (const auto &[inner, x] : control.rightHalf) {
+                if (inner)
+                    inner->move(x, inner->y());
+            }
             control.widget->removeEventFilter(this);
             moveInto(control.widget, m_window, QPoint(control.x, rowTop + control.yOffset));
         }
@@ -345,10 +363,15 @@ private:
         if (rowInPlace(width)) {
             if (place) {
                 for (const RowControl &control : m_rowControls) {
-                    if (control.widget)
-                        control.widget->setGeometry(control.spans ? 0 : control.x, control.yOffset,
-                                                    control.spans ? width : control.widget->width(),
-                                                    control.widget->height());
+                    if (!control.widget)
+                        continue;
+                    control.widget->setGeometry(control.spans ? 0 : control.x, control.yOffset,
+                                                control.spans ? width : control.widget->width(),
+                                                control.widget->height());
+                    for (const auto &[inner, x] : control.rightHalf) {
+                        if (inner)
+                            inner->move(qMax(0, x + width - control.laidWidth), inner->y());
+                    }
                 }
             }
             return m_strip;
@@ -367,9 +390,14 @@ private:
                 x = lineMargin;
                 lineHeight = 0;
             }
-            if (place)
+            if (place) {
                 control.widget->setGeometry(control.spans ? 0 : x, y, control.spans ? width : w,
                                             control.widget->height());
+                for (const auto &[inner, innerX] : control.rightHalf) {
+                    if (inner && control.spans)
+                        inner->move(qMax(0, innerX + width - control.laidWidth), inner->y());
+                }
+            }
             x += w + lineGap;
             lineHeight = qMax(lineHeight, control.widget->height());
         }

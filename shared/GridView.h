@@ -87,6 +87,7 @@ public:
     // again whenever the grid's width changes, the width the column had before kept.
     void setStretchesLastTextColumn(bool on);
     int stretchedColumn() const { return m_stretchColumn; }
+    int stretchAdded() const { return m_stretchAdded; } // what that column was given
 
     // The current model row, or -1.
     int currentRow() const;

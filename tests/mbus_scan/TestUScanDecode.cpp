@@ -510,6 +510,31 @@ TEST_F(ScanWindowTest, NodeAddressSaveOfOtherDevicesUsesTheGridAsItStands)
     EXPECT_TRUE(savedFile().contains("ModReg=\"77\"")) << savedFile().toStdString();
 }
 
+// The window grows as the table editors do: the lists and trees take the room, the
+// buttons keep to the bottom edge; it is never made smaller than it starts.
+TEST_F(ScanWindowTest, TheWindowGrowsAndItsListsTakeTheRoom)
+{
+    open();
+    const QSize start = window->size();
+    EXPECT_EQ(window->minimumSize(), start);
+    const QSize list = window->LB_AvailableDevice->size();
+    const QSize tree = window->VST->size();
+    const QSize grown(240, 160);
+    window->resize(start + grown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == start + grown; }, generousWaitMs));
+    EXPECT_EQ(window->LB_AvailableDevice->size(), list + grown);
+    EXPECT_EQ(window->VST->size(), tree + grown);
+    EXPECT_EQ(window->P_Main->width(), window->width());
+    EXPECT_EQ(window->P_Button->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(window->P_Button->width(), window->width());
+    // A scan and its pages in the grown window.
+    scan(1);
+    EXPECT_EQ(window->VST->size(), tree + grown);
+    window->resize(start - QSize(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == start; }, generousWaitMs));
+    EXPECT_EQ(window->LB_AvailableDevice->size(), list);
+}
+
 TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
 {
     // No device reached yet.
@@ -551,10 +576,12 @@ TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
     state.context.settings.Last_IP_Address = "127.0.0.1";
     window->show();
     EXPECT_EQ(address(), "127.0.0.1");
-    window->close();
-    state.context.settings.Last_IP_Address = "not an address";
-    window->show();
-    EXPECT_EQ(address(), "172.16.0.3");
+    for (const QString &notReached : {QString("not an address"), defaultSettings().Last_IP_Address}) {
+        window->close();
+        state.context.settings.Last_IP_Address = notReached;
+        window->show();
+        EXPECT_EQ(address(), "172.16.0.3");
+    }
 }
 
 TEST_F(ScanWindowTest, ClosingDuringAScanTakesLeaveOfTheGatewayAndAScanStartsAgain)

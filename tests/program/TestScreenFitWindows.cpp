@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,9 +24,19 @@ QRect onScreen(const QWidget *widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-// The buttons that close a window or act on all of it: they never scroll out of view.
+// The buttons that close a window or act on all of it: in view when it opens.
 const QStringList closingButtons = {"Btn_OK",        "Btn_Cancel",     "Btn_Exit",
                                     "Btn_ImportNet", "Btn_Export_Map", "Btn_Close"};
+
+// The scrolling area within window that holds widget, if any.
+const QScrollArea *scrolledBy(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (const auto *area = qobject_cast<const QScrollArea *>(w))
+            return area;
+    }
+    return nullptr;
+}
 
 // What keeps a shown window from being used whole on its screen.
 QStringList offTheScreen(QWidget *window)
@@ -39,15 +50,17 @@ QStringList offTheScreen(QWidget *window)
     if ((needed.width() > room.width() || needed.height() > room.height()) &&
         !isScrollingToFit(window))
         faults << QStringLiteral("its controls do not scroll");
-    const auto *area = window->findChild<QScrollArea *>(QStringLiteral("screenFitArea"));
     for (const QPushButton *button : window->findChildren<QPushButton *>()) {
         if (!button->isVisibleTo(window))
             continue;
         const QString name = button->objectName();
-        if (area && area->isAncestorOf(button)) {
-            // Brought into view by scrolling, unless it is one of those that never scroll.
-            if (closingButtons.contains(name))
-                faults << name + QStringLiteral(" scrolls");
+        if (const QScrollArea *area = scrolledBy(button, window)) {
+            // Brought into view by scrolling; a dialog's closing button is in view from the
+            // start. (The main window's picture buttons stand in its top row, which scrolls
+            // sideways on a narrow screen; its title bar keeps the close box.)
+            if (qobject_cast<QDialog *>(window) && closingButtons.contains(name) &&
+                !onScreen(area->viewport()).contains(onScreen(button)))
+                faults << name + QStringLiteral(" is out of view");
             continue;
         }
         if (!client.contains(onScreen(button)))
@@ -99,11 +112,30 @@ TEST_F(ScreenFitWindowsTest, EveryWindowOpensWithinTheScreenWithItsButtonsOnIt)
     startProgram(7, assembleProgram);
     openNewConfiguration("Boat");
     expectEachOnTheScreen(QList<QWidget *>{mainWindow()} + m_program->windows());
-    // Those the cabinet's screen was too small for.
-    for (const char *name : {"FMeter_Bus", "FScanDecode", "FAdvanceFunctions"}) {
-        QWidget *w = window(name);
+    // Those the cabinet's screen was too small for: their buttons along the bottom edge
+    // never scroll away.
+    const struct
+    {
+        const char *window;
+        QStringList buttons;
+    } bottomRows[] = {
+        {"FMeter_Bus", {"Btn_ImportNet", "Btn_Export_Map", "Btn_OK", "Btn_Cancel"}},
+        {"FScanDecode", {"Btn_StartScan"}},
+        {"FAdvanceFunctions", {"Btn_Exit"}},
+        {"FProfinetFileName", {"Btn_OK", "Btn_Cancel"}},
+    };
+    for (const auto &row : bottomRows) {
+        SCOPED_TRACE(row.window);
+        QWidget *w = window(row.window);
         w->show();
-        EXPECT_TRUE(isScrollingToFit(w)) << name;
+        EXPECT_TRUE(isScrollingToFit(w));
+        for (const QString &name : row.buttons) {
+            const auto *button = w->findChild<QPushButton *>(name);
+            ASSERT_NE(button, nullptr) << name.toStdString();
+            EXPECT_TRUE(button->isVisible()) << name.toStdString();
+            EXPECT_EQ(scrolledBy(button, w), nullptr) << name.toStdString();
+            EXPECT_TRUE(onScreen(w).contains(onScreen(button))) << name.toStdString();
+        }
         w->hide();
     }
     MessageBoxes::takeShownTexts();
