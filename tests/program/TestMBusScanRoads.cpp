@@ -90,7 +90,7 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
               QStringList{"M-Bus network configuration already exists for this "
                           "configuration. Do you want to continue?\n\nMeters in " +
                           QFileInfo(configuration().File_M_Bus).absoluteFilePath() +
-                          ": 2. The scan window asks again before its \"Save Conf.\" adds to "
+                          ": 1. The scan window asks again before its \"Save Conf.\" adds to "
                           "them or replaces them."});
     // Enter leaves the network alone and opens nothing.
     {
