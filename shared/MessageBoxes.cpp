@@ -2,8 +2,10 @@
 
 #include "WindowLook.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -51,6 +53,27 @@ QMessageBox::StandardButton toButton(Answer answer)
     return QMessageBox::NoButton;
 }
 
+class ArrowOverWaitCursor
+{
+public:
+    ArrowOverWaitCursor()
+        : m_over(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_over)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowOverWaitCursor()
+    {
+        if (m_over)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowOverWaitCursor(const ArrowOverWaitCursor &) = delete;
+    ArrowOverWaitCursor &operator=(const ArrowOverWaitCursor &) = delete;
+
+private:
+    bool m_over;
+};
+
 Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
            QMessageBox::StandardButtons buttons, Answer defaultAnswer)
 {
@@ -58,6 +81,9 @@ Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
         seam().shown.append(text);
         return seam().answers.isEmpty() ? defaultAnswer : seam().answers.dequeue();
     }
+    // A box shown while a window loads or saves (WaitCursor) waits for the user under the
+    // arrow.
+    const ArrowOverWaitCursor arrow;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     // A box is a window of its own, and the colours of the window it speaks for do not pass
