@@ -49,6 +49,7 @@ struct EncodingFamily
 {
     const char *converters;
     bool read;
+    XmlDecoder::Shifts shifts = XmlDecoder::Shifts::None;
 };
 
 // The encodings the pass reads: those configuration files are written in (the UTF forms,
@@ -71,7 +72,10 @@ constexpr EncodingFamily encodingFamilies[] = {
     // Qt's name of the machine's own encoding, which is none a file can name as its own.
     {"Locale", false},
 
-    // Read. Qt's own decoders and ICU's for the UTF forms and their orders.
+    // Read. Qt's own decoders and ICU's for the UTF forms and their orders. ICU's decoders of
+    // UTF-7 and HZ report nothing when the bytes end inside a shift or a character: the pass
+    // follows their shifts itself.
+    {"UTF-7", true, XmlDecoder::Shifts::Utf7},
     {"UTF-*", true},
     {"UTF16_*", true},
     {"UTF32_*", true},
@@ -96,7 +100,7 @@ constexpr EncodingFamily encodingFamilies[] = {
     {"ISO_2022,locale=ko,*", true},
     {"ISO_2022,locale=zh,version=0", true},
     {"ISO_2022,locale=zh,version=1", true},
-    {"HZ", true},
+    {"HZ", true, XmlDecoder::Shifts::Hz},
 };
 
 // The converter ICU opens for name, as Qt's decoder opens it; nullptr when it has none.
@@ -121,18 +125,19 @@ QLatin1StringView icuConverterName(const UConverter *converter)
     return U_SUCCESS(status) && name ? QLatin1StringView(name) : QLatin1StringView();
 }
 
-bool readsWith(QLatin1StringView converter)
+// The row of the table that reads with converter; nullptr when none does.
+const EncodingFamily *familyReading(QLatin1StringView converter)
 {
     if (converter.isEmpty())
-        return false;
+        return nullptr;
     for (const EncodingFamily &family : encodingFamilies) {
         const QLatin1StringView converters(family.converters);
         const bool matches = converters.endsWith(u'*') ? converter.startsWith(converters.chopped(1))
                                                        : converter == converters;
         if (matches)
-            return family.read;
+            return family.read ? &family : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -286,7 +291,7 @@ XmlDecoder::XmlDecoder(const char *name)
     // As Qt's stream reader opens a decoder: Qt's own for the names it knows, else ICU's.
     if (const std::optional<QStringConverter::Encoding> own =
             QStringConverter::encodingForName(name)) {
-        if (readsWith(QLatin1StringView(QStringConverter::nameForEncoding(*own))))
+        if (familyReading(QLatin1StringView(QStringConverter::nameForEncoding(*own))))
             m_qt.emplace(*own);
         return;
     }
@@ -296,11 +301,13 @@ XmlDecoder::XmlDecoder(const char *name)
     UErrorCode status = U_ZERO_ERROR;
     // Stops at the first byte it cannot read, where Qt's would put U+FFFD and read on.
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status) || !readsWith(icuConverterName(converter))) {
+    const EncodingFamily *family = familyReading(icuConverterName(converter));
+    if (U_FAILURE(status) || !family) {
         ucnv_close(converter);
         return;
     }
     m_icu = converter;
+    m_shiftState = ShiftState(family->shifts);
 }
 
 XmlDecoder::~XmlDecoder()
@@ -315,7 +322,10 @@ QString XmlDecoder::decode(QByteArrayView bytes)
         return QString();
     if (m_qt)
         return m_qt->decodeToFault(bytes, m_error);
-    return decodeIcu(bytes, false);
+    QString text = decodeIcu(bytes, false);
+    if (!m_error)
+        m_shiftState.follow(bytes);
+    return text;
 }
 
 QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
@@ -360,7 +370,73 @@ QString XmlDecoder::finish()
         m_error = m_qt->holdsBytes();
         return QString();
     }
-    return decodeIcu(QByteArrayView(), true);
+    QString text = decodeIcu(QByteArrayView(), true);
+    if (!m_error && m_shiftState.isOpen())
+        m_error = true;
+    return text;
+}
+
+void XmlDecoder::ShiftState::follow(QByteArrayView bytes)
+{
+    switch (m_shifts) {
+    case Shifts::None:
+        return;
+    case Shifts::Hz:
+        // As ICU's decoder reads HZ (RFC 1843): "~~" is a "~" and "~" before a line feed
+        // nothing, in either mode; in GB 2312 two bytes make a character.
+        for (const char byte : bytes) {
+            if (m_escape) {
+                m_escape = false;
+                if (byte == '{')
+                    m_shifted = true;
+                else if (byte == '}')
+                    m_shifted = false;
+            } else if (m_lead) {
+                m_lead = false;
+            } else if (byte == '~') {
+                m_escape = true;
+            } else if (m_shifted) {
+                m_lead = true;
+            }
+        }
+        return;
+    case Shifts::Utf7:
+        // As ICU's decoder reads UTF-7 (RFC 2152): a run takes base64's characters, and the
+        // first other one ends it ("-" is then taken with it).
+        for (const char byte : bytes) {
+            const bool base64 = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '+' || byte == '/';
+            if (!m_inRun) {
+                m_inRun = byte == '+';
+                m_runCharacters = -1;
+            } else if (base64) {
+                m_runCharacters = (qMax(m_runCharacters, 0) + 1) % 8;
+            } else {
+                m_inRun = false;
+            }
+        }
+        return;
+    }
+}
+
+bool XmlDecoder::ShiftState::isOpen() const
+{
+    switch (m_shifts) {
+    case Shifts::None:
+        return false;
+    case Shifts::Hz:
+        // Back in ASCII after "~}", where every HZ text ends.
+        return m_escape || m_shifted || m_lead;
+    case Shifts::Utf7: {
+        if (!m_inRun)
+            return false;
+        // A "+" with nothing after it; or a base64 character or more beyond the last whole
+        // unit of UTF-16: the 2 or 4 bits that a run may end with the decoder checks itself.
+        const int bitsOver = 6 * m_runCharacters % 16;
+        return m_runCharacters < 0 || bitsOver >= 6;
+    }
+    }
+    return false;
 }
 
 QString XmlDecoder::decodeIcu(QByteArrayView bytes, bool flush)

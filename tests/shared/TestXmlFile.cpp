@@ -513,6 +513,52 @@ TEST(XmlFile, ReadsEveryEncodingAsThePlainReaderDoes)
     EXPECT_EQ(passOver(path), plain.events);
 }
 
+// A file in an encoding that shifts reads whole, and is refused where it ends inside a
+// shift or a character after its root, which the reader would take as a whole file.
+TEST(XmlFile, AFileThatEndsInsideAShiftIsRefused)
+{
+    const auto file = [](const char *encoding, const QByteArray &end) {
+        const QString head = u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(
+            QLatin1StringView(encoding));
+        QStringEncoder encoder(encoding);
+        return head.toLatin1() + QByteArray(encoder.encode(sampleBody(u"\u4E2D\u6587"_s))) + end;
+    };
+    const struct
+    {
+        const char *encoding;
+        QByteArray end;
+        // Read, or refused at this column of the second line.
+        bool read;
+        int column = 0;
+    } cases[] = {
+        {"UTF-7", "", true},
+        {"UTF-7", "\r\n+ACA-", true},
+        {"UTF-7", "\r\n+ACA", true},
+        {"UTF-7", "\r\n+ACAA", false, 1},
+        {"UTF-7", "\r\n+", false},
+        {"HZ-GB-2312", "", true},
+        {"HZ-GB-2312", "\r\n~\n", true},
+        {"HZ-GB-2312", "\r\n~{", false},
+        {"HZ-GB-2312", "\r\n~{V", false},
+        {"HZ-GB-2312", "\r\n~", false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " ending in " + c.end.toStdString());
+        const QByteArray bytes = file(c.encoding, c.end);
+        if (c.read) {
+            ASSERT_TRUE(writeAll(path, bytes));
+            QString error;
+            EXPECT_TRUE(readFile(path, &error)) << error.toStdString();
+        } else {
+            expectRefused(path, bytes,
+                          u"(line 2, column %1): the file holds bytes that are not valid %2"_s.arg(
+                              QString::number(c.column), QLatin1StringView(c.encoding)));
+        }
+    }
+}
+
 // Every name ICU gives an encoding that is a name XML allows, aliases included.
 QStringList icuEncodingNames()
 {
