@@ -4,6 +4,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -42,65 +43,74 @@ bool isEncodingName(QStringView name)
 // The encodings the pass reads, as one table of the decoders a name may open: the converter
 // ICU opens for it, by the name ICU gives that converter ("ibm-943_P15A-2003" for "Shift_JIS"
 // and each of its aliases), or Qt's own decoder for the names Qt decodes itself, by Qt's name
-// of it ("UTF-8", "ISO-8859-1"). converters is such a name, or with a trailing "*" every one
-// that begins so; the first row that matches decides, and a decoder no row matches is
-// refused.
+// of it ("UTF-8", "ISO-8859-1"). Each converter is named whole, or ending in "*" as the start
+// of its names: ICU names most code pages by IBM's number and the version of its table
+// ("ibm-437_*" is every table of code page 437, and nothing of 4370). A decoder no row names
+// is refused, whatever the name that opened it.
 struct EncodingFamily
 {
-    const char *converters;
-    bool read;
+    std::initializer_list<std::string_view> converters;
     XmlDecoder::Shifts shifts = XmlDecoder::Shifts::None;
 };
 
-// The encodings the pass reads: those configuration files are written in (the UTF forms,
-// the ISO 8859, Windows, DOS and Mac code pages, KOI8, the Japanese, Chinese and Korean
-// multibyte encodings, the EBCDIC pages) and the others whose decoders give the same
-// characters and the same fault however the reads fall, stop at every byte they cannot
-// read and keep nothing back at the end.
-constexpr EncodingFamily encodingFamilies[] = {
-    // Refused. ISO-2022-CN-CNS takes the program down: after "ESC $ ) E" it reads through a
-    // converter it never loaded.
-    {"ISO_2022,locale=zh,version=2", false},
-    // Put U+FFFD or another character where a byte is not valid, and report nothing, so a
-    // broken file would read as text; as Qt's decoder reads x11-compound-text, an escape
-    // that a read cuts in two moreover reads otherwise than one read whole.
-    {"x11-compound-text", false},
-    {"gsm-03.38-2009", false},
-    {"LMBCS-*", false},
-    // Hold a character back until the next one comes: the declaration never reads whole.
-    {"ISCII*", false},
-    // Qt's name of the machine's own encoding, which is none a file can name as its own.
-    {"Locale", false},
-
-    // Read. Qt's own decoders and ICU's for the UTF forms and their orders. ICU's decoders of
-    // UTF-7 and HZ report nothing when the bytes end inside a shift or a character: the pass
-    // follows their shifts itself.
-    {"UTF-7", true, XmlDecoder::Shifts::Utf7},
-    {"UTF-*", true},
-    {"UTF16_*", true},
-    {"UTF32_*", true},
-    {"CESU-8", true},
-    {"SCSU", true},
-    {"BOCU-1", true},
-    {"IMAP-mailbox-name", true},
-    {"US-ASCII", true},
-    {"ISO-8859-1", true},
-    {"iso-8859_*", true},
-    // ICU names most code pages by IBM's numbers: the ISO 8859 and DOS pages, KOI8,
-    // Shift_JIS, EUC-JP, EUC-KR and the EBCDIC pages among them.
-    {"ibm-*", true},
-    {"ebcdic-xml-us", true},
-    // The Windows code pages, Big5, GBK and UHC among them, and the Mac pages.
-    {"windows-*", true},
-    {"macos-*", true},
-    {"gb18030", true},
-    {"euc-jp-2007", true},
-    {"euc-tw-2014", true},
-    {"ISO_2022,locale=ja,*", true},
-    {"ISO_2022,locale=ko,*", true},
-    {"ISO_2022,locale=zh,version=0", true},
-    {"ISO_2022,locale=zh,version=1", true},
-    {"HZ", true, XmlDecoder::Shifts::Hz},
+// The families the README names, those configuration files are written in; each of their
+// decoders gives the same characters and the same fault however the reads fall, stops at
+// every byte it cannot read and keeps nothing back at the end. Left out, among others: IBM's
+// other 8-bit pages (hp-roman8, Adobe-Standard-Encoding, its Baltic, Lao, Ukrainian, Urdu
+// and Vietnamese pages), Unicode's compressed and compatibility forms (SCSU, BOCU-1, CESU-8,
+// IMAP's mailbox names), ISO-2022-CN-CNS, which takes the program down (after "ESC $ ) E"
+// it reads through a converter it never loaded), x11-compound-text, GSM 03.38 and LMBCS,
+// which put a character where a byte is not valid and report nothing, ISCII, which holds a
+// character back until the next one comes, and Qt's "Locale", the machine's own encoding,
+// which is none a file can name as its own.
+const EncodingFamily encodingFamilies[] = {
+    // The UTF forms in each order, Qt's own decoders and ICU's.
+    {{"UTF-8", "UTF-16*", "UTF-32*", "UTF16_*", "UTF32_*"}},
+    // ICU's decoders of UTF-7 and HZ report nothing when the bytes end inside a shift or a
+    // character: the pass follows their shifts itself.
+    {{"UTF-7"}, XmlDecoder::Shifts::Utf7},
+    {{"US-ASCII"}},
+    // ISO 8859: its parts, by IBM's numbers where ICU has IBM's tables of them (the older
+    // tables of 8859-7 and 8859-8, and 8859-7 of 2003 with the euro, among them).
+    {{"ISO-8859-1", "ibm-912_*", "ibm-913_*", "ibm-914_*", "ibm-915_*", "ibm-1089_*",
+      "ibm-9005_*", "ibm-813_*", "ibm-4909_*", "ibm-5012_*", "ibm-916_*", "ibm-920_*",
+      "iso-8859_10-*", "iso-8859_11-*", "ibm-921_*", "iso-8859_14-*", "ibm-923_*"}},
+    // The Windows code pages, in Microsoft's tables and IBM's (Thai, GBK, UHC and Big5 among
+    // them).
+    {{"windows-*", "ibm-5346_*", "ibm-5347_*", "ibm-5348_*", "ibm-5349_*", "ibm-5350_*",
+      "ibm-9447_*", "ibm-9448_*", "ibm-9449_*", "ibm-5354_*", "ibm-1250_*", "ibm-1251_*",
+      "ibm-1252_*", "ibm-1253_*", "ibm-1254_*", "ibm-1255_*", "ibm-5351_*", "ibm-1256_*",
+      "ibm-5352_*", "ibm-1257_*", "ibm-5353_*", "ibm-1258_*", "ibm-1162_*", "ibm-1386_*",
+      "ibm-1363_*", "ibm-1373_*"}},
+    // The DOS code pages (the PC pages of IBM's numbers).
+    {{"ibm-437_*", "ibm-720_*", "ibm-737_*", "ibm-775_*", "ibm-850_*", "ibm-851_*", "ibm-852_*",
+      "ibm-855_*", "ibm-856_*", "ibm-857_*", "ibm-858_*", "ibm-860_*", "ibm-861_*", "ibm-862_*",
+      "ibm-863_*", "ibm-864_*", "ibm-865_*", "ibm-866_*", "ibm-867_*", "ibm-868_*", "ibm-869_*",
+      "ibm-874_*", "ibm-949_*", "ibm-1098_*", "ibm-1125_*", "ibm-1131_*"}},
+    // The Mac code pages.
+    {{"macos-*"}},
+    {{"ibm-878_*", "ibm-1168_*"}}, // KOI8-R, KOI8-U
+    // EUC: Japanese, Korean, Chinese (GB 2312) and Taiwanese.
+    {{"euc-jp-2007", "ibm-33722_*", "ibm-954_*", "ibm-970_*", "ibm-971_*", "ibm-1383_*",
+      "ibm-5478_*", "euc-tw-2014", "ibm-964_*"}},
+    {{"ibm-942_*", "ibm-943_*"}},               // Shift_JIS
+    {{"ibm-950_*", "ibm-1375_*", "ibm-5471_*"}}, // Big5, and with HKSCS
+    {{"gb18030"}},
+    {{"ISO_2022,locale=ja,*", "ISO_2022,locale=ko,*", "ISO_2022,locale=zh,version=0",
+      "ISO_2022,locale=zh,version=1"}},
+    {{"HZ"}, XmlDecoder::Shifts::Hz},
+    // The EBCDIC pages, single-byte and mixed, and with line feed and new line swapped.
+    {{"ebcdic-xml-us", "ibm-37_*", "ibm-273_*", "ibm-277_*", "ibm-278_*", "ibm-280_*",
+      "ibm-284_*", "ibm-285_*", "ibm-290_*", "ibm-297_*", "ibm-420_*", "ibm-424_*", "ibm-500_*",
+      "ibm-803_*", "ibm-838_*", "ibm-870_*", "ibm-871_*", "ibm-875_*", "ibm-918_*", "ibm-930_*",
+      "ibm-933_*", "ibm-935_*", "ibm-937_*", "ibm-939_*", "ibm-1025_*", "ibm-1026_*",
+      "ibm-1047_*", "ibm-1097_*", "ibm-1112_*", "ibm-1122_*", "ibm-1123_*", "ibm-1130_*",
+      "ibm-1132_*", "ibm-1137_*", "ibm-4517_*", "ibm-1140_*", "ibm-1141_*", "ibm-1142_*",
+      "ibm-1143_*", "ibm-1144_*", "ibm-1145_*", "ibm-1146_*", "ibm-1147_*", "ibm-1148_*",
+      "ibm-1149_*", "ibm-1153_*", "ibm-1154_*", "ibm-1155_*", "ibm-1156_*", "ibm-1157_*",
+      "ibm-1158_*", "ibm-1160_*", "ibm-1164_*", "ibm-1364_*", "ibm-1371_*", "ibm-1388_*",
+      "ibm-1390_*", "ibm-1399_*", "ibm-4899_*", "ibm-4971_*", "ibm-5123_*", "ibm-8482_*",
+      "ibm-9067_*", "ibm-12712_*", "ibm-16684_*", "ibm-16804_*"}},
 };
 
 // The converter ICU opens for name, as Qt's decoder opens it; nullptr when it has none.
@@ -125,17 +135,18 @@ QLatin1StringView icuConverterName(const UConverter *converter)
     return U_SUCCESS(status) && name ? QLatin1StringView(name) : QLatin1StringView();
 }
 
-// The row of the table that reads with converter; nullptr when none does.
+// The family of the table that reads with converter; nullptr when none does.
 const EncodingFamily *familyReading(QLatin1StringView converter)
 {
-    if (converter.isEmpty())
-        return nullptr;
+    const std::string_view name(converter.data(), size_t(converter.size()));
     for (const EncodingFamily &family : encodingFamilies) {
-        const QLatin1StringView converters(family.converters);
-        const bool matches = converters.endsWith(u'*') ? converter.startsWith(converters.chopped(1))
-                                                       : converter == converters;
-        if (matches)
-            return family.read ? &family : nullptr;
+        for (const std::string_view converters : family.converters) {
+            const bool matches = converters.ends_with('*')
+                                     ? name.starts_with(converters.substr(0, converters.size() - 1))
+                                     : name == converters;
+            if (matches)
+                return &family;
+        }
     }
     return nullptr;
 }
