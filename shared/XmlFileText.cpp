@@ -346,19 +346,24 @@ QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
     QString text = decode(bytes);
     if (!hasError())
         return text;
-    // Which U+FFFD stands for the fault: the bytes decoded again one by one from where they
-    // began, up to the one that makes it.
+    // Which U+FFFD stands for the fault: the shortest start of the bytes in which the
+    // decoder finds it, sought by halves (a start finds it whenever a shorter one does),
+    // then its last byte decoded on its own.
     fault = true;
-    text.clear();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const QString more = before.decode(bytes.sliced(i, 1));
-        if (before.hasError()) {
-            text += QStringView(more).first(
-                qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
-            break;
-        }
-        text += more;
+    qsizetype clean = 0;
+    qsizetype faulty = bytes.size();
+    // The characters of each attempt go to one buffer, as long as all the bytes may need.
+    QString attempts(before.requiredSpace(bytes.size()), Qt::Uninitialized);
+    while (faulty - clean > 1) {
+        const qsizetype middle = clean + (faulty - clean) / 2;
+        QtDecoder attempt(m_encoding);
+        attempt.takeStateOf(before);
+        attempt.appendToBuffer(attempts.data(), bytes.first(middle));
+        (attempt.hasError() ? faulty : clean) = middle;
     }
+    text = before.decode(bytes.first(faulty - 1));
+    const QString more = before.decode(bytes.sliced(faulty - 1, 1));
+    text += QStringView(more).first(qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
     return text;
 }
 
