@@ -689,25 +689,45 @@ QString XmlFileText::readDeclaration()
     auto decoder = std::make_unique<XmlDecoder>(first.name);
     if (!decoder->isValid())
         return stop(XmlRefusal::UnknownEncoding, m_encodingName, QString(), 0);
-    QString text = decoder->decode(bytes);
-    XmlDeclaration declaration = readXmlDeclaration(text, !more);
+    // The bytes are decoded as far as the declaration needs them, in pieces that double, so
+    // that the rest of a file that names another encoding is not decoded in this one too.
+    QString text;
+    qsizetype decoded = 0;
+    qsizetype piece = 256;
+    const auto readOn = [&] {
+        if (decoded == bytes.size()) {
+            more = readMore(bytes);
+            if (m_refusal != XmlRefusal::None)
+                return false;
+        }
+        const qsizetype upTo = qMin(bytes.size(), decoded + piece);
+        text += decoder->decode(QByteArrayView(bytes).sliced(decoded, upTo - decoded));
+        decoded = upTo;
+        piece *= 2;
+        return true;
+    };
+    const auto allRead = [&] { return !more && decoded == bytes.size(); };
+    readOn();
+    XmlDeclaration declaration = readXmlDeclaration(text, allRead());
     while (declaration.status == XmlDeclaration::Status::Incomplete) {
-        const qsizetype had = bytes.size();
-        more = readMore(bytes);
-        if (m_refusal != XmlRefusal::None)
+        if (!readOn())
             return QString();
-        text += decoder->decode(QByteArrayView(bytes).sliced(had));
-        declaration = readXmlDeclaration(text, !more);
+        declaration = readXmlDeclaration(text, allRead());
     }
 
     // The decoder took the first mark; the reader would take this one too.
     if (text.startsWith(QChar::ByteOrderMark))
         return stop(XmlRefusal::SecondByteOrderMark, QString(), std::move(text), 0);
     m_step = Step::Body;
+    // The rest of what was read, in the encoding the first bytes show.
+    const auto decodeRest = [&] {
+        text += decoder->decode(QByteArrayView(bytes).sliced(decoded));
+        m_decoder = std::move(decoder);
+    };
     switch (declaration.status) {
     case XmlDeclaration::Status::Incomplete:
     case XmlDeclaration::Status::Absent:
-        m_decoder = std::move(decoder);
+        decodeRest();
         return checked(std::move(text));
     case XmlDeclaration::Status::Refused:
         return stop(declaration.refusal, declaration.refusedName, std::move(text),
@@ -717,7 +737,7 @@ QString XmlFileText::readDeclaration()
     }
     const QString head = text.first(declaration.length);
     if (declaration.encoding.isEmpty()) {
-        m_decoder = std::move(decoder);
+        decodeRest();
         return head + checked(text.sliced(declaration.length));
     }
     // Every character of the declaration is a unit of the encoding the first bytes show.
@@ -767,7 +787,9 @@ QString XmlFileText::checked(QString text)
         readable = text.size();
     }
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Qt tells at once the text that holds no lone surrogate, as nearly every text is.
+    const qsizetype searched = QStringView(text).isValidUtf16() ? 0 : text.size();
+    for (qsizetype i = 0; i < searched; ++i) {
         if (!QChar::isSurrogate(units[i]))
             continue;
         if (QChar::isHighSurrogate(units[i]) && i + 1 < text.size() &&
