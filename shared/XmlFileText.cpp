@@ -678,7 +678,7 @@ bool XmlFileText::readMore(QByteArray &bytes)
 
 QString XmlFileText::readDeclaration()
 {
-    QByteArray bytes;
+    QByteArray &bytes = m_bytes;
     bool more = true;
     while (bytes.size() < 4 && more)
         more = readMore(bytes);
@@ -755,7 +755,8 @@ QString XmlFileText::readDeclaration()
 
 QString XmlFileText::readBody()
 {
-    QByteArray bytes;
+    QByteArray &bytes = m_bytes;
+    bytes.resize(0);
     if (readMore(bytes))
         return checked(m_decoder->decode(bytes));
     if (m_refusal != XmlRefusal::None)

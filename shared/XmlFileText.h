@@ -285,6 +285,8 @@ private:
     QString handOver(QString text);
 
     QIODevice *m_file;
+    // The bytes of the last read; one buffer serves every read.
+    QByteArray m_bytes;
     qint64 m_totalBytes = 0;
     Step m_step = Step::Declaration;
     std::unique_ptr<XmlDecoder> m_decoder;
