@@ -160,7 +160,8 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
     handler.m_refusal.clear();
     QFile file;
-    if (!openRegularFile(file, path, error))
+    // The text reads the file in pieces of its own, which a buffer would only copy.
+    if (!openRegularFile(file, path, error, QIODevice::Unbuffered))
         return false;
     // Refused before a byte is read; the text also stops a file that grows.
     QXmlStreamReader reader;
