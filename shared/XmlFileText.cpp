@@ -505,6 +505,19 @@ qsizetype XmlTokenScan::scan(QStringView text)
     if (m_refusal != XmlRefusal::None)
         return 0;
     qsizetype i = 0;
+    // Takes the characters up to stop into the token at once; false, with i where the
+    // token grew too long, where they do not fit.
+    const auto takeRun = [&](qsizetype stop) {
+        const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
+        if (stop - i > room) {
+            m_refusal = XmlRefusal::TokenTooLong;
+            i += room;
+            return false;
+        }
+        m_tokenLength += stop - i;
+        i = stop;
+        return true;
+    };
     while (i < text.size()) {
         if (m_state == State::Text || m_state == State::Value) {
             // The bulk of a file, a text up to its "<" or a value up to its quote, at once.
@@ -512,13 +525,8 @@ qsizetype XmlTokenScan::scan(QStringView text)
             qsizetype stop = text.indexOf(end, i);
             if (stop < 0)
                 stop = text.size();
-            const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
-            if (stop - i > room) {
-                m_refusal = XmlRefusal::TokenTooLong;
-                return i + room;
-            }
-            m_tokenLength += stop - i;
-            i = stop;
+            if (!takeRun(stop))
+                return i;
             if (i == text.size())
                 break;
         } else if (m_state == State::Name) {
@@ -543,13 +551,8 @@ qsizetype XmlTokenScan::scan(QStringView text)
                     break;
                 ++stop;
             }
-            const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
-            if (stop - i > room) {
-                m_refusal = XmlRefusal::TokenTooLong;
-                return i + room;
-            }
-            m_tokenLength += stop - i;
-            i = stop;
+            if (!takeRun(stop))
+                return i;
             if (i == text.size())
                 break;
         }

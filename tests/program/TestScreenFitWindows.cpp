@@ -82,16 +82,6 @@ protected:
                 w->hide();
         }
     }
-
-    QWidget *window(const char *name) const
-    {
-        for (QWidget *w : m_program->windows()) {
-            if (w->objectName() == QLatin1String(name))
-                return w;
-        }
-        ADD_FAILURE() << "no window " << name;
-        return nullptr;
-    }
 };
 
 TEST_F(ScreenFitWindowsTest, TheScreenIsTheCabinetsHalved)
