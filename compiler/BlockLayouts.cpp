@@ -1,10 +1,18 @@
 #include "BlockLayouts.h"
 
+#include "CompileSnmpMaps.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 
 namespace {
+
+// Where a block keeps the SNMP agent group.
+QList<RecordField> agentGroup(const SnmpAgentFields &group)
+{
+    return {group.flags, group.user, group.authKey, group.privKey, group.contact, group.location};
+}
 
 // The fields the general and the extended block keep alike.
 QList<RecordField> controllerHead()
@@ -49,7 +57,7 @@ QList<RecordField> controllerHead()
 QList<RecordField> generalFields()
 {
     using namespace General;
-    return controllerHead() +
+    return controllerHead() + agentGroup(generalSnmpAgentFields) +
            QList<RecordField>{Serial_Data_Bits,
                               Serial_Parity,
                               Serial_Stop_Bits,
@@ -79,14 +87,8 @@ QList<RecordField> generalFields()
                               SNMP_Write_Count,
                               SNMP_Read_Table_Address,
                               SNMP_Write_Table_Address,
-                              SNMP_Flags,
                               Command_Address,
                               SNMP_Station_Name,
-                              SNMP_Contact,
-                              SNMP_Location,
-                              SNMP_V3_User,
-                              SNMP_V3_Auth_Key,
-                              SNMP_V3_Priv_Key,
                               Restart_Node_Mask,
                               Node_Guard_Count,
                               Node_Guard_Table_Address,
@@ -101,7 +103,7 @@ QList<RecordField> generalFields()
 QList<RecordField> extendedFields()
 {
     using namespace Extended;
-    QList<RecordField> fields = controllerHead();
+    QList<RecordField> fields = controllerHead() + agentGroup(extendedSnmpAgentFields);
     fields += {Bus_Baud_Rate_2,
                Modbus_Table_Address,
                CAN_Table_Address,
@@ -116,10 +118,6 @@ QList<RecordField> extendedFields()
                SNMP_Write_Count,
                SNMP_Read_Table_Address,
                SNMP_Write_Table_Address,
-               SNMP_Flags,
-               SNMP_V3_User,
-               SNMP_V3_Auth_Key,
-               SNMP_V3_Priv_Key,
                Extended_Flags,
                Command_Address,
                CANopen_Sync_Time,
@@ -131,9 +129,7 @@ QList<RecordField> extendedFields()
                Polls_Address,
                CANopen_Id_Baud,
                Cancel_Data_Value,
-               CANopen_Heartbeat_Time,
-               SNMP_Contact,
-               SNMP_Location};
+               CANopen_Heartbeat_Time};
     for (const auto *copies : {&Serial_Bit_Rates, &Serial_Parities, &Serial_Stop_Bits_Copies})
         fields += QList<RecordField>(std::begin(*copies), std::end(*copies));
     return fields;
@@ -242,16 +238,10 @@ QList<RecordField> mbusBFields()
                                  SNMP_Write_Count,
                                  SNMP_Read_Table_Address,
                                  SNMP_Write_Table_Address,
-                                 SNMP_Flags,
-                                 SNMP_V3_User,
-                                 SNMP_V3_Auth_Key,
-                                 SNMP_V3_Priv_Key,
-                                 SNMP_Contact,
-                                 SNMP_Location,
                                  Map_Type,
                                  Block_Sum};
     fields += QList<RecordField>(std::begin(Serial_Settings), std::end(Serial_Settings));
-    return fields;
+    return fields + agentGroup(mbusBlockBSnmpAgentFields);
 }
 
 QList<RecordField> snmpObjectFields()

@@ -589,12 +589,8 @@ void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
     a.setU32(MBusA::Serial_Baud_Rate, 9600);
     a.setU16(MBusA::Serial_Data_Bits, 8);
     a.setU16(MBusA::Serial_Parity, 0);
-    a.setOctets(MBusA::PROFINET_IP, {192, 168, 2, 205});
-    a.setOctets(MBusA::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    a.setOctets(MBusA::PROFINET_Gateway, {255, 255, 255, 255});
-    a.setU16(MBusA::Application_Port, 10000);
-    a.setU16(MBusA::Port_A, 10001);
-    a.setU16(MBusA::Port_B, 10001);
+    setInitialProfinetAddress(a, {192, 168, 2, 205});
+    setInitialPorts(a);
     a.setU16(MBusA::Mode_Word, variantMode(productType));
     a.setU32(MBusA::Serial_Baud_Rate_2, 2400);
     a.setU16(MBusA::Serial_Data_Bits_2, 8);
@@ -609,9 +605,7 @@ void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
     b.setU32(MBusB::Bus_Baud_Rate, 250000);
     b.setU32(MBusB::Bus_Baud_Rate_2, 250000);
     b.setU32(MBusB::Serial_Baud_Rate_0, 9600);
-    b.setOctets(MBusB::PROFINET_IP, {192, 168, 0, 5});
-    b.setOctets(MBusB::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    b.setOctets(MBusB::PROFINET_Gateway, {255, 255, 255, 255});
+    setInitialProfinetAddress(b, {192, 168, 0, 5});
     b.setU16(MBusB::Application_Port, 10000);
     b.setU8(MBusB::Mode_Byte, variantMode(productType));
     b.setU32(MBusB::Serial_Baud_Rate_2, 9600);

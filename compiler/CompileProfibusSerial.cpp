@@ -103,9 +103,7 @@ void Init_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
     p.setU32(Profibus::Bus_Baud_Rate, 125000);
     p.setU32(Profibus::Bus_Baud_Rate_2, 125000);
     p.setU32(Profibus::Serial_Baud_Rate_0, 9600);
-    p.setU16(Profibus::Application_Port, 10000);
-    p.setU16(Profibus::Port_A, 10001);
-    p.setU16(Profibus::Port_B, 10001);
+    setInitialPorts(p);
     p.setU8(Profibus::Mode_Byte, 0xC0);
     p.setU32(Profibus::Serial_Baud_Rate_2, 9600);
     p.setU32(Profibus::Serial_Mode_2, 2);

@@ -187,9 +187,7 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
     b.clear();
     b.setU32(Ethernet::Bus_Baud_Rate, 250000);
     b.setU32(Ethernet::Serial_Baud_Rate, 9600);
-    b.setOctets(Ethernet::PROFINET_IP, {192, 168, 2, 205});
-    b.setOctets(Ethernet::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    b.setOctets(Ethernet::PROFINET_Gateway, {255, 255, 255, 255});
+    setInitialProfinetAddress(b, {192, 168, 2, 205});
     b.setU16(Ethernet::Application_Port, 5000);
     b.setU16(Ethernet::TCP_Port, 10001);
     b.setU16(Ethernet::Port_B, 10001);

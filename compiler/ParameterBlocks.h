@@ -14,6 +14,12 @@
 // Sum modulo 2^32 of bytes as unsigned bytes.
 quint32 blockSum(QByteArrayView bytes);
 
+// The PROFINET address group a block starts with: ip, the mask 255.255.255.0 and no
+// gateway (255.255.255.255).
+void setInitialProfinetAddress(ByteRecord &block, const Octets &ip);
+// The service port 10000 and the ports 10001 a block starts with.
+void setInitialPorts(ByteRecord &block);
+
 // Sets every field to its initial value and every other byte to 0.
 void Init_General_Parameters(ByteRecord &General_Parameters);
 void Init_Extended_Parameters(ByteRecord &Extended_Parameters);

@@ -263,6 +263,52 @@ TEST(MemoryMaps, ATableOutsideItsLoadedFileIsNamed)
               table + " lies in " + file + ", a file the compile does not write");
 }
 
+// A load that starts with nothing, a table that does not follow the block before it and one
+// that runs past its file are named, with the field that gives the table's address.
+TEST(MemoryMaps, WhatALoadCarriesFollowsOnFromItsStart)
+{
+    using enum MappedTable;
+    const auto mapWithReadMapAt = [](quint32 read) {
+        MemoryMap map{-1, {}, {}, {}};
+        map.tables = {{GeneralBlock, 0x68000, "bank1.bin"},
+                      {SnmpReadMap, read, "bank1.bin"},
+                      {SnmpWriteMap, 0x6B800, "bank1.bin"}};
+        return map;
+    };
+    const QString field = " (General_Parameters SNMP_Read_Table_Address)";
+
+    const QList<std::tuple<const char *, quint32, QList<Load>, qsizetype, QStringList>> cases = {
+        {"as placed", 0x68800, {{"bank1.bin", 0x68000}}, 26624, {}},
+        {"placed by the map alone", 0x68800, {}, 26624, {}},
+        {"load at another address",
+         0x68800,
+         {{"bank1.bin", 0x6A000}},
+         26624,
+         {"bank1.bin, loaded at 0x6A000, carries nothing the map places at 0x6A000; the first "
+          "is the SNMP write map at 0x6B800"}},
+        {"table address off",
+         0x68900,
+         {{"bank1.bin", 0x68000}},
+         26624,
+         {"the SNMP read map at 0x68900" + field +
+              " in bank1.bin, loaded at 0x68000, does not start where the general parameter "
+              "block ends, at 0x68800",
+          "the SNMP write map at 0x6B800 (General_Parameters SNMP_Write_Table_Address) in "
+          "bank1.bin, loaded at 0x68000, does not start where the SNMP read map ends, at "
+          "0x6B900"}},
+        {"file too short",
+         0x68800,
+         {{"bank1.bin", 0x68000}},
+         0x6000,
+         {"the SNMP write map at 0x6B800 runs past the end of bank1.bin, loaded at 0x68000, at "
+          "0x6E000"}},
+    };
+    for (const auto &[name, read, loads, size, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(loadFaults(mapWithReadMapAt(read), loads, {{"bank1.bin", size}}), expected);
+    }
+}
+
 // The compile names a table the map lacks instead of pointing the gateway anywhere.
 TEST(MemoryMaps, ATableTheMapLacksStopsTheCompile)
 {
