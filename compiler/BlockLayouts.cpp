@@ -342,14 +342,17 @@ QString fieldText(const RecordField &field, QByteArrayView bytes)
     return hexBytes(b);
 }
 
-QStringList blockLines(const BlockLayout &layout, QByteArrayView bytes)
+QStringList blockLines(const BlockLayout &layout, QByteArrayView bytes, FieldOffsets offsets)
 {
     QStringList lines;
     if (bytes.size() < layout.size)
         return lines;
     QList<bool> named(layout.size, false);
     for (const RecordField &field : layout.fields) {
-        lines << QLatin1String(field.name) + QStringLiteral(" = ") + fieldText(field, bytes);
+        const QString at = offsets == FieldOffsets::Shown
+                               ? QStringLiteral(" @") + QString::number(field.offset)
+                               : QString();
+        lines << QLatin1String(field.name) + at + QStringLiteral(" = ") + fieldText(field, bytes);
         for (int i = field.offset; i < field.offset + field.width; ++i)
             named[i] = true;
     }

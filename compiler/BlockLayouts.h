@@ -312,10 +312,14 @@ const BlockLayout &blockLayout(BlockKind kind);
 // Every layout, in BlockKind order.
 QList<BlockKind> blockKinds();
 
+// Whether a block listing gives each field's offset: `name @offset = value`.
+enum class FieldOffsets { Hidden, Shown };
+
 // The block as `name = value` lines, one a field in offset order; a run of non-zero bytes
 // that no field names follows as `unnamed OFFSET = hex bytes`. bytes must hold the
 // layout's size.
-QStringList blockLines(const BlockLayout &layout, QByteArrayView bytes);
+QStringList blockLines(const BlockLayout &layout, QByteArrayView bytes,
+                       FieldOffsets offsets = FieldOffsets::Hidden);
 
 // The text of one field's bytes as blockLines shows it.
 QString fieldText(const RecordField &field, QByteArrayView bytes);

@@ -1,6 +1,7 @@
 // Each product row's compile of a small configuration, block by block and field by field,
-// against the expectation kept beside the row: data/rows/<type>.fields, `name = value`
-// lines under a `[block at address in file]` line for every block the memory map places.
+// against the expectation kept beside the row: data/rows/<type>.fields, `name @offset =
+// value` lines under a `[block at address in file]` line for every block the memory map
+// places.
 // A swapped offset, a wrong address or any change of what a row compiles names the row, the
 // block and the field. scripts/write-row-fields.sh writes the files from the program as it
 // is (the test run with TESSALINE_WRITE_ROW_FIELDS set to the folder); they are reviewed and
@@ -18,7 +19,7 @@
 
 namespace {
 
-// Block heading -> field name -> value, in the order of the lines.
+// Block heading -> field name -> "@offset = value", in the order of the lines.
 using BlockFields = QMap<QString, QList<std::pair<QString, QString>>>;
 
 QString hex(quint32 address)
@@ -50,9 +51,10 @@ BlockFields compiledBlocks(const MemoryMap &map, const QMap<QString, QByteArray>
             continue;
         listed.insert(file + QString::number(*offset));
         auto &fields = blocks[heading];
-        for (const QString &line : blockLines(layout, QByteArrayView(bytes).sliced(*offset))) {
-            const qsizetype eq = line.indexOf(QStringLiteral(" = "));
-            fields.append({line.left(eq), line.mid(eq + 3)});
+        for (const QString &line :
+             blockLines(layout, QByteArrayView(bytes).sliced(*offset), FieldOffsets::Shown)) {
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            fields.append({line.left(space), line.mid(space + 1)});
         }
     }
     return blocks;
@@ -65,7 +67,7 @@ QByteArray fieldsFileText(const ProductInfo &product, const BlockFields &blocks)
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
         text += "\n[" + it.key() + "]\n";
         for (const auto &[name, value] : it.value())
-            text += name + " = " + value + "\n";
+            text += name + " " + value + "\n";
     }
     return text.toUtf8();
 }
@@ -82,8 +84,8 @@ BlockFields readFieldsFile(const QByteArray &bytes)
             blocks[heading];
             continue;
         }
-        const qsizetype eq = line.indexOf(QStringLiteral(" = "));
-        blocks[heading].append({line.left(eq), eq < 0 ? QString() : line.mid(eq + 3)});
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        blocks[heading].append({line.left(space), space < 0 ? QString() : line.mid(space + 1)});
     }
     return blocks;
 }
@@ -159,9 +161,9 @@ TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
         // Every byte a compile writes into a block lies in a field of the block's layout.
         for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
             for (const auto &[field, value] : it.value())
-                EXPECT_FALSE(field.startsWith(QStringLiteral("unnamed")))
+                EXPECT_NE(field, QStringLiteral("unnamed"))
                     << "row " << product.type << ", block " << it.key().toStdString() << ": "
-                    << field.toStdString() << " = " << value.toStdString();
+                    << field.toStdString() << " " << value.toStdString();
         }
 
         if (!writeTo.isEmpty()) {
@@ -183,19 +185,20 @@ TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
 TEST(RowFields, ADifferenceNamesTheBlockAndTheField)
 {
     const BlockFields expected = readFieldsFile("# comment\n\n[General_Parameters at 0x68000 in "
-                                                "bank1.bin]\nA = 1\nB = 0x68800\n\n[Other]\nC = "
-                                                "\"x\"\n");
+                                                "bank1.bin]\nA @0 = 1\nB @4 = 0x68800\n\n[Other]\n"
+                                                "C @0 = \"x y\"\n");
     BlockFields actual = expected;
     EXPECT_EQ(differences(expected, actual), QStringList());
-    actual["General_Parameters at 0x68000 in bank1.bin"][1].second = "0x68900";
-    actual["General_Parameters at 0x68000 in bank1.bin"].append(std::pair<QString, QString>("D", "4"));
+    actual["General_Parameters at 0x68000 in bank1.bin"][1].second = "@8 = 0x68900";
+    actual["General_Parameters at 0x68000 in bank1.bin"].append(
+        std::pair<QString, QString>("D", "@12 = 4"));
     actual.remove("Other");
     actual["New"];
     EXPECT_EQ(differences(expected, actual),
               QStringList({"block General_Parameters at 0x68000 in bank1.bin, field B: expected "
-                           "0x68800, got 0x68900",
+                           "@4 = 0x68800, got @8 = 0x68900",
                            "block General_Parameters at 0x68000 in bank1.bin, field D: not "
-                           "expected, got 4",
+                           "expected, got @12 = 4",
                            "block Other: not compiled", "block New: compiled, not expected"}));
 }
 
