@@ -14,44 +14,55 @@ QList<RecordField> agentGroup(const SnmpAgentFields &group)
     return {group.flags, group.user, group.authKey, group.privKey, group.contact, group.location};
 }
 
+// The PROFINET address group, the service port and the sum, which every block keeps.
+QList<RecordField> profinetHead()
+{
+    using namespace BlockHead;
+    return {PROFINET_IP, PROFINET_Subnet_Mask, PROFINET_Gateway, Application_Port, Block_Sum};
+}
+
+// The line rates, ports and mode byte that the PROFIBUS block and M-Bus block B keep alike.
+QList<RecordField> lineHead()
+{
+    using namespace BlockHead;
+    return profinetHead() +
+           QList<RecordField>{Bus_Baud_Rate, Bus_Baud_Rate_2, Serial_Baud_Rate_0, Port_A,
+                              Port_B,        Mode_Byte,       Serial_Baud_Rate_2};
+}
+
 // The fields the general and the extended block keep alike.
 QList<RecordField> controllerHead()
 {
     using namespace BlockHead;
-    return {Bus_Baud_Rate,
-            Serial_Baud_Rate,
-            Node_Id,
-            Response_Timeout,
-            Cyclic_Delay,
-            PROFINET_IP,
-            PROFINET_Subnet_Mask,
-            PROFINET_Gateway,
-            Application_Port,
-            Port_A,
-            Port_B,
-            Modbus_Poll_Count,
-            Modbus_TCP_Table_Address,
-            Short_Station_Name,
-            Mode_0,
-            Mode_1,
-            Mode_2,
-            Mode_3,
-            Tunnel_Port,
-            CAN_Frame_Count,
-            PROFINET_Input_Size,
-            PROFINET_Output_Size,
-            Rx_PGN_Count,
-            Tx_PGN_Count,
-            Bus_Flags,
-            CANopen_Node_Id,
-            CANopen_Flags,
-            CANopen_Delay,
-            CANopen_SDO_Timeout,
-            CANopen_Counts,
-            Rx_Table_Address,
-            Tx_Table_Address,
-            CANopen_Table_Addresses,
-            Block_Sum};
+    return profinetHead() + QList<RecordField>{Bus_Baud_Rate,
+                                               Serial_Baud_Rate,
+                                               Node_Id,
+                                               Response_Timeout,
+                                               Cyclic_Delay,
+                                               Port_A,
+                                               Port_B,
+                                               Modbus_Poll_Count,
+                                               Modbus_TCP_Table_Address,
+                                               Short_Station_Name,
+                                               Mode_0,
+                                               Mode_1,
+                                               Mode_2,
+                                               Mode_3,
+                                               Tunnel_Port,
+                                               CAN_Frame_Count,
+                                               PROFINET_Input_Size,
+                                               PROFINET_Output_Size,
+                                               Rx_PGN_Count,
+                                               Tx_PGN_Count,
+                                               Bus_Flags,
+                                               CANopen_Node_Id,
+                                               CANopen_Flags,
+                                               CANopen_Delay,
+                                               CANopen_SDO_Timeout,
+                                               CANopen_Counts,
+                                               Rx_Table_Address,
+                                               Tx_Table_Address,
+                                               CANopen_Table_Addresses};
 }
 
 QList<RecordField> generalFields()
@@ -145,101 +156,58 @@ QList<RecordField> dmxFields()
 QList<RecordField> profibusFields()
 {
     using namespace Profibus;
-    return {Bus_Baud_Rate,
-            Bus_Baud_Rate_2,
-            Serial_Baud_Rate_0,
-            PROFINET_IP,
-            PROFINET_Subnet_Mask,
-            PROFINET_Gateway,
-            Application_Port,
-            Port_A,
-            Port_B,
-            PROFIBUS_Slave_Address,
-            Mode_Byte,
-            Serial_Baud_Rate_2,
-            Serial_Mode_2,
-            PROFIBUS_Flags,
-            PROFIBUS_In_Size,
-            PROFIBUS_Out_Size,
-            Station_Name,
-            Block_Sum};
+    return lineHead() + QList<RecordField>{PROFIBUS_Slave_Address, Serial_Mode_2,
+                                           PROFIBUS_Flags,         PROFIBUS_In_Size,
+                                           PROFIBUS_Out_Size,      Station_Name};
 }
 
 QList<RecordField> ethernetFields()
 {
     using namespace Ethernet;
-    return {Bus_Baud_Rate,
-            Serial_Baud_Rate,
-            PROFINET_IP,
-            PROFINET_Subnet_Mask,
-            PROFINET_Gateway,
-            Application_Port,
-            TCP_Port,
-            Port_B,
-            Serial_Baud_Rate_2,
-            Short_Station_Name,
-            UDP_Port,
-            PROFINET_Input_Size,
-            PROFINET_Output_Size,
-            Ethernet_IP,
-            Ethernet_Subnet_Mask,
-            Ethernet_Gateway,
-            Block_Sum};
+    return profinetHead() +
+           QList<RecordField>{Bus_Baud_Rate, Serial_Baud_Rate,     TCP_Port,
+                              Port_B,        Serial_Baud_Rate_2,   Short_Station_Name,
+                              UDP_Port,      PROFINET_Input_Size,  PROFINET_Output_Size,
+                              Ethernet_IP,   Ethernet_Subnet_Mask, Ethernet_Gateway};
 }
 
 QList<RecordField> mbusAFields()
 {
     using namespace MBusA;
-    return {Bus_Baud_Rate,
-            Serial_Baud_Rate,
-            Serial_Data_Bits,
-            Serial_Parity,
-            PROFINET_IP,
-            PROFINET_Subnet_Mask,
-            PROFINET_Gateway,
-            Application_Port,
-            Port_A,
-            Port_B,
-            Mode_Word,
-            Serial_Baud_Rate_2,
-            Serial_Data_Bits_2,
-            Serial_Parity_2,
-            Short_Station_Name,
-            Mode_0,
-            Output_Flag,
-            PROFINET_Output_Size,
-            Aux_Int_Size,
-            Block_Sum};
+    return profinetHead() + QList<RecordField>{Bus_Baud_Rate,
+                                               Serial_Baud_Rate,
+                                               Serial_Data_Bits,
+                                               Serial_Parity,
+                                               Port_A,
+                                               Port_B,
+                                               Mode_Word,
+                                               Serial_Baud_Rate_2,
+                                               Serial_Data_Bits_2,
+                                               Serial_Parity_2,
+                                               Short_Station_Name,
+                                               Mode_0,
+                                               Output_Flag,
+                                               PROFINET_Output_Size,
+                                               Aux_Int_Size};
 }
 
 QList<RecordField> mbusBFields()
 {
     using namespace MBusB;
-    QList<RecordField> fields = {Bus_Baud_Rate,
-                                 Bus_Baud_Rate_2,
-                                 Serial_Baud_Rate_0,
-                                 PROFINET_IP,
-                                 PROFINET_Subnet_Mask,
-                                 PROFINET_Gateway,
-                                 Application_Port,
-                                 Port_A,
-                                 Port_B,
-                                 Mode_Byte,
-                                 Serial_Baud_Rate_2,
-                                 Gateway_Address,
-                                 Station_Name,
-                                 Output_Flag,
-                                 Output_Size,
-                                 Baud_Rate,
-                                 Parity,
-                                 Device_Address,
-                                 Time,
-                                 SNMP_Read_Count,
-                                 SNMP_Write_Count,
-                                 SNMP_Read_Table_Address,
-                                 SNMP_Write_Table_Address,
-                                 Map_Type,
-                                 Block_Sum};
+    QList<RecordField> fields = lineHead();
+    fields += {Gateway_Address,
+               Station_Name,
+               Output_Flag,
+               Output_Size,
+               Baud_Rate,
+               Parity,
+               Device_Address,
+               Time,
+               SNMP_Read_Count,
+               SNMP_Write_Count,
+               SNMP_Read_Table_Address,
+               SNMP_Write_Table_Address,
+               Map_Type};
     fields += QList<RecordField>(std::begin(Serial_Settings), std::end(Serial_Settings));
     return fields + agentGroup(mbusBlockBSnmpAgentFields);
 }
@@ -247,8 +215,8 @@ QList<RecordField> mbusBFields()
 QList<RecordField> snmpObjectFields()
 {
     using namespace SnmpObject;
-    return {Position, Bit, NumBits, Conversion, Flags, Time, Community_Name, Description,
-            IP_Address};
+    return {Position,       Bit,         NumBits,   Conversion, Flags, Time,
+            Community_Name, Description, IP_Address};
 }
 
 BlockLayout makeLayout(const char *name, int size, QList<RecordField> fields)

@@ -62,8 +62,7 @@ constexpr RecordField CANopen_Counts{"CANopen_Counts", 172, 24, FieldKind::Bytes
 constexpr RecordField Rx_Table_Address{"Rx_Table_Address", 204, 4, FieldKind::Address};
 constexpr RecordField Tx_Table_Address{"Tx_Table_Address", 208, 4, FieldKind::Address};
 // 6 x uint32
-constexpr RecordField CANopen_Table_Addresses{"CANopen_Table_Addresses", 224, 24,
-                                              FieldKind::Bytes};
+constexpr RecordField CANopen_Table_Addresses{"CANopen_Table_Addresses", 224, 24, FieldKind::Bytes};
 // The sum modulo 2^32 of bytes 0-2043 as unsigned bytes.
 constexpr RecordField Block_Sum{"Block_Sum", blockSumOffset, 4, FieldKind::Address};
 } // namespace BlockHead

@@ -216,8 +216,8 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
     if (inBlockB) {
         // Block B names one place for the objects a manager reads and sets.
         const quint32 objects = mappedTableAddress(type, MappedTable::MBusSnmpObjects);
-        setAddresses(*MBus_Block_B, MBusB::SNMP_Read_Table_Address,
-                     MBusB::SNMP_Write_Table_Address, objects, objects);
+        setAddresses(*MBus_Block_B, MBusB::SNMP_Read_Table_Address, MBusB::SNMP_Write_Table_Address,
+                     objects, objects);
     }
 
     if (const auto file = TableFile::load(state.configuration.File_SNMP_Trap)) {

@@ -138,8 +138,8 @@ QStringList loadFaults(const MemoryMap &map, const QList<Load> &loads,
         }
         const TableHome &last = *carried.last();
         if (mappedSize(last.table) > 0 && last.address + quint32(mappedSize(last.table)) > end)
-            faults << mappedTableName(last.table) + " at " + hex(last.address) + " runs past the end of " +
-                          loaded + ", at " + hex(end);
+            faults << mappedTableName(last.table) + " at " + hex(last.address) +
+                          " runs past the end of " + loaded + ", at " + hex(end);
     }
     return faults;
 }
@@ -158,8 +158,7 @@ QStringList blockFaults(const MemoryMap &map, const QMap<QString, QByteArray> &f
             continue;
         const QByteArray file = files.value(QLatin1String(home.fileName));
         const std::optional<qsizetype> offset = fileOffset(map, home, file.size());
-        const QByteArray bytes =
-            offset ? file.mid(*offset, parameterBlockSize) : QByteArray();
+        const QByteArray bytes = offset ? file.mid(*offset, parameterBlockSize) : QByteArray();
         const QString place = mappedTableName(home.table) + " at " + hex(home.address) + " in " +
                               QLatin1String(home.fileName);
         if (bytes.size() != parameterBlockSize) {

@@ -110,8 +110,8 @@ QStringList differences(const BlockFields &expected, const BlockFields &actual)
                 out << "block " + it.key() + ", field " + name + ": expected " + value +
                            ", not compiled";
             else if (got.value(name) != value)
-                out << "block " + it.key() + ", field " + name + ": expected " + value +
-                           ", got " + got.value(name);
+                out << "block " + it.key() + ", field " + name + ": expected " + value + ", got " +
+                           got.value(name);
         }
         for (auto g = got.cbegin(); g != got.cend(); ++g) {
             if (!seen.contains(g.key()))
