@@ -3,6 +3,7 @@
 #include "CommandSetup.h"
 #include "Output.h"
 
+#include "comm_settings/ParGenProductType.h"
 #include "compiler/USaveBincc.h"
 
 #include "device/DeviceAddress.h"
@@ -61,7 +62,8 @@ Update::Update()
             "one the update dialog starts, from the workspace, with the same command line "
             "or job file \"Ethernet_Update.xml\"; it is waited for at most 150 s and never "
             "stopped, and what it prints goes to stderr. A device that does not answer an ICMP "
-            "echo gets no updater. The paths written are printed once the updater has "
+            "echo gets no updater, nor does a firmware image missing from MASTER (unless "
+            "--no-firmware is given). The paths written are printed once the updater has "
             "succeeded."),
         QStringLiteral(
             "One update at a time runs in a workspace, and one at a time of a configuration: "
@@ -105,10 +107,29 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
         return badUse(configArgumentError(config));
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
-    if (!configuration)
+    // Another gateway's configuration is refused as such before its firmware is looked for.
+    if (!configuration ||
+        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
+                                product.type, &error))
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;
+    const UpdateRequest request = openConfigurationUpdate(
+        product, workspace, *configuration, dottedAddress(*deviceAddress(octets)), choices);
+    // An updater handed a firmware image that is not there fails only at the device: the
+    // images are named before anything is compiled or sent.
+    QStringList missing;
+    if (!missingFirmwareImages(request, &missing, &error))
+        return failed(error);
+    if (!missing.isEmpty()) {
+        QStringList lines;
+        for (const QString &image : missing)
+            lines.append(QStringLiteral("Missing firmware image: %1").arg(image));
+        lines.append(QStringLiteral("Copy the firmware images into %1, or give --no-firmware to "
+                                    "update without writing the firmware.")
+                         .arg(workspace.Master_Dir));
+        return failed(lines.join(QLatin1Char('\n')));
+    }
     if (!mayBecomeFolder(bankFolder(*configuration), &error))
         return failed(error);
     // Held until the updater has ended.
@@ -136,9 +157,7 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     }
 
     UpdaterStart start;
-    if (!prepareUpdate(openConfigurationUpdate(product, workspace, *configuration,
-                                               dottedAddress(*deviceAddress(octets)), choices),
-                       &start, &error))
+    if (!prepareUpdate(request, &start, &error))
         return failed(error);
     if (jobWriterOf(product.type) != JobWriter::None)
         written.append(jobFilePath(workspace.Exe_Dir));

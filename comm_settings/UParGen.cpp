@@ -9,6 +9,7 @@
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
 #include "shared/ULanguage.h"
+#include "shared/WaitCursor.h"
 #include "shared/WindowLook.h"
 
 #include <QApplication>
@@ -476,15 +477,18 @@ void TFParGen::showEvent(QShowEvent *event)
 
 void TFParGen::FormShow()
 {
-    Read_Number_Modbus_Polls();
-    Read_Number_CAN_Polls();
-    ParGenValues v = values();
     QString loadError;
-    m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type, &loadError) ==
-                   ParGenLoad::Broken;
-    setValues(v);
-    Is_Change = false;
-    Move_GroupBoxs();
+    {
+        const WaitCursor wait;
+        Read_Number_Modbus_Polls();
+        Read_Number_CAN_Polls();
+        ParGenValues v = values();
+        m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type, &loadError) ==
+                       ParGenLoad::Broken;
+        setValues(v);
+        Is_Change = false;
+        Move_GroupBoxs();
+    }
     if (m_loadBroken)
         MessageBoxes::showError(this, loadError);
 }
@@ -536,7 +540,12 @@ void TFParGen::Btn_OKClick()
                                                                   LoadedContent::Settings))
         return;
     QString error;
-    if (!saveParGenFile(configuration().File_ParGen, values(), product().type, &error)) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = saveParGenFile(configuration().File_ParGen, values(), product().type, &error);
+    }
+    if (!saved) {
         MessageBoxes::showError(this, error);
         return;
     }

@@ -30,6 +30,8 @@ public:
     bool lock(std::chrono::milliseconds wait, QString *error);
 
     const QString &folder() const { return m_folder; }
+    // The process that held the lock when lock() gave up (0 where the file did not tell).
+    qint64 holder() const { return m_lock ? m_lock->holder() : 0; }
     // The descriptor that holds the lock, for the updater to inherit (-1 when not locked).
     int descriptor() const { return m_lock ? m_lock->descriptor() : -1; }
 

@@ -23,6 +23,8 @@ namespace {
 
 // The compile's own records, not the editor's model of the same names.
 using MBusCompile::Layout;
+using MBusCompile::maxMeters;
+using MBusCompile::maxUnitText;
 using MBusCompile::Option;
 using MBusCompile::TAdd_Nodo;
 using MBusCompile::TNodo;
@@ -31,12 +33,6 @@ using MBusCompile::TVariabile;
 // The marker byte the gateway expects in front of each copy of the meter table.
 constexpr quint8 meterTableMarker = 0xC0;
 constexpr int nodeRecordSize = 23;
-// The tail counts the meters in one byte.
-constexpr int maxMeters = 255;
-// Data addresses are stored in 16 bits.
-constexpr quint32 dataAreaLimit = 65536;
-// The unit text's length is stored in one byte.
-constexpr int maxUnitText = 255;
 constexpr int snmpObjectRecords = 2048;
 // The PROFINET frame id the gateway sends its data with.
 constexpr quint16 profinetFrameId = 34964;
@@ -142,11 +138,8 @@ TVariabile readVariable(const MBusVariableValues &e, const Layout &layout, const
     if (v.Type_Of_Data == mbusVifAsciiType) {
         v.VIF_ASCII = e.textOr(C::VIF_ASCII);
         if (v.VIF_ASCII.size() > maxUnitText)
-            throw CompileError(QStringLiteral("%1: the unit text VIF_ASCII holds %2 characters; "
-                                              "the meter table holds at most %3.")
-                                   .arg(place.text())
-                                   .arg(v.VIF_ASCII.size())
-                                   .arg(maxUnitText));
+            throw CompileError(place.text() + QStringLiteral(": ") +
+                               MBusCompile::unitTextTooLongText(v.VIF_ASCII.size()));
         v.Len_VIF_ASCII = quint8(v.VIF_ASCII.size());
     }
     v.Length = v.Dimension == mbusVariableLengthDimension ? quint8(e.number(C::Length, 0)) : 0;
@@ -185,9 +178,8 @@ private:
         if (m_skipped || !values.isOne(VariableColumn::Enable))
             return;
         if (!m_hasVariable && m_nodes.size() == maxMeters)
-            throw CompileError(QStringLiteral("%1: the meter table holds at most %2 meters.")
-                                   .arg(MBusPlace{m_path, n}.text())
-                                   .arg(maxMeters));
+            throw CompileError(MBusPlace{m_path, n}.text() + QStringLiteral(": ") +
+                               MBusCompile::tooManyMetersText());
         m_hasVariable = true;
         m_node.Vars.append(readVariable(values, m_layout, {m_path, n, v}));
     }
@@ -526,57 +518,16 @@ QList<TNodo> readMBusNodes(const QString &path, const Layout &layout)
     return reader.takeNodes();
 }
 
-bool Layout::snmpAgent() const
-{
-    return mbusWithSnmpAgent(productType);
-}
-
-quint32 valueSize(const TVariabile &variable, const Layout &layout)
-{
-    Q_UNUSED(layout);
-    if (variable.Type_Of_Data == mbusTimePointType && (variable.Options & Option::TP_Mod_Regs))
-        return 6;
-    if (variable.Options & (Option::ForceInteger32 | Option::Conv_Float))
-        return 4;
-    return quint32(dimensionBytes(variable.Dimension, variable.Length));
-}
-
 QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, const QString &path,
                                quint32 *end)
 {
-    const bool fixed = layout.fixedSnmp();
-    QList<TAdd_Nodo> addresses;
-    quint64 x = layout.singleSlave ? 4 : 0;
-    int n = 0;
-    for (const TNodo &node : nodes) {
-        if (layout.singleSlave)
-            x = 4;
-        TAdd_Nodo a;
-        a.Add_NS = quint32(x);
-        if (node.Node_State == 1)
-            x += fixed ? 3 : 1;
-        a.Add_IN = quint32(x);
-        if (node.Ident_Num == 1)
-            x += fixed ? 8 : 4;
-        a.Add_Start_Var = quint32(x);
-        for (const TVariabile &v : node.Vars)
-            x += fixed ? 20 : valueSize(v, layout) + v.Scale;
-        // Addresses are 16-bit in the meter table: a larger area would point elsewhere.
-        if (x > dataAreaLimit)
-            throw CompileError(QStringLiteral("Error in %1: meter %2 (number %3 in the order "
-                                              "compiled) ends at byte %4 of the data area, "
-                                              "which holds at most %5 bytes.")
-                                   .arg(path)
-                                   .arg(node.ID)
-                                   .arg(n + 1)
-                                   .arg(x)
-                                   .arg(dataAreaLimit));
-        addresses.append(a);
-        ++n;
-    }
+    const MBusCompile::DataArea area = MBusCompile::layOutDataArea(nodes, layout);
+    if (area.overflowMeter >= 0)
+        throw CompileError(QStringLiteral("Error in %1: ").arg(path) +
+                           MBusCompile::dataAreaOverflowText(nodes, area));
     if (end)
-        *end = quint32(x);
-    return addresses;
+        *end = quint32(area.end);
+    return area.addresses;
 }
 
 } // namespace MBusCompile

@@ -63,6 +63,8 @@ public:
     CheckState run(const std::function<void()> &idle);
 
     CheckState state() const { return m_state; }
+    // Milliseconds since the first request went out (0 before).
+    qint64 elapsedMs() const { return m_sent > 0 ? m_clock() - m_checkStart : 0; }
     QString errorString() const { return m_error; }
     int requestsSent() const { return m_sent; }
     int requestsAnswered() const { return m_answered; }

@@ -10,7 +10,10 @@
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -59,24 +63,22 @@ const QList<WidgetGeometry> &TFBootTCP::geometry()
         {"E_IP3", 120, 86, 40, 21},
         {"L_Dot3", 164, 90, 0, 0},
         {"E_IP4", 172, 86, 40, 21},
-        {"L_Ping", 16, 120, 0, 0},
-        {"Btn_Ping", 16, 138, 75, 25},
-        {"LPing", 104, 143, 0, 0},
+        {"L_Ping", 16, 114, 0, 0},
+        {"Btn_Ping", 16, 130, 75, 25},
+        {"LPing", 104, 135, 0, 0},
+        {"L_PingHint", 16, 158, 318, 31},
         // Page 2: what to write and read back, each read-back box under its write box.
         {"L_Options", 16, 66, 0, 0},
         {"CB_Firmware", 16, 86, 260, 17},
         {"CB_Read_Firm", 36, 106, 240, 17},
         {"CB_Conf", 16, 130, 260, 17},
         {"CB_Read_Conf", 36, 150, 240, 17},
-        // Page 2 once the updater has started: its run in place of the choices.
+        // Page 2 once the updater has started: its run in place of the choices. It takes
+        // the room the dialog grows by.
         {"P_Message", 8, 62, 334, 127},
-        // Button panel; its buttons stand in the panel. On page 2 Cancel takes Next's place
-        // and Back stands where Cancel stood.
+        // Button panel. Its buttons stand in a row at its right, as a wizard's: Back, then
+        // Next, or the update in Next's place, then Cancel.
         {"P_Button", 0, 193, 350, 40},
-        {"Btn_Update", 8, 8, 170, 25},
-        {"Btn_Cancel", 184, 8, 75, 25},
-        {"Btn_Back", 184, 8, 75, 25},
-        {"Btn_Next", 264, 8, 75, 25},
     };
     return table;
 }
@@ -86,9 +88,9 @@ TFBootTCP::TFBootTCP(ProgramState &state, QWidget *parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("FBootTCP"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedClientSize(this, 350, 233);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The updater's outcome may be long: the dialog grows, its panel with it.
+    setGrowingClientSize(this, 350, 233);
     // The dialog's timer spaces the check's steps and keeps the window served between them.
     m_seams.idle = nullptr;
     m_checkTimer = new QTimer(this);
@@ -97,6 +99,13 @@ TFBootTCP::TFBootTCP(ProgramState &state, QWidget *parent)
     m_waitTimer = new QTimer(this);
     m_waitTimer->setInterval(waitStepMs);
     connect(m_waitTimer, &QTimer::timeout, this, &TFBootTCP::waitStep);
+    // A page's buttons take clicks once a double click's second click would have come.
+    m_armTimer = new QTimer(this);
+    m_armTimer->setSingleShot(true);
+    connect(m_armTimer, &QTimer::timeout, this, [this] {
+        m_arming = false;
+        updateButtons();
+    });
     createControls();
 }
 
@@ -134,6 +143,10 @@ void TFBootTCP::createControls()
     QFont resultFont = LPing->font();
     resultFont.setBold(true);
     LPing->setFont(resultFont);
+    L_PingHint = createLabel(this, QStringLiteral("L_PingHint"));
+    L_PingHint->setWordWrap(true);
+    L_PingHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_PingHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     L_Options = createLabel(this, QStringLiteral("L_Options"));
     auto checkBox = [this](const char *name) {
@@ -169,13 +182,16 @@ void TFBootTCP::createControls()
     // Paths and the updater's lines have no blanks to wrap at.
     M_Message->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     M_Message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    L_Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Btn_StopWait = createButton(P_Message, QStringLiteral("Btn_StopWait"));
+    Btn_Copy = createButton(P_Message, QStringLiteral("Btn_Copy"));
     auto *messageLayout = new QVBoxLayout(P_Message);
     messageLayout->setContentsMargins(4, 4, 4, 4);
     messageLayout->setSpacing(4);
     messageLayout->addWidget(L_Message);
     messageLayout->addWidget(M_Message, 1);
     auto *stopRow = new QHBoxLayout;
+    stopRow->addWidget(Btn_Copy);
     stopRow->addStretch(1);
     stopRow->addWidget(Btn_StopWait);
     messageLayout->addLayout(stopRow);
@@ -188,6 +204,25 @@ void TFBootTCP::createControls()
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
     Btn_Back = createButton(P_Button, QStringLiteral("Btn_Back"));
     Btn_Next = createButton(P_Button, QStringLiteral("Btn_Next"));
+    // Next and the update end at one edge, beside Cancel: the update stands where Next stood,
+    // so a second click meant for Next meets the update, which takes none yet, never Cancel.
+    auto *buttonRow = new QHBoxLayout(P_Button);
+    buttonRow->setContentsMargins(8, 7, 8, 8);
+    buttonRow->setSpacing(6);
+    buttonRow->addWidget(Btn_Back);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(Btn_Update);
+    buttonRow->addWidget(Btn_Next);
+    buttonRow->addWidget(Btn_Cancel);
+    for (QPushButton *button : {Btn_Back, Btn_Update, Btn_Next, Btn_Cancel}) {
+        button->setMinimumWidth(75);
+        button->setFixedHeight(25);
+    }
+    // Enter presses the page's default button only; a button the user tabbed to takes it
+    // while it has the focus.
+    for (QPushButton *button : {Btn_Ping, Btn_Back, Btn_Update, Btn_Next, Btn_Cancel, Btn_StopWait,
+                                Btn_Copy})
+        button->setAutoDefault(true);
 
     applyGeometry(this, geometry());
 
@@ -197,9 +232,25 @@ void TFBootTCP::createControls()
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
     connect(Btn_Back, &QPushButton::clicked, this, &TFBootTCP::goBack);
     connect(Btn_StopWait, &QPushButton::clicked, this, [this] { endWait(WaitEnd::Stopped); });
+    connect(Btn_Copy, &QPushButton::clicked, this, &TFBootTCP::copyMessage);
 
     showPage(Page::Address);
     Set_Lang();
+}
+
+void TFBootTCP::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    relayout();
+}
+
+void TFBootTCP::relayout()
+{
+    applyGeometry(this, grownGeometry(geometry(), "P_Message", size() - QSize(350, 233)));
+    // The hint takes the width and the room down to the buttons.
+    const QRect hint = L_PingHint->geometry();
+    L_PingHint->setGeometry(hint.x(), hint.y(), width() - 2 * hint.x(),
+                            qMax(0, P_Button->y() - 4 - hint.y()));
 }
 
 void TFBootTCP::Set_Lang()
@@ -219,6 +270,8 @@ void TFBootTCP::Set_Lang()
     Btn_Update->setText(uiText(81));
     Btn_Back->setText(uiText(2004));
     Btn_StopWait->setText(uiText(2005));
+    Btn_Copy->setText(uiText(2034));
+    updateButtons();
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -242,6 +295,19 @@ void TFBootTCP::hideEvent(QHideEvent *event)
 
 void TFBootTCP::FormShow()
 {
+    if (m_resumeOnShow) {
+        // Shown to wait for the updater it started: the run stays as it stands.
+        m_resumeOnShow = false;
+        showPage(Page::Run);
+        startWait();
+        M_Message->setFocus();
+        return;
+    }
+    m_updaterEnded = false;
+    // Each showing starts on page 1, which takes clicks at once.
+    m_page = Page::Address;
+    m_arming = false;
+    m_armTimer->stop();
     showPage(Page::Address);
     QString ip1, ip2, ip3, ip4;
     const QString &last = m_state.context.settings.Last_IP_Address;
@@ -253,27 +319,80 @@ void TFBootTCP::FormShow()
     }
     setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
     Esegui_Ping = false;
-    Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
     setLabelText(LPing, QString());
+    setHint(QString());
     L_Message->clear();
     M_Message->clear();
+    updateButtons();
+    E_IP1->setFocus();
 }
 
 void TFBootTCP::showPage(Page page)
 {
+    const bool changed = page != m_page;
     m_page = page;
+    // The focus goes where the page's work is before the controls it may stand on go.
+    switch (page) {
+    case Page::Address:
+        if (changed)
+            (Esegui_Ping ? static_cast<QWidget *>(E_IP4) : E_IP1)->setFocus();
+        break;
+    case Page::Choices:
+        CB_Firmware->setVisible(true);
+        CB_Firmware->setFocus();
+        break;
+    case Page::Run:
+        P_Message->setVisible(true);
+        M_Message->setFocus();
+        break;
+    }
     const bool address = page == Page::Address;
     for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, L_Dot1,
-                                                        L_Dot2, L_Dot3, L_Ping, Btn_Ping, LPing, Btn_Next})
+                                                        L_Dot2, L_Dot3, L_Ping, Btn_Ping, LPing,
+                                                        L_PingHint, Btn_Next})
         w->setVisible(address);
     for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                         CB_Read_Conf})
         w->setVisible(page == Page::Choices);
     P_Message->setVisible(page == Page::Run);
     Btn_Update->setVisible(!address);
-    Btn_Back->setVisible(!address);
-    Btn_Cancel->setGeometry(address ? Btn_Back->geometry() : Btn_Next->geometry());
+    // A page reached by a click takes no click for a double click's time.
+    if (changed && page != Page::Run) {
+        m_arming = true;
+        m_armTimer->start(QApplication::doubleClickInterval());
+    }
+    updateButtons();
+}
+
+void TFBootTCP::updateButtons()
+{
+    if (!Btn_Ping)
+        return;
+    const bool address = m_page == Page::Address;
+    const bool open = !m_arming;
+    Btn_Ping->setEnabled(address && !isChecking() && open);
+    Btn_Next->setEnabled(address && Esegui_Ping && !isChecking() && open);
+    Btn_Back->setEnabled(!address && !m_waiting && open);
+    // Once the updater has run, writing the device again starts from the choices.
+    Btn_Update->setEnabled(m_page == Page::Choices && open);
+    Btn_Update->setToolTip(m_page == Page::Run && !m_waiting ? uiText(2040) : QString());
+    Btn_Cancel->setEnabled(open);
+    Btn_Cancel->setText(m_updaterEnded && !m_waiting ? uiText(2033) : uiText(74));
+
+    QPushButton *defaultButton = nullptr;
+    switch (m_page) {
+    case Page::Address:
+        defaultButton = Esegui_Ping ? Btn_Next : Btn_Ping;
+        break;
+    case Page::Choices:
+        defaultButton = Btn_Update;
+        break;
+    case Page::Run:
+        break;
+    }
+    for (QPushButton *button : {Btn_Ping, Btn_Back, Btn_Update, Btn_Next, Btn_Cancel})
+        button->setDefault(button == defaultButton);
 }
 
 void TFBootTCP::goBack()
@@ -288,10 +407,37 @@ void TFBootTCP::addressEdited()
     // The device found was found at the old address: an update must not go elsewhere.
     if (Esegui_Ping) {
         Esegui_Ping = false;
-        Btn_Next->setEnabled(false);
         m_checkedAddress.clear();
         setLabelText(LPing, QString());
+        setHint(QString());
+        updateButtons();
     }
+}
+
+void TFBootTCP::setHint(const QString &text)
+{
+    // The hint keeps its place and room; a long reason grows the dialog rather than be cut.
+    L_PingHint->setText(text);
+    relayout();
+    if (text.isEmpty())
+        return;
+    const int needed = L_PingHint->heightForWidth(L_PingHint->width());
+    if (needed > L_PingHint->height()) {
+        resize(width(), height() + needed - L_PingHint->height());
+        relayout();
+    }
+}
+
+void TFBootTCP::setAddressReadOnly(bool readOnly)
+{
+    for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3, E_IP4})
+        edit->setReadOnly(readOnly);
+}
+
+void TFBootTCP::copyMessage()
+{
+    QApplication::clipboard()->setText(L_Message->text() + QLatin1Char('\n')
+                                       + M_Message->toPlainText());
 }
 
 void TFBootTCP::setResult(const QString &text, const QColor &colour)
@@ -304,17 +450,22 @@ void TFBootTCP::setResult(const QString &text, const QColor &colour)
 
 void TFBootTCP::LbButton1Click()
 {
-    if (isChecking())
+    if (isChecking() || m_page != Page::Address)
         return;
     Esegui_Ping = false;
-    Btn_Next->setEnabled(false);
     m_checkedAddress.clear();
     setLabelText(LPing, QString());
+    setHint(QString());
 
     const QStringList octets{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()};
     m_probe = m_seams.probeFactory();
     m_check = std::make_unique<ReachabilityCheck>(
         *m_probe, m_seams.clock ? m_seams.clock : ReachabilityCheck::steadyClock());
+    // Ping goes out of use while the check runs: the focus stays in the address, never
+    // passing on to Cancel.
+    m_focusBeforeCheck = focusWidget();
+    if (m_focusBeforeCheck == Btn_Ping || !m_focusBeforeCheck)
+        E_IP4->setFocus();
     const CheckState state = m_check->start(octets);
     if (state != CheckState::Running) {
         endCheck(state);
@@ -322,10 +473,20 @@ void TFBootTCP::LbButton1Click()
     }
     m_checkedAddress = dottedAddress(*deviceAddress(octets));
     // The address may not change under the check; Cancel and the close box stay for leaving.
-    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
-        w->setEnabled(false);
-    setResult(uiText(2003).arg(m_checkedAddress), palette().color(QPalette::WindowText));
+    setAddressReadOnly(true);
+    updateButtons();
+    m_shownCheckSeconds = -1;
+    showCheckCount();
     m_checkTimer->start();
+}
+
+void TFBootTCP::showCheckCount()
+{
+    const qint64 seconds = m_check ? m_check->elapsedMs() / 1000 : 0;
+    if (seconds == m_shownCheckSeconds)
+        return;
+    m_shownCheckSeconds = seconds;
+    setResult(uiText(2030).arg(m_checkedAddress).arg(seconds), palette().color(QPalette::WindowText));
 }
 
 void TFBootTCP::checkStep()
@@ -337,6 +498,7 @@ void TFBootTCP::checkStep()
         endCheck(state);
         return;
     }
+    showCheckCount();
     if (m_seams.idle)
         m_seams.idle();
 }
@@ -347,8 +509,7 @@ void TFBootTCP::endCheck(CheckState state)
     const QString reason = m_check ? m_check->errorString() : QString();
     m_check.reset();
     m_probe.reset();
-    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
-        w->setEnabled(true);
+    setAddressReadOnly(false);
 
     switch (state) {
     case CheckState::Found:
@@ -357,23 +518,33 @@ void TFBootTCP::endCheck(CheckState state)
         break;
     case CheckState::NotFound:
         setResult(uiText(83), notFoundColour);
+        setHint(uiText(2031).arg(m_checkedAddress));
         break;
     case CheckState::InvalidAddress:
         setResult(uiText(84), notFoundColour);
         break;
     case CheckState::Idle:
     case CheckState::Running:
-    case CheckState::Failed:
+    case CheckState::Failed: {
         // The address is sound: the system's reason tells why nothing reached it ("Network
         // is unreachable"), too long for the line beside the button.
         setLabelText(LPing, QString());
+        const auto address = deviceAddress({E_IP1->text(), E_IP2->text(), E_IP3->text(),
+                                            E_IP4->text()});
+        setHint(reason + QLatin1Char('\n')
+                + uiText(2032).arg(address ? dottedAddress(*address) : m_checkedAddress));
         break;
+    }
     }
     if (!Esegui_Ping)
         m_checkedAddress.clear();
-    Btn_Next->setEnabled(Esegui_Ping);
-    if (state == CheckState::Failed)
-        MessageBoxes::showError(this, reason);
+    updateButtons();
+    // Found: Enter goes on to the choices. Otherwise the focus goes back where it was.
+    if (Esegui_Ping)
+        Btn_Next->setFocus();
+    else if (m_focusBeforeCheck == Btn_Ping)
+        Btn_Ping->setFocus();
+    m_focusBeforeCheck = nullptr;
 }
 
 void TFBootTCP::cancelCheck()
@@ -384,9 +555,10 @@ void TFBootTCP::cancelCheck()
     m_check.reset();
     m_probe.reset();
     m_checkedAddress.clear();
-    for (QWidget *w : std::initializer_list<QWidget *>{E_IP1, E_IP2, E_IP3, E_IP4, Btn_Ping})
-        w->setEnabled(true);
+    m_focusBeforeCheck = nullptr;
+    setAddressReadOnly(false);
     setLabelText(LPing, QString());
+    updateButtons();
 }
 
 void TFBootTCP::LbButton2Click()
@@ -395,6 +567,8 @@ void TFBootTCP::LbButton2Click()
         MessageBoxes::showError(this, uiText(85));
         return;
     }
+    if (m_arming || m_page != Page::Address)
+        return;
     showPage(Page::Choices);
     m_state.context.settings.Last_IP_Address = m_checkedAddress;
 }
@@ -420,29 +594,63 @@ void TFBootTCP::LbButton4Click()
         MessageBoxes::showError(this, uiText(85));
         return;
     }
-    if (m_waiting)
+    // Only the choices start the updater: a click that lands here as the page appears, or
+    // after a run, writes nothing.
+    if (m_waiting || m_arming || m_page != Page::Choices)
         return;
     const UpdateRequest request =
         openConfigurationUpdate(*m_state.context.product, m_state.context.workspace,
                                 m_state.configuration, m_checkedAddress, choices());
     m_binFolder = request.projectDir + QStringLiteral("/bin");
-    m_program.clear();
-    showPage(Page::Run);
+    const UpdaterInfo *updater = updaterInfo(request.productType);
+    m_program = updater ? QLatin1String(updater->program) : QString();
+    const auto cannotStart = [this](const QString &why) {
+        showMessage(MessageKind::Error, uiText(2012), why + QLatin1Char('\n') + bankFilesText());
+        updateButtons();
+    };
+
+    // The firmware images are named before anything starts: an updater handed one that is
+    // not there would fail only at the device.
+    QString error;
+    QStringList missing;
+    if (!missingFirmwareImages(request, &missing, &error)) {
+        showPage(Page::Run);
+        cannotStart(error);
+        return;
+    }
+    if (!missing.isEmpty()) {
+        QStringList lines;
+        for (const QString &image : missing)
+            lines.append(uiText(2038).arg(QDir::toNativeSeparators(image)));
+        lines.append(uiText(2039).arg(QDir::toNativeSeparators(request.masterDir)));
+        showPage(Page::Run);
+        cannotStart(lines.join(QLatin1Char('\n')));
+        return;
+    }
 
     // Held for as long as the updater is waited for: the job file and the bank files it reads
     // must not change under it. An open dialog that runs nothing holds nothing.
-    QString error;
     m_lock = std::make_unique<UpdateLock>();
     if (!m_lock->lock(request.productType, request.exeDir, m_binFolder, &error,
                       UpdateLock::Wording::Window)) {
+        const qint64 holder = m_lock->holder();
         m_lock.reset();
-        showMessage(MessageKind::Error, uiText(2012), error + QLatin1Char('\n') + bankFilesText());
+        showPage(Page::Run);
+        // The updater this window started and left running holds them: it is named, and
+        // waited for where the user wishes.
+        if (ownUpdaterHolds(holder)) {
+            if (!offerToWaitForOwnUpdater(this))
+                cannotStart(ownUpdaterHoldsText());
+            return;
+        }
+        cannotStart(error);
         return;
     }
     UpdaterStart start;
     if (!prepareUpdate(request, &start, &error)) {
         m_lock.reset();
-        showMessage(MessageKind::Error, uiText(2012), error + QLatin1Char('\n') + bankFilesText());
+        showPage(Page::Run);
+        cannotStart(error);
         return;
     }
     map_type_ModMSnmp = start.mapType;
@@ -451,20 +659,80 @@ void TFBootTCP::LbButton4Click()
     // The updater inherits the locks: they stay held until it ends, even when we stop waiting.
     m_run = startProgramUnwaited(start.program, start.arguments, m_output->descriptor(),
                                  m_lock->descriptors(), start.workingDirectory);
+    m_runsUnwaited = false;
+    showPage(Page::Run);
     if (m_run.pid == 0) {
         m_output.reset();
         m_lock.reset();
-        showMessage(MessageKind::Error, uiText(2012),
-                    m_run.error + QLatin1Char('\n') + bankFilesText());
+        cannotStart(m_run.error);
         return;
     }
+    startWait();
+}
+
+void TFBootTCP::startWait()
+{
     m_waiting = true;
+    m_runsUnwaited = false;
     m_elapsed.start();
-    Btn_Update->setEnabled(false);
-    Btn_Back->setEnabled(false);
     Btn_StopWait->setVisible(true);
+    updateButtons();
     showWaiting();
     m_waitTimer->start();
+}
+
+void TFBootTCP::reject()
+{
+    if (m_waiting) {
+        // Keep waiting is the safe answer, and the one Enter gives: the outcome of an update
+        // that is writing the device is not dropped by a key.
+        const MessageBoxes::Answer answer = MessageBoxes::ask(
+            this, uiText(2035).arg(m_program),
+            {.warning = true, .onEnter = MessageBoxes::Answer::Yes});
+        if (answer != MessageBoxes::Answer::No || !m_waiting)
+            return;
+        endWait(WaitEnd::Stopped);
+    }
+    QDialog::reject();
+}
+
+bool TFBootTCP::ownUpdaterRuns()
+{
+    if (!m_runsUnwaited || m_waiting)
+        return false;
+    if (programHasEnded(&m_run)) {
+        m_runsUnwaited = false;
+        return false;
+    }
+    return true;
+}
+
+bool TFBootTCP::ownUpdaterHolds(qint64 holder)
+{
+    return holder == QCoreApplication::applicationPid() && ownUpdaterRuns();
+}
+
+QString TFBootTCP::ownUpdaterHoldsText() const
+{
+    return uiText(2037).arg(m_program).arg(m_run.pid);
+}
+
+bool TFBootTCP::offerToWaitForOwnUpdater(QWidget *parent)
+{
+    // Waiting holds nothing and writes nothing: yes is the answer Enter gives.
+    const MessageBoxes::Answer answer =
+        MessageBoxes::ask(parent, uiText(2036).arg(m_program).arg(m_run.pid),
+                          {.onEnter = MessageBoxes::Answer::Yes});
+    if (answer != MessageBoxes::Answer::Yes || !ownUpdaterRuns())
+        return false;
+    if (isVisible()) {
+        showPage(Page::Run);
+        startWait();
+    } else {
+        m_resumeOnShow = true;
+        exec();
+    }
+    return true;
 }
 
 void TFBootTCP::showWaiting()
@@ -491,14 +759,20 @@ void TFBootTCP::endWait(WaitEnd end)
 {
     m_waitTimer->stop();
     m_waiting = false;
+    m_updaterEnded = true;
     // An updater that runs on keeps what it inherited; this dialog holds nothing once it no
-    // longer waits.
+    // longer waits. What it prints goes on into the output file, read again if it is waited
+    // for once more.
     m_lock.reset();
+    m_runsUnwaited = end != WaitEnd::Ended;
     const QString output = m_output ? m_output->tail(outputShownBytes).trimmed() : QString();
-    m_output.reset();
-    Btn_Update->setEnabled(true);
-    Btn_Back->setEnabled(true);
+    if (!m_runsUnwaited)
+        m_output.reset();
+    // Stop Waiting goes: the focus stays in the panel rather than pass on to Cancel.
+    if (Btn_StopWait->hasFocus())
+        M_Message->setFocus();
     Btn_StopWait->setVisible(false);
+    updateButtons();
 
     MessageKind kind = MessageKind::Warning;
     QString headline;

@@ -224,13 +224,24 @@ QString roleText(Role role, const ProductIdentification &ids)
 
 const QString newBootWidData = QStringLiteral("0x00, 0x00, 0x00, 0x01");
 
+// The path of the image the job writes for one controller.
+QString firmwareFile(const FirmwareImage &image, const JobFileInput &input)
+{
+    const char *name = image.fixMapImage && input.mapType != 1 ? image.fixMapImage : image.image;
+    return input.masterDir + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString stm32FirmwareFile(const JobFileInput &input)
+{
+    return input.masterDir + QStringLiteral("/SimPnMtcpS_STM32.sim");
+}
+
 OperationValues firmwareOperation(JobWriter writer, const FirmwareImage &image,
                                   const JobFileInput &input, const ProductIdentification &ids)
 {
     OperationValues op;
     op.protection = roleText(image.role, ids);
-    const char *name = image.fixMapImage && input.mapType != 1 ? image.fixMapImage : image.image;
-    op.fileName = input.masterDir + QLatin1Char('/') + QLatin1String(name);
+    op.fileName = firmwareFile(image, input);
     op.startAddress = QStringLiteral("0x8000");
     op.bankType = QStringLiteral("1");
     op.readBack = input.choices.readFirmware;
@@ -326,7 +337,7 @@ void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input, const BankLoad
     xml.writeStartElement(QStringLiteral("Operations"));
     if (input.choices.firmware) {
         OperationValues op;
-        op.fileName = input.masterDir + QStringLiteral("/SimPnMtcpS_STM32.sim");
+        op.fileName = stm32FirmwareFile(input);
         op.startAddress = QStringLiteral("0x08040000");
         op.bankType = QStringLiteral("1");
         op.readBack = input.choices.readFirmware;
@@ -427,6 +438,23 @@ QStringList firmwareImages(int productType)
             images.append(QString::fromLatin1(image.image));
     }
     return images;
+}
+
+QStringList jobFirmwareFiles(const JobFileInput &input)
+{
+    QStringList files;
+    const JobRow *row = jobRow(input.productType);
+    if (!row || !input.choices.firmware)
+        return files;
+    for (const FirmwareImage &image : row->firmware)
+        files.append(firmwareFile(image, input));
+    if (const MemoryMap *map = memoryMap(input.productType)) {
+        for (const BankLoad &bank : map->loads) {
+            if (bank.loader == BankLoader::Stm32)
+                files.append(stm32FirmwareFile(input));
+        }
+    }
+    return files;
 }
 
 JobWriter jobWriterOf(int productType)

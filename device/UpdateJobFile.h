@@ -43,6 +43,10 @@ struct JobFileInput
     std::optional<ProductIdentification> identification;
 };
 
+// The firmware images, by path, that the job file of input has the updater write, in the
+// job's order; none where the firmware is not chosen.
+QStringList jobFirmwareFiles(const JobFileInput &input);
+
 enum class JobWriter { None, General, MBus, NewBoot };
 
 // Which writer builds the job file of a product type; None for the types whose

@@ -28,12 +28,14 @@ QString workspaceHeldText(qint64 holder, UpdateLock::Wording wording)
 bool UpdateLock::lock(int productType, const QString &exeDir, const QString &binFolder,
                       QString *error, Wording wording)
 {
+    m_holder = 0;
     if (jobWriterOf(productType) != JobWriter::None) {
         m_jobFile.emplace(jobFilePath(exeDir) + QStringLiteral(".lock"));
         switch (m_jobFile->lock(std::chrono::milliseconds(0), error)) {
         case RunLock::Result::Locked:
             break;
         case RunLock::Result::Held:
+            m_holder = m_jobFile->holder();
             if (error)
                 *error = workspaceHeldText(m_jobFile->holder(), wording);
             [[fallthrough]];
@@ -44,6 +46,7 @@ bool UpdateLock::lock(int productType, const QString &exeDir, const QString &bin
     }
     m_binFolder.emplace(binFolder);
     if (!m_binFolder->lock(std::chrono::milliseconds(0), error)) {
+        m_holder = m_binFolder->holder();
         m_binFolder.reset();
         m_jobFile.reset();
         return false;

@@ -40,7 +40,12 @@ public:
     // The descriptors that hold the locks, for the updater to inherit; empty when none is held.
     QList<int> descriptors() const;
 
+    // The process that held the lock when lock() gave up; 0 where none did or the lock file
+    // did not tell. A program started with the descriptors of a process holds in its name.
+    qint64 holder() const { return m_holder; }
+
 private:
     std::optional<RunLock> m_jobFile;
     std::optional<BankFolderLock> m_binFolder;
+    qint64 m_holder = 0;
 };

@@ -88,6 +88,45 @@ UpdateRequest openConfigurationUpdate(const ProductInfo &product, const Workspac
     return request;
 }
 
+bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QString *error)
+{
+    images->clear();
+    const UpdaterInfo *updater = updaterInfo(request.productType);
+    if (!updater || !request.choices.firmware)
+        return true;
+    switch (updater->input) {
+    case UpdaterInput::BankFile:
+    case UpdaterInput::BinFolder:
+        images->append(request.masterDir + QLatin1Char('/') + QLatin1String(updater->firmwareImage));
+        return true;
+    case UpdaterInput::JobFile:
+        break;
+    }
+    JobFileInput input;
+    input.productType = request.productType;
+    input.choices = request.choices;
+    input.masterDir = request.masterDir;
+    input.projectDir = request.projectDir;
+    if (readsMapType(request.productType)
+        && !Get_Map_Type_ModMSnmp(request.productType, request.parGenPath, &input.mapType, error))
+        return false;
+    *images = jobFirmwareFiles(input);
+    return true;
+}
+
+bool missingFirmwareImages(const UpdateRequest &request, QStringList *missing, QString *error)
+{
+    QStringList images;
+    if (!firmwareImagesToWrite(request, &images, error))
+        return false;
+    missing->clear();
+    for (const QString &image : images) {
+        if (!QFileInfo(image).isFile() && !missing->contains(image))
+            missing->append(image);
+    }
+    return true;
+}
+
 bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *error)
 {
     const UpdaterInfo *updater = updaterInfo(request.productType);

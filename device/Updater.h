@@ -42,6 +42,15 @@ UpdateRequest openConfigurationUpdate(const ProductInfo &product, const Workspac
                                       const Configuration &configuration, const QString &address,
                                       const UpdateChoices &choices);
 
+// The firmware images, by path, that the update of request has the updater write, as the
+// command line or job file names them; none where the firmware is not chosen. False with a
+// message where the SNMP map type, which chooses some agents' image, cannot be read.
+bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QString *error);
+
+// Those of firmwareImagesToWrite that are no file: an updater handed them would find out only
+// at the device.
+bool missingFirmwareImages(const UpdateRequest &request, QStringList *missing, QString *error);
+
 struct UpdaterStart
 {
     QString program;

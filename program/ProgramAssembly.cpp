@@ -141,13 +141,20 @@ ShellParts assembleProgram(ProgramWindows &windows)
         .FSNMP_Trap_Access_MBus = snmpTrapAccessMBus,
 
         .Lock_Update =
-            [&state](QWidget *) -> std::shared_ptr<void> {
+            [&state, bootTcp](QWidget *owner) -> std::shared_ptr<void> {
                 auto lock = std::make_shared<UpdateLock>();
                 QString error;
-                if (!lock->lock(*state.context.product, state.context.workspace,
-                                state.configuration, &error, UpdateLock::Wording::Window))
-                    throw TessalineError(error);
-                return lock;
+                if (lock->lock(*state.context.product, state.context.workspace,
+                               state.configuration, &error, UpdateLock::Wording::Window))
+                    return lock;
+                // The updater the update dialog started and left running holds the update in
+                // this process's name: the window names it and offers to wait for it.
+                if (bootTcp->ownUpdaterHolds(lock->holder())) {
+                    if (!bootTcp->offerToWaitForOwnUpdater(owner))
+                        throw TessalineError(bootTcp->ownUpdaterHoldsText());
+                    return nullptr;
+                }
+                throw TessalineError(error);
             },
         .Compile_Project =
             [images, &state](QWidget *) {

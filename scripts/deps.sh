@@ -1,6 +1,7 @@
 # Installs the Debian packages the configurator needs, when missing. Sourced by run.sh,
 # which needs only what building and running take, and by test.sh, which needs the tests'
-# tools as well: GoogleTest and Google Benchmark; clang and its runtime libraries
+# tools as well: GoogleTest and Google Benchmark; libxml2's streaming reader (its headers
+# and xmllint), beside which the benchmarks of the editors' loads measure them; clang and its runtime libraries
 # (libFuzzer, the sanitizers) for the fuzz targets of fuzz/; smilint (smitools), which
 # checks the exported MIB modules, with the SNMPv2 base modules that erlang-snmp ships as
 # MIB sources; the xcb headers for the start-up benchmark; strace, with which the tests
@@ -17,6 +18,7 @@ run_packages=(
 test_packages=(
     "${run_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
+    libxml2-dev libxml2-utils
     libxcb1-dev
     clang libclang-rt-14-dev
     smitools erlang-snmp

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -47,6 +49,27 @@ QMessageBox::StandardButton toButton(Answer answer)
     return QMessageBox::NoButton;
 }
 
+class ArrowOverWaitCursor
+{
+public:
+    ArrowOverWaitCursor()
+        : m_over(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_over)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowOverWaitCursor()
+    {
+        if (m_over)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowOverWaitCursor(const ArrowOverWaitCursor &) = delete;
+    ArrowOverWaitCursor &operator=(const ArrowOverWaitCursor &) = delete;
+
+private:
+    bool m_over;
+};
+
 Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
            QMessageBox::StandardButtons buttons, Answer defaultAnswer)
 {
@@ -54,6 +77,9 @@ Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
         seam().shown.append(text);
         return seam().answers.isEmpty() ? defaultAnswer : seam().answers.dequeue();
     }
+    // A box shown while a window loads or saves (WaitCursor) waits for the user under the
+    // arrow.
+    const ArrowOverWaitCursor arrow;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     // Without one, the first button, Yes, takes Enter.

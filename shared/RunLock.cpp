@@ -184,6 +184,10 @@ RunLock::Attempt RunLock::tryOnce(QString *error)
                                    : fail(QStringLiteral("Cannot lock %1: %2").arg(m_path, systemErrorText(errno)));
         if (!S_ISREG(found.st_mode))
             return fail(notOurs(m_path, kindOf(found.st_mode)));
+        // A holder letting go removes the file, and for a moment during the removal its
+        // name may still show a count of no names: it is going, so start again.
+        if (found.st_nlink == 0)
+            return Attempt::FileReplaced;
         if (found.st_nlink != 1)
             return fail(notOurs(m_path, QStringLiteral("a file with other names (hard links)")));
         fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

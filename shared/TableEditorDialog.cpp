@@ -4,6 +4,7 @@
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "ULanguage.h"
+#include "WaitCursor.h"
 #include "WindowLook.h"
 
 #include <QLabel>
@@ -281,18 +282,22 @@ void TableEditorDialog::FormShow()
         grid->discardEditing();
     m_copiedGrid = nullptr;
     m_copiedRow.reset();
-    const TableLoadResult result = m_core.load(filePath());
-    applyShownParts();
-    if (PageControl1 && m_spec.firstPageAtShow) {
-        for (int p = 0; p < PageControl1->count(); ++p) {
-            if (PageControl1->isTabVisible(p)) {
-                PageControl1->setCurrentIndex(p);
-                break;
+    TableLoadResult result;
+    {
+        const WaitCursor wait;
+        result = m_core.load(filePath());
+        applyShownParts();
+        if (PageControl1 && m_spec.firstPageAtShow) {
+            for (int p = 0; p < PageControl1->count(); ++p) {
+                if (PageControl1->isTabVisible(p)) {
+                    PageControl1->setCurrentIndex(p);
+                    break;
+                }
             }
         }
+        for (GridView *grid : m_views)
+            grid->goToRow(0);
     }
-    for (GridView *grid : m_views)
-        grid->goToRow(0);
     m_changed = false;
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);
@@ -351,7 +356,12 @@ void TableEditorDialog::Btn_OKClick()
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_core.save(path, m_spec.version(productType()), &error)) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = m_core.save(path, m_spec.version(productType()), &error);
+    }
+    if (!saved) {
         MessageBoxes::showError(this, error);
         return;
     }

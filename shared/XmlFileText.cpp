@@ -441,6 +441,25 @@ qsizetype XmlTokenScan::scan(QStringView text)
             i += length;
             if (i == text.size())
                 break;
+        } else if (m_state == State::Tag) {
+            // Between the attributes of a tag: their names and the blanks, at once, up to
+            // what follow() looks at.
+            qsizetype stop = i;
+            while (stop < text.size()) {
+                const char16_t c = text[stop].unicode();
+                if (c == u'>' || c == u'"' || c == u'\'' || c == u'=')
+                    break;
+                ++stop;
+            }
+            const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
+            if (stop - i > room) {
+                m_refusal = XmlRefusal::TokenTooLong;
+                return i + room;
+            }
+            m_tokenLength += stop - i;
+            i = stop;
+            if (i == text.size())
+                break;
         }
         if (!follow(text.at(i)))
             return i;

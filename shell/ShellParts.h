@@ -92,7 +92,8 @@ private:
 using ShellOperation = std::function<void(QWidget *owner)>;
 using ShellFileOperation = std::function<void(QWidget *owner, const QString &path)>;
 // Takes what an operation must hold while it lasts; what it holds goes with the returned
-// guard. Throws TessalineError with the message to show when it cannot be taken.
+// guard. Throws TessalineError with the message to show when it cannot be taken; returns no
+// guard where the operation ends without a message (the user has been asked and answered).
 using ShellHold = std::function<std::shared_ptr<void>(QWidget *owner)>;
 
 // The windows stand in the program's start order.

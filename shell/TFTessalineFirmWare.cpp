@@ -576,6 +576,9 @@ void TFTessalineFirmWare::Update_Device()
         // Held while the bank files are made, not while the dialog waits for the user: the
         // dialog takes it again for as long as its updater runs.
         const std::shared_ptr<void> held = p.Lock_Update ? p.Lock_Update.get()(this) : nullptr;
+        // No hold: the road ended where the hold was asked for, which said why.
+        if (p.Lock_Update && !held)
+            return;
         p.Compile_Project(this);
         p.Write_Bank_Files(this);
     }

@@ -98,6 +98,17 @@ QString conversionMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid integer value.").arg(text);
 }
 
+QString nodeItemCaption(const TNodo &node)
+{
+    return QStringLiteral("ID ") + QString::number(nodeAddress(node)) + QStringLiteral(" - ") +
+           node.Description;
+}
+
+QString addressUsedMessage(const TNodo &node)
+{
+    return uiText(789) + QStringLiteral("(") + nodeItemCaption(node) + QStringLiteral(")");
+}
+
 void MBusNetworkEditor::setNetwork(MBusNodes nodes)
 {
     Nodi_List = std::move(nodes);
@@ -137,28 +148,35 @@ QString MBusNetworkEditor::Controllo_Dati_New_Nodo(const MBusNodePage &page) con
         if (id < 0 || id > mbusPrimaryMax)
             return uiText(787);
     }
-    if (!Check_Node_ID(id))
-        return uiText(789);
+    if (int user = -1; !Check_Node_ID(id, &user))
+        return addressUsedMessage(Nodi_List.at(user));
     return QString();
 }
 
-bool MBusNetworkEditor::Check_Node_ID(qint32 id) const
+bool MBusNetworkEditor::Check_Node_ID(qint32 id, int *user) const
 {
     for (int i = 0; i < Nodi_List.size(); ++i) {
         // A modified node may keep its own address.
         if (i == IND_NODO && IND_VAR == -1)
             continue;
-        if (nodeAddress(Nodi_List[i]) == id)
+        if (nodeAddress(Nodi_List[i]) == id) {
+            if (user)
+                *user = i;
             return false;
+        }
     }
     return true;
 }
 
-bool MBusNetworkEditor::Check_Node_ID2(qint32 id, int typeId) const
+bool MBusNetworkEditor::Check_Node_ID2(qint32 id, int typeId, int *user) const
 {
-    for (const TNodo &node : Nodi_List) {
-        if (nodeAddress(node) == id && node.Node_ID_Type == typeId)
+    for (int i = 0; i < Nodi_List.size(); ++i) {
+        const TNodo &node = Nodi_List[i];
+        if (nodeAddress(node) == id && node.Node_ID_Type == typeId) {
+            if (user)
+                *user = i;
             return false;
+        }
     }
     return true;
 }

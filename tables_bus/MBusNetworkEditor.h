@@ -28,6 +28,8 @@ struct MBusNodePage
     bool resetApp = false;
     int varListType = 0;
     int cutAfter = 0; // item index of "1" to "250"
+
+    bool operator==(const MBusNodePage &) const = default;
 };
 
 // What the variable page shows or holds; a new variable's page is the default one.
@@ -52,6 +54,8 @@ struct MBusVariablePage
     bool convFloat = false;
     int postOperation = 0;
     QString positionText = QStringLiteral("1");
+
+    bool operator==(const MBusVariablePage &) const = default;
 };
 
 // The pages showing a node or a variable. A coded field outside its list shows the
@@ -61,6 +65,12 @@ MBusVariablePage variablePage(const TVariabile &variable);
 
 // The message shown when an address edit holds no number.
 QString conversionMessage(const QString &text);
+
+// The text of a node's tree item: "ID ", its address, " - ", its description.
+QString nodeItemCaption(const TNodo &node);
+
+// Text 789, "Error!! ID Node is already used ", naming the node that has the address.
+QString addressUsedMessage(const TNodo &node);
 
 // The node and the variable copied for pasting; they outlive a load, so a copy can be
 // pasted into another configuration's network.
@@ -111,11 +121,11 @@ public:
     // another node; the message of the first failure, or the empty text.
     QString Controllo_Dati_New_Nodo(const MBusNodePage &page) const;
     // Whether no node other than the one being modified has the address id (of either
-    // kind).
-    bool Check_Node_ID(qint32 id) const;
+    // kind); the index of the first that has it in *user.
+    bool Check_Node_ID(qint32 id, int *user = nullptr) const;
     // Whether no node is reached by the address id of kind typeId (0 primary, 1
-    // secondary).
-    bool Check_Node_ID2(qint32 id, int typeId) const;
+    // secondary); the index of the first that is in *user.
+    bool Check_Node_ID2(qint32 id, int typeId, int *user = nullptr) const;
     // Controllo_Dati_New_Var: storage number, tariff, length (variable length only) and
     // position within their ranges.
     QString Controllo_Dati_New_Var(const MBusVariablePage &page) const;

@@ -290,14 +290,22 @@ void MBusElementValues<Column>::read(const QXmlStreamAttributes &attributes)
     // The names are numbered by their columns.
     static const XmlNames columns(
         QList<QString>(columnNames<Column>().begin(), columnNames<Column>().end()));
+    const std::array<QString, columnCount> &names = columnNames<Column>();
     m_present.reset();
+    // The writers put the attributes in column order: the column after the last one found
+    // is tried before a lookup.
+    qsizetype next = 0;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const qsizetype column = columns.indexOf(attribute.qualifiedName());
+        const QStringView name = attribute.qualifiedName();
+        const qsizetype column =
+            next < columnCount && name == names[next] ? next : columns.indexOf(name);
         // The first attribute of a name counts, as a lookup by name finds it.
         if (column >= 0 && !m_present[column]) {
             m_present.set(column);
             m_values[column] = attribute.value();
         }
+        if (column >= 0)
+            next = column + 1;
     }
 }
 

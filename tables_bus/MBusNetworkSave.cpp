@@ -79,23 +79,65 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
     return settings;
 }
 
+MBusOutputBudget mbusOutputBudget(int productType, const MBusEditorSettings &settings)
+{
+    if (mbusWithSnmpAgent(productType))
+        return {snmpDataAreaBytes, true};
+    if (settings.Auto_Calc_Byte_Used)
+        return {profinetOutputBytes, true};
+    if (settings.Working_Mode != 0)
+        return {};
+    return {settings.Num_Byte_Par_Gen, false};
+}
+
 MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count)
 {
-    if (mbusWithSnmpAgent(productType)) {
-        if (count > snmpDataAreaBytes)
-            return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
+    const MBusOutputBudget budget = mbusOutputBudget(productType, settings);
+    if (!budget.bytes || count <= *budget.bytes)
         return {};
+    if (mbusWithSnmpAgent(productType))
+        return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
+    if (budget.refused)
+        return {MBusBudgetVerdict::Refused, uiText(809)};
+    return {MBusBudgetVerdict::Warned, uiText(860) + QStringLiteral(" (") +
+                                           QString::number(settings.Num_Byte_Par_Gen) +
+                                           QLatin1Char(')')};
+}
+
+MBusCompile::Layout mbusCompileLayout(int productType, const MBusEditorSettings &settings)
+{
+    MBusCompile::Layout layout;
+    layout.productType = productType;
+    const bool agent = layout.snmpAgent();
+    // The PROFINET gateway's map type changes nothing in its table.
+    layout.mapType = agent ? settings.Map_Type_MbusSnmp : 0;
+    layout.singleSlave = !agent && settings.Working_Mode == 1;
+    return layout;
+}
+
+MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
+                               const MBusEditorSettings &settings)
+{
+    const MBusCompile::Layout layout = mbusCompileLayout(productType, settings);
+    const MBusCompile::CompiledNetwork compiled = MBusCompile::compiledMeters(nodes, layout);
+    const MBusCompile::DataArea area = MBusCompile::layOutDataArea(compiled.meters, layout);
+    MBusTableCheck check;
+    check.meters = int(compiled.meters.size());
+    check.dataAreaBytes = area.used;
+    // The compile reads the whole file before it lays out the data area.
+    if (compiled.stopNode >= 0) {
+        check.limit = compiled.stopLimit == MBusCompile::CompiledNetwork::Stop::UnitText
+                          ? MBusTableCheck::Stop::UnitText
+                          : MBusTableCheck::Stop::TooManyMeters;
+        check.stopNode = compiled.stopNode;
+        check.stopVariable = compiled.stopVariable;
+        check.stop = compiled.stop;
+    } else if (area.overflowMeter >= 0) {
+        check.limit = MBusTableCheck::Stop::DataArea;
+        check.stopNode = compiled.sources.at(area.overflowMeter);
+        check.stop = MBusCompile::dataAreaOverflowText(compiled.meters, area);
     }
-    if (settings.Working_Mode != 0 || settings.Auto_Calc_Byte_Used) {
-        if (settings.Auto_Calc_Byte_Used && count > profinetOutputBytes)
-            return {MBusBudgetVerdict::Refused, uiText(809)};
-        return {};
-    }
-    if (count > settings.Num_Byte_Par_Gen)
-        return {MBusBudgetVerdict::Warned, uiText(860) + QStringLiteral(" (") +
-                                               QString::number(settings.Num_Byte_Par_Gen) +
-                                               QLatin1Char(')')};
-    return {};
+    return check;
 }
 
 bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSettings &settings,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tables_bus/MBusMeterTable.h"
 #include "tables_bus/MBusNetwork.h"
 
 #include <QString>
+
+#include <optional>
 
 // What the M-Bus network editor takes from "ParGen.xml" at every load, its byte budget on
 // OK, and the save of "M_Bus.xml" (with, for the automatic output size, "ParGen.xml").
@@ -47,10 +50,48 @@ struct MBusBudget
     QString message;
 };
 
+// The output size that the communication settings give the byte count: the agent's data
+// area of 1024 bytes and, with the automatic count, the largest PROFINET output of 1439
+// bytes, both refused beyond; in normal mode with the size set by hand that size, only
+// warned beyond; none in single-slave mode without the automatic count.
+struct MBusOutputBudget
+{
+    std::optional<qint32> bytes;
+    // A count beyond bytes is refused, not only warned.
+    bool refused = false;
+};
+MBusOutputBudget mbusOutputBudget(int productType, const MBusEditorSettings &settings);
+
 // The budget of a byte count on OK: the agent's data area holds 1024 bytes; the others 1439
 // with the automatic count, any count in single-slave mode without it, and in normal mode
 // with the size set by hand are only warned beyond Num_Byte_Par_Gen.
 MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count);
+
+// How the compile lays out the meter table for productType with these settings of
+// "ParGen.xml".
+MBusCompile::Layout mbusCompileLayout(int productType, const MBusEditorSettings &settings);
+
+// The network against every limit that Update Device's compile enforces on it, as the
+// editor shows it before the compile: the meter table's data area laid out by the
+// compile's own code, and the first place where the compile would stop.
+struct MBusTableCheck
+{
+    // The meters the compile takes and the bytes their values fill in the data area (up
+    // to the meter where it stops).
+    int meters = 0;
+    quint64 dataAreaBytes = 0;
+    // Which limit stops the compile, first in the compile's order.
+    enum class Stop { None, TooManyMeters, UnitText, DataArea };
+    Stop limit = Stop::None;
+    // Why the compile would stop, in the compile's words; empty when it takes the network.
+    QString stop;
+    // The node of the network where it stops, and the variable where a variable stops it;
+    // -1 when it does not.
+    int stopNode = -1;
+    int stopVariable = -1;
+};
+MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
+                               const MBusEditorSettings &settings);
 
 // The editor's save on OK: "M_Bus.xml" at mbusPath and, when the automatic count is on
 // and "ParGen.xml" exists at parGenPath, that file with PROFINET_NB_OUT set to count and

@@ -12,6 +12,7 @@
 #include "shared/ProductTable.h"
 #include "shared/RegularFile.h"
 #include "shared/ULanguage.h"
+#include "shared/WaitCursor.h"
 #include "shared/WindowLook.h"
 
 #include <QAbstractItemView>
@@ -104,23 +105,33 @@ QString variableItemCaption(const TVariabile &variable)
     return QStringLiteral("VAR - ") + variable.Description;
 }
 
+// What is past a limit of the compile shows in this colour, on the window's own background.
+QColor overLimitColour()
+{
+    return QColor(192, 0, 0);
+}
+
+void markOverLimit(QLabel *label, bool over, const QPalette &within)
+{
+    QPalette palette = within;
+    if (over)
+        palette.setColor(QPalette::WindowText, overLimitColour());
+    label->setPalette(palette);
+}
+
 constexpr int labelX = 8;
 constexpr int editX = 128;
 constexpr int rowStep = 24;
 
 } // namespace
 
-QString nodeItemCaption(const TNodo &node)
-{
-    return QStringLiteral("ID ") + QString::number(nodeAddress(node)) + QStringLiteral(" - ") +
-           node.Description;
-}
-
 const QList<WidgetGeometry> &TFMeter_Bus::geometry()
 {
     // The variable page places its controls itself (Sposta_Oggetti_Var); only their
     // sizes are set here.
     static const QList<WidgetGeometry> rows = {
+        {"L_MBus_DataArea", 344, 8, 428, 17},
+        {"L_MBus_Limit", 344, 25, 428, 17},
         {"L_MBus_NumByte", 524, 42, 240, 17},
         {"TW", 8, 72, 330, 528},
         {"AdvPageControl1", 344, 72, 428, 528},
@@ -201,6 +212,11 @@ void TFMeter_Bus::createControls()
     L_SW_Desc = title.L_SW_Desc;
     L_MBus_NumByte = createLabel(this, QStringLiteral("L_MBus_NumByte"));
     L_MBus_NumByte->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_MBus_DataArea = createLabel(this, QStringLiteral("L_MBus_DataArea"));
+    L_MBus_DataArea->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_MBus_Limit = createLabel(this, QStringLiteral("L_MBus_Limit"));
+    L_MBus_Limit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_labelPalette = L_MBus_NumByte->palette();
 
     TW = new QTreeWidget(this);
     TW->setObjectName(QStringLiteral("TW"));
@@ -277,8 +293,10 @@ void TFMeter_Bus::createControls()
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFMeter_Bus::LbButton2Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFMeter_Bus::LbButton4Click);
-    // Escape and the close box ask as Cancel does.
-    askBeforeDiscardingEdits(this, [this] { return m_editor.Is_Change; }, 798);
+    // Escape and the close box ask as Cancel does; an edit shown in a page and not yet
+    // applied counts.
+    askBeforeDiscardingEdits(
+        this, [this] { return m_editor.Is_Change || editsPending(); }, 798);
 
     rebuildTree();
     Set_Lang();
@@ -400,13 +418,18 @@ void TFMeter_Bus::FormShow()
     m_settings = readMBusEditorSettings(productType(), configuration.File_ParGen, &settingsError);
     Btn_SNMP->setVisible(mbusWithSnmpAgent(productType()) && m_settings.Map_Type_MbusSnmp == 0);
 
-    const MBusNetworkLoad load = loadMBusNetwork(configuration.File_M_Bus, productType());
-    m_loadIncomplete = !load.complete;
-    m_editor.setNetwork(load.nodes);
-    rebuildTree();
-    Sposta_Oggetti_Var(0);
-    enablePasteItems();
-    Aggiorna_Label_Num_Byte();
+    MBusNetworkLoad load;
+    {
+        const WaitCursor wait;
+        load = loadMBusNetwork(configuration.File_M_Bus, productType());
+        m_loadIncomplete = !load.complete;
+        m_editor.setNetwork(std::move(load.nodes));
+        rebuildTree();
+        Sposta_Oggetti_Var(0);
+        enablePasteItems();
+        Aggiorna_Label_Num_Byte();
+        rememberPages();
+    }
     if (!settingsError.isEmpty())
         showError(settingsError);
     if (!load.complete)
@@ -417,9 +440,24 @@ void TFMeter_Bus::rebuildTree()
 {
     const QSignalBlocker blocker(TW);
     TW->clear();
-    NODE_ORIG = new QTreeWidgetItem(TW, {QStringLiteral("M-Bus Network")});
-    for (const TNodo &node : m_editor.nodes())
-        addNodeItem(node);
+    m_markedNode = -1;
+    // Built apart from the tree and handed to it whole: an item added to the tree one by
+    // one tells the view every time.
+    NODE_ORIG = new QTreeWidgetItem(QStringList{QStringLiteral("M-Bus Network")});
+    const MBusNodes &nodes = m_editor.nodes();
+    QList<QTreeWidgetItem *> nodeItems;
+    nodeItems.reserve(nodes.size());
+    for (const TNodo &node : nodes) {
+        auto *item = new QTreeWidgetItem(QStringList{nodeItemCaption(node)});
+        QList<QTreeWidgetItem *> variableItems;
+        variableItems.reserve(node.Var_List.size());
+        for (const TVariabile &variable : node.Var_List)
+            variableItems.append(new QTreeWidgetItem(QStringList{variableItemCaption(variable)}));
+        item->addChildren(variableItems);
+        nodeItems.append(item);
+    }
+    NODE_ORIG->addChildren(nodeItems);
+    TW->addTopLevelItem(NODE_ORIG);
     NODE_ORIG->setExpanded(true);
     TW->setCurrentItem(nullptr);
     TW->clearSelection();
@@ -456,7 +494,42 @@ void TFMeter_Bus::showError(const QString &message)
 
 void TFMeter_Bus::Aggiorna_Label_Num_Byte()
 {
-    L_MBus_NumByte->setText(uiText(810) + QString::number(m_editor.byteCount()));
+    const qint32 count = m_editor.byteCount();
+    L_MBus_NumByte->setText(uiText(810) + QString::number(count));
+
+    const MBusOutputBudget budget = mbusOutputBudget(productType(), m_settings);
+    QString limit;
+    if (!budget.bytes)
+        limit = QStringLiteral("No limit in single-slave mode");
+    else if (mbusWithSnmpAgent(productType()))
+        limit = QStringLiteral("Limit : %1 bytes (SNMP agent)").arg(*budget.bytes);
+    else if (m_settings.Auto_Calc_Byte_Used)
+        limit = QStringLiteral("Limit : %1 bytes (automatic count)").arg(*budget.bytes);
+    else
+        limit = QStringLiteral("Limit : %1 bytes (Set Communication)").arg(*budget.bytes);
+    L_MBus_Limit->setText(limit);
+    const bool overBudget = budget.bytes && count > *budget.bytes;
+    for (QLabel *label : {L_MBus_NumByte, L_MBus_Limit})
+        markOverLimit(label, overBudget, m_labelPalette);
+
+    m_tableCheck = checkMeterTable(m_editor.nodes(), productType(), m_settings);
+    L_MBus_DataArea->setText(QStringLiteral("Data area : %1 of %2 bytes, %3 of %4 meters")
+                                 .arg(m_tableCheck.dataAreaBytes)
+                                 .arg(MBusCompile::dataAreaLimit)
+                                 .arg(m_tableCheck.meters)
+                                 .arg(MBusCompile::maxMeters));
+    L_MBus_DataArea->setToolTip(m_tableCheck.stop);
+    markOverLimit(L_MBus_DataArea, !m_tableCheck.stop.isEmpty(), m_labelPalette);
+    markStopNode(m_tableCheck.stopNode);
+}
+
+void TFMeter_Bus::markStopNode(int node)
+{
+    if (m_markedNode >= 0 && m_markedNode < NODE_ORIG->childCount())
+        nodeItem(m_markedNode)->setForeground(0, QBrush());
+    m_markedNode = node >= 0 && node < NODE_ORIG->childCount() ? node : -1;
+    if (m_markedNode >= 0)
+        nodeItem(m_markedNode)->setForeground(0, overLimitColour());
 }
 
 void TFMeter_Bus::TWClick()
@@ -471,6 +544,23 @@ void TFMeter_Bus::TWClick()
         node = NODE_ORIG->indexOfChild(item->parent());
         variable = item->parent()->indexOfChild(item);
     }
+    const bool same = node == m_editor.IND_NODO && variable == m_editor.IND_VAR;
+    // A click on the item being edited keeps what its page shows.
+    if (same && editsPending())
+        return;
+    // Leaving an item applies what its page shows, as its MODIFY button would; a refused
+    // edit, or a typed node or variable the user keeps, keeps the item selected with the
+    // pages as typed.
+    if (!same && !applyPendingEdits()) {
+        const QSignalBlocker blocker(TW);
+        QTreeWidgetItem *edited = NODE_ORIG;
+        if (m_editor.IND_NODO >= 0)
+            edited = nodeItem(m_editor.IND_NODO);
+        if (m_editor.IND_NODO >= 0 && m_editor.IND_VAR >= 0)
+            edited = edited->child(m_editor.IND_VAR);
+        TW->setCurrentItem(edited);
+        return;
+    }
     m_editor.select(node, variable);
     Aggiorna_Label();
     CB_Var_ToDChange();
@@ -479,6 +569,7 @@ void TFMeter_Bus::TWClick()
         AdvPageControl1->setCurrentWidget(AdvTabSheet2);
     else if (m_editor.IND_NODO >= 0)
         AdvPageControl1->setCurrentWidget(AdvTabSheet1);
+    rememberPages();
 }
 
 void TFMeter_Bus::Aggiorna_Label()
@@ -665,6 +756,16 @@ void TFMeter_Bus::CB_Var_DimChange()
 
 void TFMeter_Bus::btn_Add_NodeClick()
 {
+    applyNodePage();
+}
+
+void TFMeter_Bus::btn_Add_VarClick()
+{
+    applyVariablePage();
+}
+
+bool TFMeter_Bus::applyNodePage()
+{
     const MBusNetworkEditor::Result result = m_editor.addOrModifyNode(nodePageShown());
     if (!result.error.isEmpty()) {
         showError(result.error);
@@ -676,9 +777,12 @@ void TFMeter_Bus::btn_Add_NodeClick()
     }
     NODE_ORIG->setExpanded(true);
     Aggiorna_Label_Num_Byte();
+    if (result.error.isEmpty())
+        m_nodePageFilled = nodePageShown();
+    return result.error.isEmpty();
 }
 
-void TFMeter_Bus::btn_Add_VarClick()
+bool TFMeter_Bus::applyVariablePage()
 {
     const MBusNetworkEditor::Result result = m_editor.addOrModifyVariable(variablePageShown());
     const int n = m_editor.IND_NODO;
@@ -693,6 +797,41 @@ void TFMeter_Bus::btn_Add_VarClick()
     }
     NODE_ORIG->setExpanded(true);
     Aggiorna_Label_Num_Byte();
+    // Without a node nothing is added, and what was typed stays typed.
+    if (result.error.isEmpty() && result.change != MBusNetworkEditor::Change::None)
+        m_variablePageFilled = variablePageShown();
+    return result.error.isEmpty();
+}
+
+bool TFMeter_Bus::editsPending() const
+{
+    return nodePageShown() != m_nodePageFilled || variablePageShown() != m_variablePageFilled;
+}
+
+void TFMeter_Bus::rememberPages()
+{
+    m_nodePageFilled = nodePageShown();
+    m_variablePageFilled = variablePageShown();
+}
+
+bool TFMeter_Bus::applyPendingEdits()
+{
+    // A typed node or variable is added only by its button: the user says whether it goes.
+    const auto keepTyped = [this](int page, int button) {
+        return MessageBoxes::ask(this, QStringLiteral("The page \"%1\" holds what was typed "
+                                                      "and not added with %2. Discard it?")
+                                           .arg(AdvPageControl1->tabText(page).trimmed(),
+                                                uiText(button))) != MessageBoxes::Answer::Yes;
+    };
+    if (nodePageShown() != m_nodePageFilled) {
+        if (m_editor.nodeButtonModifies() ? !applyNodePage() : keepTyped(0, 763))
+            return false;
+    }
+    if (variablePageShown() != m_variablePageFilled) {
+        if (m_editor.variableButtonModifies() ? !applyVariablePage() : keepTyped(1, 781))
+            return false;
+    }
+    return true;
 }
 
 void TFMeter_Bus::btn_Delete_ItemClick()
@@ -703,6 +842,8 @@ void TFMeter_Bus::btn_Delete_ItemClick()
     if (MessageBoxes::ask(this, uiText(question)) != MessageBoxes::Answer::Yes)
         return;
     m_editor.deleteSelected();
+    // What the pages showed of what went goes with it.
+    rememberPages();
     if (n < 0) {
         rebuildTree();
     } else {
@@ -756,7 +897,10 @@ void TFMeter_Bus::PasteNode1Click()
     m_newIdNode->setAddresses(copy->Node_ID_Type == 1, copy->Node_ID_Primary,
                               copy->Node_ID_Secondary);
     m_newIdNode->Check_Node_ID2 = [this](qint32 id, int kind) {
-        return m_editor.Check_Node_ID2(id, kind);
+        int user = -1;
+        return m_editor.Check_Node_ID2(id, kind, &user)
+                   ? QString()
+                   : addressUsedMessage(m_editor.nodes().at(user));
     };
     if (m_newIdNode->exec() == QDialog::Accepted) {
         const QString error = m_editor.pasteNode(m_newIdNode->secondaryTicked(),
@@ -778,7 +922,11 @@ void TFMeter_Bus::Btn_ImportNetClick()
     if (chosen.isEmpty())
         return;
     // Only a network the editor can read replaces the stored one.
-    const MBusNetworkLoad imported = loadMBusNetwork(chosen, productType());
+    MBusNetworkLoad imported;
+    {
+        const WaitCursor wait;
+        imported = loadMBusNetwork(chosen, productType());
+    }
     if (!imported.complete) {
         showError(imported.message);
         return;
@@ -828,11 +976,19 @@ void TFMeter_Bus::Btn_SNMPClick()
 
 void TFMeter_Bus::LbButton2Click()
 {
+    // What a page shows is saved with the rest.
+    if (!applyPendingEdits())
+        return;
     const Configuration &configuration = m_state.configuration;
     const qint32 count = m_editor.byteCount();
     const MBusBudget budget = checkMBusBudget(productType(), m_settings, count);
     if (budget.verdict == MBusBudgetVerdict::Refused) {
         showError(budget.message);
+        return;
+    }
+    // A network the compile refuses is not saved as if Update Device could take it.
+    if (!m_tableCheck.stop.isEmpty()) {
+        showCompileStop();
         return;
     }
     if (budget.verdict == MBusBudgetVerdict::Warned)
@@ -842,17 +998,60 @@ void TFMeter_Bus::LbButton2Click()
                                 this, configuration.File_M_Bus, LoadedContent::Rows))
         return;
     QString error;
-    if (!saveMBusNetwork(m_editor.nodes(), productType(), m_settings, count,
-                         configuration.File_M_Bus, configuration.File_ParGen, &error)) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = saveMBusNetwork(m_editor.nodes(), productType(), m_settings, count,
+                                configuration.File_M_Bus, configuration.File_ParGen, &error);
+    }
+    if (!saved) {
         showError(error);
         return;
     }
     accept();
 }
 
+void TFMeter_Bus::showCompileStop()
+{
+    const int n = m_tableCheck.stopNode;
+    const TNodo &node = m_editor.nodes().at(n);
+    QString place = QStringLiteral("node \"%1\"").arg(nodeItemCaption(node));
+    if (m_tableCheck.stopVariable >= 0)
+        place += QStringLiteral(", variable \"%1\"")
+                     .arg(node.Var_List.at(m_tableCheck.stopVariable).Description);
+    QString change;
+    switch (m_tableCheck.limit) {
+    case MBusTableCheck::Stop::None:
+        break;
+    case MBusTableCheck::Stop::TooManyMeters:
+        change = QStringLiteral("Disable or delete meters, or their variables, until at most %1 "
+                                "meters have an enabled variable.")
+                     .arg(MBusCompile::maxMeters);
+        break;
+    case MBusTableCheck::Stop::UnitText:
+        change = QStringLiteral("Shorten the VIF ASCII String to at most %1 characters.")
+                     .arg(MBusCompile::maxUnitText);
+        break;
+    case MBusTableCheck::Stop::DataArea:
+        change = QStringLiteral("Disable or delete variables or meters until the data area "
+                                "holds at most %1 bytes.")
+                     .arg(MBusCompile::dataAreaLimit);
+        break;
+    }
+    showError(QStringLiteral("Error!! Update Device would stop the compile at %1: %2 %3")
+                  .arg(place, m_tableCheck.stop, change));
+    // The node where it stops is shown, ready to be changed.
+    QTreeWidgetItem *item = nodeItem(n);
+    if (m_tableCheck.stopVariable >= 0)
+        item = item->child(m_tableCheck.stopVariable);
+    TW->scrollToItem(item);
+    TW->setCurrentItem(item);
+}
+
 void TFMeter_Bus::LbButton4Click()
 {
-    if (m_editor.Is_Change && MessageBoxes::ask(this, uiText(798)) != MessageBoxes::Answer::Yes)
+    if ((m_editor.Is_Change || editsPending()) &&
+        MessageBoxes::ask(this, uiText(798)) != MessageBoxes::Answer::Yes)
         return;
     reject();
 }

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPalette>
 
 class QAction;
 class QCheckBox;
@@ -46,6 +47,11 @@ public:
     void FormShow();
 
     const MBusNetworkEditor &editor() const { return m_editor; }
+    // The network against the limits of the compile, as the labels show it now.
+    const MBusTableCheck &tableCheck() const { return m_tableCheck; }
+    // Whether a page shows an edit not yet applied: a change of the selected node or
+    // variable, or a node or variable typed for ADD NODE or ADD VARIABLE and not added.
+    bool editsPending() const;
     const MBusEditorSettings &settings() const { return m_settings; }
 
     // The variable page laid out for a node listing (0 by type, 1 by position).
@@ -54,6 +60,10 @@ public:
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
     QLabel *L_MBus_NumByte = nullptr;
+    // Above the byte count: what the compile makes of the network (the data area against
+    // its limit, the meters against theirs) and the output size it is held to.
+    QLabel *L_MBus_DataArea = nullptr;
+    QLabel *L_MBus_Limit = nullptr;
     QTreeWidget *TW = nullptr;
     QTabWidget *AdvPageControl1 = nullptr;
     QWidget *AdvTabSheet1 = nullptr;
@@ -142,6 +152,15 @@ private:
     void CB_Var_DimChange();
     void btn_Add_NodeClick();
     void btn_Add_VarClick();
+    // What the two buttons do; false after the message of a refused edit.
+    bool applyNodePage();
+    bool applyVariablePage();
+    // Applies the page of the selected node or variable when it shows an edit, and asks
+    // before a node or variable typed and not added is dropped; false, after its message,
+    // when the edit is refused or the user keeps what was typed.
+    bool applyPendingEdits();
+    // What the pages show now is what they were filled with (or what was applied).
+    void rememberPages();
     void btn_Delete_ItemClick();
     void CopyVariable1Click();
     void PasteVariable1Click();
@@ -152,6 +171,9 @@ private:
     void Btn_SNMPClick();
     void LbButton2Click(); // Btn_OK
     void LbButton4Click(); // Btn_Cancel
+    // The error of OK on a network that the compile would refuse: where it would stop, why
+    // and what to change; the place is then selected in the tree.
+    void showCompileStop();
 
     MBusNodePage nodePageShown() const;
     void showNodePage(const MBusNodePage &page);
@@ -163,6 +185,8 @@ private:
     void addVariableItem(QTreeWidgetItem *nodeItem, const TVariabile &variable);
     void enablePasteItems();
     void showError(const QString &message);
+    // Marks the node where the compile would stop (-1: none) in the tree.
+    void markStopNode(int node);
 
     int productType() const { return m_state.context.product->type; }
 
@@ -171,10 +195,13 @@ private:
     MBusEditorSettings m_settings;
     // The last load ended early: saving replaces what it did not read.
     bool m_loadIncomplete = false;
+    MBusTableCheck m_tableCheck;
+    // What the pages showed when they were last filled or applied.
+    MBusNodePage m_nodePageFilled;
+    MBusVariablePage m_variablePageFilled;
+    int m_markedNode = -1;
+    QPalette m_labelPalette; // the byte labels within their limits
     QTreeWidgetItem *NODE_ORIG = nullptr;
     TFNewIDNode *m_newIdNode = nullptr;
     TFSNMP_Trap_Access_MBus *m_snmpObjects = nullptr;
 };
-
-// The text of a node's tree item: "ID ", its address, " - ", its description.
-QString nodeItemCaption(const TNodo &node);

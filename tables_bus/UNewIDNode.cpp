@@ -106,8 +106,9 @@ void TFNewIDNode::LbButton2Click()
         MessageBoxes::showError(this, uiText(secondary ? 808 : 807));
         return;
     }
-    if (Check_Node_ID2 && !Check_Node_ID2(id, secondary ? 1 : 0)) {
-        MessageBoxes::showError(this, uiText(789));
+    if (const QString used = Check_Node_ID2 ? Check_Node_ID2(id, secondary ? 1 : 0) : QString();
+        !used.isEmpty()) {
+        MessageBoxes::showError(this, used);
         return;
     }
     // Both addresses are pasted, so the one not ticked must be a number as well; asked

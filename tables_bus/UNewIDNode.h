@@ -28,9 +28,9 @@ public:
     void setAddresses(bool secondary, qint32 primary, qint32 secondaryAddress);
     bool secondaryTicked() const;
 
-    // Asked on OK with the ticked address and its kind (0 primary, 1 secondary): whether
-    // no node of the network uses it yet.
-    std::function<bool(qint32 id, int kind)> Check_Node_ID2;
+    // Asked on OK with the ticked address and its kind (0 primary, 1 secondary): the
+    // message naming the node of the network that uses it already, or the empty text.
+    std::function<QString(qint32 id, int kind)> Check_Node_ID2;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

@@ -6,6 +6,7 @@
 #include "shared/ProductTable.h"
 #include "shared/ProgramContext.h"
 #include "shared/ULanguage.h"
+#include "shared/WaitCursor.h"
 #include "shared/WindowLook.h"
 
 #include <QFocusEvent>
@@ -201,9 +202,11 @@ bool CanByteMapDialog::eventFilter(QObject *watched, QEvent *event)
 
 void CanByteMapDialog::FormShow()
 {
-    const CanMapLoadResult result = m_map.load(*m_state.context.product, m_state.configuration);
-    m_loadedBytes = m_map.fileBytes(version());
+    CanMapLoadResult result;
     {
+        const WaitCursor wait;
+        result = m_map.load(*m_state.context.product, m_state.configuration);
+        m_loadedBytes = m_map.fileBytes(version());
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
         ListBox1->addItems(m_map.cobIds());
@@ -297,7 +300,12 @@ void CanByteMapDialog::bitbtn1Click()
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_map.save(path, version(), &error)) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = m_map.save(path, version(), &error);
+    }
+    if (!saved) {
         MessageBoxes::showError(this, error);
         return;
     }

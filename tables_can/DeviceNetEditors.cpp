@@ -5,6 +5,7 @@
 #include "shared/GridView.h"
 #include "shared/MessageBoxes.h"
 #include "shared/ULanguage.h"
+#include "shared/WaitCursor.h"
 #include "shared/WindowLook.h"
 
 #include <QFrame>
@@ -198,9 +199,11 @@ void TFDefOffset::FormShow()
     // An edit left open by the last Cancel must not write into the fresh load.
     ACG_ByteIN->discardEditing();
     ACG_ByteOUT->discardEditing();
-    const TableLoadResult result = m_offsets.load(m_state.configuration);
-    m_loadedBytes = m_offsets.fileBytes(deviceNetVersion());
+    TableLoadResult result;
     {
+        const WaitCursor wait;
+        result = m_offsets.load(m_state.configuration);
+        m_loadedBytes = m_offsets.fileBytes(deviceNetVersion());
         const QSignalBlocker blocker(ACG_DN_Slaves->selectionModel());
         ACG_DN_Slaves->clearSelection();
         if (m_offsets.slaveCount() > 0) {
@@ -258,7 +261,12 @@ void TFDefOffset::bitbtn1Click()
         !MessageBoxes::askSaveAfterIncompleteLoad(this, path, LoadedContent::Rows))
         return;
     QString error;
-    if (!m_offsets.save(path, deviceNetVersion(), &error)) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = m_offsets.save(path, deviceNetVersion(), &error);
+    }
+    if (!saved) {
         MessageBoxes::showError(this, error);
         return;
     }

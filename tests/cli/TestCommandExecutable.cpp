@@ -20,6 +20,7 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "FakeUpdater.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -211,6 +212,7 @@ TEST_F(CommandExecutableTest, AddressWithoutARouteGivesTheSystemsReason)
         GTEST_SKIP() << "No network namespace of its own can be made here (unshare -rn); "
                         "TestUpdateCommand covers the message with a stand-in probe";
     makeConfiguration(QStringLiteral("Plant 1"));
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
     const ChildRun update =
         runExecutable(unshare, workspace,
                       ownNetwork + QStringList{program, QStringLiteral("update"),
@@ -270,6 +272,7 @@ TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspac
                         "#!/bin/sh\npwd -P > started-in\nprintf '%s\\n' \"$@\" > arguments\n"
                         "if [ -e Ethernet_Update.xml ]; then cp Ethernet_Update.xml job; fi\n");
     ASSERT_TRUE(writeAll(workspace + QStringLiteral("/MASTER/firmware.bin"), "firmware"));
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
     const QStringList addresses{QStringLiteral("127.0.0.21"), QStringLiteral("127.0.0.22")};
     QByteArray fleet;
     for (qsizetype k = 0; k < addresses.size(); ++k) {
@@ -326,6 +329,7 @@ TEST_F(CommandExecutableTest, HelpExamplesRunAsWrittenInAFreshWorkspace)
     ASSERT_NE(updater, nullptr);
     writeStandInUpdater(workspace + QLatin1Char('/') + QLatin1String(updater->program),
                         "#!/bin/sh\nexit 0\n");
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
     bool updateRun = true;
     for (const QString &example : examples) {
         SCOPED_TRACE(example.toStdString());

@@ -43,6 +43,8 @@ protected:
         CommandTest::SetUp();
         useRow(7);
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
+        for (const ProductInfo &product : productRows())
+            installFirmwareImages(workspace + QStringLiteral("/MASTER"), product.type);
     }
 
     // The command with a device that answers or not, on a clock that moves 50 ms a step;
@@ -193,6 +195,63 @@ TEST_F(UpdateCommandTest, AddressWithoutARouteGivesTheSystemsReason)
         EXPECT_FALSE(fakeUpdaterRan(program));
         EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
     });
+}
+
+// With the firmware to write, each image the updater would be handed must be in MASTER: the
+// missing ones are named before anything is compiled or sent, and nothing starts.
+TEST_F(UpdateCommandTest, MissingFirmwareImagesAreNamedBeforeAnythingStarts)
+{
+    const QString master = workspace + QStringLiteral("/MASTER");
+    struct Case
+    {
+        int type;
+        QStringList images;
+    };
+    // Type 18 without settings: the dynamic SNMP map, one image a controller.
+    const Case cases[] = {
+        {7, {"simPnNmea.sim"}},
+        {18, {"SimModMSnmp.sim", "SimModMSnmp_K64.sim"}},
+    };
+    int next = 0;
+    forEachKindOfUpdater([&](const QString &program) {
+        const Case &c = cases[next++];
+        ASSERT_EQ(row().type, c.type);
+        QDir(master).removeRecursively();
+        QDir(config + QStringLiteral("/bin")).removeRecursively();
+        probesOpened.clear();
+        const QStringList address{QStringLiteral("--address"), QStringLiteral("192.168.2.205")};
+        const CommandRun run = update(true, address);
+        EXPECT_EQ(run.status, ExitStatus::Failed);
+        QString expected;
+        for (const QString &image : c.images)
+            expected += QStringLiteral("Missing firmware image: %1/%2\n").arg(master, image);
+        expected += QStringLiteral("Copy the firmware images into %1, or give --no-firmware to "
+                                   "update without writing the firmware.\n")
+                        .arg(master);
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_TRUE(probesOpened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/bin")));
+        EXPECT_FALSE(fakeUpdaterRan(program));
+        EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
+
+        // Only one of them there: the other is named.
+        installFirmwareImages(master, c.type);
+        QFile::remove(master + QLatin1Char('/') + c.images.last());
+        const CommandRun one = update(true, address);
+        EXPECT_EQ(one.status, ExitStatus::Failed);
+        EXPECT_TRUE(one.err.startsWith(QStringLiteral("Missing firmware image: %1/%2\nCopy")
+                                           .arg(master, c.images.last())))
+            << one.err.toStdString();
+        EXPECT_FALSE(fakeUpdaterRan(program));
+
+        // Without the firmware nothing is missing.
+        QDir(master).removeRecursively();
+        const CommandRun without = update(true, address + QStringList{"--no-firmware"});
+        EXPECT_EQ(without.status, ExitStatus::Done) << without.err.toStdString();
+        EXPECT_TRUE(fakeUpdaterRan(program));
+    });
+    EXPECT_EQ(next, 2);
 }
 
 // The updater starts in the workspace that holds it and its job file, wherever the command
@@ -352,7 +411,7 @@ protected:
     QString prepareWorkspace(const QString &folder = QString())
     {
         const QString ws = folder.isEmpty() ? workspace : folder;
-        QDir().mkpath(ws + QStringLiteral("/MASTER"));
+        installFirmwareImages(ws + QStringLiteral("/MASTER"), 4);
         const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
         writeAll(updater, "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"

@@ -7,6 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "tables_bus/MBusCsv.h"
 #include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/MBusNetworkSave.h"
 
 #include "shared/Errors.h"
 
@@ -630,6 +631,95 @@ TEST_F(CompileMBusTest, WhereTheByteRulesOfTheReadersDiffer)
         for (qsizetype i = 1; i < lines.size(); ++i)
             csv += lines[i].section(QStringLiteral("; "), 4, 4).chopped(1).toLongLong();
         EXPECT_EQ(csv, c.csv) << "CSV";
+    }
+}
+
+// The network editor lays out the meter table of the network it holds with the compile's
+// code: what it shows is what the compile then writes from the file the editor saves.
+TEST_F(CompileMBusTest, TheEditorLaysOutTheMeterTableAsTheCompileWrites)
+{
+    MBusNodes nodes;
+    for (int m = 0; m < 12; ++m) {
+        TNodo node;
+        node.Enable = m % 5 != 4;
+        node.Description = QStringLiteral("meter %1").arg(m);
+        node.Node_ID_Type = quint8(m % 2);
+        node.Node_ID_Primary = m + 1;
+        node.Node_ID_Secondary = 12000000 + m;
+        node.Node_State = quint8(m % 3 == 0);
+        node.Ident_Num = quint8(m % 4 == 1);
+        node.Var_List_Type = quint8(m % 6 == 2);
+        for (int v = 0; v < 7; ++v) {
+            TVariabile value;
+            value.Enable = m == 7 ? false : (v + m) % 6 != 5;
+            value.Description = QStringLiteral("value %1").arg(v);
+            value.Type_Of_Data = (v * 7 + m) % 26;
+            value.Dimension = (v + m) % 9; // 8: outside the list
+            value.Length = 3 + v;
+            value.Scale = (v + m) % 3 == 0;
+            value.TP_Mod_Regs = v % 2 == 0;
+            value.ForceInteger32 = (v + m) % 4 == 0;
+            value.Conv_Float = (v + m) % 5 == 0;
+            if (value.Type_Of_Data == mbusVifAsciiType)
+                value.VIF_ASCII = QStringLiteral("kWh");
+            node.Var_List.append(value);
+        }
+        nodes.append(node);
+    }
+    const struct
+    {
+        const char *name;
+        int type;
+        QByteArray parGen;
+    } cases[] = {
+        {"normal mode", 10, ""},
+        {"single-slave mode", 10, "<Working_mode>1</Working_mode>"},
+        {"agent with the fixed map", 21, "<SNMP_MAP>FIXED</SNMP_MAP>"},
+        {"agent with the object tables", 21, "<SNMP_MAP>VARIABLE</SNMP_MAP>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openProject(c.type);
+        writeParGen(c.parGen);
+        QString error;
+        writeProjectFile("M_Bus.xml", mbusNetworkBytes(nodes, c.type, &error));
+        const QByteArray t = table2(compile());
+        ASSERT_FALSE(t.isEmpty());
+
+        const MBusEditorSettings settings =
+            readMBusEditorSettings(c.type, projectFile("ParGen.xml"));
+        const MBusCompile::Layout layout = mbusCompileLayout(c.type, settings);
+        const MBusCompile::CompiledNetwork compiled = MBusCompile::compiledMeters(nodes, layout);
+        const MBusCompile::DataArea area = MBusCompile::layOutDataArea(compiled.meters, layout);
+        ASSERT_EQ(area.overflowMeter, -1);
+        ASSERT_EQ(area.addresses.size(), compiled.meters.size());
+        EXPECT_EQ(checkMeterTable(nodes, c.type, settings).meters, compiled.meters.size());
+
+        const int meterCount = int(compiled.meters.size());
+        const int variableSize = mbusWithSnmpAgent(c.type) ? 27 : 26;
+        int variable = 8 + 23 * meterCount;
+        for (int k = 0; k < meterCount; ++k) {
+            SCOPED_TRACE(k);
+            const int record = 8 + 23 * k;
+            const MBusCompile::TNodo &meter = compiled.meters[k];
+            const quint32 id = quint32(quint8(t[record + 1])) << 24 |
+                               quint32(quint8(t[record + 2])) << 16 |
+                               quint32(quint8(t[record + 3])) << 8 | quint8(t[record + 4]);
+            EXPECT_EQ(id, meter.ID);
+            ASSERT_EQ(u16At(t, record + 5), meter.Vars.size());
+            EXPECT_EQ(u16At(t, record + 14), area.addresses[k].Add_NS);
+            EXPECT_EQ(u16At(t, record + 17), area.addresses[k].Add_IN);
+            quint32 x = area.addresses[k].Add_Start_Var;
+            for (const MBusCompile::TVariabile &v : meter.Vars) {
+                const quint32 size = layout.fixedSnmp() ? 20 : MBusCompile::valueSize(v, layout);
+                EXPECT_EQ(u16At(t, variable + 3), x);
+                EXPECT_EQ(quint8(t[variable + 5]), v.Scale);
+                EXPECT_EQ(u16At(t, variable + 6), x + size);
+                EXPECT_EQ(quint8(t[variable + 20]), v.Len_VIF_ASCII);
+                x += size + (layout.fixedSnmp() ? 0 : v.Scale);
+                variable += variableSize;
+            }
+        }
     }
 }
 

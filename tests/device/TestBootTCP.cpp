@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -47,6 +50,19 @@ QString installUpdater(const QString &folder, const QString &name, const QByteAr
 const QByteArray runsUntilReleased =
     "echo $$ > \"$0.pid\"\nwhile [ ! -e \"$0.go\" ]; do sleep 0.05; done";
 
+// Notes each start in a file named as it plus ".starts", then runs as runsUntilReleased.
+const QByteArray countsItsStarts = "echo started >> \"$0.starts\"\n" + runsUntilReleased;
+
+// A double click's time long enough that a busy machine still lands both clicks, and both
+// keys, within it.
+[[nodiscard]] auto slowDoubleClicks()
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int before = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(2000);
+    return qScopeGuard([hints, before] { hints->setMouseDoubleClickInterval(before); });
+}
+
 // Whether text is pattern, where each "#" in pattern stands for a count of seconds.
 bool matchesWithSeconds(const QString &text, const QString &pattern)
 {
@@ -66,6 +82,8 @@ protected:
         m_state = stateOn(7, m_dir.filePath("Tessaline \"Test\" it's"), "Plant 1");
         m_state.context.settings.Last_IP_Address = QStringLiteral("192.168.2.205");
         QDir().mkpath(projectDir() + "/bin");
+        for (const ProductInfo &product : productRows())
+            installFirmwareImages(masterDir(), product.type);
     }
 
     // The same configuration, of another product type.
@@ -97,6 +115,8 @@ protected:
             .idle = [this] { now += 250; },
         };
         dialog->show();
+        // The keys and the focus are those of the active window.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
         return dialog;
     }
 
@@ -143,13 +163,29 @@ protected:
         return {d.E_IP1->text(), d.E_IP2->text(), d.E_IP3->text(), d.E_IP4->text()};
     }
 
-    // Checks the device and goes to the options page.
+    // Until the buttons of the page just shown take clicks.
+    static void waitUntilArmed(TFBootTCP &d)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.isArming(); }, generousWaitMs));
+    }
+
+    // Checks the device and goes to the options page, whose buttons then take clicks.
     void checkAndNext(TFBootTCP &d)
     {
         ASSERT_NO_FATAL_FAILURE(check(d));
         ASSERT_TRUE(d.Esegui_Ping);
         d.Btn_Next->click();
         ASSERT_TRUE(onOptionsPage(d));
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
+    }
+
+    // Back, once the page's buttons take clicks.
+    static void back(TFBootTCP &d)
+    {
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
+        ASSERT_TRUE(d.Btn_Back->isEnabled());
+        d.Btn_Back->click();
+        ASSERT_NO_FATAL_FAILURE(waitUntilArmed(d));
     }
 
     void setChoices(TFBootTCP &d, bool fw, bool fr, bool pw, bool pr)
@@ -270,7 +306,7 @@ TEST_F(BootTCPTest, NextIsEnabledOnlyAfterTheDeviceWasFound)
 }
 
 // A sound address the system has no route to: the system's reason, with the address, and
-// not the words for an address that cannot be.
+// what to check, in the dialog; not the words for an address that cannot be.
 TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
 {
     auto dialog = makeDialog(true, ENETUNREACH);
@@ -279,9 +315,16 @@ TEST_F(BootTCPTest, AddressWithoutARouteShowsTheSystemsReason)
     dialog->E_IP3->setText("2");
     dialog->E_IP4->setText("3");
     ASSERT_NO_FATAL_FAILURE(check(*dialog));
-    EXPECT_EQ(MessageBoxes::takeShownTexts(),
-              QStringList{QStringLiteral(
-                  "Cannot send an echo request to 10.1.2.3: Network is unreachable")});
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(dialog->L_PingHint->text(),
+              QStringLiteral("Cannot send an echo request to 10.1.2.3: Network is unreachable\n"
+                             "Check this computer's network settings: its address, network mask "
+                             "and routes must lead to 10.1.2.3."));
+    // The reason is read whole: the hint's room holds every line of it.
+    EXPECT_TRUE(dialog->L_PingHint->isVisible());
+    EXPECT_GE(dialog->L_PingHint->height(),
+              dialog->L_PingHint->heightForWidth(dialog->L_PingHint->width()));
+    EXPECT_LE(dialog->L_PingHint->geometry().bottom(), dialog->P_Button->y());
     EXPECT_EQ(dialog->LPing->text(), QString());
     EXPECT_FALSE(dialog->Btn_Next->isEnabled());
     EXPECT_FALSE(dialog->Esegui_Ping);
@@ -345,7 +388,7 @@ TEST_F(BootTCPTest, LeavingDuringTheCheckOfASilentPeerEndsItAtOnce)
         dialog.Btn_Ping->click();
         // The check runs from the event loop, which goes on serving the window.
         QApplication::processEvents();
-        EXPECT_EQ(dialog.LPing->text(), QStringLiteral("Checking 192.168.2.205..."));
+        EXPECT_EQ(dialog.LPing->text(), QStringLiteral("Checking 192.168.2.205... 0 s"));
         EXPECT_TRUE(dialog.isChecking());
         EXPECT_FALSE(dialog.Btn_Next->isEnabled());
         EXPECT_FALSE(dialog.Btn_Ping->isEnabled());
@@ -376,7 +419,7 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
 
     // Back to the choices, only the read-back boxes; the dialog may start again.
     EXPECT_TRUE(onRunPage(*dialog));
-    dialog->Btn_Back->click();
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     EXPECT_TRUE(onOptionsPage(*dialog));
     setChoices(*dialog, false, true, false, true);
     ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
@@ -386,8 +429,8 @@ TEST_F(BootTCPTest, UpdateStartsTheCommandLineUpdaterWithTheChoices)
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
 
     // Back twice leads to the address, where Next still leads on to the device found.
-    dialog->Btn_Back->click();
-    dialog->Btn_Back->click();
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     EXPECT_TRUE(dialog->E_IP1->isVisible());
     EXPECT_TRUE(dialog->Btn_Next->isEnabled());
 }
@@ -468,6 +511,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
         QString headline;
         QString output;
         bool runsOn;
+        bool started = true;
     };
     const Case cases[] = {
         {"status 0", "exit 0", 150s, false,
@@ -489,7 +533,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
         {"not started", "", 150s, false,
          QStringLiteral("The update could not start.\nCannot start %1/%2: Permission denied")
              .arg(exeDir(), name),
-         "", false},
+         "", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,7 +557,7 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
             EXPECT_TRUE(dialog->Btn_StopWait->isVisible());
             EXPECT_FALSE(dialog->Btn_Update->isEnabled());
             EXPECT_FALSE(dialog->Btn_Back->isEnabled());
-            dialog->Btn_StopWait->click();
+            QTest::mouseClick(dialog->Btn_StopWait, Qt::LeftButton);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
 
@@ -524,9 +568,18 @@ TEST_F(BootTCPTest, TheUpdatersOutcomeIsShownInTheDialog)
             << message(*dialog).toStdString();
         EXPECT_TRUE(onRunPage(*dialog));
         EXPECT_FALSE(dialog->Btn_StopWait->isVisible());
-        EXPECT_TRUE(dialog->Btn_Update->isEnabled());
+        // Writing the device again takes Back to the choices; the dialog is done with.
+        EXPECT_FALSE(dialog->Btn_Update->isEnabled());
         EXPECT_TRUE(dialog->Btn_Back->isEnabled());
+        EXPECT_EQ(dialog->Btn_Cancel->text(), c.started ? QStringLiteral("Close")
+                                                        : QStringLiteral("Cancel"));
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        EXPECT_TRUE(onOptionsPage(*dialog));
+        EXPECT_TRUE(dialog->Btn_Update->isEnabled());
+        EXPECT_TRUE(dialog->Btn_Update->isDefault());
 
         if (c.runsOn) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
@@ -580,6 +633,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     QFile::remove(program + ".pid");
     RunLock other(exeDir() + "/Ethernet_Update.xml.lock");
     ASSERT_EQ(other.lock(0ms, nullptr), RunLock::Result::Locked);
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
     dialog->Btn_Update->click();
     EXPECT_FALSE(dialog->isWaiting());
     EXPECT_EQ(message(*dialog),
@@ -588,6 +642,334 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
                       .arg(QCoreApplication::applicationPid())
                   + bankFilesLine());
     EXPECT_FALSE(QFile::exists(program + ".pid"));
+}
+
+// A silent peer: the check counts its seconds as it waits, then says what to check.
+TEST_F(BootTCPTest, CheckOfASilentPeerCountsItsSecondsAndEndsWithWhatToCheck)
+{
+    auto dialog = makeDialog(false);
+    QStringList shown;
+    dialog->checkSeams().idle = [&] {
+        if (shown.isEmpty() || shown.last() != dialog->LPing->text())
+            shown.append(dialog->LPing->text());
+        now += 250;
+    };
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
+    QStringList counted;
+    for (int second = 0; second <= 10; ++second)
+        counted.append(QStringLiteral("Checking 192.168.2.205... %1 s").arg(second));
+    EXPECT_EQ(shown, counted);
+    EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Not Found!"));
+    EXPECT_EQ(dialog->L_PingHint->text(),
+              QStringLiteral("Check that the device is switched on and cabled, that its address is "
+                             "192.168.2.205, and that this computer has an address in the same "
+                             "network."));
+    EXPECT_TRUE(dialog->L_PingHint->isVisible());
+    // Found at last: the hint goes.
+    dialog->checkSeams().probeFactory = [this] {
+        return std::make_unique<FakeEchoProbe>(true, &probesOpened);
+    };
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
+    EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Found!"));
+    EXPECT_EQ(dialog->L_PingHint->text(), QString());
+}
+
+// Enter presses each page's default button: Ping from the address, Next once the device was
+// found (the focus moves to it), the update on the choices once their buttons take keys.
+// It never closes the dialog, and the focus never lands on Cancel by itself.
+TEST_F(BootTCPTest, EnterOnEachPagePressesItsDefaultButtonAndNeverCancels)
+{
+    const auto slow = slowDoubleClicks();
+    const QString program = installFakeUpdater(exeDir(), "TCP_PnNmea_Update.exe");
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+
+    // A device that does not answer: Enter checks again, and again.
+    auto silent = makeDialog(false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(silent.get(), generousWaitMs));
+    silent->E_IP4->setFocus();
+    EXPECT_TRUE(silent->Btn_Ping->isDefault());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        enter();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !silent->isChecking(); }, generousWaitMs));
+        EXPECT_EQ(silent->LPing->text(), QStringLiteral("Device Not Found!"));
+        EXPECT_EQ(probesOpened.size(), round);
+        EXPECT_EQ(QApplication::focusWidget(), silent->E_IP4);
+        EXPECT_TRUE(silent->isVisible());
+    }
+    silent->close();
+
+    auto dialog = makeDialog(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->E_IP1);
+    dialog->E_IP4->setFocus();
+    enter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isChecking(); }, generousWaitMs));
+    EXPECT_EQ(dialog->LPing->text(), QStringLiteral("Device Found!"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Btn_Next);
+    EXPECT_TRUE(dialog->Btn_Next->isDefault());
+    enter();
+    ASSERT_TRUE(onOptionsPage(*dialog));
+    EXPECT_EQ(lastAddress(), QStringLiteral("192.168.2.205"));
+
+    // The choices as they appear: Enter waits with the update's button.
+    EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
+    EXPECT_TRUE(dialog->Btn_Update->isDefault());
+    enter();
+    EXPECT_TRUE(onOptionsPage(*dialog));
+    EXPECT_FALSE(dialog->isWaiting());
+    ASSERT_NO_FATAL_FAILURE(waitUntilArmed(*dialog));
+    EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
+    enter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+    EXPECT_TRUE(fakeUpdaterRan(program));
+    EXPECT_TRUE(onRunPage(*dialog));
+
+    // After the run Enter neither closes the dialog nor writes the device again.
+    EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
+    QFile::remove(program + ".args");
+    enter();
+    EXPECT_FALSE(dialog->isWaiting());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    // Back to the address: Enter goes on to the device found, never to Cancel.
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
+    ASSERT_NO_FATAL_FAILURE(back(*dialog));
+    EXPECT_TRUE(dialog->Btn_Next->isDefault());
+    EXPECT_NE(QApplication::focusWidget(), dialog->Btn_Cancel);
+    enter();
+    EXPECT_TRUE(onOptionsPage(*dialog));
+    EXPECT_FALSE(fakeUpdaterRan(program));
+}
+
+// The buttons keep a wizard's places: Back, then Next or the update in its place, then
+// Cancel. A double click on Next shows the choices and nothing more: the second click meets
+// the update, which takes no click yet. A double click on the update starts it once.
+TEST_F(BootTCPTest, DoubleClickOnNextNeitherCancelsNorStartsTheUpdate)
+{
+    const auto slow = slowDoubleClicks();
+    const QString program = installUpdater(exeDir(), "TCP_PnNmea_Update.exe", countsItsStarts);
+    auto dialog = makeDialog(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
+    ASSERT_NO_FATAL_FAILURE(check(*dialog));
+    const auto inDialog = [&](QWidget *w) { return QRect(w->mapTo(dialog.get(), QPoint()), w->size()); };
+    const QRect next = inDialog(dialog->Btn_Next);
+    const QRect back = inDialog(dialog->Btn_Back);
+    const QRect cancel = inDialog(dialog->Btn_Cancel);
+    EXPECT_LT(back.right(), next.left());
+    EXPECT_LT(next.right(), cancel.left());
+
+    // Two clicks where the first went, the second as soon as the first has been handled.
+    const auto doubleClick = [&](QWidget *first) {
+        const QPoint at = first->mapTo(dialog.get(), first->rect().center());
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QWidget *second = dialog->childAt(at);
+        if (second)
+            QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(dialog.get(), at));
+        return second;
+    };
+
+    EXPECT_EQ(doubleClick(dialog->Btn_Next), dialog->Btn_Update);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(onOptionsPage(*dialog));
+    EXPECT_FALSE(dialog->isWaiting());
+    EXPECT_FALSE(QFile::exists(program + ".starts"));
+    EXPECT_EQ(inDialog(dialog->Btn_Back), back);
+    EXPECT_EQ(inDialog(dialog->Btn_Cancel), cancel);
+    EXPECT_TRUE(inDialog(dialog->Btn_Update).contains(next));
+    EXPECT_EQ(inDialog(dialog->Btn_Update).right(), next.right());
+
+    ASSERT_NO_FATAL_FAILURE(waitUntilArmed(*dialog));
+    EXPECT_EQ(doubleClick(dialog->Btn_Update), dialog->Btn_Update);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isWaiting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); }, generousWaitMs));
+    EXPECT_EQ(readAll(program + ".starts"), QByteArray("started\n"));
+    writeAll(program + ".go", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+    EXPECT_EQ(readAll(program + ".starts"), QByteArray("started\n"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+}
+
+// Escape, Cancel and the close box while the updater runs ask first, keep waiting being
+// Enter's answer; only No leaves the wait, and the updater runs on.
+TEST_F(BootTCPTest, LeavingWhileTheUpdaterRunsAsksFirst)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFBootTCP &)> leave;
+    };
+    const Case cases[] = {
+        {"Escape", [](TFBootTCP &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Cancel", [](TFBootTCP &d) { QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton); }},
+        {"close box", [](TFBootTCP &d) { d.close(); }},
+    };
+    const QString program = installUpdater(exeDir(), "TCP_PnNmea_Update.exe", runsUntilReleased);
+    const QString question = QStringLiteral(
+        "TCP_PnNmea_Update.exe is still writing the device. Keep waiting for it? No closes "
+        "this window: the update goes on by itself, and how it ends is not shown.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(program + ".go");
+        QFile::remove(program + ".pid");
+        auto dialog = makeDialog(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), generousWaitMs));
+        checkAndNext(*dialog);
+        dialog->Btn_Update->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                    generousWaitMs));
+        const auto pid = static_cast<pid_t>(readAll(program + ".pid").trimmed().toLongLong());
+        ASSERT_GT(pid, 0);
+
+        c.leave(*dialog);
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->isWaiting());
+
+        MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+        c.leave(*dialog);
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question});
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isWaiting());
+        EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the updater was stopped";
+        writeAll(program + ".go", "");
+        EXPECT_TRUE(QTest::qWaitFor([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; },
+                                    generousWaitMs));
+    }
+}
+
+// The outcome panel takes the room the dialog grows by, the buttons staying at the bottom
+// right, and Copy puts the whole of it on the clipboard.
+TEST_F(BootTCPTest, OutcomePanelGrowsWithTheDialogAndIsCopiedWhole)
+{
+    installUpdater(exeDir(), "TCP_PnNmea_Update.exe",
+                   "i=1; while [ $i -le 40 ]; do echo \"block $i written\"; i=$((i+1)); done; exit 3");
+    auto dialog = makeDialog(true);
+    checkAndNext(*dialog);
+    ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
+    EXPECT_TRUE(message(*dialog).contains("\nblock 1 written\n"));
+    EXPECT_TRUE(message(*dialog).endsWith("\nblock 40 written"));
+
+    const QSize panel = dialog->P_Message->size();
+    const int details = dialog->M_Message->height();
+    const QSize grown(300, 200);
+    dialog->resize(dialog->size() + grown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->P_Message->size() == panel + grown; },
+                                generousWaitMs));
+    EXPECT_EQ(dialog->P_Button->geometry().bottom(), dialog->height() - 1);
+    EXPECT_EQ(dialog->P_Button->width(), dialog->width());
+    const QPoint cancelEnd =
+        dialog->Btn_Cancel->mapTo(dialog.get(), dialog->Btn_Cancel->rect().bottomRight());
+    EXPECT_GT(cancelEnd.x(), dialog->width() - 16);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog->M_Message->height() >= details + grown.height(); }, generousWaitMs));
+
+    QApplication::clipboard()->clear();
+    dialog->Btn_Copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), message(*dialog));
+}
+
+// After Stop Waiting the updater this window started still holds the update: Execute names
+// it, with its process, as the window's own, and offers to wait for it, not another update.
+TEST_F(BootTCPTest, AfterStopWaitingTheWindowNamesItsOwnUpdater)
+{
+    for (const int type : {7, 4}) {
+        SCOPED_TRACE(type);
+        useType(type);
+        const QString name = QLatin1String(updaterInfo(type)->program);
+        const QString program = installUpdater(exeDir(), name, runsUntilReleased);
+        QFile::remove(program + ".go");
+        QFile::remove(program + ".pid");
+        auto dialog = makeDialog(true);
+        checkAndNext(*dialog);
+        dialog->Btn_Update->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                    generousWaitMs));
+        const qint64 pid = readAll(program + ".pid").trimmed().toLongLong();
+        dialog->Btn_StopWait->click();
+        ASSERT_FALSE(dialog->isWaiting());
+        const QString holds =
+            QStringLiteral("The updater this window started, %1 (process %2), still holds the "
+                           "update.")
+                .arg(name)
+                .arg(pid);
+
+        // Not waited for: named, and nothing starts.
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+        dialog->Btn_Update->click();
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{holds + " Wait for it to end?"});
+        EXPECT_EQ(message(*dialog), QStringLiteral("The update could not start.\n") + holds +
+                                        " Try again once it has ended.\n" + bankFilesLine());
+        EXPECT_FALSE(dialog->isWaiting());
+
+        // Enter's answer waits for it again, until it ends.
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        dialog->Btn_Update->click();
+        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{holds + " Wait for it to end?"});
+        EXPECT_TRUE(dialog->isWaiting());
+        EXPECT_TRUE(dialog->Btn_StopWait->isVisible());
+        EXPECT_TRUE(matchesWithSeconds(dialog->L_Message->text(),
+                                       "Waiting for " + name + ": # s of at most 150 s."))
+            << dialog->L_Message->text().toStdString();
+        writeAll(program + ".go", "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+        EXPECT_EQ(dialog->L_Message->text(),
+                  "The update has finished: " + name + " ended with status 0.");
+
+        // It has ended: the next update starts as any other.
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        QFile::remove(program + ".pid");
+        dialog->Btn_Update->click();
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                    generousWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isWaiting(); }, generousWaitMs));
+    }
+}
+
+// With Firmware ticked, the images the updater would write must be in MASTER: the missing
+// ones are named and nothing starts. Without Firmware none is needed.
+TEST_F(BootTCPTest, MissingFirmwareImagesAreNamedAndStartNothing)
+{
+    struct Case
+    {
+        int type;
+        QStringList images;
+    };
+    const Case cases[] = {
+        {7, {"simPnNmea.sim"}},
+        {4, {"SimPnModM.sim", "SimPnModM_K64.sim"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        useType(c.type);
+        QFile::remove(exeDir() + "/Ethernet_Update.xml");
+        const QString program =
+            installFakeUpdater(exeDir(), QLatin1String(updaterInfo(c.type)->program));
+        QDir(masterDir()).removeRecursively();
+        auto dialog = makeDialog(true);
+        checkAndNext(*dialog);
+        ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
+        QString expected = QStringLiteral("The update could not start.\n");
+        for (const QString &image : c.images)
+            expected += QStringLiteral("Missing firmware image: %1/%2\n").arg(masterDir(), image);
+        expected += QStringLiteral("Copy the firmware images into %1, or untick \"Firmware\" to "
+                                   "update without writing the firmware.\n")
+                        .arg(masterDir()) +
+                    bankFilesLine();
+        EXPECT_EQ(message(*dialog), expected);
+        EXPECT_FALSE(fakeUpdaterRan(program));
+        EXPECT_FALSE(QFile::exists(exeDir() + "/Ethernet_Update.xml"));
+
+        ASSERT_NO_FATAL_FAILURE(back(*dialog));
+        dialog->CB_Firmware->setChecked(false);
+        ASSERT_NO_FATAL_FAILURE(runUpdate(*dialog));
+        EXPECT_TRUE(fakeUpdaterRan(program));
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    }
 }
 
 } // namespace

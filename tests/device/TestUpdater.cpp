@@ -221,6 +221,68 @@ TEST_F(UpdaterTest, SnmpMapTypeChoosesTheFirmwareImage)
     }
 }
 
+// The firmware files (Ope_Bank_Type 1) that a job file has the updater write, in order.
+QStringList jobFirmwareOperations(const QByteArray &jobFile)
+{
+    QXmlStreamReader xml(jobFile);
+    QStringList files;
+    QString fileName;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("Ope_FileName"))
+            fileName = xml.readElementText();
+        else if (xml.name() == QLatin1String("Ope_Bank_Type") && xml.readElementText() == "1")
+            files.append(fileName);
+    }
+    return files;
+}
+
+// The images checked before an update are the ones its command line or job file hands the
+// updater, for every type and either SNMP map; each missing one is named, and none is needed
+// where the firmware is not written.
+TEST_F(UpdaterTest, FirmwareImagesCheckedAreTheOnesTheUpdaterIsHanded)
+{
+    for (const int type : allProductTypes()) {
+        for (const char *parGen : {"<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>",
+                                   "<Par_Gen><SNMP_MapType>1</SNMP_MapType></Par_Gen>"}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << parGen);
+            const UpdateRequest r = request(type);
+            ASSERT_TRUE(writeAll(r.parGenPath, parGen));
+            QStringList images;
+            QString error;
+            ASSERT_TRUE(firmwareImagesToWrite(r, &images, &error)) << error.toStdString();
+            ASSERT_FALSE(images.isEmpty());
+            const QString program = installFakeUpdater(exeDir, QLatin1String(updaterInfo(type)->program));
+            ASSERT_TRUE(update(r));
+            if (updaterInfo(type)->input == UpdaterInput::JobFile)
+                EXPECT_EQ(images, jobFirmwareOperations(readAll(jobFile())));
+            else
+                EXPECT_EQ(images, QStringList{recordedArguments(program).value(6)});
+            QFile::remove(program);
+
+            QStringList missing;
+            ASSERT_TRUE(missingFirmwareImages(r, &missing, &error));
+            EXPECT_EQ(missing, images);
+            for (const QString &image : images)
+                ASSERT_TRUE(writeAll(image, "image"));
+            ASSERT_TRUE(missingFirmwareImages(r, &missing, &error));
+            EXPECT_EQ(missing, QStringList());
+            QFile::remove(images.last());
+            ASSERT_TRUE(missingFirmwareImages(r, &missing, &error));
+            EXPECT_EQ(missing, QStringList{images.last()});
+            QDir(masterDir).removeRecursively();
+            QDir().mkpath(masterDir);
+
+            UpdateChoices noFirmware;
+            noFirmware.firmware = false;
+            ASSERT_TRUE(missingFirmwareImages(request(type, noFirmware), &missing, &error));
+            EXPECT_EQ(missing, QStringList());
+        }
+    }
+}
+
 TEST_F(UpdaterTest, MissingUpdaterIsAnErrorNamingItAndWritesNothing)
 {
     for (int type : {7, 4, 1018}) {

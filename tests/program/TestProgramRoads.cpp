@@ -17,11 +17,13 @@
 #include "shell/TFTessalineFirmWare.h"
 
 #include "FakeEchoProbe.h"
+#include "FakeUpdater.h"
 #include "ModalHelper.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QList>
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -412,6 +416,71 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
             EXPECT_TRUE(QFileInfo::exists(configuration.Project_Dir + "/" + c.file));
         EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     }
+}
+
+// Left by Escape, the updater the dialog started still holds the update: Update Device names
+// it as the window's own, with its process, and offers to wait for it, not "another update".
+TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceNamesTheUpdaterItsDialogLeftRunning)
+{
+    auto *dialog = dynamic_cast<TFBootTCP *>(mainWindow()->parts().FBootTCP->dialog());
+    ASSERT_NE(dialog, nullptr);
+    QList<uint32_t> probed;
+    dialog->checkSeams().probeFactory = [&probed] {
+        return std::make_unique<FakeEchoProbe>(true, &probed);
+    };
+    installFirmwareImages(workspace().Master_Dir, 4);
+    const QString program = workspace().Exe_Dir + "/Ethernet_Update.exe";
+    ASSERT_TRUE(writeAll(program, "#!/bin/sh\necho $$ > \"$0.pid\"\n"
+                                  "while [ ! -e \"$0.go\" ]; do sleep 0.05; done\n"));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner));
+    const auto release = qScopeGuard([&program] { writeAll(program + ".go", ""); });
+
+    WhenModalOpens onOpen([&](QWidget *) {
+        QTest::mouseClick(dialog->Btn_Ping, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isChecking(); }, generousWaitMs));
+        QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isArming(); }, generousWaitMs));
+        QTest::mouseClick(dialog->Btn_Update, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); },
+                                    generousWaitMs));
+        MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    ASSERT_TRUE(onOpen.fired());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".pid"); }, generousWaitMs));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    const qint64 pid = readAll(program + ".pid").trimmed().toLongLong();
+    const QString holds = QStringLiteral("The updater this window started, Ethernet_Update.exe "
+                                         "(process %1), still holds the update.")
+                              .arg(pid);
+
+    // Not waited for: named, and nothing is compiled.
+    const QByteArray bank = readAll(configuration().Project_Dir + "/bin/bank1.bin");
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::No);
+    EXPECT_EQ(refusedUpdateDevice(), (QStringList{holds + " Wait for it to end?",
+                                                  holds + " Try again once it has ended."}));
+    EXPECT_EQ(readAll(configuration().Project_Dir + "/bin/bank1.bin"), bank);
+
+    // Enter's answer: the dialog waits for it until it ends.
+    bool waited = false;
+    QString outcome;
+    WhenModalOpens onWait([&](QWidget *) {
+        waited = dialog->isWaiting();
+        writeAll(program + ".go", "");
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isWaiting(); }, generousWaitMs));
+        outcome = dialog->L_Message->text();
+        dialog->close();
+    });
+    click(&TFTessalineFirmWare::Btn_CreateBin);
+    EXPECT_TRUE(onWait.fired());
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(outcome, QStringLiteral("The update has finished: Ethernet_Update.exe ended with "
+                                      "status 0."));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{holds + " Wait for it to end?"});
+    EXPECT_EQ(::waitpid(pid_t(pid), nullptr, WNOHANG), -1) << "the dialog reaped its updater";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "shared/ProductTable.h"
 #include "shared/TableEditorDialog.h"
 #include "shared/ULanguage.h"
+#include "shared/WaitCursor.h"
 #include "shared/Workspace.h"
 #include "shell/TFTessalineFirmWare.h"
 #include "tables_bus/UMeter_Bus.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -376,6 +378,53 @@ TEST_F(WindowMannersTest, EscapeAndTheCloseBoxAskBeforeAChangedEditorDropsItsEdi
             }
         }
     }
+}
+
+// The pointer says when a window is busy with its files: every editor loads each time it
+// is shown, and saves on OK, under the wait cursor, and leaves none behind.
+TEST_F(WindowMannersTest, EveryEditorLoadsAndSavesUnderTheWaitCursor)
+{
+    int startedType = -1;
+    int saved = 0;
+    for (const EditorCase &c : editorCases) {
+        if (c.type != startedType) {
+            startProgram(c.type, assembleProgram);
+            startedType = c.type;
+            ASSERT_NO_FATAL_FAILURE(openNewConfiguration(QStringLiteral("Plant%1").arg(c.type)));
+            if (c.fixture)
+                ASSERT_NO_FATAL_FAILURE(copyFixture(c.fixture));
+        }
+        QWidget *editor = window(c.window);
+        ASSERT_NE(editor, nullptr);
+        // The network editor's SNMP objects come from the network, not from a file.
+        if (qobject_cast<TFSNMP_Trap_Access_MBus *>(editor))
+            continue;
+        SCOPED_TRACE(c.window);
+        const int beforeLoad = WaitCursor::made();
+        ASSERT_NO_FATAL_FAILURE(showActive(*editor));
+        EXPECT_GT(WaitCursor::made(), beforeLoad);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        MessageBoxes::takeShownTexts();
+
+        auto *dialog = qobject_cast<QDialog *>(editor);
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+            if (button->isDefault() && button->isVisible())
+                ok = button;
+        }
+        ASSERT_NE(ok, nullptr);
+        const int beforeSave = WaitCursor::made();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        MessageBoxes::takeShownTexts();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        if (dialog->result() == QDialog::Accepted) {
+            EXPECT_GT(WaitCursor::made(), beforeSave);
+            ++saved;
+        }
+        editor->hide();
+    }
+    // The fixtures' files pass their checks: most editors saved.
+    EXPECT_GT(saved, int(std::size(editorCases)) / 2);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #include "shared/MessageBoxes.h"
+#include "shared/WaitCursor.h"
 
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -61,6 +65,28 @@ TEST(MessageBoxes, EnterPressesTheDefaultButton)
         EXPECT_EQ(c.show(), c.expected);
         EXPECT_TRUE(closedByEnter);
     }
+}
+
+// A window that loads or saves puts up the wait cursor; a box it shows meanwhile waits
+// for the user under the arrow, and the wait cursor comes back once the box is gone.
+TEST(MessageBoxes, ABoxShownUnderTheWaitCursorWaitsUnderTheArrow)
+{
+    std::optional<Qt::CursorShape> underTheBox;
+    {
+        const WaitCursor wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        WhenModalOpens close([&underTheBox](QWidget *box) {
+            if (const QCursor *cursor = QGuiApplication::overrideCursor())
+                underTheBox = cursor->shape();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        MessageBoxes::showError(nullptr, QStringLiteral("The file cannot be read."));
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(underTheBox, Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // In test mode a box that no answer was queued for takes the one Enter gives, as the

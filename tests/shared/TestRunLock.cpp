@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,38 @@ TEST_F(HeldLockTest, WaitsForAHolderThatLetsGo)
     EXPECT_EQ(lock.lock(std::chrono::milliseconds(generousWaitMs), &error), RunLock::Result::Locked)
         << error.toStdString();
     ender.join();
+}
+
+// Runs that take and let go of one lock over and over all get it in turn: one that comes
+// upon the file while its holder removes it starts again rather than refusing the file.
+TEST(RunLock, RunsTakingTurnsNeverRefuseEachOther)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bin.lock"));
+    constexpr int runs = 4;
+    constexpr int turns = 1500;
+    std::vector<pid_t> children;
+    for (int k = 0; k < runs; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (int turn = 0; turn < turns; ++turn) {
+                RunLock lock(path);
+                QString error;
+                if (lock.lock(std::chrono::milliseconds(generousWaitMs), &error) != RunLock::Result::Locked) {
+                    ::fprintf(stderr, "turn %d: %s\n", turn, qPrintable(error));
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(RunLock, LockFileThatCannotBeMadeSaysWhy)

@@ -2,6 +2,9 @@
 
 #include "TestSupport.h"
 
+#include "device/UpdateJobFile.h"
+#include "device/Updater.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -45,4 +48,24 @@ inline QStringList recordedArguments(const QString &path)
         }
     }
     return arguments;
+}
+
+// Stand-ins for every firmware image an update of productType may have its updater write,
+// whichever SNMP map the configuration chooses, in masterDir.
+inline void installFirmwareImages(const QString &masterDir, int productType)
+{
+    QDir().mkpath(masterDir);
+    QStringList images;
+    const UpdaterInfo *updater = updaterInfo(productType);
+    if (updater && updater->firmwareImage)
+        images.append(masterDir + QLatin1Char('/') + QLatin1String(updater->firmwareImage));
+    for (const int mapType : {0, 1}) {
+        JobFileInput input;
+        input.productType = productType;
+        input.masterDir = masterDir;
+        input.mapType = mapType;
+        images += jobFirmwareFiles(input);
+    }
+    for (const QString &image : images)
+        writeAll(image, "firmware image");
 }

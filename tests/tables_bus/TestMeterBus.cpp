@@ -1,7 +1,10 @@
 // The M-Bus network editor driven as a user drives it: the tree, the two pages, the menu,
 // the new-node dialog, import, export, OK and Cancel.
 
+#include "compiler/CompileError.h"
+#include "compiler/CompileMBus.h"
 #include "tables_bus/MBusNetworkFile.h"
+#include "tables_bus/MBusNetworkSave.h"
 #include "tables_bus/UMeter_Bus.h"
 #include "tables_bus/UNewIDNode.h"
 #include "tables_bus/USNMP_Trap_Access_MBus.h"
@@ -97,6 +100,15 @@ protected:
     }
 
     TFMeter_Bus &editor() { return *m_editor; }
+
+    // The gateway with the PROFINET side.
+    static int profinetType()
+    {
+        return productTypesWhere([](const ProductInfo &p) {
+                   return p.has(ProductFamily::MBus) && !mbusWithSnmpAgent(p.type);
+               })
+            .first();
+    }
 
     QTreeWidgetItem *item(int node = -1, int variable = -1)
     {
@@ -230,9 +242,13 @@ TEST_F(MeterBusTest, NodesAddedAndModified)
          "1",
          "",
          {"ID 5 - renamed", "ID 7 - second"}},
-        {"a modified node may not take another's", 0, false, "7", "1", uiText(789), before},
-        {"an added node may not take a primary address", -1, false, "5", "1", uiText(789), before},
-        {"nor a secondary one, whatever its kind", -1, false, "7", "1", uiText(789), before},
+        // The message names the node that has the address.
+        {"a modified node may not take another's", 0, false, "7", "1",
+         uiText(789) + "(ID 7 - second)", before},
+        {"an added node may not take a primary address", -1, false, "5", "1",
+         uiText(789) + "(ID 5 - first)", before},
+        {"nor a secondary one, whatever its kind", -1, false, "7", "1",
+         uiText(789) + "(ID 7 - second)", before},
         {"primary address beyond 255", -1, false, "256", "1", uiText(787), before},
         {"secondary address beyond eight digits", -1, true, "1", "100000000", uiText(788), before},
         {"the address not ticked must be a number too", -1, true, "abc", "8",
@@ -399,7 +415,7 @@ TEST_F(MeterBusTest, PastedNodeTakesTheAddressOfTheNewIdDialog)
         clickButton(*m_newId, "Btn_OK");
     });
     w.PasteNode1->trigger();
-    EXPECT_EQ(seen, QStringList({uiText(789), uiText(808)}));
+    EXPECT_EQ(seen, QStringList({uiText(789) + "(ID 5 - A)", uiText(808)}));
     EXPECT_EQ(captions(item()).last(), "ID 6 - A");
     EXPECT_EQ(w.L_MBus_NumByte->text(), "Bytes Used : 3");
 }
@@ -637,6 +653,331 @@ TEST_F(MeterBusTest, SnmpObjectsEditedInTheNetwork)
     });
     clickButton(w, "Btn_SNMP");
     EXPECT_EQ(w.editor().nodes().at(0).NS.Desc, "waterState");
+}
+
+// ---------------------------------------------------------------------------------------
+// No edit of a page is lost unseen.
+
+TEST_F(MeterBusTest, APageEditIsAppliedWhenTheSelectionMoves)
+{
+    const struct
+    {
+        const char *name;
+        int node, variable; // the item edited
+        std::function<void(TFMeter_Bus &)> edit;
+        std::function<bool(const MBusNodes &)> applied;
+        QString caption; // of the item edited afterwards
+    } cases[] = {
+        {"a node's description", 0, -1, [](TFMeter_Bus &w) { type(w.E_New_Node_Desc, "renamed"); },
+         [](const MBusNodes &n) { return n.at(0).Description == "renamed"; }, "ID 5 - renamed"},
+        {"a node's check box", 1, -1, [](TFMeter_Bus &w) { w.CB_Node_State->click(); },
+         [](const MBusNodes &n) { return n.at(1).Node_State == 1; }, "ID 7 - second"},
+        {"a variable's description", 0, 0, [](TFMeter_Bus &w) { type(w.E_New_Var_Desc, "volume"); },
+         [](const MBusNodes &n) { return n.at(0).Var_List.at(0).Description == "volume"; },
+         "VAR - volume"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFMeter_Bus &w = open(profinetType(), twoNodes);
+        select(item(c.node, c.variable));
+        c.edit(w);
+        EXPECT_TRUE(w.editsPending());
+        select(item(c.node == 0 ? 1 : 0));
+        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        EXPECT_TRUE(c.applied(w.editor().nodes()));
+        EXPECT_EQ(item(c.node, c.variable)->text(0), c.caption);
+        EXPECT_TRUE(w.editor().Is_Change);
+        EXPECT_FALSE(w.editsPending());
+    }
+}
+
+TEST_F(MeterBusTest, ARefusedPageEditKeepsItsItemSelected)
+{
+    TFMeter_Bus &w = open(profinetType(), twoNodes);
+    select(item(0));
+    type(w.E_New_Node_Desc, "renamed");
+    type(w.E_New_Node_ID_Pri, "7"); // the second node's address
+    select(item(1));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(789) + "(ID 7 - second)"});
+    EXPECT_EQ(w.TW->currentItem(), item(0));
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "renamed");
+    EXPECT_EQ(w.E_New_Node_ID_Pri->text(), "7");
+    EXPECT_EQ(w.editor().nodes().at(0).Description, "first");
+
+    // Mended, the edit goes with the next move.
+    type(w.E_New_Node_ID_Pri, "6");
+    select(item(1));
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(item(0)->text(0), "ID 6 - renamed");
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "second");
+}
+
+TEST_F(MeterBusTest, CancelAndOkSeeAPageEditNotApplied)
+{
+    TFMeter_Bus &w = open(profinetType(), twoNodes);
+    select(item(0));
+    type(w.E_New_Node_Desc, "renamed");
+    ASSERT_FALSE(w.editor().Is_Change);
+
+    // Cancel and Escape ask as for any change; No keeps the page as typed.
+    clickButton(w, "Btn_Cancel");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "renamed");
+
+    // OK saves what the page shows.
+    clickButton(w, "Btn_OK");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, profinetType());
+    EXPECT_EQ(saved.nodes.at(0).Description, "renamed");
+}
+
+// A node or variable typed for ADD NODE or ADD VARIABLE and not added is dropped only when
+// the user says so.
+TEST_F(MeterBusTest, WhatWasTypedAndNotAddedGoesOnlyWhenTheUserSaysSo)
+{
+    const auto question = [](int page, int button) {
+        return QStringLiteral("The page \"%1\" holds what was typed and not added with %2. "
+                              "Discard it?")
+            .arg(uiText(page).trimmed(), uiText(button));
+    };
+    TFMeter_Bus &w = open(profinetType(), twoNodes);
+    select(item());
+    type(w.E_New_Node_Desc, "new meter");
+    type(w.E_New_Node_ID_Pri, "9");
+
+    // Enter keeps it, with the root selected.
+    select(item(0));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(748, 763)});
+    EXPECT_EQ(w.TW->currentItem(), item());
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "new meter");
+    // Cancel asks too.
+    clickButton(w, "Btn_Cancel");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{uiText(798)});
+    EXPECT_TRUE(w.isVisible());
+
+    MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);
+    select(item(0));
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(748, 763)});
+    EXPECT_EQ(w.E_New_Node_Desc->text(), "first");
+    EXPECT_EQ(w.editor().nodes().size(), 2);
+    EXPECT_FALSE(w.editsPending());
+
+    // A variable typed for the selected node: OK asks before it is left out.
+    clickTab(*w.AdvPageControl1, 1);
+    type(w.E_New_Var_Desc, "flow");
+    clickButton(w, "Btn_OK");
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{question(749, 781)});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(readAll(state.configuration.File_M_Bus), twoNodes);
+    // Added, it is no longer asked about.
+    clickButton(w, "btn_Add_Var");
+    EXPECT_FALSE(w.editsPending());
+    clickButton(w, "Btn_OK");
+    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(loadMBusNetwork(state.configuration.File_M_Bus, profinetType())
+                  .nodes.at(0)
+                  .Var_List.last()
+                  .Description,
+              "flow");
+}
+
+// ---------------------------------------------------------------------------------------
+// Every limit the compile enforces shows before it.
+
+// One meter whose values count bytes in all (variable-length values of at most 191 bytes).
+MBusNodes networkCounting(int bytes)
+{
+    TNodo node;
+    node.Description = QStringLiteral("meter");
+    for (int left = bytes; left > 0; left -= 191) {
+        TVariabile v;
+        v.Description = QStringLiteral("value");
+        v.Dimension = mbusVariableLengthDimension;
+        v.Length = qMin(left, 191);
+        node.Var_List.append(v);
+    }
+    return {node};
+}
+
+bool markedOver(const QLabel *label)
+{
+    const QColor text = label->palette().color(QPalette::WindowText);
+    return text.red() > 150 && text.green() < 80 && text.blue() < 80;
+}
+
+TEST_F(MeterBusTest, TheOutputSizeShowsAndOkHoldsToIt)
+{
+    const int agentType = productTypesWhere([](const ProductInfo &p) {
+                              return p.has(ProductFamily::MBus) && mbusWithSnmpAgent(p.type);
+                          }).first();
+    const struct
+    {
+        const char *name;
+        int type;
+        const char *parGen;
+        int bytes;
+        QString limit;
+        bool over;
+        QString message; // empty: none
+        bool saved;
+    } cases[] = {
+        {"within the size set by hand", profinetType(), "<PROFINET_NB_OUT>100</PROFINET_NB_OUT>",
+         100, "Limit : 100 bytes (Set Communication)", false, "", true},
+        {"past the size set by hand: warned, saved", profinetType(),
+         "<PROFINET_NB_OUT>100</PROFINET_NB_OUT>", 101, "Limit : 100 bytes (Set Communication)",
+         true, uiText(860) + " (100)", true},
+        {"past the automatic count's largest output", profinetType(),
+         "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>", 1440,
+         "Limit : 1439 bytes (automatic count)", true, uiText(809), false},
+        {"no limit in single-slave mode", profinetType(), "<Working_mode>1</Working_mode>", 1440,
+         "No limit in single-slave mode", false, "", true},
+        {"past the agent's data area", agentType, "", 1025, "Limit : 1024 bytes (SNMP agent)", true,
+         uiText(936) + "1024", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
+                             QByteArray("<Par_Gen>") + c.parGen + "</Par_Gen>"));
+        QString error;
+        TFMeter_Bus &w = open(c.type, mbusNetworkBytes(networkCounting(c.bytes), c.type, &error));
+        EXPECT_EQ(w.L_MBus_NumByte->text(), uiText(810) + QString::number(c.bytes));
+        EXPECT_EQ(w.L_MBus_Limit->text(), c.limit);
+        EXPECT_EQ(markedOver(w.L_MBus_NumByte), c.over);
+        EXPECT_EQ(markedOver(w.L_MBus_Limit), c.over);
+        EXPECT_FALSE(markedOver(w.L_MBus_DataArea));
+        // A change shows at once.
+        select(item(0, 0));
+        type(w.E_Length, "0");
+        clickButton(w, "btn_Add_Var");
+        EXPECT_FALSE(markedOver(w.L_MBus_NumByte));
+        type(w.E_Length, QString::number(qMin(c.bytes, 191)));
+        clickButton(w, "btn_Add_Var");
+        EXPECT_EQ(markedOver(w.L_MBus_NumByte), c.over);
+
+        const QByteArray before = readAll(state.configuration.File_M_Bus);
+        clickButton(w, "Btn_OK");
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(w.isVisible(), !c.saved);
+        if (!c.saved)
+            EXPECT_EQ(readAll(state.configuration.File_M_Bus), before);
+    }
+}
+
+// Meters of secondary addresses from 12000000 on, each with perMeter values of valueBytes
+// bytes.
+MBusNodes meters(int count, int perMeter, int valueBytes)
+{
+    MBusNodes nodes;
+    for (int m = 0; m < count; ++m) {
+        TNodo node;
+        node.Description = QStringLiteral("meter %1").arg(m);
+        node.Node_ID_Type = 1;
+        node.Node_ID_Secondary = 12000000 + m;
+        for (int v = 0; v < perMeter; ++v) {
+            TVariabile value;
+            value.Description = QStringLiteral("value %1").arg(v);
+            value.Dimension = mbusVariableLengthDimension;
+            value.Length = valueBytes;
+            node.Var_List.append(value);
+        }
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+TEST_F(MeterBusTest, TheMeterTableShowsWhereTheCompileWouldStop)
+{
+    MBusNodes longUnit = meters(2, 1, 4);
+    longUnit[1].Var_List[0].Type_Of_Data = mbusVifAsciiType;
+    longUnit[1].Var_List[0].VIF_ASCII = QString(256, QLatin1Char('m'));
+    MBusNodes manyMeters = meters(256, 1, 1);
+    // A meter without an enabled value is not compiled and leaves room for another.
+    MBusNodes disabledLeaveRoom = meters(257, 1, 1);
+    disabledLeaveRoom[3].Var_List[0].Enable = false;
+    disabledLeaveRoom[9].Enable = false;
+    const struct
+    {
+        const char *name;
+        MBusNodes nodes;
+        QString dataArea;
+        int stopNode, stopVariable; // -1: the compile takes it
+        QString why;
+    } cases[] = {
+        // Four meters of 86 values of 191 bytes: the fourth ends at byte 65704.
+        {"past the data area", meters(4, 86, 191),
+         "Data area : 65704 of 65536 bytes, 4 of 255 meters", 3, -1,
+         "meter 12000003 (number 4 in the order compiled) ends at byte 65704 of the data area, "
+         "which holds at most 65536 bytes. Disable or delete variables or meters until the "
+         "data area holds at most 65536 bytes."},
+        {"at the data area's end", meters(4, 86, 190),
+         "Data area : 65360 of 65536 bytes, 4 of 255 meters", -1, -1, ""},
+        {"more meters than the table counts", manyMeters,
+         "Data area : 255 of 65536 bytes, 255 of 255 meters", 255, -1,
+         "the meter table holds at most 255 meters. Disable or delete meters, or their "
+         "variables, until at most 255 meters have an enabled variable."},
+        {"meters not compiled do not count", disabledLeaveRoom,
+         "Data area : 255 of 65536 bytes, 255 of 255 meters", -1, -1, ""},
+        {"a unit text longer than its byte counts", longUnit,
+         "Data area : 4 of 65536 bytes, 1 of 255 meters", 1, 0,
+         "the unit text VIF_ASCII holds 256 characters; the meter table holds at most 255. "
+         "Shorten the VIF ASCII String to at most 255 characters."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QByteArray file = mbusNetworkBytes(c.nodes, profinetType(), &error);
+        TFMeter_Bus &w = open(profinetType(), file);
+        EXPECT_EQ(w.L_MBus_DataArea->text(), c.dataArea);
+        EXPECT_EQ(markedOver(w.L_MBus_DataArea), c.stopNode >= 0);
+        EXPECT_EQ(w.tableCheck().stopNode, c.stopNode);
+        if (c.stopNode >= 0)
+            EXPECT_NE(item(c.stopNode)->foreground(0), item(0)->foreground(0));
+
+        // The compile's own words, from the same file.
+        QString compileStop;
+        MBusCompile::Layout layout;
+        layout.productType = profinetType();
+        try {
+            MBusCompile::dataAddresses(
+                MBusCompile::readMBusNodes(state.configuration.File_M_Bus, layout), layout,
+                state.configuration.File_M_Bus, nullptr);
+        } catch (const CompileError &e) {
+            compileStop = e.message();
+        }
+        EXPECT_EQ(compileStop.isEmpty(), c.stopNode < 0) << compileStop.toStdString();
+
+        // Beyond the output size set by hand, which is only warned of.
+        clickButton(w, "Btn_OK");
+        const QStringList shown = MessageBoxes::takeShownTexts();
+        if (c.stopNode < 0) {
+            EXPECT_EQ(shown, Calcola_Byte_Usati(c.nodes) > 1439
+                                 ? QStringList{uiText(860) + " (1439)"}
+                                 : QStringList());
+            EXPECT_FALSE(w.isVisible());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        const TNodo &node = c.nodes.at(c.stopNode);
+        QString place = "node \"" + nodeItemCaption(node) + "\"";
+        if (c.stopVariable >= 0)
+            place += ", variable \"" + node.Var_List.at(c.stopVariable).Description + "\"";
+        EXPECT_EQ(shown.first(),
+                  "Error!! Update Device would stop the compile at " + place + ": " + c.why);
+        // What the compile says after the place, the editor says before it.
+        EXPECT_TRUE(shown.first().contains(compileStop.section(QStringLiteral(": "), 1)))
+            << compileStop.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(readAll(state.configuration.File_M_Bus), file);
+        QTreeWidgetItem *stop = item(c.stopNode, c.stopVariable);
+        EXPECT_EQ(w.TW->currentItem(), stop);
+    }
 }
 
 } // namespace
