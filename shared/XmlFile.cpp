@@ -454,3 +454,34 @@ QByteArray XmlFileWriter::finish(const QString &version)
     }
     return out;
 }
+
+namespace {
+
+class ChildCounter final : public XmlFileHandler
+{
+public:
+    explicit ChildCounter(QStringView name)
+        : m_name(name)
+    {
+    }
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &) override
+    {
+        if (depth == 1 && name == m_name)
+            ++count;
+    }
+    int count = 0;
+
+private:
+    QStringView m_name;
+};
+
+} // namespace
+
+std::optional<int> childElementCount(const QString &path, QStringView name)
+{
+    ChildCounter counter(name);
+    QString error;
+    if (!readXmlFile(path, counter, &error))
+        return std::nullopt;
+    return counter.count;
+}
