@@ -81,6 +81,8 @@ void expectTidy(const ParGenLayout &layout, const ParGenForm &form)
 TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
 {
     for (int type : allProductTypes()) {
+        const ParGenForm *form = parGenForm(type);
+        ASSERT_NE(form, nullptr) << "product type " << type << " has no form row";
         ParGenValues values;
         applyParGenDefaultsWithoutFile(values, type);
         for (int level = 0; level < 3; ++level) {
@@ -94,7 +96,7 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
                 values.snmpMapType = mapType;
-                expectTidy(parGenLayout(values, ParGenBoxStates(), type), *parGenForm(type));
+                expectTidy(parGenLayout(values, ParGenBoxStates(), type), *form);
             }
         }
     }
