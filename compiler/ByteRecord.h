@@ -7,12 +7,22 @@
 
 #include <array>
 
+// How a block listing shows a field's bytes.
+enum class FieldKind {
+    Number,  // an unsigned little-endian number of 1, 2 or 4 bytes, in decimal
+    Address, // a device address, in hexadecimal
+    Octets,  // an IPv4 address or mask, four octets in dotted order
+    Text,    // one byte a character, zero-filled
+    Bytes,   // anything else (arrays, keys), byte by byte in hexadecimal
+};
+
 // A named field of a fixed-size record: its byte offset and width.
 struct RecordField
 {
     const char *name;
     int offset;
     int width;
+    FieldKind kind = FieldKind::Number;
 };
 
 // Element index of an array field whose elements are elementWidth bytes wide

@@ -50,49 +50,6 @@ int variableRecordSize(int productType)
     return mbusWithSnmpAgent(productType) ? 27 : 26;
 }
 
-namespace BlockA {
-constexpr RecordField Baud_Rate{"M-Bus baud rate", 12, 4};
-constexpr RecordField Parity{"parity code", 18, 2};
-constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
-constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
-constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
-constexpr RecordField Port_A{"port", 54, 2};
-constexpr RecordField Port_B{"port", 56, 2};
-constexpr RecordField Baud_Rate_2{"M-Bus baud rate", 60, 4};
-constexpr RecordField Parity_2{"parity code", 66, 2};
-constexpr RecordField Station_Name{"station name", 80, ParGenFieldWidth::shortStationName};
-constexpr RecordField Output_Flag{"output flag", 116, 4};
-constexpr RecordField Output_Size{"PROFINET output size", 120, 4};
-constexpr RecordField Aux_Int_Size{"SNMP auxiliary integer size", 324, 4};
-} // namespace BlockA
-
-namespace BlockB {
-constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
-constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
-constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
-constexpr RecordField Port_A{"port", 54, 2};
-constexpr RecordField Port_B{"port", 56, 2};
-constexpr RecordField Station_Name{"station name", 344, ParGenFieldWidth::shortStationName};
-constexpr RecordField Output_Flag{"output flag", 360, 4};
-constexpr RecordField Output_Size{"PROFINET output size", 364, 4};
-constexpr RecordField Baud_Rate{"M-Bus baud rate", 508, 4};
-constexpr RecordField Parity{"parity code", 523, 1};
-constexpr RecordField SNMP_Read_Count{"SNMP read-object count", 760, 4};
-constexpr RecordField SNMP_Write_Count{"SNMP write-object count", 764, 4};
-constexpr RecordField SNMP_Read_Address{"SNMP object address", 768, 4};
-constexpr RecordField SNMP_Write_Address{"SNMP object address", 772, 4};
-constexpr RecordField Map_Type{"map type", 876, 1};
-// Settings of the second controller's serial line, one byte each.
-constexpr RecordField Serial_Setting_0{"serial setting", 526, 1};
-constexpr RecordField Serial_Setting_1{"serial setting", 529, 1};
-constexpr RecordField Serial_Setting_2{"serial setting", 532, 1};
-constexpr RecordField Serial_Setting_3{"serial setting", 535, 1};
-constexpr RecordField Serial_Setting_4{"serial setting", 570, 1};
-constexpr RecordField Serial_Setting_5{"serial setting", 590, 1};
-constexpr RecordField Device_Address{"device address", 596, 4};
-constexpr RecordField Time{"time", 600, 4};
-} // namespace BlockB
-
 quint32 baudRate(qint32 index)
 {
     static constexpr quint32 rates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
@@ -322,7 +279,7 @@ void MBusCompiler::run()
         if (m_layout.mapType == 1) {
             length3 = Write_SNMP_Map_Tables(m_state.snmpMaps, 0, images.MBus_Image_3);
         } else {
-            const qsizetype count = MBus_Block_B.u32(BlockB::SNMP_Read_Count);
+            const qsizetype count = MBus_Block_B.u32(MBusB::SNMP_Read_Count);
             length3 = images.MBus_Image_3.write(
                 0, QByteArrayView(MBus_SNMP_Object_Table).first(count * snmpObjectRecordSize),
                 QStringLiteral("The SNMP object table"));
@@ -341,10 +298,10 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
     const std::optional<ParameterFile> &parGen = m_parGen;
     m_layout.mapType = 0;
     m_layout.singleSlave = false;
-    MBus_Block_B.setU8(BlockB::Map_Type, 0);
+    MBus_Block_B.setU8(MBusB::Map_Type, 0);
     if (parGen) {
         m_layout.mapType = SNMP_Map_Type_Code(parGen->textOr("SNMP_MAP", QString()));
-        MBus_Block_B.setU8(BlockB::Map_Type, quint8(m_layout.mapType));
+        MBus_Block_B.setU8(MBusB::Map_Type, quint8(m_layout.mapType));
         m_layout.singleSlave = !m_layout.snmpAgent() && parGen->number("Working_mode", 0) == 1;
     }
 
@@ -470,38 +427,38 @@ void MBusCompiler::writeParameterTail(const ParameterFile &file, QByteArray &tab
 
     // The blocks take the gateway as unused when it is not enabled; the tail keeps it.
     const Octets blockGateway = gatewayEnabled == 0 ? Octets{255, 255, 255, 255} : gateway;
-    MBus_Block_A.setOctets(BlockA::PROFINET_IP, ip);
-    MBus_Block_A.setOctets(BlockA::PROFINET_Subnet_Mask, mask);
-    MBus_Block_A.setOctets(BlockA::PROFINET_Gateway, blockGateway);
-    MBus_Block_B.setOctets(BlockB::PROFINET_IP, ip);
-    MBus_Block_B.setOctets(BlockB::PROFINET_Subnet_Mask, mask);
-    MBus_Block_B.setOctets(BlockB::PROFINET_Gateway, blockGateway);
-    MBus_Block_A.setU16(BlockA::Port_A, profinetFrameId);
-    MBus_Block_A.setU16(BlockA::Port_B, profinetFrameId);
-    MBus_Block_B.setU16(BlockB::Port_A, modbusTcpPort);
-    MBus_Block_B.setU16(BlockB::Port_B, modbusTcpPort);
-    MBus_Block_A.setU32(BlockA::Output_Flag, 4);
-    MBus_Block_A.setU32(BlockA::Output_Size, outputSize);
-    MBus_Block_B.setU32(BlockB::Output_Flag, 4);
-    MBus_Block_B.setU32(BlockB::Output_Size, outputSize);
-    setStationName(MBus_Block_A, BlockA::Station_Name, file);
-    setStationName(MBus_Block_B, BlockB::Station_Name, file);
-    MBus_Block_A.setU32(BlockA::Baud_Rate, baudRate(baud));
-    MBus_Block_A.setU32(BlockA::Baud_Rate_2, baudRate(baud));
-    MBus_Block_B.setU32(BlockB::Baud_Rate, baudRate(baud));
-    MBus_Block_A.setU16(BlockA::Parity, quint16(parityCode(parity)));
-    MBus_Block_A.setU16(BlockA::Parity_2, quint16(parityCode(parity)));
-    MBus_Block_B.setU8(BlockB::Parity, quint8(parityCode(parity)));
+    MBus_Block_A.setOctets(MBusA::PROFINET_IP, ip);
+    MBus_Block_A.setOctets(MBusA::PROFINET_Subnet_Mask, mask);
+    MBus_Block_A.setOctets(MBusA::PROFINET_Gateway, blockGateway);
+    MBus_Block_B.setOctets(MBusB::PROFINET_IP, ip);
+    MBus_Block_B.setOctets(MBusB::PROFINET_Subnet_Mask, mask);
+    MBus_Block_B.setOctets(MBusB::PROFINET_Gateway, blockGateway);
+    MBus_Block_A.setU16(MBusA::Port_A, profinetFrameId);
+    MBus_Block_A.setU16(MBusA::Port_B, profinetFrameId);
+    MBus_Block_B.setU16(MBusB::Port_A, modbusTcpPort);
+    MBus_Block_B.setU16(MBusB::Port_B, modbusTcpPort);
+    MBus_Block_A.setU32(MBusA::Output_Flag, 4);
+    MBus_Block_A.setU32(MBusA::PROFINET_Output_Size, outputSize);
+    MBus_Block_B.setU32(MBusB::Output_Flag, 4);
+    MBus_Block_B.setU32(MBusB::Output_Size, outputSize);
+    setStationName(MBus_Block_A, MBusA::Short_Station_Name, file);
+    setStationName(MBus_Block_B, MBusB::Station_Name, file);
+    MBus_Block_A.setU32(MBusA::Serial_Baud_Rate, baudRate(baud));
+    MBus_Block_A.setU32(MBusA::Serial_Baud_Rate_2, baudRate(baud));
+    MBus_Block_B.setU32(MBusB::Baud_Rate, baudRate(baud));
+    MBus_Block_A.setU16(MBusA::Serial_Parity, quint16(parityCode(parity)));
+    MBus_Block_A.setU16(MBusA::Serial_Parity_2, quint16(parityCode(parity)));
+    MBus_Block_B.setU8(MBusB::Parity, quint8(parityCode(parity)));
     if (m_layout.snmpAgent()) {
         const qint32 auxIndex = file.number("SNMP_AUX_INT_DIM", 0);
-        MBus_Block_A.setU32(BlockA::Aux_Int_Size, auxIndex == 1 ? 4 : (auxIndex == 2 ? 8 : 2));
+        MBus_Block_A.setU32(MBusA::Aux_Int_Size, auxIndex == 1 ? 4 : (auxIndex == 2 ? 8 : 2));
         Set_SNMP_Agent_Group(MBus_Block_B, Read_SNMP_Agent_Group(file), mbusBlockBSnmpAgentFields);
     }
 }
 
 void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const MBusSnmpSettings &s)
 {
-    const quint32 count = MBus_Block_B.u32(BlockB::SNMP_Read_Count);
+    const quint32 count = MBus_Block_B.u32(MBusB::SNMP_Read_Count);
     if (count >= quint32(snmpObjectRecords))
         throw CompileError(QStringLiteral("Error in %1: the network has more SNMP objects than "
                                           "the SNMP object table holds (%2).")
@@ -517,16 +474,16 @@ void MBusCompiler::appendSnmpObject(quint32 position, quint16 numBits, const MBu
     record.ipAddress = snmpObjectIpAddress(s.IP_Add);
     MBus_SNMP_Object_Table.replace(qsizetype(count) * snmpObjectRecordSize, snmpObjectRecordSize,
                                    snmpObjectRecordBytes(record));
-    MBus_Block_B.setU32(BlockB::SNMP_Read_Count, count + 1);
+    MBus_Block_B.setU32(MBusB::SNMP_Read_Count, count + 1);
 }
 
 void MBusCompiler::Read_MBus_SNMP_Objects()
 {
-    MBus_Block_B.setU32(BlockB::SNMP_Read_Count, 0);
-    MBus_Block_B.setU32(BlockB::SNMP_Write_Count, 0);
+    MBus_Block_B.setU32(MBusB::SNMP_Read_Count, 0);
+    MBus_Block_B.setU32(MBusB::SNMP_Write_Count, 0);
     const quint32 objects = mappedTableAddress(m_state.productType, MappedTable::MBusSnmpObjects);
-    MBus_Block_B.setU32(BlockB::SNMP_Read_Address, objects);
-    MBus_Block_B.setU32(BlockB::SNMP_Write_Address, objects);
+    MBus_Block_B.setU32(MBusB::SNMP_Read_Table_Address, objects);
+    MBus_Block_B.setU32(MBusB::SNMP_Write_Table_Address, objects);
     // The objects follow the compiled meters, so that each one points at the data
     // address the meter table gives its value.
     quint32 x = m_layout.singleSlave ? 4 : 0;
@@ -579,45 +536,39 @@ void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
 {
     ByteRecord &a = MBus_Block_A;
     a.clear();
-    a.setU32(BlockHead::Bus_Baud_Rate, 125000);
-    a.setU32(BlockA::Baud_Rate, 9600);
-    a.setU16(BlockHead::Serial_Data_Bits, 8);
-    a.setU16(BlockA::Parity, 0);
-    a.setOctets(BlockA::PROFINET_IP, {192, 168, 2, 205});
-    a.setOctets(BlockA::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    a.setOctets(BlockA::PROFINET_Gateway, {255, 255, 255, 255});
-    a.setU16(BlockHead::Application_Port, 10000);
-    a.setU16(BlockA::Port_A, 10001);
-    a.setU16(BlockA::Port_B, 10001);
-    a.setU16(BlockHead::Mode_Word, variantMode(productType));
-    a.setU32(BlockA::Baud_Rate_2, 2400);
-    a.setU16(BlockHead::Serial_Data_Bits_2, 8);
-    a.setU16(BlockA::Parity_2, 2);
-    a.setU8(BlockHead::Mode_0, variantMode(productType));
+    a.setU32(MBusA::Bus_Baud_Rate, 125000);
+    a.setU32(MBusA::Serial_Baud_Rate, 9600);
+    a.setU16(MBusA::Serial_Data_Bits, 8);
+    a.setU16(MBusA::Serial_Parity, 0);
+    setInitialProfinetAddress(a, {192, 168, 2, 205});
+    setInitialPorts(a);
+    a.setU16(MBusA::Mode_Word, variantMode(productType));
+    a.setU32(MBusA::Serial_Baud_Rate_2, 2400);
+    a.setU16(MBusA::Serial_Data_Bits_2, 8);
+    a.setU16(MBusA::Serial_Parity_2, 2);
+    a.setU8(MBusA::Mode_0, variantMode(productType));
 }
 
 void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
 {
     ByteRecord &b = MBus_Block_B;
     b.clear();
-    b.setU32(BlockHead::Bus_Baud_Rate, 250000);
-    b.setU32(BlockHead::Bus_Baud_Rate_2, 250000);
-    b.setU32(BlockHead::Serial_Baud_Rate_0, 9600);
-    b.setOctets(BlockB::PROFINET_IP, {192, 168, 0, 5});
-    b.setOctets(BlockB::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    b.setOctets(BlockB::PROFINET_Gateway, {255, 255, 255, 255});
-    b.setU16(BlockHead::Application_Port, 10000);
-    b.setU8(BlockHead::Mode_Byte, variantMode(productType));
-    b.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
-    b.setOctets(BlockHead::Gateway_Address, {192, 168, 0, 10});
-    b.setU8(BlockB::Serial_Setting_0, 1);
-    b.setU8(BlockB::Serial_Setting_1, 1);
-    b.setU8(BlockB::Serial_Setting_2, 8);
-    b.setU8(BlockB::Serial_Setting_3, 8);
-    b.setU8(BlockB::Serial_Setting_4, 191);
-    b.setU8(BlockB::Serial_Setting_5, 1);
-    b.setU32(BlockB::Device_Address, 0x68800);
-    b.setU32(BlockB::Time, 120000);
+    b.setU32(MBusB::Bus_Baud_Rate, 250000);
+    b.setU32(MBusB::Bus_Baud_Rate_2, 250000);
+    b.setU32(MBusB::Serial_Baud_Rate_0, 9600);
+    setInitialProfinetAddress(b, {192, 168, 0, 5});
+    b.setU16(MBusB::Application_Port, 10000);
+    b.setU8(MBusB::Mode_Byte, variantMode(productType));
+    b.setU32(MBusB::Serial_Baud_Rate_2, 9600);
+    b.setOctets(MBusB::Gateway_Address, {192, 168, 0, 10});
+    b.setU8(MBusB::Serial_Settings[0], 1);
+    b.setU8(MBusB::Serial_Settings[1], 1);
+    b.setU8(MBusB::Serial_Settings[2], 8);
+    b.setU8(MBusB::Serial_Settings[3], 8);
+    b.setU8(MBusB::Serial_Settings[4], 191);
+    b.setU8(MBusB::Serial_Settings[5], 1);
+    b.setU32(MBusB::Device_Address, mappedTableAddress(productType, MappedTable::MBusDeviceData));
+    b.setU32(MBusB::Time, 120000);
 }
 
 void Compile_MBus(CompileState &state)

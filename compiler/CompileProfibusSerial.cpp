@@ -91,15 +91,13 @@ void Init_PROFIBUS_Parameters(ByteRecord &PROFIBUS_Parameters)
     // Constants the gateway expects in the block whatever the configuration says.
     ByteRecord &p = PROFIBUS_Parameters;
     p.clear();
-    p.setU32(BlockHead::Bus_Baud_Rate, 125000);
-    p.setU32(BlockHead::Bus_Baud_Rate_2, 125000);
-    p.setU32(BlockHead::Serial_Baud_Rate_0, 9600);
-    p.setU16(BlockHead::Application_Port, 10000);
-    p.setU16(BlockHead::Port_A, 10001);
-    p.setU16(BlockHead::Port_B, 10001);
-    p.setU8(BlockHead::Mode_Byte, 0xC0);
-    p.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
-    p.setU32(BlockHead::Serial_Mode_2, 2);
+    p.setU32(Profibus::Bus_Baud_Rate, 125000);
+    p.setU32(Profibus::Bus_Baud_Rate_2, 125000);
+    p.setU32(Profibus::Serial_Baud_Rate_0, 9600);
+    setInitialPorts(p);
+    p.setU8(Profibus::Mode_Byte, 0xC0);
+    p.setU32(Profibus::Serial_Baud_Rate_2, 9600);
+    p.setU32(Profibus::Serial_Mode_2, 2);
     p.setU32(Profibus::PROFIBUS_Flags, 0x20);
 }
 

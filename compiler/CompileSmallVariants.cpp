@@ -98,16 +98,6 @@ void Read_ParGen_PROFINET_SNMP(CompileState &state)
     g.setU32(General::PROFINET_Output_Size, 1024);
 }
 
-// The DMX fields of the extended block.
-namespace Dmx {
-constexpr RecordField Reserved_0{"DMX word", 468, 2};
-constexpr RecordField Reserved_1{"DMX word", 470, 2};
-constexpr RecordField Reserved_2{"DMX word", 472, 2};
-constexpr RecordField In_Channels{"DMX input channels", 476, 2};
-constexpr RecordField Out_Channels{"DMX output channels", 478, 2};
-constexpr RecordField Table_Address{"DMX table address", 480, 4};
-} // namespace Dmx
-
 void Read_ParGen_DMX(CompileState &state)
 {
     ByteRecord &e = state.Extended_Parameters;
@@ -173,21 +163,6 @@ void Read_ParGen_PROFIBUS_SNMP(CompileState &state)
     g.setU32(General::PROFINET_Input_Size, quint32(file->number("PROFIBUS_SLAVE_NB_OUT", 244)));
 }
 
-// Fields of the Ethernet parameter block.
-namespace Ethernet {
-constexpr RecordField PROFINET_IP{"PROFINET_IP", 40, 4};
-constexpr RecordField PROFINET_Subnet_Mask{"PROFINET_Subnet_Mask", 44, 4};
-constexpr RecordField PROFINET_Gateway{"PROFINET_Gateway", 48, 4};
-constexpr RecordField TCP_Port{"TCP port", 54, 2};
-constexpr RecordField Station_Name{"Station_Name", 80, ParGenFieldWidth::shortStationName};
-constexpr RecordField UDP_Port{"UDP port", 104, 2};
-constexpr RecordField PROFINET_Input_Size{"PROFINET_Input_Size", 116, 4};
-constexpr RecordField PROFINET_Output_Size{"PROFINET_Output_Size", 120, 4};
-constexpr RecordField Ethernet_IP{"Ethernet_IP", 304, 4};
-constexpr RecordField Ethernet_Subnet_Mask{"Ethernet_Subnet_Mask", 308, 4};
-constexpr RecordField Ethernet_Gateway{"Ethernet_Gateway", 312, 4};
-} // namespace Ethernet
-
 void Read_ParGen_Ethernet(const Configuration &configuration, ByteRecord &block)
 {
     const auto file = ParameterFile::load(configuration.File_ParGen);
@@ -195,7 +170,7 @@ void Read_ParGen_Ethernet(const Configuration &configuration, ByteRecord &block)
         return;
     setAddressGroup(block, readProfinetAddress(*file), Ethernet::PROFINET_IP,
                     Ethernet::PROFINET_Subnet_Mask, Ethernet::PROFINET_Gateway);
-    setStationName(block, Ethernet::Station_Name, *file);
+    setStationName(block, Ethernet::Short_Station_Name, *file);
     block.setU32(Ethernet::PROFINET_Output_Size, quint32(file->number("PROFINET_NB_IN", 1438)));
     block.setU32(Ethernet::PROFINET_Input_Size, quint32(file->number("PROFINET_NB_OUT", 1438)));
     setAddressGroup(block, readSecondAddress(*file, "Ethernet"), Ethernet::Ethernet_IP,
@@ -210,15 +185,13 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
 {
     ByteRecord &b = Ethernet_Block;
     b.clear();
-    b.setU32(BlockHead::Bus_Baud_Rate, 250000);
-    b.setU32(BlockHead::Serial_Baud_Rate, 9600);
-    b.setOctets(Ethernet::PROFINET_IP, {192, 168, 2, 205});
-    b.setOctets(Ethernet::PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    b.setOctets(Ethernet::PROFINET_Gateway, {255, 255, 255, 255});
-    b.setU16(BlockHead::Application_Port, 5000);
+    b.setU32(Ethernet::Bus_Baud_Rate, 250000);
+    b.setU32(Ethernet::Serial_Baud_Rate, 9600);
+    setInitialProfinetAddress(b, {192, 168, 2, 205});
+    b.setU16(Ethernet::Application_Port, 5000);
     b.setU16(Ethernet::TCP_Port, 10001);
-    b.setU16(BlockHead::Port_B, 10001);
-    b.setU32(BlockHead::Serial_Baud_Rate_2, 9600);
+    b.setU16(Ethernet::Port_B, 10001);
+    b.setU32(Ethernet::Serial_Baud_Rate_2, 9600);
 }
 
 void Compile_EtherNetIP(CompileState &state)

@@ -21,14 +21,6 @@
 
 namespace {
 
-// Fields of M-Bus block B that the SNMP objects of the M-Bus / SNMP gateway fill.
-namespace MBusBlockB {
-constexpr RecordField SNMP_Read_Count{"SNMP_Read_Count", 760, 4};
-constexpr RecordField SNMP_Write_Count{"SNMP_Write_Count", 764, 4};
-constexpr RecordField SNMP_Read_Table_Address{"SNMP_Read_Table_Address", 768, 4};
-constexpr RecordField SNMP_Write_Table_Address{"SNMP_Write_Table_Address", 772, 4};
-} // namespace MBusBlockB
-
 enum class SnmpSection { Read, Write };
 
 SnmpObjectRecord readObject(const TableRow &row, SnmpSection section, const SnmpAgentFacts &agent)
@@ -140,30 +132,24 @@ const SnmpAgentFields extendedSnmpAgentFields = {
 };
 
 const SnmpAgentFields mbusBlockBSnmpAgentFields = {
-    {"SNMP_Flags", 776, 4},
-    {"SNMP_V3_User", 780, ParGenFieldWidth::snmpUser},
-    {"SNMP_V3_Auth_Key", 800, ParGenFieldWidth::snmpAuthKey},
-    {"SNMP_V3_Priv_Key", 816, ParGenFieldWidth::snmpPrivKey},
-    {"SNMP_Contact", 832, ParGenFieldWidth::snmpContact},
-    {"SNMP_Location", 848, ParGenFieldWidth::snmpLocation},
+    MBusB::SNMP_Flags,       MBusB::SNMP_V3_User, MBusB::SNMP_V3_Auth_Key,
+    MBusB::SNMP_V3_Priv_Key, MBusB::SNMP_Contact, MBusB::SNMP_Location,
 };
 
 QByteArray snmpObjectRecordBytes(const SnmpObjectRecord &record)
 {
-    QByteArray bytes(snmpObjectRecordSize, '\0');
-    char *p = bytes.data();
-    qToLittleEndian(record.Position, p + 0);
-    qToLittleEndian(record.Bit, p + 2);
-    qToLittleEndian(record.NumBits, p + 4);
-    p[6] = char(record.Conversion);
-    p[7] = char(record.flags);
-    qToLittleEndian(record.Time, p + 8);
-    const QByteArray community = textFieldBytes(record.communityName.left(snmpObjectTextChars));
-    const QByteArray description = textFieldBytes(record.description.left(snmpObjectTextChars));
-    bytes.replace(12, community.size(), community);
-    bytes.replace(28, description.size(), description);
-    qToLittleEndian(record.ipAddress, p + 44);
-    return bytes;
+    using namespace SnmpObject;
+    ByteRecord r("SNMP object", recordSize);
+    r.setU16(Position, record.Position);
+    r.setU16(Bit, record.Bit);
+    r.setU16(NumBits, record.NumBits);
+    r.setU8(Conversion, record.Conversion);
+    r.setU8(Flags, record.flags);
+    r.setU32(Time, record.Time);
+    r.setTextCut(Community_Name, record.communityName, snmpObjectTextChars);
+    r.setTextCut(Description, record.description, snmpObjectTextChars);
+    r.setU32(IP_Address, record.ipAddress);
+    return r.bytes().toByteArray();
 }
 
 void Init_SNMP_Map_Tables(SnmpMapTables &tables)
@@ -230,8 +216,8 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
     if (inBlockB) {
         // Block B names one place for the objects a manager reads and sets.
         const quint32 objects = mappedTableAddress(type, MappedTable::MBusSnmpObjects);
-        setAddresses(*MBus_Block_B, MBusBlockB::SNMP_Read_Table_Address,
-                     MBusBlockB::SNMP_Write_Table_Address, objects, objects);
+        setAddresses(*MBus_Block_B, MBusB::SNMP_Read_Table_Address, MBusB::SNMP_Write_Table_Address,
+                     objects, objects);
     }
 
     if (const auto file = TableFile::load(state.configuration.File_SNMP_Trap)) {
@@ -252,8 +238,8 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
         e.setU32(Extended::SNMP_Write_Count, quint32(maps.writeCount));
         break;
     case SnmpCountHome::MBusBlockB:
-        MBus_Block_B->setU32(MBusBlockB::SNMP_Read_Count, quint32(maps.readCount));
-        MBus_Block_B->setU32(MBusBlockB::SNMP_Write_Count, quint32(maps.writeCount));
+        MBus_Block_B->setU32(MBusB::SNMP_Read_Count, quint32(maps.readCount));
+        MBus_Block_B->setU32(MBusB::SNMP_Write_Count, quint32(maps.writeCount));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BankImage.h"
+#include "BlockLayouts.h"
 #include "ByteRecord.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@ class ParameterFile;
 
 // The two SNMP map tables of the SNMP variants: 256 object records of 48 bytes for the
 // read objects and as many for the write objects, always written whole (24,576 bytes).
-constexpr int snmpObjectRecordSize = 48;
+constexpr int snmpObjectRecordSize = SnmpObject::recordSize;
 constexpr int snmpMapTableRecords = 256;
 // Community names and descriptions keep their first 15 characters: the 16th byte of
 // their fields stays 0 for the agent.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "compiler/BankImage.h"
+#include "compiler/BlockLayouts.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The gateway's memory map, one row per product type: the bank files a compile writes, the
 // device addresses at which the updater loads them and the addresses at which the compile
@@ -41,9 +44,10 @@ struct BankLoad
     bool startsApplication;
 };
 
-// A table whose device address the compile writes into a parameter block, named after the
-// block that keeps the address: the general block (the first controller) or the extended
-// block (the second).
+// What lies at a place of the device: a parameter block, or a table whose device address the
+// compile writes into a parameter block (named after the block that keeps the address: the
+// general block for the first controller, the extended block for the second) or that the
+// firmware reads at a place of its own.
 enum class MappedTable {
     SnmpReadMap,
     SnmpWriteMap,
@@ -65,17 +69,47 @@ enum class MappedTable {
     DeviceNetInputMap,
     DeviceNetOutputMap,
     DmxValues,
+    MBusDeviceData, // the second M-Bus controller's data behind block B
+    CanFrames,      // the first controller's CAN frame table
+    MBusMeterTable,
+    GeneralBlock,
+    ExtendedBlock,
+    DmxBlock, // the extended block of the DMX gateways
+    ProfibusBlock,
+    EthernetBlock,
+    MBusBlockA,
+    MBusBlockB,
 };
+
+// The layout of a block; nullopt for a table.
+std::optional<BlockKind> mappedBlock(MappedTable table);
+
+// The field of the block that tells the gateway where the table lies; nullopt for a block
+// and for the tables the firmware finds at fixed places.
+struct AddressField
+{
+    BlockKind block;
+    RecordField field;
+};
+std::optional<AddressField> tableAddressField(MappedTable table);
+
+// The bytes a block or table always takes; 0 where that depends on the configuration.
+int mappedSize(MappedTable table);
+
+// Whether the compile writes the table's address (into tableAddressField), or the firmware
+// of this gateway finds the table at the place without being told.
+enum class TableAddress { Written, Fixed };
 
 // The table as messages name it.
 QString mappedTableName(MappedTable table);
 
-// Where the gateway finds a table, and the bank file that carries it there.
+// Where the gateway finds a block or table, and the bank file that carries it there.
 struct TableHome
 {
     MappedTable table;
     quint32 address;
     const char *fileName;
+    TableAddress addressKind = TableAddress::Written;
 };
 
 struct MemoryMap
@@ -86,10 +120,18 @@ struct MemoryMap
     // What the job file has the updater load, in its order; empty for the gateways whose
     // updater takes a command line and places the files itself.
     QList<BankLoad> loads;
+    // What the loaded bytes carry: every block and table at its device address. Each load
+    // starts with one of them.
     QList<TableHome> tables;
 
     const TableHome *find(MappedTable table) const;
 };
+
+// Where a block or table lies in its bank file of fileSize bytes: its address less that of
+// the load of its file that reaches it, or, for a file no load takes, less the lowest
+// address the map gives anything in that file. nullopt where no load of the file reaches it.
+std::optional<qsizetype> fileOffset(const MemoryMap &map, const TableHome &home,
+                                    qsizetype fileSize);
 
 // Every row, in product table order.
 const QList<MemoryMap> &memoryMaps();

@@ -12,6 +12,20 @@ quint32 blockSum(QByteArrayView bytes)
     return sum;
 }
 
+void setInitialProfinetAddress(ByteRecord &block, const Octets &ip)
+{
+    block.setOctets(BlockHead::PROFINET_IP, ip);
+    block.setOctets(BlockHead::PROFINET_Subnet_Mask, {255, 255, 255, 0});
+    block.setOctets(BlockHead::PROFINET_Gateway, {255, 255, 255, 255});
+}
+
+void setInitialPorts(ByteRecord &block)
+{
+    block.setU16(BlockHead::Application_Port, 10000);
+    block.setU16(BlockHead::Port_A, 10001);
+    block.setU16(BlockHead::Port_B, 10001);
+}
+
 void Init_General_Parameters(ByteRecord &General_Parameters)
 {
     using namespace General;
@@ -36,12 +50,8 @@ void Init_Extended_Parameters(ByteRecord &Extended_Parameters)
     e.setU32(Bus_Baud_Rate, 250000);
     e.setU32(Bus_Baud_Rate_2, 250000);
     e.setU32(Serial_Baud_Rate, 9600);
-    e.setOctets(PROFINET_IP, {192, 168, 2, 205});
-    e.setOctets(PROFINET_Subnet_Mask, {255, 255, 255, 0});
-    e.setOctets(PROFINET_Gateway, {255, 255, 255, 255});
-    e.setU16(Application_Port, 10000);
-    e.setU16(Port_A, 10001);
-    e.setU16(Port_B, 10001);
+    setInitialProfinetAddress(e, {192, 168, 2, 205});
+    setInitialPorts(e);
     e.fillField(Serial_Data_Bits_Area, 8);
 }
 

@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +46,8 @@ QList<GridColumn> statusColumns()
         rowNumberColumn(824, 40),
         readOnlyColumn(825, "", 96),
         dropDownColumn(826, "", 96, {enableText, disableText}),
-        readOnlyColumn(827, "", 1000),
+        // The descriptions take what the grid has left, and no more.
+        readOnlyColumn(827, "", 120),
     };
 }
 
@@ -52,7 +56,7 @@ QList<GridColumn> errorsColumns()
     return {
         rowNumberColumn(829, 40),
         readOnlyColumn(830, "", 96),
-        readOnlyColumn(831, "", 1000),
+        readOnlyColumn(831, "", 120),
     };
 }
 
@@ -85,6 +89,7 @@ GridView *createGrid(QWidget *parent, const char *name, GridModel *model)
     auto *grid = new GridView(parent);
     grid->setObjectName(QLatin1String(name));
     grid->setGridModel(model);
+    grid->setStretchesLastTextColumn(true);
     return grid;
 }
 
@@ -142,7 +147,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(ProgramState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     setModal(true);
-    setFixedClientSize(this, clientWidth, clientHeight);
+    setGrowingClientSize(this, clientWidth, clientHeight);
 
     m_statusGrid = new GridModel(statusColumns(), PollCommands::pollCount, noKeyColumn, this);
     m_errorsGrid = new GridModel(errorsColumns(), PollCommands::pollCount, noKeyColumn, this);
@@ -220,7 +225,7 @@ void TFAdvanceFunctions::createControls()
     m_commandLine->setWordWrap(true);
     m_commandLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    applyGeometry(this, geometry());
+    placeControls();
     PageControl1->setCurrentIndex(0);
 
     connect(Btn_Read_Status, &QPushButton::clicked, this,
@@ -298,18 +303,44 @@ void TFAdvanceFunctions::Set_Lang()
 }
 
 // Even compact, the captions can need more than the page control's width (the English
-// ones do): the window then grows by what is missing, with the panel, the page control and
-// the grids that span it, and Exit keeps to the right edge. Everything else stays put.
+// ones do): the window then starts wider by what is missing, with the panel, the page
+// control and the grids that span it, and Exit keeps to the right edge. Everything else
+// stays put.
 void TFAdvanceFunctions::fitWidthToPageCaptions()
 {
-    // From the fixed layout, so that shorter captions of another language narrow it again.
-    applyGeometry(this, geometry());
-    const int extra = qMax(0, PageControl1->tabBar()->sizeHint().width() - PageControl1->width());
-    setFixedClientSize(this, clientWidth + extra, clientHeight);
-    const QList<QWidget *> spanning = {Panel_IP_Address, PageControl1, ACG, ACG2, m_commandLine};
-    for (QWidget *control : spanning)
-        control->resize(control->width() + extra, control->height());
-    Btn_Exit->move(Btn_Exit->x() + extra, Btn_Exit->y());
+    // From the drawn width, so that shorter captions of another language narrow it again.
+    const QList<WidgetGeometry> drawn = geometry();
+    const auto pages = std::find_if(drawn.cbegin(), drawn.cend(), [](const WidgetGeometry &g) {
+        return qstrcmp(g.name, "PageControl1") == 0;
+    });
+    const int extra = qMax(0, PageControl1->tabBar()->sizeHint().width() - pages->width);
+    if (extra == m_captionExtra && PageControl1->width() > 0)
+        return;
+    m_captionExtra = extra;
+    setGrowingClientSize(this, clientWidth + extra, clientHeight);
+    placeControls();
+}
+
+void TFAdvanceFunctions::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void TFAdvanceFunctions::placeControls()
+{
+    const QSize grown = layoutClientSize(this) - QSize(clientWidth, clientHeight);
+    QList<WidgetGeometry> places = grownGeometry(geometry(), "PageControl1", grown);
+    // The grids fill their pages, and the command line the width beside Exit.
+    for (WidgetGeometry &g : places) {
+        if (qstrcmp(g.name, "ACG") == 0 || qstrcmp(g.name, "ACG2") == 0) {
+            g.width += grown.width();
+            g.height += grown.height();
+        } else if (qstrcmp(g.name, "commandLine") == 0) {
+            g.width += grown.width();
+        }
+    }
+    applyGeometry(this, places);
 }
 
 void TFAdvanceFunctions::setGridHeaderTexts()

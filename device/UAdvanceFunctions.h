@@ -109,6 +109,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     ProgramState &m_state;
@@ -118,6 +119,9 @@ private:
     void setGridHeaderTexts();
     // Widens the window where the page captions need more than the page control's width.
     void fitWidthToPageCaptions();
+    // Places the controls for the client area: the page control and its grids take what
+    // the window has grown by, Exit keeps to the bottom right corner.
+    void placeControls();
     // Sends to the device named by E_IP_Address; an error is shown and false returned.
     bool sendCommand(const QByteArray &datagram);
     bool bindLink(QString *error);
@@ -130,6 +134,7 @@ private:
     GridModel *m_errorsGrid;
     UdpLink *m_link;
     QLabel *m_commandLine = nullptr;
+    int m_captionExtra = 0; // what the page captions need beyond the drawn width
     QTimer *m_answerWait;
     QString m_localAddress = QStringLiteral("0.0.0.0");
     quint16 m_localPort = PollCommands::gatewayPort;

@@ -246,11 +246,12 @@ void TFBootTCP::resizeEvent(QResizeEvent *event)
 
 void TFBootTCP::relayout()
 {
-    applyGeometry(this, grownGeometry(geometry(), "P_Message", size() - QSize(350, 233)));
-    // The hint takes the width and the room down to the buttons.
+    const QSize client = layoutClientSize(this);
+    applyGeometry(this, grownGeometry(geometry(), "P_Message", client - QSize(350, 233)));
+    // The hint takes the width and the room down to the buttons (40 high at the bottom).
     const QRect hint = L_PingHint->geometry();
-    L_PingHint->setGeometry(hint.x(), hint.y(), width() - 2 * hint.x(),
-                            qMax(0, P_Button->y() - 4 - hint.y()));
+    L_PingHint->setGeometry(hint.x(), hint.y(), client.width() - 2 * hint.x(),
+                            qMax(0, client.height() - 40 - 4 - hint.y()));
 }
 
 void TFBootTCP::Set_Lang()

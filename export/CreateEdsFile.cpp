@@ -20,4 +20,6 @@ void Write_EDS_File(QWidget *owner, const ProductInfo &product,
     QString error;
     if (!Write_EDS_File(product, configuration, path, &error))
         MessageBoxes::showError(owner, error);
+    else
+        MessageBoxes::showFileWritten(owner, QStringLiteral("The EDS file"), path);
 }

@@ -33,4 +33,6 @@ void Create_GSD_File(QWidget *owner, const ProductInfo &product,
         return;
     if (!Write_GSD_File(path, product, lengths, &error))
         MessageBoxes::showError(owner, error);
+    else
+        MessageBoxes::showFileWritten(owner, QStringLiteral("The GSD file"), path);
 }

@@ -29,4 +29,6 @@ void Create_MIB_File(QWidget *owner, const ProductInfo &product,
     if (!Read_SNMP_Trap_Lists(product, configuration, &lists, &error) ||
         !Write_MIB_File(path, lists, &error))
         MessageBoxes::showError(owner, error);
+    else
+        MessageBoxes::showFileWritten(owner, QStringLiteral("The MIB module"), path);
 }

@@ -34,6 +34,8 @@ void Create_PROFINET_XML(QWidget *owner, const ProductInfo &product,
     QString error;
     if (!Write_GSDML(product, configuration, path, &error))
         MessageBoxes::showError(owner, error);
+    else
+        MessageBoxes::showFileWritten(owner, QStringLiteral("The GSDML file"), path);
 }
 
 void PROFINET_XML(QWidget *owner, const ProductInfo &product, const Configuration &configuration,

@@ -29,8 +29,11 @@ QString fuzzDir()
 QString writeFuzzFile(const QString &fileName, const QByteArray &bytes)
 {
     const QString path = fuzzDir() + QLatin1Char('/') + fileName;
+    // A file made anew: ext4 writes a file that is truncated and written again out to the
+    // disk when it is closed, which would take most of a run's time.
+    QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size())
         std::abort();
     return path;
 }

@@ -6,10 +6,11 @@
 // the same limits; what it takes reads the same as a plain QXmlStreamReader pass reads
 // it; the three readers take and refuse the same files with the same message, agree on the
 // root's children, and what they read, written back in the program's form, reads back the
-// same. Each input is read twice: as it is, and behind a declaration of an encoding's name
-// (every name ICU knows, of a decoder the pass reads with or of one it refuses, and the
-// spellings of ICU's own names of its converters) with the file's read boundary among its
-// first bytes, where a decoder keeps bytes or the reader a sequence across two reads.
+// same. Each input is read as it is, and behind declarations of two encoding names that its
+// first two bytes choose (among every name ICU knows, of a decoder the pass reads with or of
+// one it refuses, and the spellings of ICU's own names of its converters): under the first
+// with the file's read boundary among its first bytes as the third chooses, where a decoder
+// keeps bytes or the reader a sequence across two reads, under the second in one read.
 
 #include "FuzzSupport.h"
 #include "XmlPassRecorder.h"
@@ -24,6 +25,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -74,7 +76,7 @@ private:
 void checkReaderLimits(const QString &path)
 {
     QFile file(path);
-    requireProperty(file.open(QIODevice::ReadOnly), "the file opens");
+    requireProperty(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered), "the file opens");
     XmlFileText text(&file);
     QString characters;
     while (!text.atEnd())
@@ -258,17 +260,16 @@ QList<QByteArray> encodingNames()
     return bytes;
 }
 
-// The input's bytes after its first three behind a declaration of the name the first two
-// choose, with the file's first read ending within the first 256 bytes after the
-// declaration as the third chooses.
-QByteArray declaredFile(const QByteArray &input)
+// The input's bytes after its first three behind a declaration of name; with a boundary,
+// after a text of the root (which each reader passes at once) as long as makes the file's
+// first read end that many bytes into them.
+QByteArray declaredFile(const QByteArray &input, const QByteArray &name,
+                        std::optional<uint8_t> boundary)
 {
-    static const QList<QByteArray> names = encodingNames();
-    const auto byte = [&input](int i) { return uint8_t(input.at(i)); };
-    const QByteArray &name = names.at((byte(0) << 8 | byte(1)) % names.size());
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + name + "\"?><r>";
-    const qsizetype padding = XmlFileText::readBytes - declaration.size() - 7 - byte(2);
-    return declaration + "<!--" + QByteArray(padding, 'x') + "-->" + input.sliced(3);
+    const qsizetype padding =
+        boundary ? XmlFileText::readBytes - declaration.size() - *boundary : 0;
+    return declaration + QByteArray(padding, 'x') + input.sliced(3);
 }
 
 } // namespace
@@ -277,9 +278,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     check(writeFuzzFile(QStringLiteral("ParGen.xml"), bytes), bytes);
-    if (bytes.size() >= 3) {
-        const QByteArray declared = declaredFile(bytes);
-        check(writeFuzzFile(QStringLiteral("ParGen.xml"), declared), declared);
+    if (bytes.size() < 3)
+        return 0;
+    // Two names that the first two bytes choose, read in either order: the first with the
+    // read boundary that the third byte chooses, the second in one read.
+    static const QList<QByteArray> names = encodingNames();
+    const auto byte = [&bytes](int i) { return uint8_t(bytes.at(i)); };
+    const qsizetype first = (byte(0) << 8 | byte(1)) % names.size();
+    const qsizetype second = (byte(1) << 8 | byte(0)) % names.size();
+    const QByteArray declared = declaredFile(bytes, names.at(first), byte(2));
+    check(writeFuzzFile(QStringLiteral("ParGen.xml"), declared), declared);
+    if (second != first) {
+        const QByteArray whole = declaredFile(bytes, names.at(second), std::nullopt);
+        check(writeFuzzFile(QStringLiteral("ParGen.xml"), whole), whole);
     }
     return 0;
 }

@@ -8,12 +8,15 @@
 #include "UModbusStartAdd_SD.h"
 #include "UScanModbusStart.h"
 
+#include "device/DeviceAddress.h"
+
 #include "shared/IntText.h"
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
 #include "shared/SharedRoutines.h"
 #include "shared/ULanguage.h"
 #include "shared/WindowLook.h"
+#include "shared/XmlFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +31,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -224,7 +228,8 @@ TFScanDecode::TFScanDecode(ProgramState &state, const ScannerSetup &setup, QWidg
     connect(T_InScan, &QTimer::timeout, this, &TFScanDecode::T_InScanTimer);
     connect(m_leaveWatch, &QTimer::timeout, this, &TFScanDecode::watchLeave);
 
-    setFixedClientSize(this, clientWidth, wiredClientHeight);
+    setGrowingClientSize(this, clientWidth, wiredClientHeight);
+    m_startHeight = wiredClientHeight;
     createControls();
 }
 
@@ -351,7 +356,7 @@ void TFScanDecode::createControls()
     Colomns_Width_Init();
     Set_Lang();
     CB_ScanMethod->setCurrentIndex(0);
-    placePanels(wiredClientHeight);
+    placePanels(layoutClientSize(this), true);
     Form_Style(1);
     // The list of wireless meters stays hidden until a wireless scan. Laid out now, not in
     // the next turn of the event loop, it stands the same whenever the window first shows.
@@ -459,17 +464,25 @@ void TFScanDecode::Colomns_Width_Init()
         ASG_Wireless->setColumnWidth(column, widths.at(column));
 }
 
-void TFScanDecode::placePanels(int clientHeight)
+void TFScanDecode::placePanels(QSize client, bool splitAgain)
 {
-    const int panelHeight = clientHeight - titleHeight - buttonPanelHeight;
-    P_Title->setGeometry(0, 0, clientWidth, titleHeight);
+    const int width = client.width();
+    const int panelHeight = client.height() - titleHeight - buttonPanelHeight;
+    P_Title->setGeometry(0, 0, width, titleHeight);
     for (QFrame *panel : {P_Main, P_TreeView, P_View_Wireless})
-        panel->setGeometry(0, titleHeight, clientWidth, panelHeight);
-    P_Button->setGeometry(0, clientHeight - buttonPanelHeight, clientWidth, buttonPanelHeight);
-    LB_AvailableDevice->setGeometry(16, 52, clientWidth - 32, panelHeight - 60);
-    VST->setGeometry(16, 32, clientWidth - 32, panelHeight - 40);
-    Splitter_Wireless->setGeometry(8, 8, clientWidth - 16, panelHeight - 16);
-    Splitter_Wireless->setSizes({gridPanelHeight, panelHeight - 16 - gridPanelHeight});
+        panel->setGeometry(0, titleHeight, width, panelHeight);
+    P_Button->setGeometry(0, client.height() - buttonPanelHeight, width, buttonPanelHeight);
+    LB_AvailableDevice->setGeometry(16, 52, width - 32, panelHeight - 60);
+    VST->setGeometry(16, 32, width - 32, panelHeight - 40);
+    Splitter_Wireless->setGeometry(8, 8, width - 16, panelHeight - 16);
+    if (splitAgain)
+        Splitter_Wireless->setSizes({gridPanelHeight, panelHeight - 16 - gridPanelHeight});
+}
+
+void TFScanDecode::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placePanels(layoutClientSize(this), false);
 }
 
 void TFScanDecode::Move_Object_Type_Form()
@@ -563,9 +576,14 @@ void TFScanDecode::Move_Object_Type_Form()
         }
     }
 
+    // The form's own height is where it starts and the least it may be; grown by the user,
+    // it keeps its size while the form stays.
     const int height = wirelessForm ? wirelessClientHeight : wiredClientHeight;
-    placePanels(height);
-    setFixedClientSize(this, clientWidth, height);
+    if (height != m_startHeight) {
+        m_startHeight = height;
+        setGrowingClientSize(this, clientWidth, height);
+        placePanels(layoutClientSize(this), true);
+    }
 }
 
 void TFScanDecode::Form_Style(int Index)
@@ -669,8 +687,18 @@ void TFScanDecode::FormShow()
     Move_Object_Type_Form();
     Update_List_of_COM_Port();
     m_scanner->Event_Run.set();
-    const std::array<std::optional<QString>, 4> octets =
-        readScanAddress(m_state.configuration.File_ParGen, XML_Code_Dev);
+    // The gateway where Update Device last reached it; until it has reached one (the
+    // settings hold the address they start with), the configuration's address.
+    std::array<std::optional<QString>, 4> octets;
+    std::array<QString, 4> last;
+    const QString &reached = m_state.context.settings.Last_IP_Address;
+    if (reached != defaultSettings().Last_IP_Address &&
+        Valid_IP(reached, &last[0], &last[1], &last[2], &last[3])) {
+        for (size_t i = 0; i < last.size(); ++i)
+            octets[i] = last[i];
+    } else {
+        octets = readScanAddress(m_state.configuration.File_ParGen, XML_Code_Dev);
+    }
     QLineEdit *const boxes[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (size_t i = 0; i < octets.size(); ++i) {
         if (octets[i])
@@ -846,6 +874,7 @@ void TFScanDecode::T_InScanTimer()
                        uiText(2057).arg(m_gatewayAsked, QString::number(m_gatewayPortAsked));
         if (!error.isEmpty())
             text += QLatin1Char('\n') + error;
+        text += QStringLiteral("\n\n") + uiText(2080);
         MessageBoxes::showError(this, text);
         Form_Style(1);
         return;
@@ -970,9 +999,14 @@ void TFScanDecode::Select_SaveXML(int Type_SaveXML)
     int startRegister = 1;
     bool append = false;
     if (QFileInfo::exists(FileName_MBus)) {
-        // Yes adds to the file and No replaces it: Enter keeps what it holds.
-        switch (MessageBoxes::ask(this, uiText(1237),
-                                  {.withCancel = true, .onEnter = MessageBoxes::Answer::Yes})) {
+        // Yes adds to the file and No replaces it: both change it, so Enter saves nothing.
+        const std::optional<int> meters = childElementCount(FileName_MBus, u"Nodo");
+        const QString question =
+            uiText(1237) + QStringLiteral("\n\n") +
+            uiText(2081).arg(QFileInfo(FileName_MBus).absoluteFilePath(),
+                             meters ? QString::number(*meters) : QStringLiteral("?"));
+        switch (MessageBoxes::ask(this, question,
+                                  {.withCancel = true, .onEnter = MessageBoxes::Answer::Cancel})) {
         case MessageBoxes::Answer::Yes:
             append = true;
             break;

@@ -204,13 +204,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createControls(); // FormCreate's controls
     void BtnClick(QPushButton *button);
     void CB_HardwareTypeChange();
     void Btn_COM_ListClick();
-    void placePanels(int clientHeight);
+    // Places the panels for the client area; the lists and trees take the room. With
+    // splitAgain the wireless lists share their panel as they did at first.
+    void placePanels(QSize client, bool splitAgain);
+    int m_startHeight = 0; // the client height of the form shown
     // The scan form with "M-Bus Wireless" chosen.
     bool wirelessChosen() const;
     void ensureScanner();

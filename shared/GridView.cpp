@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeaderV2>
 
 namespace {
@@ -348,6 +349,19 @@ GridView::GridView(QWidget *parent)
     // Auto-size is the user's option, also on a section border, where the header
     // would otherwise always do it: its double clicks are taken here.
     horizontalHeader()->viewport()->installEventFilter(this);
+    // A width the user gives the stretched column is its own from then on.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_placingColumns && column == m_stretchColumn) {
+            m_stretchColumn = -1;
+            m_stretchAdded = 0;
+        }
+    });
+}
+
+void GridView::setStretchesLastTextColumn(bool on)
+{
+    m_stretchesLastTextColumn = on;
+    widenCutColumns();
 }
 
 void GridView::setGridModel(GridModel *model)
@@ -365,6 +379,12 @@ void GridView::widenCutColumns()
     // Until it is shown, the grid's room is not known.
     if (!m_model || !isVisible())
         return;
+    const QScopedValueRollback placing(m_placingColumns, true);
+    // The room given last time is the grid's again, to be shared out anew.
+    if (m_stretchColumn >= 0)
+        setColumnWidth(m_stretchColumn, qMax(1, columnWidth(m_stretchColumn) - m_stretchAdded));
+    m_stretchColumn = -1;
+    m_stretchAdded = 0;
     int room = viewport()->width() - m_header->length();
     for (int column = 0; column < m_model->columnCount() && room > 0; ++column) {
         if (isColumnHidden(column))
@@ -375,6 +395,18 @@ void GridView::widenCutColumns()
         const int added = qMin(missing, room);
         setColumnWidth(column, columnWidth(column) + added);
         room -= added;
+    }
+    if (!m_stretchesLastTextColumn || room <= 0)
+        return;
+    for (int column = m_model->columnCount() - 1; column > 0; --column) {
+        const CellKind kind = m_model->column(column).kind;
+        if (isColumnHidden(column) ||
+            (kind != CellKind::Text && kind != CellKind::EditableDropDown && kind != CellKind::ReadOnly))
+            continue;
+        setColumnWidth(column, columnWidth(column) + room);
+        m_stretchColumn = column;
+        m_stretchAdded = room;
+        return;
     }
 }
 
@@ -445,6 +477,15 @@ void GridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     widenCutColumns();
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // A scroll bar that comes or goes changes the room without resizing the grid.
+    if (event->type() == QEvent::Resize)
+        widenCutColumns();
+    return handled;
 }
 
 void GridView::scrollContentsBy(int dx, int dy)

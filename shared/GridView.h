@@ -82,6 +82,13 @@ public:
     void widenCutColumns();
     GridModel *gridModel() const { return m_model; }
 
+    // Whether the last shown text column takes the room right of the last column, so that
+    // a grid that grows has no empty band at its right; off unless set. The room is given
+    // again whenever the grid's width changes, the width the column had before kept.
+    void setStretchesLastTextColumn(bool on);
+    int stretchedColumn() const { return m_stretchColumn; }
+    int stretchAdded() const { return m_stretchAdded; } // what that column was given
+
     // The current model row, or -1.
     int currentRow() const;
 
@@ -105,6 +112,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -115,6 +123,10 @@ private:
     GridDelegate *m_delegate;
     GridHeader *m_header;
     QPersistentModelIndex m_editIndex; // the cell of the last editor opened
+    bool m_stretchesLastTextColumn = false;
+    int m_stretchColumn = -1; // the column holding the room, and how much it was given
+    int m_stretchAdded = 0;
+    bool m_placingColumns = false; // while widths are set here, not by the user
 };
 
 // Enter with the jump option (jumpsOnEnter) on moves the current cell to

@@ -1,6 +1,10 @@
 #include "MessageBoxes.h"
 
+#include "WindowLook.h"
+
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
@@ -82,6 +86,9 @@ Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &title, const 
     const ArrowOverWaitCursor arrow;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // A box is a window of its own, and the colours of the window it speaks for do not pass
+    // on to it: it takes them, or the window look's without one, whatever the desktop's theme.
+    box.setPalette(parent ? parent->window()->palette() : windowLookPalette());
     // Without one, the first button, Yes, takes Enter.
     box.setDefaultButton(toButton(defaultAnswer));
     return fromButton(box.exec());
@@ -103,6 +110,12 @@ void showInformation(QWidget *parent, const QString &text)
 {
     run(parent, QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
         Answer::Ok);
+}
+
+void showFileWritten(QWidget *parent, const QString &what, const QString &path)
+{
+    showInformation(parent, QStringLiteral("%1 was written to\n%2")
+                                .arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 Answer ask(QWidget *parent, const QString &text, AskOptions options)

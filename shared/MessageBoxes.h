@@ -28,6 +28,10 @@ struct AskOptions
     Answer onEnter = Answer::No;
 };
 
+// Says that an export wrote its file, and where: what ("The GSDML file") and the file's
+// full path.
+void showFileWritten(QWidget *parent, const QString &what, const QString &path);
+
 // A question with Yes and No, and Cancel where options say so.
 Answer ask(QWidget *parent, const QString &text, AskOptions options = {});
 

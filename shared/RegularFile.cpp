@@ -24,7 +24,7 @@ QString notRegular(const QString &path)
 
 } // namespace
 
-bool openRegularFile(QFile &file, const QString &path, QString *error)
+bool openRegularFile(QFile &file, const QString &path, QString *error, QIODevice::OpenMode mode)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -57,7 +57,7 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
         return fail(notRegular(path));
     }
     file.setFileName(path);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(cannotRead(path, file.errorString()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 class QFile;
@@ -7,8 +8,10 @@ class QFile;
 // Opens path for reading when it is a regular file (a symbolic link to one included).
 // A FIFO, socket or device is refused at once with "PATH is not a regular file.": opening
 // one for reading could wait for a writer forever, or read without end. Any other failure
-// gives "Cannot read PATH: reason". The file is opened without ever blocking.
-bool openRegularFile(QFile &file, const QString &path, QString *error);
+// gives "Cannot read PATH: reason". The file is opened without ever blocking, in mode
+// besides ReadOnly.
+bool openRegularFile(QFile &file, const QString &path, QString *error,
+                     QIODevice::OpenMode mode = {});
 
 // Whether anything stands at path (a regular file or not, a link that leads nowhere too): a
 // reader that takes a missing file for its defaults must refuse, not skip, a FIFO or a

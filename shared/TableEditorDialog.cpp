@@ -52,6 +52,7 @@ void TableEditorDialog::create(const QString &objectName)
     setModal(true);
     m_clientSize = QSize(m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth,
                          m_spec.clientHeight);
+    m_startWidth = m_clientSize.width();
     setGrowingClientSize(this, m_clientSize.width(), m_clientSize.height());
     createControls();
     askBeforeDiscardingEdits(this, [this] { return isChanged(); });
@@ -66,9 +67,10 @@ bool TableEditorDialog::isChanged() const
 void TableEditorDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (size() == m_clientSize)
+    const QSize client = layoutClientSize(this);
+    if (client == m_clientSize)
         return;
-    m_clientSize = size();
+    m_clientSize = client;
     applyGeometry(this, controlGeometry());
 }
 
@@ -86,6 +88,7 @@ void TableEditorDialog::createControls()
     if (m_spec.pages.isEmpty()) {
         m_views.append(new GridView(this));
         m_views.last()->setSettings(settings());
+        m_views.last()->setStretchesLastTextColumn(true);
     } else {
         PageControl1 = new QTabWidget(this);
         PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -96,6 +99,7 @@ void TableEditorDialog::createControls()
             pageLayout->setContentsMargins(0, 0, 0, 0);
             auto *view = new GridView(page);
             view->setSettings(settings());
+            view->setStretchesLastTextColumn(true);
             pageLayout->addWidget(view);
             PageControl1->addTab(page, QString());
             m_views.append(view);
@@ -267,10 +271,10 @@ void TableEditorDialog::applyShownParts()
     // The width that depends on the columns shown is where the editor starts, and the
     // least it may be; the height the user gave it stays.
     const int width = m_spec.clientWidthNow ? m_spec.clientWidthNow() : m_spec.clientWidth;
-    if (width != minimumWidth()) {
-        setMinimumWidth(width);
-        resize(width, height());
-        m_clientSize = size();
+    if (width != m_startWidth) {
+        m_startWidth = width;
+        setGrowingClientSize(this, width, m_spec.clientHeight);
+        m_clientSize = layoutClientSize(this);
         applyGeometry(this, controlGeometry());
     }
 }
@@ -298,6 +302,8 @@ void TableEditorDialog::FormShow()
         for (GridView *grid : m_views)
             grid->goToRow(0);
     }
+    // The keys go to the grid from the start (Ctrl+End to the last row, say).
+    activeGrid()->setFocus(Qt::OtherFocusReason);
     m_changed = false;
     if (!result.message.isEmpty())
         MessageBoxes::showError(this, result.message);

@@ -105,6 +105,7 @@ private:
     QList<GridView *> m_views;
     QList<QPushButton *> m_extraButtons;
     QSize m_clientSize; // the client area the controls are placed for
+    int m_startWidth = 0; // the width it starts with, for the columns shown
     bool m_changed = false;
     mutable QList<QByteArray> m_layoutNames; // keeps the names controlGeometry() points at
 

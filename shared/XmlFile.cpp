@@ -160,7 +160,8 @@ bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error)
 {
     handler.m_refusal.clear();
     QFile file;
-    if (!openRegularFile(file, path, error))
+    // The text reads the file in pieces of its own, which a buffer would only copy.
+    if (!openRegularFile(file, path, error, QIODevice::Unbuffered))
         return false;
     // Refused before a byte is read; the text also stops a file that grows.
     QXmlStreamReader reader;
@@ -453,4 +454,35 @@ QByteArray XmlFileWriter::finish(const QString &version)
         out += "\r\n";
     }
     return out;
+}
+
+namespace {
+
+class ChildCounter final : public XmlFileHandler
+{
+public:
+    explicit ChildCounter(QStringView name)
+        : m_name(name)
+    {
+    }
+    void startElement(int depth, QStringView name, const QXmlStreamAttributes &) override
+    {
+        if (depth == 1 && name == m_name)
+            ++count;
+    }
+    int count = 0;
+
+private:
+    QStringView m_name;
+};
+
+} // namespace
+
+std::optional<int> childElementCount(const QString &path, QStringView name)
+{
+    ChildCounter counter(name);
+    QString error;
+    if (!readXmlFile(path, counter, &error))
+        return std::nullopt;
+    return counter.count;
 }

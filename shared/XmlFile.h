@@ -93,6 +93,10 @@ private:
 // aside until the pass has succeeded.
 bool readXmlFile(const QString &path, XmlFileHandler &handler, QString *error);
 
+// How many elements named name stand directly under the root of the XML file at path (the
+// meters of "M_Bus.xml" are its Nodo elements); nothing when the file cannot be read.
+std::optional<int> childElementCount(const QString &path, QStringView name);
+
 // The texts of the root's child elements, as files of parameters hold them
 // ("ParGen.xml", the settings file): for each name, the first element of that name.
 class XmlElementTexts

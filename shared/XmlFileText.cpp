@@ -4,6 +4,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -42,61 +43,74 @@ bool isEncodingName(QStringView name)
 // The encodings the pass reads, as one table of the decoders a name may open: the converter
 // ICU opens for it, by the name ICU gives that converter ("ibm-943_P15A-2003" for "Shift_JIS"
 // and each of its aliases), or Qt's own decoder for the names Qt decodes itself, by Qt's name
-// of it ("UTF-8", "ISO-8859-1"). converters is such a name, or with a trailing "*" every one
-// that begins so; the first row that matches decides, and a decoder no row matches is
-// refused.
+// of it ("UTF-8", "ISO-8859-1"). Each converter is named whole, or ending in "*" as the start
+// of its names: ICU names most code pages by IBM's number and the version of its table
+// ("ibm-437_*" is every table of code page 437, and nothing of 4370). A decoder no row names
+// is refused, whatever the name that opened it.
 struct EncodingFamily
 {
-    const char *converters;
-    bool read;
+    std::initializer_list<std::string_view> converters;
+    XmlDecoder::Shifts shifts = XmlDecoder::Shifts::None;
 };
 
-// The encodings the pass reads: those configuration files are written in (the UTF forms,
-// the ISO 8859, Windows, DOS and Mac code pages, KOI8, the Japanese, Chinese and Korean
-// multibyte encodings, the EBCDIC pages) and the others whose decoders give the same
-// characters and the same fault however the reads fall, stop at every byte they cannot
-// read and keep nothing back at the end.
-constexpr EncodingFamily encodingFamilies[] = {
-    // Refused. ISO-2022-CN-CNS takes the program down: after "ESC $ ) E" it reads through a
-    // converter it never loaded.
-    {"ISO_2022,locale=zh,version=2", false},
-    // Put U+FFFD or another character where a byte is not valid, and report nothing, so a
-    // broken file would read as text; as Qt's decoder reads x11-compound-text, an escape
-    // that a read cuts in two moreover reads otherwise than one read whole.
-    {"x11-compound-text", false},
-    {"gsm-03.38-2009", false},
-    {"LMBCS-*", false},
-    // Hold a character back until the next one comes: the declaration never reads whole.
-    {"ISCII*", false},
-    // Qt's name of the machine's own encoding, which is none a file can name as its own.
-    {"Locale", false},
-
-    // Read. Qt's own decoders and ICU's for the UTF forms and their orders.
-    {"UTF-*", true},
-    {"UTF16_*", true},
-    {"UTF32_*", true},
-    {"CESU-8", true},
-    {"SCSU", true},
-    {"BOCU-1", true},
-    {"IMAP-mailbox-name", true},
-    {"US-ASCII", true},
-    {"ISO-8859-1", true},
-    {"iso-8859_*", true},
-    // ICU names most code pages by IBM's numbers: the ISO 8859 and DOS pages, KOI8,
-    // Shift_JIS, EUC-JP, EUC-KR and the EBCDIC pages among them.
-    {"ibm-*", true},
-    {"ebcdic-xml-us", true},
-    // The Windows code pages, Big5, GBK and UHC among them, and the Mac pages.
-    {"windows-*", true},
-    {"macos-*", true},
-    {"gb18030", true},
-    {"euc-jp-2007", true},
-    {"euc-tw-2014", true},
-    {"ISO_2022,locale=ja,*", true},
-    {"ISO_2022,locale=ko,*", true},
-    {"ISO_2022,locale=zh,version=0", true},
-    {"ISO_2022,locale=zh,version=1", true},
-    {"HZ", true},
+// The families the README names, those configuration files are written in; each of their
+// decoders gives the same characters and the same fault however the reads fall, stops at
+// every byte it cannot read and keeps nothing back at the end. Left out, among others: IBM's
+// other 8-bit pages (hp-roman8, Adobe-Standard-Encoding, its Baltic, Lao, Ukrainian, Urdu
+// and Vietnamese pages), Unicode's compressed and compatibility forms (SCSU, BOCU-1, CESU-8,
+// IMAP's mailbox names), ISO-2022-CN-CNS, which takes the program down (after "ESC $ ) E"
+// it reads through a converter it never loaded), x11-compound-text, GSM 03.38 and LMBCS,
+// which put a character where a byte is not valid and report nothing, ISCII, which holds a
+// character back until the next one comes, and Qt's "Locale", the machine's own encoding,
+// which is none a file can name as its own.
+const EncodingFamily encodingFamilies[] = {
+    // The UTF forms in each order, Qt's own decoders and ICU's.
+    {{"UTF-8", "UTF-16*", "UTF-32*", "UTF16_*", "UTF32_*"}},
+    // ICU's decoders of UTF-7 and HZ report nothing when the bytes end inside a shift or a
+    // character: the pass follows their shifts itself.
+    {{"UTF-7"}, XmlDecoder::Shifts::Utf7},
+    {{"US-ASCII"}},
+    // ISO 8859: its parts, by IBM's numbers where ICU has IBM's tables of them (the older
+    // tables of 8859-7 and 8859-8, and 8859-7 of 2003 with the euro, among them).
+    {{"ISO-8859-1", "ibm-912_*", "ibm-913_*", "ibm-914_*", "ibm-915_*", "ibm-1089_*",
+      "ibm-9005_*", "ibm-813_*", "ibm-4909_*", "ibm-5012_*", "ibm-916_*", "ibm-920_*",
+      "iso-8859_10-*", "iso-8859_11-*", "ibm-921_*", "iso-8859_14-*", "ibm-923_*"}},
+    // The Windows code pages, in Microsoft's tables and IBM's (Thai, GBK, UHC and Big5 among
+    // them).
+    {{"windows-*", "ibm-5346_*", "ibm-5347_*", "ibm-5348_*", "ibm-5349_*", "ibm-5350_*",
+      "ibm-9447_*", "ibm-9448_*", "ibm-9449_*", "ibm-5354_*", "ibm-1250_*", "ibm-1251_*",
+      "ibm-1252_*", "ibm-1253_*", "ibm-1254_*", "ibm-1255_*", "ibm-5351_*", "ibm-1256_*",
+      "ibm-5352_*", "ibm-1257_*", "ibm-5353_*", "ibm-1258_*", "ibm-1162_*", "ibm-1386_*",
+      "ibm-1363_*", "ibm-1373_*"}},
+    // The DOS code pages (the PC pages of IBM's numbers).
+    {{"ibm-437_*", "ibm-720_*", "ibm-737_*", "ibm-775_*", "ibm-850_*", "ibm-851_*", "ibm-852_*",
+      "ibm-855_*", "ibm-856_*", "ibm-857_*", "ibm-858_*", "ibm-860_*", "ibm-861_*", "ibm-862_*",
+      "ibm-863_*", "ibm-864_*", "ibm-865_*", "ibm-866_*", "ibm-867_*", "ibm-868_*", "ibm-869_*",
+      "ibm-874_*", "ibm-949_*", "ibm-1098_*", "ibm-1125_*", "ibm-1131_*"}},
+    // The Mac code pages.
+    {{"macos-*"}},
+    {{"ibm-878_*", "ibm-1168_*"}}, // KOI8-R, KOI8-U
+    // EUC: Japanese, Korean, Chinese (GB 2312) and Taiwanese.
+    {{"euc-jp-2007", "ibm-33722_*", "ibm-954_*", "ibm-970_*", "ibm-971_*", "ibm-1383_*",
+      "ibm-5478_*", "euc-tw-2014", "ibm-964_*"}},
+    {{"ibm-942_*", "ibm-943_*"}},               // Shift_JIS
+    {{"ibm-950_*", "ibm-1375_*", "ibm-5471_*"}}, // Big5, and with HKSCS
+    {{"gb18030"}},
+    {{"ISO_2022,locale=ja,*", "ISO_2022,locale=ko,*", "ISO_2022,locale=zh,version=0",
+      "ISO_2022,locale=zh,version=1"}},
+    {{"HZ"}, XmlDecoder::Shifts::Hz},
+    // The EBCDIC pages, single-byte and mixed, and with line feed and new line swapped.
+    {{"ebcdic-xml-us", "ibm-37_*", "ibm-273_*", "ibm-277_*", "ibm-278_*", "ibm-280_*",
+      "ibm-284_*", "ibm-285_*", "ibm-290_*", "ibm-297_*", "ibm-420_*", "ibm-424_*", "ibm-500_*",
+      "ibm-803_*", "ibm-838_*", "ibm-870_*", "ibm-871_*", "ibm-875_*", "ibm-918_*", "ibm-930_*",
+      "ibm-933_*", "ibm-935_*", "ibm-937_*", "ibm-939_*", "ibm-1025_*", "ibm-1026_*",
+      "ibm-1047_*", "ibm-1097_*", "ibm-1112_*", "ibm-1122_*", "ibm-1123_*", "ibm-1130_*",
+      "ibm-1132_*", "ibm-1137_*", "ibm-4517_*", "ibm-1140_*", "ibm-1141_*", "ibm-1142_*",
+      "ibm-1143_*", "ibm-1144_*", "ibm-1145_*", "ibm-1146_*", "ibm-1147_*", "ibm-1148_*",
+      "ibm-1149_*", "ibm-1153_*", "ibm-1154_*", "ibm-1155_*", "ibm-1156_*", "ibm-1157_*",
+      "ibm-1158_*", "ibm-1160_*", "ibm-1164_*", "ibm-1364_*", "ibm-1371_*", "ibm-1388_*",
+      "ibm-1390_*", "ibm-1399_*", "ibm-4899_*", "ibm-4971_*", "ibm-5123_*", "ibm-8482_*",
+      "ibm-9067_*", "ibm-12712_*", "ibm-16684_*", "ibm-16804_*"}},
 };
 
 // The converter ICU opens for name, as Qt's decoder opens it; nullptr when it has none.
@@ -121,18 +135,20 @@ QLatin1StringView icuConverterName(const UConverter *converter)
     return U_SUCCESS(status) && name ? QLatin1StringView(name) : QLatin1StringView();
 }
 
-bool readsWith(QLatin1StringView converter)
+// The family of the table that reads with converter; nullptr when none does.
+const EncodingFamily *familyReading(QLatin1StringView converter)
 {
-    if (converter.isEmpty())
-        return false;
+    const std::string_view name(converter.data(), size_t(converter.size()));
     for (const EncodingFamily &family : encodingFamilies) {
-        const QLatin1StringView converters(family.converters);
-        const bool matches = converters.endsWith(u'*') ? converter.startsWith(converters.chopped(1))
-                                                       : converter == converters;
-        if (matches)
-            return family.read;
+        for (const std::string_view converters : family.converters) {
+            const bool matches = converters.ends_with('*')
+                                     ? name.starts_with(converters.substr(0, converters.size() - 1))
+                                     : name == converters;
+            if (matches)
+                return &family;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -286,7 +302,7 @@ XmlDecoder::XmlDecoder(const char *name)
     // As Qt's stream reader opens a decoder: Qt's own for the names it knows, else ICU's.
     if (const std::optional<QStringConverter::Encoding> own =
             QStringConverter::encodingForName(name)) {
-        if (readsWith(QLatin1StringView(QStringConverter::nameForEncoding(*own))))
+        if (familyReading(QLatin1StringView(QStringConverter::nameForEncoding(*own))))
             m_qt.emplace(*own);
         return;
     }
@@ -296,11 +312,13 @@ XmlDecoder::XmlDecoder(const char *name)
     UErrorCode status = U_ZERO_ERROR;
     // Stops at the first byte it cannot read, where Qt's would put U+FFFD and read on.
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status) || !readsWith(icuConverterName(converter))) {
+    const EncodingFamily *family = familyReading(icuConverterName(converter));
+    if (U_FAILURE(status) || !family) {
         ucnv_close(converter);
         return;
     }
     m_icu = converter;
+    m_shiftState = ShiftState(family->shifts);
 }
 
 XmlDecoder::~XmlDecoder()
@@ -315,7 +333,10 @@ QString XmlDecoder::decode(QByteArrayView bytes)
         return QString();
     if (m_qt)
         return m_qt->decodeToFault(bytes, m_error);
-    return decodeIcu(bytes, false);
+    QString text = decodeIcu(bytes, false);
+    if (!m_error)
+        m_shiftState.follow(bytes);
+    return text;
 }
 
 QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
@@ -325,19 +346,24 @@ QString XmlDecoder::QtDecoder::decodeToFault(QByteArrayView bytes, bool &fault)
     QString text = decode(bytes);
     if (!hasError())
         return text;
-    // Which U+FFFD stands for the fault: the bytes decoded again one by one from where they
-    // began, up to the one that makes it.
+    // Which U+FFFD stands for the fault: the shortest start of the bytes in which the
+    // decoder finds it, sought by halves (a start finds it whenever a shorter one does),
+    // then its last byte decoded on its own.
     fault = true;
-    text.clear();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const QString more = before.decode(bytes.sliced(i, 1));
-        if (before.hasError()) {
-            text += QStringView(more).first(
-                qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
-            break;
-        }
-        text += more;
+    qsizetype clean = 0;
+    qsizetype faulty = bytes.size();
+    // The characters of each attempt go to one buffer, as long as all the bytes may need.
+    QString attempts(before.requiredSpace(bytes.size()), Qt::Uninitialized);
+    while (faulty - clean > 1) {
+        const qsizetype middle = clean + (faulty - clean) / 2;
+        QtDecoder attempt(m_encoding);
+        attempt.takeStateOf(before);
+        attempt.appendToBuffer(attempts.data(), bytes.first(middle));
+        (attempt.hasError() ? faulty : clean) = middle;
     }
+    text = before.decode(bytes.first(faulty - 1));
+    const QString more = before.decode(bytes.sliced(faulty - 1, 1));
+    text += QStringView(more).first(qMax<qsizetype>(more.indexOf(QChar::ReplacementCharacter), 0));
     return text;
 }
 
@@ -360,7 +386,73 @@ QString XmlDecoder::finish()
         m_error = m_qt->holdsBytes();
         return QString();
     }
-    return decodeIcu(QByteArrayView(), true);
+    QString text = decodeIcu(QByteArrayView(), true);
+    if (!m_error && m_shiftState.isOpen())
+        m_error = true;
+    return text;
+}
+
+void XmlDecoder::ShiftState::follow(QByteArrayView bytes)
+{
+    switch (m_shifts) {
+    case Shifts::None:
+        return;
+    case Shifts::Hz:
+        // As ICU's decoder reads HZ (RFC 1843): "~~" is a "~" and "~" before a line feed
+        // nothing, in either mode; in GB 2312 two bytes make a character.
+        for (const char byte : bytes) {
+            if (m_escape) {
+                m_escape = false;
+                if (byte == '{')
+                    m_shifted = true;
+                else if (byte == '}')
+                    m_shifted = false;
+            } else if (m_lead) {
+                m_lead = false;
+            } else if (byte == '~') {
+                m_escape = true;
+            } else if (m_shifted) {
+                m_lead = true;
+            }
+        }
+        return;
+    case Shifts::Utf7:
+        // As ICU's decoder reads UTF-7 (RFC 2152): a run takes base64's characters, and the
+        // first other one ends it ("-" is then taken with it).
+        for (const char byte : bytes) {
+            const bool base64 = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '+' || byte == '/';
+            if (!m_inRun) {
+                m_inRun = byte == '+';
+                m_runCharacters = -1;
+            } else if (base64) {
+                m_runCharacters = (qMax(m_runCharacters, 0) + 1) % 8;
+            } else {
+                m_inRun = false;
+            }
+        }
+        return;
+    }
+}
+
+bool XmlDecoder::ShiftState::isOpen() const
+{
+    switch (m_shifts) {
+    case Shifts::None:
+        return false;
+    case Shifts::Hz:
+        // Back in ASCII after "~}", where every HZ text ends.
+        return m_escape || m_shifted || m_lead;
+    case Shifts::Utf7: {
+        if (!m_inRun)
+            return false;
+        // A "+" with nothing after it; or a base64 character or more beyond the last whole
+        // unit of UTF-16: the 2 or 4 bits that a run may end with the decoder checks itself.
+        const int bitsOver = 6 * m_runCharacters % 16;
+        return m_runCharacters < 0 || bitsOver >= 6;
+    }
+    }
+    return false;
 }
 
 QString XmlDecoder::decodeIcu(QByteArrayView bytes, bool flush)
@@ -413,6 +505,19 @@ qsizetype XmlTokenScan::scan(QStringView text)
     if (m_refusal != XmlRefusal::None)
         return 0;
     qsizetype i = 0;
+    // Takes the characters up to stop into the token at once; false, with i where the
+    // token grew too long, where they do not fit.
+    const auto takeRun = [&](qsizetype stop) {
+        const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
+        if (stop - i > room) {
+            m_refusal = XmlRefusal::TokenTooLong;
+            i += room;
+            return false;
+        }
+        m_tokenLength += stop - i;
+        i = stop;
+        return true;
+    };
     while (i < text.size()) {
         if (m_state == State::Text || m_state == State::Value) {
             // The bulk of a file, a text up to its "<" or a value up to its quote, at once.
@@ -420,13 +525,8 @@ qsizetype XmlTokenScan::scan(QStringView text)
             qsizetype stop = text.indexOf(end, i);
             if (stop < 0)
                 stop = text.size();
-            const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
-            if (stop - i > room) {
-                m_refusal = XmlRefusal::TokenTooLong;
-                return i + room;
-            }
-            m_tokenLength += stop - i;
-            i = stop;
+            if (!takeRun(stop))
+                return i;
             if (i == text.size())
                 break;
         } else if (m_state == State::Name) {
@@ -451,13 +551,8 @@ qsizetype XmlTokenScan::scan(QStringView text)
                     break;
                 ++stop;
             }
-            const qsizetype room = XmlFileLimits::maxTokenCharacters - m_tokenLength;
-            if (stop - i > room) {
-                m_refusal = XmlRefusal::TokenTooLong;
-                return i + room;
-            }
-            m_tokenLength += stop - i;
-            i = stop;
+            if (!takeRun(stop))
+                return i;
             if (i == text.size())
                 break;
         }
@@ -605,7 +700,7 @@ bool XmlFileText::readMore(QByteArray &bytes)
 
 QString XmlFileText::readDeclaration()
 {
-    QByteArray bytes;
+    QByteArray &bytes = m_bytes;
     bool more = true;
     while (bytes.size() < 4 && more)
         more = readMore(bytes);
@@ -616,25 +711,45 @@ QString XmlFileText::readDeclaration()
     auto decoder = std::make_unique<XmlDecoder>(first.name);
     if (!decoder->isValid())
         return stop(XmlRefusal::UnknownEncoding, m_encodingName, QString(), 0);
-    QString text = decoder->decode(bytes);
-    XmlDeclaration declaration = readXmlDeclaration(text, !more);
+    // The bytes are decoded as far as the declaration needs them, in pieces that double, so
+    // that the rest of a file that names another encoding is not decoded in this one too.
+    QString text;
+    qsizetype decoded = 0;
+    qsizetype piece = 256;
+    const auto readOn = [&] {
+        if (decoded == bytes.size()) {
+            more = readMore(bytes);
+            if (m_refusal != XmlRefusal::None)
+                return false;
+        }
+        const qsizetype upTo = qMin(bytes.size(), decoded + piece);
+        text += decoder->decode(QByteArrayView(bytes).sliced(decoded, upTo - decoded));
+        decoded = upTo;
+        piece *= 2;
+        return true;
+    };
+    const auto allRead = [&] { return !more && decoded == bytes.size(); };
+    readOn();
+    XmlDeclaration declaration = readXmlDeclaration(text, allRead());
     while (declaration.status == XmlDeclaration::Status::Incomplete) {
-        const qsizetype had = bytes.size();
-        more = readMore(bytes);
-        if (m_refusal != XmlRefusal::None)
+        if (!readOn())
             return QString();
-        text += decoder->decode(QByteArrayView(bytes).sliced(had));
-        declaration = readXmlDeclaration(text, !more);
+        declaration = readXmlDeclaration(text, allRead());
     }
 
     // The decoder took the first mark; the reader would take this one too.
     if (text.startsWith(QChar::ByteOrderMark))
         return stop(XmlRefusal::SecondByteOrderMark, QString(), std::move(text), 0);
     m_step = Step::Body;
+    // The rest of what was read, in the encoding the first bytes show.
+    const auto decodeRest = [&] {
+        text += decoder->decode(QByteArrayView(bytes).sliced(decoded));
+        m_decoder = std::move(decoder);
+    };
     switch (declaration.status) {
     case XmlDeclaration::Status::Incomplete:
     case XmlDeclaration::Status::Absent:
-        m_decoder = std::move(decoder);
+        decodeRest();
         return checked(std::move(text));
     case XmlDeclaration::Status::Refused:
         return stop(declaration.refusal, declaration.refusedName, std::move(text),
@@ -644,7 +759,7 @@ QString XmlFileText::readDeclaration()
     }
     const QString head = text.first(declaration.length);
     if (declaration.encoding.isEmpty()) {
-        m_decoder = std::move(decoder);
+        decodeRest();
         return head + checked(text.sliced(declaration.length));
     }
     // Every character of the declaration is a unit of the encoding the first bytes show.
@@ -662,7 +777,8 @@ QString XmlFileText::readDeclaration()
 
 QString XmlFileText::readBody()
 {
-    QByteArray bytes;
+    QByteArray &bytes = m_bytes;
+    bytes.resize(0);
     if (readMore(bytes))
         return checked(m_decoder->decode(bytes));
     if (m_refusal != XmlRefusal::None)
@@ -694,7 +810,9 @@ QString XmlFileText::checked(QString text)
         readable = text.size();
     }
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Qt tells at once the text that holds no lone surrogate, as nearly every text is.
+    const qsizetype searched = QStringView(text).isValidUtf16() ? 0 : text.size();
+    for (qsizetype i = 0; i < searched; ++i) {
         if (!QChar::isSurrogate(units[i]))
             continue;
         if (QChar::isHighSurrogate(units[i]) && i + 1 < text.size() &&

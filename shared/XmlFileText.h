@@ -107,8 +107,43 @@ public:
     // Whether a byte was not valid, or the bytes ended inside a sequence.
     bool hasError() const { return m_error; }
 
+    // The encodings whose ICU decoders, handed the end of the bytes inside a shift or in the
+    // middle of a character, report nothing: where their bytes stand is followed beside them.
+    enum class Shifts {
+        None,
+        // "~{" shifts to GB 2312 and "~}" back; "~" escapes the next byte.
+        Hz,
+        // "+" opens a run of base64 that holds UTF-16; a character outside base64 closes it.
+        Utf7,
+    };
+
 private:
     QString decodeIcu(QByteArrayView bytes, bool flush);
+
+    // Where the bytes read so far stand in an encoding that shifts, as its decoder reads them.
+    class ShiftState
+    {
+    public:
+        explicit ShiftState(Shifts shifts = Shifts::None)
+            : m_shifts(shifts)
+        {
+        }
+        // Follows bytes the decoder has read without a fault.
+        void follow(QByteArrayView bytes);
+        // Whether they end inside a shift, an escape or a character.
+        bool isOpen() const;
+
+    private:
+        Shifts m_shifts;
+        // HZ: after a "~", in GB 2312, after the first byte of a character there.
+        bool m_escape = false;
+        bool m_shifted = false;
+        bool m_lead = false;
+        // UTF-7: in a run, and the base64 characters since its "+" counted modulo 8 (8 hold 3
+        // units of UTF-16 whole), -1 while there are none.
+        bool m_inRun = false;
+        int m_runCharacters = -1;
+    };
 
     // Qt's own decoder, which puts U+FFFD where it cannot read, as a file may hold it too.
     class QtDecoder : public QStringDecoder
@@ -131,6 +166,7 @@ private:
     };
     std::optional<QtDecoder> m_qt;
     UConverter *m_icu = nullptr;
+    ShiftState m_shiftState;
     bool m_error = false;
 };
 
@@ -249,6 +285,8 @@ private:
     QString handOver(QString text);
 
     QIODevice *m_file;
+    // The bytes of the last read; one buffer serves every read.
+    QByteArray m_bytes;
     qint64 m_totalBytes = 0;
     Step m_step = Step::Declaration;
     std::unique_ptr<XmlDecoder> m_decoder;

@@ -19,6 +19,7 @@
 #include "shared/WindowLook.h"
 #include "shared/Workspace.h"
 #include "shared/FileDialogs.h"
+#include "shared/XmlFile.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -149,13 +150,18 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) {
              if (!p.Scan_Decode)
                  return;
-             // Yes only opens the scan window, which asks again before it writes the network.
+             // Yes only opens the scan window, which asks again before it writes the network;
+             // the question names what is there, and Enter leaves it alone.
              const QString &network = w.m_state.configuration.File_M_Bus;
-             if (!network.isEmpty() && QFileInfo(network).exists() &&
-                 MessageBoxes::ask(&w, uiText(973),
-                                   {.warning = true, .onEnter = MessageBoxes::Answer::Yes}) !=
-                     MessageBoxes::Answer::Yes)
-                 return;
+             if (!network.isEmpty() && QFileInfo(network).exists()) {
+                 const std::optional<int> meters = childElementCount(network, u"Nodo");
+                 const QString question =
+                     uiText(973) + QStringLiteral("\n\n") +
+                     uiText(2082).arg(QFileInfo(network).absoluteFilePath(),
+                                      meters ? QString::number(*meters) : QStringLiteral("?"));
+                 if (MessageBoxes::ask(&w, question, {.warning = true}) != MessageBoxes::Answer::Yes)
+                     return;
+             }
              p.Scan_Decode(&w);
          },
          editor, 972},

@@ -957,9 +957,11 @@ void TFMeter_Bus::Btn_Export_MapClick()
     if (chosen.isEmpty())
         return;
     QString error;
-    if (!writeFileWhole(mbusCsvFileName(chosen), mbusCsvBytes(mbusCsvLines(m_editor.nodes())),
-                        &error))
+    const QString path = mbusCsvFileName(chosen);
+    if (!writeFileWhole(path, mbusCsvBytes(mbusCsvLines(m_editor.nodes())), &error))
         showError(error);
+    else
+        MessageBoxes::showFileWritten(this, QStringLiteral("The M-Bus address map"), path);
 }
 
 void TFMeter_Bus::Btn_SNMPClick()

@@ -77,7 +77,7 @@ void TFSNMP_Trap_Access_MBus::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     applyGeometry(this, grownGeometry(geometry(), "ACG_SNMP_Read",
-                                      size() - QSize(clientWidth, clientHeight)));
+                                      layoutClientSize(this) - QSize(clientWidth, clientHeight)));
 }
 
 void TFSNMP_Trap_Access_MBus::createControls(ProgramState &state)
@@ -90,6 +90,7 @@ void TFSNMP_Trap_Access_MBus::createControls(ProgramState &state)
     ACG_SNMP_Read->setObjectName(QStringLiteral("ACG_SNMP_Read"));
     ACG_SNMP_Read->setGridModel(m_grid);
     ACG_SNMP_Read->setSettings(&state.context.settings);
+    ACG_SNMP_Read->setStretchesLastTextColumn(true);
     Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
     applyGeometry(this, geometry());

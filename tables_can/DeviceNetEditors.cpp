@@ -45,6 +45,7 @@ QWidget *newPage(const char *name, GridView **grid, const char *gridName)
     layout->setContentsMargins(0, 0, 0, 0);
     *grid = new GridView(page);
     (*grid)->setObjectName(QLatin1String(gridName));
+    (*grid)->setStretchesLastTextColumn(true);
     layout->addWidget(*grid);
     return page;
 }
@@ -91,7 +92,7 @@ void TFDefOffset::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     applyGeometry(this, grownGeometry(defOffsetGeometry(), "Splitter1",
-                                      size() - QSize(clientWidth, clientHeight)));
+                                      layoutClientSize(this) - QSize(clientWidth, clientHeight)));
 }
 
 void TFDefOffset::createControls()
@@ -112,6 +113,7 @@ void TFDefOffset::createControls()
     ACG_DN_Slaves = new GridView(Panel1);
     slavesLayout->addWidget(ACG_DN_Slaves);
     ACG_DN_Slaves->setObjectName(QStringLiteral("ACG_DN_Slaves"));
+    ACG_DN_Slaves->setStretchesLastTextColumn(true);
     ACG_DN_Slaves->setSettings(&m_state.context.settings);
     ACG_DN_Slaves->setGridModel(&m_offsets.slaveGrid());
     ACG_DN_Slaves->setColumnHidden(0, true);

@@ -177,7 +177,10 @@ TEST_F(ExportCommandTest, EveryKindWritesTheWindowsFileOrIsBadUseWhereTheTypeLac
                 QFile::remove(windowPath);
                 QFile::remove(path);
             }
-            EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+            // The window says only where it wrote its file.
+            for (const QString &text : MessageBoxes::takeShownTexts())
+                EXPECT_TRUE(text.startsWith("The ") && text.contains(" was written to\n" + workspace))
+                    << text.toStdString();
             ASSERT_EQ(run.status, ExitStatus::Done) << run.err.toStdString();
             EXPECT_EQ(run.out, path + QLatin1Char('\n'));
             EXPECT_EQ(run.err, QString());

@@ -82,8 +82,10 @@ void expectTidy(const ParGenLayout &layout, const ParGenForm &form)
 TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
 {
     for (int type : allProductTypes()) {
+        const ParGenForm *form = parGenForm(productRow(type));
+        ASSERT_NE(form, nullptr) << "product type " << type << " has no form row";
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, formOf(type));
+        applyParGenDefaultsWithoutFile(values, *form);
         for (int level = 0; level < 3; ++level) {
             for (int mapType = 0; mapType < 2; ++mapType) {
                 SCOPED_TRACE(QStringLiteral("type %1, level %2, map %3")
@@ -95,7 +97,7 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
                 values.snmpMapType = mapType;
-                expectTidy(parGenLayout(values, ParGenBoxStates(), formOf(type)), formOf(type));
+                expectTidy(parGenLayout(values, ParGenBoxStates(), *form), *form);
             }
         }
     }

@@ -56,8 +56,14 @@ inline void putText(QByteArray &bytes, int offset, const char *text)
         bytes[offset + i] = text[i];
 }
 
+// A file too short for the number (one the compile did not write, say) fails the test by
+// its offset rather than reading past its end.
 inline quint32 readU32(const QByteArray &bytes, int offset)
 {
+    if (offset < 0 || offset > bytes.size() - 4) {
+        ADD_FAILURE() << "no 4 bytes at offset " << offset << " of " << bytes.size();
+        return 0;
+    }
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | quint8(bytes[offset + i]);

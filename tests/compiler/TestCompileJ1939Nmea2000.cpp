@@ -235,6 +235,7 @@ TEST_F(CompilePgnTest, SingleFrameReceiveRowWithMinusOneTakesTheWholeFrame)
     writeProjectFile("NMEA_Rec_Frames.xml", xml + "</Receive_NMEA_2000>");
     const auto files = compile();
     const QByteArray bank2 = files.value("bank2.bin");
+    ASSERT_EQ(bank2.size(), 32768) << "bank2.bin: the receive and transmit PGN tables";
     quint16 position = 0;
     for (int k = 0; k < int(std::size(cases)); ++k) {
         SCOPED_TRACE(cases[k].cells);
@@ -273,6 +274,7 @@ TEST_F(CompilePgnTest, J1939TransmitTypeOfOlderFiles)
                c.cells + "/>";
     writeProjectFile("J1939_Send_Frames.xml", xml + "</Receive_J1939>");
     const QByteArray bank2 = compile().value("bank2.bin");
+    ASSERT_EQ(bank2.size(), 32768) << "bank2.bin: the receive and transmit PGN tables";
     for (int k = 0; k < int(std::size(cases)); ++k) {
         SCOPED_TRACE(cases[k].cells);
         EXPECT_EQ(readU32(bank2, 16384 + k * 32 + 4), cases[k].sendTimer);

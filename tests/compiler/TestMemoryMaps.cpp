@@ -1,7 +1,10 @@
-// Every type's memory map against its job file, its bank files and its compile: each table
-// the compile points the gateway at must lie in a bank file where the updater puts that file.
+// Every type's memory map against its job file, its bank files and its compile: each load
+// starts with a block or table the map places there, what a load carries follows on without
+// gaps, and each table the compile points the gateway at lies in a bank file where the updater
+// puts that file, at the address the block's field names.
 
 #include "compiler/MemoryMaps.h"
+#include "compiler/ParameterBlocks.h"
 #include "compiler/USaveBincc.h"
 #include "device/UpdateJobFile.h"
 
@@ -11,7 +14,8 @@
 #include "ProductTypes.h"
 
 #include <QRegularExpression>
-#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +81,115 @@ QStringList misplacedTables(const MemoryMap &map, const QList<Load> &loads,
     return faults;
 }
 
+// What is wrong with what the loads carry, one message a fault: a load that starts with
+// nothing the map places at its address, or a block or table that does not start where the
+// fixed-size one before it in the same load ends. A file no load takes counts as loaded at
+// the lowest address the map gives anything in it.
+QStringList loadFaults(const MemoryMap &map, const QList<Load> &loads,
+                       const QHash<QString, qsizetype> &sizes)
+{
+    QList<Load> places = loads;
+    for (const TableHome &home : map.tables) {
+        const QString file = QLatin1String(home.fileName);
+        const bool loaded = std::any_of(loads.cbegin(), loads.cend(),
+                                        [&](const Load &load) { return load.fileName == file; });
+        if (!loaded) {
+            const auto mapped = std::find_if(places.begin(), places.end(),
+                                             [&](const Load &p) { return p.fileName == file; });
+            if (mapped == places.end())
+                places.append({file, home.address});
+            else
+                mapped->address = qMin(mapped->address, home.address);
+        }
+    }
+    QStringList faults;
+    for (const Load &load : places) {
+        const quint32 end = load.address + quint32(sizes.value(load.fileName));
+        QList<const TableHome *> carried;
+        for (const TableHome &home : map.tables) {
+            if (QLatin1String(home.fileName) == load.fileName && home.address >= load.address &&
+                home.address <= end)
+                carried.append(&home);
+        }
+        std::sort(carried.begin(), carried.end(),
+                  [](const TableHome *a, const TableHome *b) { return a->address < b->address; });
+        const QString loaded = load.fileName + ", loaded at " + hex(load.address);
+        if (carried.isEmpty() || carried.first()->address != load.address) {
+            QString text = loaded + ", carries nothing the map places at " + hex(load.address);
+            if (!carried.isEmpty())
+                text += "; the first is " + mappedTableName(carried.first()->table) + " at " +
+                        hex(carried.first()->address);
+            faults << text;
+            continue;
+        }
+        for (qsizetype i = 1; i < carried.size(); ++i) {
+            const TableHome &before = *carried[i - 1];
+            const TableHome &home = *carried[i];
+            const int size = mappedSize(before.table);
+            if (size > 0 && home.address != before.address + quint32(size)) {
+                QString text = mappedTableName(home.table) + " at " + hex(home.address);
+                if (const auto field = tableAddressField(home.table))
+                    text += " (" + QLatin1String(blockLayout(field->block).name) + " " +
+                            QLatin1String(field->field.name) + ")";
+                faults << text + " in " + loaded + ", does not start where " +
+                              mappedTableName(before.table) + " ends, at " +
+                              hex(before.address + quint32(size));
+            }
+        }
+        const TableHome &last = *carried.last();
+        if (mappedSize(last.table) > 0 && last.address + quint32(mappedSize(last.table)) > end)
+            faults << mappedTableName(last.table) + " at " + hex(last.address) +
+                          " runs past the end of " + loaded + ", at " + hex(end);
+    }
+    return faults;
+}
+
+// What is wrong with the blocks of a compile: a block the map places where its bank file
+// holds no block with a valid Block_Sum, or a table address field that does not hold the
+// address the map gives its table.
+QStringList blockFaults(const MemoryMap &map, const QMap<QString, QByteArray> &files)
+{
+    QStringList faults;
+    // The block of each layout, as its bank file holds it.
+    QHash<int, QByteArray> blocks;
+    for (const TableHome &home : map.tables) {
+        const std::optional<BlockKind> kind = mappedBlock(home.table);
+        if (!kind)
+            continue;
+        const QByteArray file = files.value(QLatin1String(home.fileName));
+        const std::optional<qsizetype> offset = fileOffset(map, home, file.size());
+        const QByteArray bytes = offset ? file.mid(*offset, parameterBlockSize) : QByteArray();
+        const QString place = mappedTableName(home.table) + " at " + hex(home.address) + " in " +
+                              QLatin1String(home.fileName);
+        if (bytes.size() != parameterBlockSize) {
+            faults << place + ": the file holds no 2048 bytes there";
+            continue;
+        }
+        const quint32 sum = blockSum(QByteArrayView(bytes).first(blockSumOffset));
+        if (sum == 0 || readU32(bytes, blockSumOffset) != sum) {
+            faults << place + ": no block with a valid Block_Sum";
+            continue;
+        }
+        blocks.insert(int(*kind), bytes);
+    }
+    for (const TableHome &home : map.tables) {
+        const std::optional<AddressField> field = tableAddressField(home.table);
+        if (!field || home.addressKind == TableAddress::Fixed)
+            continue;
+        const BlockLayout &layout = blockLayout(field->block);
+        const QString name = QLatin1String(layout.name) + " " + QLatin1String(field->field.name);
+        if (!blocks.contains(int(field->block))) {
+            faults << name + ": the map places no such block for " + mappedTableName(home.table);
+            continue;
+        }
+        const quint32 value = readU32(blocks.value(int(field->block)), field->field.offset);
+        if (value != home.address)
+            faults << name + " holds " + hex(value) + "; the map places " +
+                          mappedTableName(home.table) + " at " + hex(home.address);
+    }
+    return faults;
+}
+
 class MemoryMapTest : public CompilerProjectTest
 {
 protected:
@@ -91,7 +204,7 @@ protected:
     }
 };
 
-TEST_F(MemoryMapTest, EveryTableLiesWhereTheJobFileLoadsItsBankFile)
+TEST_F(MemoryMapTest, EveryLoadCarriesWhatTheMapPlacesAndTheCompileWrites)
 {
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.gatewayName().toStdString());
@@ -109,27 +222,18 @@ TEST_F(MemoryMapTest, EveryTableLiesWhereTheJobFileLoadsItsBankFile)
         for (const Load &load : loads)
             EXPECT_TRUE(sizes.contains(load.fileName)) << load.fileName.toStdString();
         EXPECT_EQ(misplacedTables(*map, loads, sizes), QStringList());
-
-        // The compile points the gateway at each table of the map: its address stands in
-        // the parameter blocks of the bank files.
-        for (const TableHome &home : map->tables) {
-            uchar bytes[4];
-            qToLittleEndian(home.address, bytes);
-            const QByteArray address(reinterpret_cast<const char *>(bytes), 4);
-            bool written = false;
-            for (const QByteArray &file : files)
-                written = written || file.contains(address);
-            EXPECT_TRUE(written) << mappedTableName(home.table).toStdString();
-        }
+        EXPECT_EQ(loadFaults(*map, loads, sizes), QStringList());
+        EXPECT_EQ(blockFaults(*map, files), QStringList());
     }
 }
 
 // A bank file put at another gateway's address is named, with the table it misses.
 TEST(MemoryMaps, ATableOutsideItsLoadedFileIsNamed)
 {
-    const MemoryMap &map = memoryMaps().first();
+    MemoryMap map = memoryMaps().first();
     ASSERT_FALSE(map.tables.isEmpty());
-    const TableHome &home = map.tables.first();
+    map.tables = {map.tables.first()};
+    const TableHome home = map.tables.first();
     const QString file = QLatin1String(home.fileName);
     const QHash<QString, qsizetype> sizes{{file, 0x1000}};
     const QString table = mappedTableName(home.table) + " at " + hex(home.address);
@@ -156,6 +260,52 @@ TEST(MemoryMaps, ATableOutsideItsLoadedFileIsNamed)
     }
     EXPECT_EQ(misplacedTables(map, {{file, home.address}}, {}).value(0),
               table + " lies in " + file + ", a file the compile does not write");
+}
+
+// A load that starts with nothing, a table that does not follow the block before it and one
+// that runs past its file are named, with the field that gives the table's address.
+TEST(MemoryMaps, WhatALoadCarriesFollowsOnFromItsStart)
+{
+    using enum MappedTable;
+    const auto mapWithReadMapAt = [](quint32 read) {
+        MemoryMap map{-1, {}, {}, {}};
+        map.tables = {{GeneralBlock, 0x68000, "bank1.bin"},
+                      {SnmpReadMap, read, "bank1.bin"},
+                      {SnmpWriteMap, 0x6B800, "bank1.bin"}};
+        return map;
+    };
+    const QString field = " (General_Parameters SNMP_Read_Table_Address)";
+
+    const QList<std::tuple<const char *, quint32, QList<Load>, qsizetype, QStringList>> cases = {
+        {"as placed", 0x68800, {{"bank1.bin", 0x68000}}, 26624, {}},
+        {"placed by the map alone", 0x68800, {}, 26624, {}},
+        {"load at another address",
+         0x68800,
+         {{"bank1.bin", 0x6A000}},
+         26624,
+         {"bank1.bin, loaded at 0x6A000, carries nothing the map places at 0x6A000; the first "
+          "is the SNMP write map at 0x6B800"}},
+        {"table address off",
+         0x68900,
+         {{"bank1.bin", 0x68000}},
+         26624,
+         {"the SNMP read map at 0x68900" + field +
+              " in bank1.bin, loaded at 0x68000, does not start where the general parameter "
+              "block ends, at 0x68800",
+          "the SNMP write map at 0x6B800 (General_Parameters SNMP_Write_Table_Address) in "
+          "bank1.bin, loaded at 0x68000, does not start where the SNMP read map ends, at "
+          "0x6B900"}},
+        {"file too short",
+         0x68800,
+         {{"bank1.bin", 0x68000}},
+         0x6000,
+         {"the SNMP write map at 0x6B800 runs past the end of bank1.bin, loaded at 0x68000, at "
+          "0x6E000"}},
+    };
+    for (const auto &[name, read, loads, size, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(loadFaults(mapWithReadMapAt(read), loads, {{"bank1.bin", size}}), expected);
+    }
 }
 
 // The compile names a table the map lacks instead of pointing the gateway anywhere.

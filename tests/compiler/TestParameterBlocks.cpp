@@ -1,4 +1,5 @@
 #include "compiler/BankImage.h"
+#include "compiler/BlockLayouts.h"
 #include "compiler/ByteRecord.h"
 #include "compiler/CompileError.h"
 #include "compiler/ParameterBlocks.h"
@@ -165,3 +166,52 @@ TEST(ByteRecord, FieldOutsideTheRecordIsRefused)
 }
 
 } // namespace
+
+// Each layout names a byte at most once, under a name of its own, within its block.
+TEST(BlockLayouts, FieldsNeitherOverlapNorShareANameAndFitTheirBlock)
+{
+    for (const BlockKind kind : blockKinds()) {
+        const BlockLayout &layout = blockLayout(kind);
+        SCOPED_TRACE(layout.name);
+        QHash<QString, int> names;
+        int end = 0;
+        QString before;
+        for (const RecordField &field : layout.fields) {
+            const QString name = QLatin1String(field.name);
+            EXPECT_FALSE(names.contains(name))
+                << name.toStdString() << " at " << field.offset << " and " << names.value(name);
+            names.insert(name, field.offset);
+            EXPECT_GE(field.offset, end)
+                << name.toStdString() << " overlaps " << before.toStdString();
+            EXPECT_LE(field.offset + field.width, layout.size) << name.toStdString();
+            end = field.offset + field.width;
+            before = name;
+        }
+    }
+}
+
+// A listing shows each kind of field as its bytes mean it, and the non-zero bytes that no
+// field names.
+TEST(BlockLayouts, ABlockListsAsNameValueLines)
+{
+    const BlockLayout layout{"Test_Block",
+                             24,
+                             {{"Count", 0, 2},
+                              {"Table_Address", 2, 4, FieldKind::Address},
+                              {"IP", 6, 4, FieldKind::Octets},
+                              {"Name", 10, 6, FieldKind::Text},
+                              {"Key", 16, 3, FieldKind::Bytes}}};
+    QByteArray bytes(24, '\0');
+    putU16(bytes, 0, 513);
+    putU32(bytes, 2, 0x68800);
+    putOctets(bytes, 6, 192, 168, 0, 5);
+    putText(bytes, 10, "gw\"1");
+    putU8(bytes, 17, 0xAB);
+    putU8(bytes, 21, 7);
+    putU8(bytes, 22, 8);
+    EXPECT_EQ(blockLines(layout, bytes),
+              QStringList({"Count = 513", "Table_Address = 0x68800", "IP = 192.168.0.5",
+                           "Name = \"gw\\x221\"", "Key = 00 AB 00", "unnamed 21 = 07 08"}));
+    EXPECT_EQ(blockLines(layout, bytes, FieldOffsets::Shown).value(1),
+              "Table_Address @2 = 0x68800");
+}

@@ -18,9 +18,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -180,6 +182,46 @@ TEST_F(AdvanceFunctionsTest, EveryPageTabIsWholeAndClickable)
     EXPECT_EQ(dialog.width(), width);
     EXPECT_EQ(pages.width(), width - 16);
     EXPECT_EQ(dialog.Btn_Exit->geometry().right(), width - 9);
+    dialog.reject();
+}
+
+// The window grows as the table editors do: the pages and their grids take the room, Exit
+// keeps to the corner, and the descriptions fill each grid up to its scroll bar.
+TEST_F(AdvanceFunctionsTest, TheWindowGrowsAndItsGridsTakeTheRoom)
+{
+    TFAdvanceFunctions dialog(state);
+    open(dialog);
+    const QSize start = dialog.size();
+    EXPECT_EQ(dialog.minimumSize(), start);
+    EXPECT_GT(dialog.maximumWidth(), start.width());
+    const QSize pages = dialog.PageControl1->size();
+    const QSize grid = dialog.ACG->size();
+    const auto fromCorner = [&dialog] {
+        return QPoint(dialog.width(), dialog.height()) - dialog.Btn_Exit->pos();
+    };
+    const QPoint exitFromCorner = fromCorner();
+    const QSize grown(300, 200);
+    dialog.resize(start + grown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == start + grown; }, generousWaitMs));
+    EXPECT_EQ(dialog.PageControl1->size(), pages + grown);
+    EXPECT_EQ(dialog.ACG->size(), grid + grown);
+    EXPECT_EQ(fromCorner(), exitFromCorner);
+
+    for (GridView *view : {dialog.ACG, dialog.ACG2}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        dialog.PageControl1->setCurrentWidget(view->parentWidget());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [view] {
+                return view->isVisible() && view->verticalScrollBar()->isVisible() &&
+                       view->horizontalHeader()->length() == view->viewport()->width();
+            },
+            generousWaitMs));
+        EXPECT_EQ(view->stretchedColumn(), view->gridModel()->columnCount() - 1);
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    }
+    dialog.resize(start);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == start; }, generousWaitMs));
+    EXPECT_EQ(dialog.ACG->size(), grid);
     dialog.reject();
 }
 

@@ -39,7 +39,8 @@ TEST_F(EdsExportTest, ReplacingAFileIsAskedFirst)
 {
     const QString path = m_dir.filePath("gateway.eds");
     exportTo(path);
-    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    // Where the file went, in full.
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{"The EDS file was written to\n" + path});
     EXPECT_TRUE(readAll(path).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
 
     ASSERT_TRUE(writeAll(path, "made by hand"));
@@ -50,7 +51,7 @@ TEST_F(EdsExportTest, ReplacingAFileIsAskedFirst)
 
     MessageBoxes::queueAnswer(Answer::Yes);
     exportTo(path);
-    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 2);
     EXPECT_TRUE(readAll(path).startsWith("[FileInfo]"));
 }
 

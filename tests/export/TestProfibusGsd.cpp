@@ -98,7 +98,9 @@ TEST_F(ProfibusGsdTest, FileOfEachGatewayIsByteForByte)
                     "<PROFIBUS_SLAVE_NB_OUT>100</PROFIBUS_SLAVE_NB_OUT>");
         FileDialogs::queueFileName(path("plant"));
         createGsdFile();
-        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+        // Where the file went, in full.
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{"The GSD file was written to\n" + path("plant.gsd")});
         EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
         EXPECT_EQ(readAll(path("plant.gsd")), readAll(testDataDir("export") + "/" + fixture));
         QFile::remove(path("plant.gsd"));
@@ -226,7 +228,7 @@ TEST_F(ProfibusGsdTest, RoadsThatWriteNothing)
     FileDialogs::queueFileName(path("old.gsd"));
     MessageBoxes::queueAnswer(Answer::Yes);
     createGsdFile();
-    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 2);
     EXPECT_TRUE(readAll(path("old.gsd")).startsWith(";\r\n;****"));
 
     // A folder where the file should be: the error, nothing replaced.

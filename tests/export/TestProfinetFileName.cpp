@@ -194,7 +194,9 @@ TEST_F(ProfinetFileNameTest, OnlyTheFolderOfTheChosenFileCounts)
     createProfinetXml(exportName);
     EXPECT_TRUE(QFileInfo::exists(path("elsewhere/" + exportName)));
     EXPECT_FALSE(QFileInfo::exists(path("elsewhere/typed.xml")));
-    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    // The export says where the file went, in full.
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"The GSDML file was written to\n" + path("elsewhere/" + exportName)});
 }
 
 TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
@@ -211,7 +213,7 @@ TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
     FileDialogs::queueFileName(path(exportName));
     MessageBoxes::queueAnswer(Answer::Yes);
     createProfinetXml(exportName);
-    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 2);
     GsdmlValues values;
     QString error;
     ASSERT_TRUE(Read_GSDML_Sizes(product(), m_state.configuration, &values, &error));
@@ -271,7 +273,8 @@ TEST_F(ProfinetFileNameTest, ProfinetXmlRunsDialogThenExport)
     FileDialogs::queueFileName(path(expected));
     PROFINET_XML(nullptr, product(), m_state.configuration, form);
     EXPECT_TRUE(QFileInfo::exists(path(expected)));
-    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"The GSDML file was written to\n" + path(expected)});
 }
 
 } // namespace

@@ -97,6 +97,12 @@ protected:
 
     void createMibFile() { Create_MIB_File(nullptr, *m_product, m_configuration); }
 
+    // What a successful export into GATEWAY.mib shows: where it wrote.
+    QStringList written() const
+    {
+        return {QStringLiteral("The MIB module was written to\n") + path("GATEWAY.mib")};
+    }
+
     // Runs the export into GATEWAY.mib and returns what was shown.
     QStringList exportMib()
     {
@@ -125,7 +131,7 @@ TEST_F(SnmpMibTest, ModuleOfTheEnabledRowsIsByteForByteAndLintsClean)
         writeAll(trapPath(), trapFile(row("Y", "Int", "temp1") + row("N", "Int", "temp2") +
                                               row("y", "String", "") + row(" Y", "Int", "blank"),
                                           row("Y", "int", "setpoint") + row("Y", "", ""))));
-    EXPECT_EQ(exportMib(), QStringList());
+    EXPECT_EQ(exportMib(), written());
     EXPECT_EQ(FileDialogs::lastDirectory(), m_dir.path());
     EXPECT_EQ(readAll(path("GATEWAY.mib")), readAll(testDataDir("export") + "/mib_read_write.mib"));
     EXPECT_EQ(smilintErrors(path("GATEWAY.mib")), "");
@@ -139,7 +145,7 @@ TEST_F(SnmpMibTest, WithoutObjectsOnlyTheFixedPart)
         useType(type);
         QFile::remove(trapPath());
         QFile::remove(path("GATEWAY.mib"));
-        EXPECT_EQ(exportMib(), QStringList());
+        EXPECT_EQ(exportMib(), written());
         EXPECT_EQ(readAll(path("GATEWAY.mib")),
                   readAll(testDataDir("export") + "/mib_no_objects.mib"));
         // An agent without write objects describes none, whatever the file holds.
@@ -166,7 +172,7 @@ TEST_F(SnmpMibTest, FullTablesLintClean)
             row("Y", i % 3 ? "Int" : "String", i % 2 ? "w" + QByteArray::number(i) : QByteArray());
     }
     ASSERT_TRUE(writeAll(trapPath(), trapFile(readRows, writeRows)));
-    EXPECT_EQ(exportMib(), QStringList());
+    EXPECT_EQ(exportMib(), written());
     const QByteArray mib = readAll(path("GATEWAY.mib"));
     EXPECT_TRUE(mib.contains("trapval256 NOTIFICATION-TYPE OBJECTS { r255 } STATUS current "
                              "DESCRIPTION \"r255\" ::= { trapsval 256 }\r\n"));

@@ -315,10 +315,13 @@ TEST_F(ScanWindowTest, LinkFailureReturnsToTheSettingsWithItsMessage)
         ASSERT_TRUE(waitForPage(1));
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_EQ(shown.size(), 1);
+        // What to check next comes last.
         EXPECT_EQ(shown[0], QStringLiteral("Error! Device Analyzer not found\n"
                                            "No answer as a device analyzer from 127.0.0.1, "
-                                           "UDP port %1")
-                                .arg(gateway.port()));
+                                           "UDP port %1\n\n")
+                                    .arg(gateway.port()) +
+                                uiText(2080));
+        EXPECT_TRUE(shown[0].contains("Update Device"));
         EXPECT_EQ(visibleButtons(), QStringList{"Btn_StartScan"});
     }
 }
@@ -381,19 +384,23 @@ TEST_F(ScanWindowTest, SaveAsksBeforeTouchingAnExistingFile)
         "<M-Bus_Network><Nodo Enable_Node=\"1\" ID_Primary=\"1\"/></M-Bus_Network>";
     struct Case
     {
-        // None: Enter, which adds to the nodes the file holds.
+        // None: Enter, which leaves the file as it is, since both Yes and No change it.
         std::optional<MessageBoxes::Answer> answer;
         int nodes; // in the file afterwards; 0: unchanged
     };
     for (const Case &c : {Case{MessageBoxes::Answer::Cancel, 0}, Case{MessageBoxes::Answer::No, 2},
-                          Case{MessageBoxes::Answer::Yes, 3}, Case{std::nullopt, 3}}) {
+                          Case{MessageBoxes::Answer::Yes, 3}, Case{std::nullopt, 0}}) {
         ASSERT_TRUE(writeAll(window->FileName_MBus, old));
         if (c.answer)
             MessageBoxes::queueAnswer(*c.answer);
         QTest::mouseClick(window->Btn_SaveConf, Qt::LeftButton);
         const QStringList shown = MessageBoxes::takeShownTexts();
         ASSERT_GE(shown.size(), 1);
-        EXPECT_EQ(shown[0], "File XML already exists. Do you want to add to this file?");
+        // What is replaced: the file, whole, and how many meters it holds.
+        EXPECT_EQ(shown[0], "File XML already exists. Do you want to add to this file?\n\n"
+                            "Meters in " + QFileInfo(window->FileName_MBus).absoluteFilePath() +
+                                ": 1. Yes adds the meters of this scan to them, No replaces "
+                                "them with these; Cancel saves nothing.");
         EXPECT_EQ(shown.size(), c.nodes == 0 ? 1 : 2);
         if (c.nodes == 0)
             EXPECT_EQ(savedFile(), old);
@@ -503,8 +510,35 @@ TEST_F(ScanWindowTest, NodeAddressSaveOfOtherDevicesUsesTheGridAsItStands)
     EXPECT_TRUE(savedFile().contains("ModReg=\"77\"")) << savedFile().toStdString();
 }
 
+// The window grows as the table editors do: the lists and trees take the room, the
+// buttons keep to the bottom edge; it is never made smaller than it starts.
+TEST_F(ScanWindowTest, TheWindowGrowsAndItsListsTakeTheRoom)
+{
+    open();
+    const QSize start = window->size();
+    EXPECT_EQ(window->minimumSize(), start);
+    const QSize list = window->LB_AvailableDevice->size();
+    const QSize tree = window->VST->size();
+    const QSize grown(240, 160);
+    window->resize(start + grown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == start + grown; }, generousWaitMs));
+    EXPECT_EQ(window->LB_AvailableDevice->size(), list + grown);
+    EXPECT_EQ(window->VST->size(), tree + grown);
+    EXPECT_EQ(window->P_Main->width(), window->width());
+    EXPECT_EQ(window->P_Button->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(window->P_Button->width(), window->width());
+    // A scan and its pages in the grown window.
+    scan(1);
+    EXPECT_EQ(window->VST->size(), tree + grown);
+    window->resize(start - QSize(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == start; }, generousWaitMs));
+    EXPECT_EQ(window->LB_AvailableDevice->size(), list);
+}
+
 TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
 {
+    // No device reached yet.
+    state.context.settings.Last_IP_Address.clear();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), generousWaitMs));
     const auto address = [this] {
@@ -536,6 +570,18 @@ TEST_F(ScanWindowTest, AddressComesFromTheConfigurationAtEveryShowing)
                          "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>3</PROFINET_IP4></Par_Gen>"));
     window->show();
     EXPECT_EQ(address(), "172.16.0.3");
+    window->close();
+
+    // Where Update Device last reached the gateway, that address comes first.
+    state.context.settings.Last_IP_Address = "127.0.0.1";
+    window->show();
+    EXPECT_EQ(address(), "127.0.0.1");
+    for (const QString &notReached : {QString("not an address"), defaultSettings().Last_IP_Address}) {
+        window->close();
+        state.context.settings.Last_IP_Address = notReached;
+        window->show();
+        EXPECT_EQ(address(), "172.16.0.3");
+    }
 }
 
 TEST_F(ScanWindowTest, ClosingDuringAScanTakesLeaveOfTheGatewayAndAScanStartsAgain)

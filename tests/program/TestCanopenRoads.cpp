@@ -54,7 +54,8 @@ TEST_F(CanopenRoadsTest, EdsFileAndUpdateDevice)
     click(&TFTessalineFirmWare::Btn_CANopen_EDS);
     EXPECT_EQ(FileDialogs::lastDirectory(), configuration().Project_Dir);
     EXPECT_TRUE(readAll(eds).startsWith("[FileInfo]\r\nFileName=PROFINET_CANopen.eds\r\n"));
-    EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+    EXPECT_EQ(MessageBoxes::takeShownTexts(),
+              QStringList{"The EDS file was written to\n" + QFileInfo(eds).absoluteFilePath()});
 
     QString opened;
     WhenModalOpens onOpen([&opened](QWidget *dialog) {

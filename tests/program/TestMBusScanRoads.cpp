@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -84,9 +85,21 @@ TEST_F(MBusScanRoads, ScanOfTheBusBecomesTheNetworkOfTheConfiguration)
         QCoreApplication::processEvents();
         EXPECT_FALSE(unexpected.fired());
     }
+    // What is there and what a save would do with it.
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"M-Bus network configuration already exists for this "
-                          "configuration. Do you want to continue?"});
+                          "configuration. Do you want to continue?\n\nMeters in " +
+                          QFileInfo(configuration().File_M_Bus).absoluteFilePath() +
+                          ": 1. The scan window asks again before its \"Save Conf.\" adds to "
+                          "them or replaces them."});
+    // Enter leaves the network alone and opens nothing.
+    {
+        WhenModalOpens unexpected([](QWidget *dialog) { dialog->close(); });
+        click(&TFTessalineFirmWare::Btn_ScanDecode);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(unexpected.fired());
+    }
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
 
     QString node;
     int variables = -1;

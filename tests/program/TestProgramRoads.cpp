@@ -415,7 +415,17 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         EXPECT_EQ(opened, c.window ? c.window : "");
         if (c.file)
             EXPECT_TRUE(QFileInfo::exists(configuration.Project_Dir + "/" + c.file));
-        EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
+        // An export says where it wrote; an editor says nothing.
+        const QStringList shown = MessageBoxes::takeShownTexts();
+        if (c.file) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.first().endsWith(" was written to\n" +
+                                               QFileInfo(configuration.Project_Dir + "/" + c.file)
+                                                   .absoluteFilePath()))
+                << shown.first().toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
     }
 }
 

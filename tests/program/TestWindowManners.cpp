@@ -195,16 +195,6 @@ protected:
         QApplication::setPalette(m_desktopPalette);
     }
 
-    QWidget *window(const char *name) const
-    {
-        for (QWidget *w : m_program->windows()) {
-            if (w->objectName() == QLatin1String(name))
-                return w;
-        }
-        ADD_FAILURE() << "no window " << name;
-        return nullptr;
-    }
-
     // Shows each window in turn, as the program does, and expects nothing of what faults
     // finds in it.
     void expectOfEachShown(const QList<QWidget *> &windows,

@@ -1,5 +1,6 @@
 #include "shared/MessageBoxes.h"
 #include "shared/WaitCursor.h"
+#include "shared/WindowLook.h"
 
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,55 @@ TEST(MessageBoxes, WithoutAQueuedAnswerTheTestSeamPressesEnter)
               (QStringList{QStringLiteral("Insert anyway?"), QStringLiteral("Change?"),
                            QStringLiteral("Add?"), QStringLiteral("Add again?")}));
     MessageBoxes::setTestMode(false);
+}
+
+// Under a dark desktop theme a box shows the colours of the window it speaks for, or the
+// window look's where it has none, and never light text on the window's light background.
+TEST(MessageBoxes, ABoxTakesTheColoursOfItsWindowUnderADarkTheme)
+{
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+
+    QWidget window;
+    applyWindowLook(&window);
+    QPalette own = window.palette();
+    own.setColor(QPalette::Window, QColor(250, 240, 200));
+    window.setPalette(own);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, generousWaitMs));
+
+    struct Case
+    {
+        const char *name;
+        QWidget *parent;
+        QColor background;
+    };
+    const Case cases[] = {
+        {"with its window", &window, QColor(250, 240, 200)},
+        {"without one", nullptr, windowBackgroundColour()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QColor background, text, labelText;
+        WhenModalOpens look([&](QWidget *box) {
+            background = box->palette().color(QPalette::Window);
+            text = box->palette().color(QPalette::WindowText);
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                labelText = label->palette().color(QPalette::WindowText);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        MessageBoxes::showError(c.parent, QStringLiteral("The file could not be written."));
+        ASSERT_TRUE(look.fired());
+        EXPECT_EQ(background, c.background);
+        EXPECT_EQ(text, windowTextColour());
+        EXPECT_EQ(labelText, windowTextColour());
+    }
 }
 
 } // namespace

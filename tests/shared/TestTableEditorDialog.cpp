@@ -13,7 +13,9 @@
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +154,46 @@ TEST_F(TableEditorDialogTest, FormCreateLaysOutAndNamesEverything)
     TableEditorDialog plainEditor(plain, "FPlain", sampleState);
     EXPECT_EQ(plainEditor.findChild<QPushButton *>("Btn_CopyRow"), nullptr);
     EXPECT_TRUE(applyGeometry(&plainEditor, plainEditor.controlGeometry()).isEmpty());
+}
+
+// The last text column takes what the grid has right of its columns, as the editor grows
+// and shrinks, and gives it back; the keys go to the grid from the start.
+TEST_F(TableEditorDialogTest, TheLastTextColumnTakesTheRoomAndTheGridTheKeys)
+{
+    TableEditorDialog editor(sampleEditor(TableLoader::Guarded), "FSample", sampleState);
+    ASSERT_NO_FATAL_FAILURE(open(editor));
+    GridView &grid = *editor.sga;
+    const auto filled = [&grid] {
+        return grid.horizontalHeader()->length() == grid.viewport()->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(filled, generousWaitMs));
+    EXPECT_EQ(grid.stretchedColumn(), 5);
+    const int start = grid.columnWidth(5);
+    const int key = grid.columnWidth(1);
+
+    editor.resize(editor.size() + QSize(300, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.columnWidth(5) == start + 300; }, generousWaitMs));
+    EXPECT_TRUE(filled());
+    EXPECT_EQ(grid.columnWidth(1), key);
+    editor.resize(editor.minimumSize());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.columnWidth(5) == start; }, generousWaitMs));
+    EXPECT_TRUE(filled());
+
+    // Hidden, the note leaves the room to the last text column still shown.
+    editor.setColumnHidden(5, true);
+    grid.widenCutColumns();
+    EXPECT_EQ(grid.stretchedColumn(), 4);
+    EXPECT_TRUE(filled());
+    editor.setColumnHidden(5, false);
+    grid.widenCutColumns();
+    EXPECT_EQ(grid.columnWidth(5), start);
+
+    // Ctrl+End without a click first.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, generousWaitMs));
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.currentRow(), editor.gridModel().rowCount() - 1);
+    editor.reject();
 }
 
 TEST_F(TableEditorDialogTest, TypedRowsAreSavedAndReloadedAtEveryShowing)

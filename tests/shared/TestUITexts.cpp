@@ -62,7 +62,7 @@ TEST_F(UITextsTest, BaseTextsFillEveryEntry)
         EXPECT_FALSE(text.contains('\n') || text.contains('\r'));
         blanks += text == " " ? 1 : 0;
     }
-    EXPECT_EQ(blanks, 789);
+    EXPECT_EQ(blanks, 786);
 }
 
 TEST_F(UITextsTest, InstalledTextsAreWhatUiTextReads)

@@ -366,6 +366,9 @@ TEST(XmlFile, EncodingsThatCannotBeReadAreRefused)
          "(line 1, column 30): the encoding ibm-4902 is not supported"},
         {"the machine's own encoding", declared("Locale").toLatin1(),
          "(line 1, column 30): the encoding Locale is not supported"},
+        // A code page outside the families the pass reads.
+        {"HP's Roman-8", declared("hp-roman8").toLatin1(),
+         "(line 1, column 30): the encoding hp-roman8 is not supported"},
         {"no encoding name", declared("UTF 8").toLatin1(),
          "(line 1, column 30): \"UTF 8\" is not an encoding name"},
         // The reader would read on in the last one.
@@ -513,6 +516,155 @@ TEST(XmlFile, ReadsEveryEncodingAsThePlainReaderDoes)
     EXPECT_EQ(passOver(path), plain.events);
 }
 
+// A file in an encoding that shifts reads whole, and is refused where it ends inside a
+// shift or a character after its root, which the reader would take as a whole file.
+TEST(XmlFile, AFileThatEndsInsideAShiftIsRefused)
+{
+    const auto file = [](const char *encoding, const QByteArray &end) {
+        const QString head = u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(
+            QLatin1StringView(encoding));
+        QStringEncoder encoder(encoding);
+        return head.toLatin1() + QByteArray(encoder.encode(sampleBody(u"\u4E2D\u6587"_s))) + end;
+    };
+    const struct
+    {
+        const char *encoding;
+        QByteArray end;
+        // Read, or refused at this column of the second line.
+        bool read;
+        int column = 0;
+    } cases[] = {
+        {"UTF-7", "", true},
+        {"UTF-7", "\r\n+ACA-", true},
+        {"UTF-7", "\r\n+ACA", true},
+        {"UTF-7", "\r\n+ACAA", false, 1},
+        {"UTF-7", "\r\n+", false},
+        {"HZ-GB-2312", "", true},
+        {"HZ-GB-2312", "\r\n~\n", true},
+        {"HZ-GB-2312", "\r\n~{", false},
+        {"HZ-GB-2312", "\r\n~{V", false},
+        {"HZ-GB-2312", "\r\n~", false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " ending in " + c.end.toStdString());
+        const QByteArray bytes = file(c.encoding, c.end);
+        if (c.read) {
+            ASSERT_TRUE(writeAll(path, bytes));
+            QString error;
+            EXPECT_TRUE(readFile(path, &error)) << error.toStdString();
+        } else {
+            expectRefused(path, bytes,
+                          u"(line 2, column %1): the file holds bytes that are not valid %2"_s.arg(
+                              QString::number(c.column), QLatin1StringView(c.encoding)));
+        }
+    }
+}
+
+// Letters of a few scripts that the encoding holds, as many as it holds of them.
+QString lettersIn(const char *encoding)
+{
+    QString letters;
+    for (const QChar letter :
+         QStringView(u"\u00E9\u00FC\u0416\u03B1\u05D0\u0634\u0E01\u65E5\u4E2D\uD55C\u20AC\u00B0")) {
+        // An encoding that shifts ends a shift before ASCII.
+        const QString text = letter + u"."_s;
+        QStringEncoder encoder(encoding);
+        const QByteArray bytes = encoder.encode(text);
+        if (!encoder.hasError() && QString(QStringDecoder(encoding).decode(bytes)) == text)
+            letters += letter;
+    }
+    return letters;
+}
+
+// Each family of encodings the README names reads a file that declares one of its names, the
+// text as it was written; a sample of the rest is refused by name.
+TEST(XmlFile, ReadsTheEncodingFamiliesTheReadmeNamesAndNoOthers)
+{
+    enum class Stored {
+        // The declaration in ASCII, the rest in the encoding, as a writer of it stores it.
+        AfterAsciiDeclaration,
+        // All of it in the encoding, with a byte order mark or without.
+        Whole,
+        WholeWithByteOrderMark,
+    };
+    const struct
+    {
+        const char *family;
+        Stored stored;
+        std::initializer_list<const char *> names;
+    } families[] = {
+        {"UTF-8 and UTF-7", Stored::AfterAsciiDeclaration, {"UTF-8", "UTF-7"}},
+        {"UTF-16 and UTF-32 in their orders", Stored::Whole,
+         {"UTF-16BE", "UTF-16LE", "UTF-32BE", "UTF-32LE"}},
+        {"UTF-16 and UTF-32 after a byte order mark", Stored::WholeWithByteOrderMark,
+         {"UTF-16", "UTF-32"}},
+        {"ASCII", Stored::AfterAsciiDeclaration, {"US-ASCII"}},
+        {"ISO 8859", Stored::AfterAsciiDeclaration,
+         {"ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+          "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "ISO-8859-11", "ISO-8859-13",
+          "ISO-8859-14", "ISO-8859-15"}},
+        {"Windows", Stored::AfterAsciiDeclaration,
+         {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+          "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874",
+          "windows-932", "windows-936", "windows-949", "windows-950"}},
+        {"DOS", Stored::AfterAsciiDeclaration,
+         {"IBM437", "ibm-720", "IBM737", "IBM775", "IBM850", "IBM852", "IBM855", "IBM857",
+          "IBM00858", "IBM860", "IBM861", "IBM862", "IBM863", "IBM864", "IBM865", "IBM866",
+          "IBM869", "cp1125"}},
+        {"Mac", Stored::AfterAsciiDeclaration,
+         {"macintosh", "x-mac-greek", "x-mac-cyrillic", "x-mac-centraleurroman",
+          "x-mac-turkish"}},
+        {"KOI8", Stored::AfterAsciiDeclaration, {"KOI8-R", "KOI8-U"}},
+        {"EUC", Stored::AfterAsciiDeclaration, {"EUC-JP", "EUC-KR", "EUC-TW", "GB2312"}},
+        {"Shift_JIS, Big5, GBK, GB18030", Stored::AfterAsciiDeclaration,
+         {"Shift_JIS", "Big5", "Big5-HKSCS", "GBK", "GB18030"}},
+        {"ISO-2022 and HZ", Stored::AfterAsciiDeclaration,
+         {"ISO-2022-JP", "ISO-2022-JP-2", "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-CN-EXT",
+          "HZ-GB-2312"}},
+        {"EBCDIC", Stored::Whole, {"IBM037", "IBM273", "IBM500", "IBM1047", "IBM01140", "IBM01141"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    for (const auto &family : families) {
+        SCOPED_TRACE(family.family);
+        for (const char *name : family.names) {
+            SCOPED_TRACE(name);
+            const QString declaration =
+                u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1StringView(name));
+            const QString letters = lettersIn(name);
+            // Each but ASCII holds a letter beyond it.
+            EXPECT_EQ(letters.isEmpty(), std::string_view(name) == "US-ASCII") << letters.toStdString();
+            const QString text = u"Tx "_s + letters;
+            const QString body = u"<r><Text>%1</Text></r>"_s.arg(text);
+            QStringEncoder encoder(name, family.stored == Stored::WholeWithByteOrderMark
+                                             ? QStringConverter::Flag::WriteBom
+                                             : QStringConverter::Flag::Default);
+            const QByteArray bytes = family.stored == Stored::AfterAsciiDeclaration
+                                         ? declaration.toLatin1() + QByteArray(encoder.encode(body))
+                                         : QByteArray(encoder.encode(declaration + body));
+            ASSERT_TRUE(writeAll(path, bytes));
+            XmlElementTexts texts;
+            QString error;
+            ASSERT_TRUE(texts.read(path, &error)) << error.toStdString();
+            EXPECT_EQ(texts.text(u"Text"_s), text);
+        }
+    }
+
+    // IBM's other 8-bit pages, and Unicode's compressed and compatibility forms.
+    for (const char *name :
+         {"hp-roman8", "Adobe-Standard-Encoding", "ibm-901", "ibm-902", "ibm-922", "ibm-1006",
+          "ibm-1124", "ibm-1129", "ibm-1133", "CESU-8", "SCSU", "BOCU-1", "IMAP-mailbox-name"}) {
+        SCOPED_TRACE(name);
+        expectRefused(path,
+                      u"<?xml version=\"1.0\" encoding=\"%1\"?><r/>"_s.arg(QLatin1StringView(name))
+                          .toLatin1(),
+                      u"(line 1, column 30): the encoding %1 is not supported"_s.arg(
+                          QLatin1StringView(name)));
+    }
+}
+
 // Every name ICU gives an encoding that is a name XML allows, aliases included.
 QStringList icuEncodingNames()
 {
@@ -639,7 +791,8 @@ TEST(XmlFile, BothWaysPastAreRefused)
 
 // A file in each encoding ICU names, declaring it by that name, is read as the plain reader
 // reads it, or refused where the plain reader refuses it too; one whose decoder the pass
-// does not read with is refused by that name. The plain reader cannot tell EBCDIC by the
+// does not read with is refused by that name, where its declaration reads as the first bytes
+// show (BOCU-1 stores even ASCII otherwise). The plain reader cannot tell EBCDIC by the
 // first bytes: such a file reads as its text does where its declaration reads alike in
 // IBM037, and is refused where not (the Turkish pages store '"' elsewhere).
 TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
@@ -654,7 +807,13 @@ TEST(XmlFile, ReadsAFileInEveryEncodingThatDeclaresItAsThePlainReaderDoes)
         const QByteArray bytes = QStringEncoder(encoding.constData()).encode(text);
         ASSERT_TRUE(writeAll(path, bytes));
         if (!XmlDecoder(encoding.constData()).isValid()) {
-            expectRefused(path, bytes, u"the encoding %1 is not supported"_s.arg(name));
+            const QString declaration = text.first(text.indexOf(u"?>") + 2);
+            const bool declarationReads =
+                QString(QStringDecoder(encodingByFirstBytes(bytes).name).decode(bytes))
+                    .startsWith(declaration);
+            expectRefused(path, bytes,
+                          declarationReads ? u"the encoding %1 is not supported"_s.arg(name)
+                                           : u"the file holds bytes that are not valid"_s);
             continue;
         }
         QStringList plain = plainPass(bytes);

@@ -405,6 +405,20 @@ TEST(XmlFileText, BytesNotValidInTheirEncodingEndTheText)
         {"an escape of ISO-2022-JP cut short at the end",
          "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>\x1B$",
          u"<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r/>"_s, "ISO-2022-JP"},
+        // ICU's decoders of these two say nothing; the pass follows their shifts.
+        {"a run of UTF-7 cut inside a unit whose bits so far are 0",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/>+ACAA",
+         u"<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/> "_s, "UTF-7"},
+        {"UTF-7 that ends in a run's +", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/>+",
+         u"<?xml version=\"1.0\" encoding=\"UTF-7\"?><r/>"_s, "UTF-7"},
+        {"HZ that ends after its shift to GB 2312",
+         "<?xml version=\"1.0\" encoding=\"HZ-GB-2312\"?><r/>\n~{",
+         u"<?xml version=\"1.0\" encoding=\"HZ-GB-2312\"?><r/>\n"_s, "HZ-GB-2312"},
+        {"HZ cut inside a character of GB 2312",
+         "<?xml version=\"1.0\" encoding=\"HZ-GB-2312\"?><r/>~{V",
+         u"<?xml version=\"1.0\" encoding=\"HZ-GB-2312\"?><r/>"_s, "HZ-GB-2312"},
+        {"an escape of HZ cut short", "<?xml version=\"1.0\" encoding=\"HZ\"?><r/>~",
+         u"<?xml version=\"1.0\" encoding=\"HZ\"?><r/>"_s, "HZ"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,6 +460,49 @@ std::pair<QString, bool> decodedIn(const QByteArray &name, QByteArrayView bytes,
     text += decoder.decode(bytes.sliced(from));
     text += decoder.finish();
     return {text, decoder.hasError()};
+}
+
+// ICU's decoders of HZ and UTF-7 report nothing when the bytes end inside a shift or a
+// character; the decoder follows their shifts, however the reads fall.
+TEST(XmlDecoder, BytesThatEndInsideAShiftAreAFault)
+{
+    const struct
+    {
+        const char *encoding;
+        QByteArray bytes;
+        bool fault;
+    } cases[] = {
+        {"HZ", "a~{VP~}b", false},
+        {"HZ", "~~ a~\nb", false},
+        // "~~" and "~" before a line feed keep GB 2312.
+        {"HZ", "~{VP~~~\nVP~}", false},
+        {"HZ", "a~", true},
+        {"HZ", "a~{", true},
+        {"HZ", "~{VP", true},
+        {"HZ", "~{VPV", true},
+        {"HZ", "~{VP~", true},
+        {"HZ", "~{VP~\n", true},
+        {"UTF-7", "a+AOk-b", false},
+        {"UTF-7", "a+-", false},
+        // A run that the end or a character outside base64 ends, with 2 or 4 bits of 0 over.
+        {"UTF-7", "+AOk", false},
+        {"UTF-7", "+AOk.", false},
+        {"UTF-7", "+AOkA6Q", false},
+        {"UTF-7", "+AOkA6QDp", false},
+        {"UTF-7", "+", true},
+        {"UTF-7", "a-+", true},
+        {"UTF-7", "+A", true},
+        {"UTF-7", "+AA", true},
+        {"UTF-7", "+AOkA", true},
+        {"UTF-7", "+AOkA6QA", true},
+        {"UTF-7", "+AOk-+AA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        for (qsizetype split = 0; split <= c.bytes.size(); ++split)
+            EXPECT_EQ(decodedIn(c.encoding, c.bytes, {split}).second, c.fault)
+                << "split at " << split;
+    }
 }
 
 TEST(XmlDecoder, EachDecoderReadGivesTheSameCharactersAndFaultHoweverTheReadsFall)

@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -739,7 +740,14 @@ TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
     click(&TFTessalineFirmWare::Btn_ScanDecode);
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"M-Bus network configuration already exists for this configuration. "
-                          "Do you want to continue?"});
+                          "Do you want to continue?\n\nMeters in " +
+                          QFileInfo(network).absoluteFilePath() +
+                          ": 0. The scan window asks again before its \"Save Conf.\" adds to "
+                          "them or replaces them."});
+    EXPECT_TRUE(m_log->opened.isEmpty());
+    // Enter keeps the network and opens nothing.
+    click(&TFTessalineFirmWare::Btn_ScanDecode);
+    EXPECT_EQ(MessageBoxes::takeShownTexts().size(), 1);
     EXPECT_TRUE(m_log->opened.isEmpty());
 
     MessageBoxes::queueAnswer(MessageBoxes::Answer::Yes);

@@ -44,6 +44,17 @@ protected:
         startProgram(*productInfo(type), assemble);
     }
 
+    // The program's window of that object name; a failure where there is none.
+    QWidget *window(const char *name) const
+    {
+        for (QWidget *w : m_program->windows()) {
+            if (w->objectName() == QLatin1String(name))
+                return w;
+        }
+        ADD_FAILURE() << "no window " << name;
+        return nullptr;
+    }
+
     // The run's state, which the main window holds.
     ProgramState &state() const { return m_program->state(); }
     const Configuration &configuration() const { return state().configuration; }

@@ -571,6 +571,8 @@ TEST_F(MeterBusTest, CsvExport)
         FileDialogs::queueFileName(m_dir.filePath(n.chosen));
         clickButton(w, "Btn_Export_Map");
         EXPECT_EQ(readAll(m_dir.filePath(n.written)), readAll(fixture("network_csv.csv")));
+        EXPECT_EQ(MessageBoxes::takeShownTexts(),
+                  QStringList{"The M-Bus address map was written to\n" + m_dir.filePath(n.written)});
     }
     // A folder where the file should be: the error is shown, the window stays.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("taken.csv"));

@@ -85,7 +85,10 @@ TEST_F(SnmpTrapEditorTest, ColumnsPagesAndHintsFollowTypeAndMapType)
         EXPECT_EQ(read.isColumnHidden(SnmpReadColumn::Conversion), !c.conversion);
         EXPECT_EQ(write.isColumnHidden(SnmpWriteColumn::Conversion), !c.conversion);
         EXPECT_EQ(editor.PageControl1->isTabVisible(1), c.writePage);
-        EXPECT_EQ(read.columnWidth(SnmpReadColumn::Mnemonic), c.readMnemonicWidth);
+        // The width of the type, and the room right of the columns where it is the last text.
+        const int stretched =
+            read.stretchedColumn() == SnmpReadColumn::Mnemonic ? read.stretchAdded() : 0;
+        EXPECT_EQ(read.columnWidth(SnmpReadColumn::Mnemonic) - stretched, c.readMnemonicWidth);
         // The shown columns fit the page side by side.
         int width = 0;
         for (int column = 0; column < read.model()->columnCount(); ++column)
