@@ -124,7 +124,7 @@ bool exportGsd(const ProductInfo &product, const Configuration &configuration, c
     GsdLengths lengths;
     return readGsdExportLengths(product, configuration, &lengths, error) &&
            mayWrite(path, force, error) &&
-           Write_GSD_File(path, product.type, lengths, error, ifExists(force));
+           Write_GSD_File(path, product, lengths, error, ifExists(force));
 }
 
 bool exportMib(const ProductInfo &product, const Configuration &configuration, const QString &path,
@@ -158,11 +158,10 @@ bool writeExport(DescriptionFile kind, const ProductInfo &product,
 
 } // namespace
 
-bool productHasExport(int productType, const QString &kind)
+bool productHasExport(const ProductInfo &product, const QString &kind)
 {
     const ExportKindRow *row = exportKindRow(kind);
-    const ProductInfo *product = productInfo(productType);
-    return row && product && product->offers(row->kind);
+    return row && product.offers(row->kind);
 }
 
 const QCommandLineOption Export::OutputOption(
@@ -237,9 +236,9 @@ ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &prod
         return badUse(QStringLiteral("--output names no file."));
     if (parser.isSet(NameOption) && kind->kind != DescriptionFile::Gsdml)
         return badUse(QStringLiteral("--name belongs to gsdml only."));
-    if (!productHasExport(product.type, kindName))
+    if (!productHasExport(product, kindName))
         return badUse(QStringLiteral("The gateway %1 has no %2 export.")
-                          .arg(productGatewayName(product.type), QLatin1String(kind->title)));
+                          .arg(product.gatewayName(), QLatin1String(kind->title)));
     const QString userPart = parser.value(NameOption);
     // The name goes into a file name below the folder given: it may not climb out of it.
     if (!isValidGsdmlUserPart(userPart))
@@ -256,17 +255,16 @@ ExitStatus Export::run(const QCommandLineParser &parser, const ProductInfo &prod
         return badUse(configArgumentError(config));
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
-    if (!configuration ||
-        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
-                                product.type, &error))
+    if (!configuration || !checkParGenProductType(configuration->File_ParGen,
+                                                  configuration->Project_Name, product, &error))
         return failed(error);
     QString path = output;
     // "out/" is a folder whether it stands already or is yet to be made.
     if (kind->kind == DescriptionFile::Gsdml &&
         (output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir())) {
         const QDate today = m_today.isValid() ? m_today : fileTimeNow().date();
-        path = QDir(output).filePath(composeGsdmlFileName(gsdmlFileNamePrefix(product.type),
-                                                          userPart, gsdmlDateSuffix(today)));
+        path = QDir(output).filePath(
+            composeGsdmlFileName(gsdmlFileNamePrefix(product), userPart, gsdmlDateSuffix(today)));
     }
     // The folders a failed export made go again, as a failed compile's do.
     const QStringList missing = missingFolders(QFileInfo(path).path());

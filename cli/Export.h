@@ -28,6 +28,6 @@ private:
     QDate m_today;
 };
 
-// Whether the product type has the export of that kind ("gsdml", "gsd", "eds", "mib"): the
+// Whether the gateway has the export of that kind ("gsdml", "gsd", "eds", "mib"): the
 // exports its row offers.
-bool productHasExport(int productType, const QString &kind);
+bool productHasExport(const ProductInfo &product, const QString &kind);

@@ -108,9 +108,8 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     const std::optional<Configuration> configuration =
         openCommandConfiguration(*context, config, &error);
     // Another gateway's configuration is refused as such before its firmware is looked for.
-    if (!configuration ||
-        !checkParGenProductType(configuration->File_ParGen, configuration->Project_Name,
-                                product.type, &error))
+    if (!configuration || !checkParGenProductType(configuration->File_ParGen,
+                                                  configuration->Project_Name, product, &error))
         return failed(error);
 
     const WorkspacePaths &workspace = context->workspace;
@@ -159,7 +158,7 @@ ExitStatus Update::run(const QCommandLineParser &parser, const ProductInfo &prod
     UpdaterStart start;
     if (!prepareUpdate(request, &start, &error))
         return failed(error);
-    if (jobWriterOf(product.type) != JobWriter::None)
+    if (jobWriterOf(product) != JobWriter::None)
         written.append(jobFilePath(workspace.Exe_Dir));
     // The updater holds the locks on until it ends, however this run ends.
     const ProgramRun run = Start_Program(start.program, start.arguments, m_waitLimit, {},

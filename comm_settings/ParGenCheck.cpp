@@ -356,11 +356,11 @@ bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes
 }
 
 bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes, QString *message,
-                    int type)
+                    const ProductInfo &product)
 {
-    if (const ParGenForm *form = parGenForm(type))
+    if (const ParGenForm *form = parGenForm(product))
         return Controllo_Dati(values, pollBytes, message, *form);
     if (message)
-        *message = QStringLiteral("Product type %1 has no communication settings.").arg(type);
+        *message = noCommunicationSettings(product);
     return false;
 }

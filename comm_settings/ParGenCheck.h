@@ -16,12 +16,12 @@ struct ParGenPollBytes
 // True when every character is one of 0 to 9, A to F, a to f; the empty text passes.
 bool check_Hex_Privacy_Pass(const QString &text);
 
-// Checks the values against the limits of the gateway of the product type: the upper box,
-// then the rules of its row of the form table in order. Returns false at the first rule that
-// fails, with its message from UI_Texts (and the value or limit that the rule appends); a
-// type without a row never passes.
+// Checks the values against the limits of the gateway: the upper box, then the rules of its
+// row of the form table in order. Returns false at the first rule that fails, with its
+// message from UI_Texts (and the value or limit that the rule appends); a gateway without a
+// row never passes.
 bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes, QString *message,
-                    int type);
+                    const ProductInfo &product);
 // The same for the row of a form.
 bool Controllo_Dati(const ParGenValues &values, const ParGenPollBytes &pollBytes, QString *message,
                     const ParGenForm &form);

@@ -26,12 +26,11 @@ int sectionRows(const QString &path, const QString &section)
 
 // Only the check of the polls' address needs the size of their area: where the type's row
 // does not check it, the area is not counted.
-bool checksPollArea(int type, ParGenGroup::PollArea area)
+bool checksPollArea(const ParGenForm &form, ParGenGroup::PollArea area)
 {
-    const ParGenForm *form = parGenForm(type);
-    if (!form || !form->checks(ParGenRule::Polls))
+    if (!form.checks(ParGenRule::Polls))
         return false;
-    const ParGenGroup::Polls *polls = form->find<ParGenGroup::Polls>();
+    const ParGenGroup::Polls *polls = form.find<ParGenGroup::Polls>();
     return polls && polls->area == area;
 }
 
@@ -43,9 +42,9 @@ MBusByteCounter &counter()
 
 } // namespace
 
-int modbusPollBytes(int type, const Configuration &configuration)
+int modbusPollBytes(const ParGenForm &form, const Configuration &configuration)
 {
-    if (!checksPollArea(type, ParGenGroup::PollArea::ModbusPolls))
+    if (!checksPollArea(form, ParGenGroup::PollArea::ModbusPolls))
         return 0;
     const QString &setAccessPath = configuration.File_ModbusM_SetAccess;
     const int rows = sectionRows(setAccessPath, QStringLiteral("Modbus_Read")) +
@@ -53,9 +52,9 @@ int modbusPollBytes(int type, const Configuration &configuration)
     return (rows + 7) / 8;
 }
 
-int canPollBytes(int type, const Configuration &configuration)
+int canPollBytes(const ParGenForm &form, const Configuration &configuration)
 {
-    if (!checksPollArea(type, ParGenGroup::PollArea::CanFrames))
+    if (!checksPollArea(form, ParGenGroup::PollArea::CanFrames))
         return 0;
     const int frames =
         sectionRows(configuration.File_CAN_Rec_Frames, QStringLiteral("Receive_Frames")) +

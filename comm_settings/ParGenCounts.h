@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm_settings/ParGenForm.h"
 #include "shared/Configuration.h"
 
 #include <QString>
@@ -11,14 +12,14 @@
 
 // Bytes of the Modbus polls' enable area: one bit per row of the configuration's
 // "ModbusM_SetAccess.xml" (read and write rows, enabled or not), rounded up. Counted where
-// the type's row in the form table checks the Modbus polls' address (the PROFINET-side
-// Modbus masters); 0 for the other product types and without a readable file.
-int modbusPollBytes(int type, const Configuration &configuration);
+// the form checks the Modbus polls' address (the PROFINET-side Modbus masters); 0 for the
+// other forms and without a readable file.
+int modbusPollBytes(const ParGenForm &form, const Configuration &configuration);
 
 // Bytes of the CAN polls' enable area: one bit per frame of the configuration's receive and
-// send frame files, rounded up, where the type's row checks the CAN polls' address; 0 for
-// the other product types. A missing or unreadable file counts as no frames.
-int canPollBytes(int type, const Configuration &configuration);
+// send frame files, rounded up, where the form checks the CAN polls' address; 0 for the
+// other forms. A missing or unreadable file counts as no frames.
+int canPollBytes(const ParGenForm &form, const Configuration &configuration);
 
 // The byte count of the M-Bus network in "M_Bus.xml", for the automatic output size of
 // product type 10. It belongs to the M-Bus network model, which provides it here; the

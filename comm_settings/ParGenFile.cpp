@@ -566,12 +566,6 @@ private:
     void add(const char *name) { names.append(QLatin1String(name)); }
 };
 
-QString versionOfProductType(int type)
-{
-    const ProductInfo *info = productInfo(type);
-    return info ? QLatin1String(info->version) : QString();
-}
-
 } // namespace
 
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form)
@@ -581,22 +575,10 @@ void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm 
         std::visit([&](const auto &g) { elements(visitor, values, g); }, group);
 }
 
-void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type)
-{
-    if (const ParGenForm *form = parGenForm(type))
-        visitParGen(visitor, values, *form);
-}
-
-void readParGen(const XmlElementTexts &texts, ParGenValues &values, int type)
+void readParGen(const XmlElementTexts &texts, ParGenValues &values, const ParGenForm &form)
 {
     Reader reader(&texts);
-    visitParGen(reader, values, type);
-}
-
-void applyParGenDefaultsWithoutFile(ParGenValues &values, int type)
-{
-    Reader reader(nullptr);
-    visitParGen(reader, values, type);
+    visitParGen(reader, values, form);
 }
 
 void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form)
@@ -605,26 +587,28 @@ void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form
     visitParGen(reader, values, form);
 }
 
-ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error)
+ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, const ParGenForm &form,
+                          QString *error)
 {
     if (path.isEmpty() || !pathExists(path)) {
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, form);
         return ParGenLoad::NoFile;
     }
     XmlElementTexts texts;
     if (!texts.read(path, error)) {
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, form);
         return ParGenLoad::Broken;
     }
-    readParGen(texts, values, type);
+    readParGen(texts, values, form);
     return ParGenLoad::Loaded;
 }
 
-QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
+QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &product, QString *error)
 {
-    if (!parGenForm(type)) {
+    const ParGenForm *form = parGenForm(product);
+    if (!form) {
         if (error)
-            *error = QStringLiteral("Product type %1 has no communication settings.").arg(type);
+            *error = noCommunicationSettings(product);
         return QByteArray();
     }
     XmlFileWriter file;
@@ -632,23 +616,24 @@ QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error)
     xml.writeStartElement(QStringLiteral("Par_Gen"));
     ParGenValues copy = values;
     Writer writer(xml);
-    visitParGen(writer, copy, type);
+    visitParGen(writer, copy, *form);
     xml.writeEndElement();
     if (!writer.error().isEmpty()) {
         if (error)
             *error = writer.error();
         return QByteArray();
     }
-    const QByteArray bytes = file.finish(versionOfProductType(type));
+    const QByteArray bytes = file.finish(QLatin1String(product.version));
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("The communication settings could not be put into XML.");
     return bytes;
 }
 
-bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error)
+bool saveParGenFile(const QString &path, const ParGenValues &values, const ProductInfo &product,
+                    QString *error)
 {
     QString message;
-    const QByteArray bytes = parGenFileBytes(values, type, &message);
+    const QByteArray bytes = parGenFileBytes(values, product, &message);
     if (bytes.isEmpty()) {
         if (error)
             *error = message;
@@ -663,10 +648,4 @@ QStringList parGenElementNames(const ParGenForm &form)
     ParGenValues values;
     visitParGen(collector, values, form);
     return collector.names;
-}
-
-QStringList parGenElementNames(int type)
-{
-    const ParGenForm *form = parGenForm(type);
-    return form ? parGenElementNames(*form) : QStringList();
 }

@@ -46,20 +46,17 @@ public:
     virtual void dmx(int &direction, QString &channels) = 0;
 };
 
-// Walks the elements that a product type writes: the groups of its row of the form table, in
-// order. A type without a row has none.
-void visitParGen(ParGenVisitor &visitor, ParGenValues &values, int type);
+// Walks the elements that a form writes: its station, then its groups, in order.
 void visitParGen(ParGenVisitor &visitor, ParGenValues &values, const ParGenForm &form);
 
-// Reads the product type's elements from the texts of a read file, each by its name among
-// the root's children: a missing element, one holding child elements, or a value that its
-// form cannot take gives that element's default for a missing element. Values outside the
-// product type's groups are left as they are.
-void readParGen(const XmlElementTexts &texts, ParGenValues &values, int type);
+// Reads the form's elements from the texts of a read file, each by its name among the root's
+// children: a missing element, one holding child elements, or a value that its form cannot
+// take gives that element's default for a missing element. Values outside the form's
+// groups are left as they are.
+void readParGen(const XmlElementTexts &texts, ParGenValues &values, const ParGenForm &form);
 
-// Sets the product type's elements to their defaults without a file; values outside the
-// product type's groups are left as they are.
-void applyParGenDefaultsWithoutFile(ParGenValues &values, int type);
+// Sets the form's elements to their defaults without a file; values outside the form's
+// groups are left as they are.
 void applyParGenDefaultsWithoutFile(ParGenValues &values, const ParGenForm &form);
 
 enum class ParGenLoad {
@@ -68,21 +65,23 @@ enum class ParGenLoad {
     Broken, // not a readable XML file: the defaults without a file were applied
 };
 
-// Loads the file at path into values, as the product type writes it: the file's values, or
-// the defaults without a file when it does not exist. A file that exists but cannot be read
-// or is not well-formed gives Broken, with a message naming the file.
-ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, int type, QString *error);
+// Loads the file at path into values, as the form writes it: the file's values, or the
+// defaults without a file when it does not exist. A file that exists but cannot be read or
+// is not well-formed gives Broken, with a message naming the file.
+ParGenLoad loadParGenFile(const QString &path, ParGenValues &values, const ParGenForm &form,
+                          QString *error);
 
-// The whole file as the dialog of the product type writes it, with the version of its row
-// of the product table in its closing comment. Returns an empty array, with a message
-// naming the element, when a text holds a character that XML cannot carry, or with a
-// message naming the type when it has no row in the form table.
-QByteArray parGenFileBytes(const ParGenValues &values, int type, QString *error = nullptr);
+// The whole file as the dialog of the gateway writes it, with the version of its product
+// row in its closing comment. Returns an empty array, with a message naming the element,
+// when a text holds a character that XML cannot carry, or with a message naming the
+// gateway when it has no row in the form table.
+QByteArray parGenFileBytes(const ParGenValues &values, const ProductInfo &product,
+                           QString *error = nullptr);
 
 // Replaces the file at path whole; on failure the old file stays as it was.
-bool saveParGenFile(const QString &path, const ParGenValues &values, int type, QString *error);
+bool saveParGenFile(const QString &path, const ParGenValues &values, const ProductInfo &product,
+                    QString *error);
 
-// Names of the elements that a product type writes, in file order; none for a type without
-// a row. The set is fixed for each type, whatever the values.
-QStringList parGenElementNames(int type);
+// Names of the elements that a form writes, in file order. The set is fixed for each form,
+// whatever the values.
 QStringList parGenElementNames(const ParGenForm &form);

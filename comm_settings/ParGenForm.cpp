@@ -44,9 +44,10 @@ ByteCounts shownAt(ByteCounts counts, int top)
     return counts;
 }
 
-// A second edition of a variant: the same form under its own type.
+// A second edition of a variant: the same form under its own type, writing alike.
 ParGenForm edition(int type, ParGenForm form)
 {
+    form.writesAlikeAs = elementSetType(form);
     form.type = type;
     return form;
 }
@@ -95,6 +96,9 @@ QList<ParGenForm> makeForms()
         .groups = {SnmpV3{.top = 313}, SnmpContact{.top = 245}, SnmpMapType{.alwaysDynamic = true},
                    ModbusMaster{}},
         .rules = {Rule::ModbusMasterLine},
+        // A new configuration of 18 starts with the dynamic map, this one always has it:
+        // the file is the same.
+        .writesAlikeAs = 18,
     };
     // PROFINET / Modbus slave
     const ParGenForm pnModbusSlave{
@@ -309,6 +313,7 @@ QList<ParGenForm> makeForms()
                        ModbusMaster{.profinetSide = true}},
             .rules = {},
             .sidesShown = false,
+            .writesAlikeAs = 4,
         },
     };
 }
@@ -321,23 +326,32 @@ const QList<ParGenForm> &parGenForms()
     return forms;
 }
 
-const ParGenForm *parGenForm(int type)
+const ParGenForm *parGenForm(const ProductInfo &product)
 {
     for (const ParGenForm &form : parGenForms()) {
-        if (form.type == type)
+        if (form.type == product.type)
             return &form;
     }
     return nullptr;
 }
 
-bool isSnmpType(int productType)
+const ParGenForm &stationOnlyForm()
 {
-    const ParGenForm *form = parGenForm(productType);
-    return form && form->upperIsSnmpAgent();
+    static const ParGenForm none{.type = -1, .station = {}, .groups = {}, .rules = {}};
+    return none;
 }
 
-bool isTunnellingPortType(int productType)
+QString noCommunicationSettings(const ProductInfo &product)
 {
-    const ParGenForm *form = parGenForm(productType);
-    return form && form->station.port == ParGenGroup::Port::Tunnelling;
+    return QStringLiteral("Product type %1 has no communication settings.").arg(product.type);
+}
+
+int elementSetType(const ParGenForm &form)
+{
+    return form.writesAlikeAs.value_or(form.type);
+}
+
+bool writeAlike(const ParGenForm &one, const ParGenForm &other)
+{
+    return elementSetType(one) == elementSetType(other);
 }

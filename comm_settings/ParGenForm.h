@@ -1,9 +1,11 @@
 #pragma once
 
 #include "comm_settings/ParGenFieldWidths.h"
+#include "shared/ProductTable.h"
 
 #include <QList>
 
+#include <optional>
 #include <variant>
 
 // Set Communication as data. Each product type has one row: the groups of "ParGen.xml" and
@@ -253,6 +255,10 @@ struct ParGenForm
     QList<ParGenRule> rules;       // in the order OK checks them
     // The edition of another maker shows the station only: its maker sets the rest.
     bool sidesShown = true;
+    // The type whose "ParGen.xml" elements this one writes, one for one: an edition, or a
+    // variant that differs in nothing the file holds. Nothing tells their files apart, so
+    // each program accepts the other's. None for a type with a set of its own.
+    std::optional<int> writesAlikeAs = std::nullopt;
 
     // The row's use of a group; nullptr when the row does not list it.
     template <typename Group> const Group *find() const
@@ -266,16 +272,25 @@ struct ParGenForm
     bool checks(ParGenRule rule) const { return rules.contains(rule); }
     // The upper box is the SNMP agent's rather than the PROFINET station's.
     bool upperIsSnmpAgent() const { return find<ParGenGroup::SnmpV3>() != nullptr; }
+    // PROFINET_PORT keeps a tunnelling port the user may change.
+    bool tunnels() const { return station.port == ParGenGroup::Port::Tunnelling; }
 };
 
-// The row of a product type; nullptr for a type without one, which has no communication
-// settings to load, check or save.
-const ParGenForm *parGenForm(int type);
+// The row of a gateway; nullptr for one without, which has no communication settings to
+// load, check or save.
+const ParGenForm *parGenForm(const ProductInfo &product);
+
+// What the dialog shows of a gateway without a row: the station alone.
+const ParGenForm &stationOnlyForm();
+
+// "Product type N has no communication settings.": the refusal of a gateway without a row.
+QString noCommunicationSettings(const ProductInfo &product);
 
 // Every row, in table order.
 const QList<ParGenForm> &parGenForms();
 
-// The SNMP types: the upper box is the SNMP agent's and the file holds its version-3 group.
-bool isSnmpType(int productType);
-// The types that keep an editable tunnelling port in PROFINET_PORT.
-bool isTunnellingPortType(int productType);
+// The type whose set of elements the form writes: its own, or the one it writes alike.
+int elementSetType(const ParGenForm &form);
+
+// Whether the rows say that the two forms write the same elements (kin).
+bool writeAlike(const ParGenForm &one, const ParGenForm &other);

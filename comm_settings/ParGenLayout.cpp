@@ -856,15 +856,6 @@ int placeBox(Placer &p, ParGenBox box, const ParGenBoxStates &states, int top, i
     return top + (expanded ? expandedHeight : collapsedHeight);
 }
 
-// The row of a product type. A type without one shows the station alone, and its OK never
-// passes (ParGenCheck.h).
-const ParGenForm &formOf(int type)
-{
-    static const ParGenForm none{.type = -1, .station = {}, .groups = {}, .rules = {}};
-    const ParGenForm *form = parGenForm(type);
-    return form ? *form : none;
-}
-
 } // namespace
 
 const QList<ParGenControl> &parGenControls()
@@ -918,11 +909,6 @@ bool privacyHexShown(const ParGenValues &values, const ParGenForm &form)
            values.snmp.securityLevel == 2 && values.snmp.privMode == 1;
 }
 
-bool privacyHexShown(const ParGenValues &values, int type)
-{
-    return privacyHexShown(values, formOf(type));
-}
-
 ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states,
                           const ParGenForm &form)
 {
@@ -968,11 +954,6 @@ ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &sta
     return layout;
 }
 
-ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states, int type)
-{
-    return parGenLayout(values, states, formOf(type));
-}
-
 // Every typing limit lies within the field that the compile fills with the edit's element
 // (ParGenFieldWidth). Where a limit stops one character (a hexadecimal phrase one byte) short
 // of its field, the gateway was designed so: typed texts then always leave a zero byte after
@@ -986,11 +967,6 @@ int stationNameLimit(const ParGenForm &form)
 {
     const ParGenGroup::Station &s = form.station;
     return s.nameFillsField ? s.nameWidth : s.nameWidth - 1;
-}
-
-int stationNameLimit(int type)
-{
-    return stationNameLimit(formOf(type));
 }
 
 QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const ParGenForm &form)
@@ -1016,14 +992,8 @@ QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const Pa
     };
 }
 
-QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, int type)
+QList<ParGenText> parGenLangTexts(const ParGenForm &form)
 {
-    return parGenTypingLimits(values, formOf(type));
-}
-
-QList<ParGenText> parGenLangTexts(int type)
-{
-    const ParGenForm &form = formOf(type);
     const bool snmp = form.upperIsSnmpAgent();
     const bool tunnelling = form.station.port == ParGenGroup::Port::Tunnelling;
     QList<ParGenText> texts = {

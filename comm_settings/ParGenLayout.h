@@ -86,21 +86,17 @@ struct ParGenLayout
     const ControlPlacement *find(const QString &name) const;
 };
 
-// Lays out the whole form for the product type, the values shown (SNMP version, security level,
-// privacy mode and its Hex box, map type) and the box flags. Recomputed from scratch on
-// every call. The upper box comes first, then the box of each side that the type's row of
-// the form table lists, one below the other.
-// A type without a row of the form table shows the station alone.
-ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states, int type);
+// Lays out the whole form, the values shown (SNMP version, security level, privacy mode and
+// its Hex box, map type) and the box flags. Recomputed from scratch on every call. The
+// upper box comes first, then the box of each side that the form lists, one below the
+// other.
 ParGenLayout parGenLayout(const ParGenValues &values, const ParGenBoxStates &states,
                           const ParGenForm &form);
 
 // Whether the upper box shows the Hex box of the privacy pass phrase for these values.
-bool privacyHexShown(const ParGenValues &values, int type);
 bool privacyHexShown(const ParGenValues &values, const ParGenForm &form);
 
 // Typing limit of the station name.
-int stationNameLimit(int type);
 int stationNameLimit(const ParGenForm &form);
 
 // What the user may type into a free-text edit: at most limit characters, so that the
@@ -112,19 +108,18 @@ struct ParGenTypingLimit
     int limit;
     bool lowerCase = false;
 };
-// Every free-text edit of the form, shown or not, with its limit for the type and the
+// Every free-text edit of the form, shown or not, with its limit for the form and the
 // values shown (the privacy pass phrase takes twice as many hexadecimal digits).
-QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, int type);
 QList<ParGenTypingLimit> parGenTypingLimits(const ParGenValues &values, const ParGenForm &form);
 
-// Set_Lang: captions, and hints where hint is set, from UI_Texts by number for the type.
+// Set_Lang: captions, and hints where hint is set, from UI_Texts by number for the form.
 struct ParGenText
 {
     QString control; // "FParGen" is the form's own caption
     int text;
     bool hint = false;
 };
-QList<ParGenText> parGenLangTexts(int type);
+QList<ParGenText> parGenLangTexts(const ParGenForm &form);
 
 // Lists whose items Set_Lang takes from UI_Texts; selected: the item chosen after filling,
 // -1 for none.

@@ -13,25 +13,31 @@
 
 namespace {
 
+// The elements a gateway writes, in file order; none for one without a form.
+QStringList elementNames(const ProductInfo &product)
+{
+    const ParGenForm *form = parGenForm(product);
+    return form ? parGenElementNames(*form) : QStringList();
+}
+
 const QHash<int, QSet<QString>> &elementSets()
 {
     static const QHash<int, QSet<QString>> sets = [] {
         QHash<int, QSet<QString>> all;
-        for (const int type : allProductTypes()) {
-            const QStringList names = parGenElementNames(type);
-            all.insert(type, QSet<QString>(names.cbegin(), names.cend()));
+        for (const ProductInfo &product : productRows()) {
+            const QStringList names = elementNames(product);
+            all.insert(product.type, QSet<QString>(names.cbegin(), names.cend()));
         }
         return all;
     }();
     return sets;
 }
 
-QString productText(int type)
+QString productText(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(type);
     return QStringLiteral("product type %1 (%2)")
-        .arg(type)
-        .arg(product ? QLatin1String(product->swCode) : QLatin1String("?"));
+        .arg(product.type)
+        .arg(QLatin1String(product.swCode));
 }
 
 // names as a message lists them: at most a few, then how many more there are.
@@ -53,12 +59,12 @@ QString elementCount(qsizetype count)
 // the elements of the program's set that the file lacks, those it holds that the program
 // does not write, and how far the file is from either set.
 QString decidingElements(const QStringList &fileNames, const ElementSetDistances &distances,
-                         int writer, int programType)
+                         const ProductInfo &writer, const ProductInfo &program)
 {
     const QSet<QString> names(fileNames.cbegin(), fileNames.cend());
-    const QSet<QString> &own = elementSets()[programType];
+    const QSet<QString> &own = elementSets()[program.type];
     QStringList lacked;
-    for (const QString &name : parGenElementNames(programType)) {
+    for (const QString &name : elementNames(program)) {
         if (!names.contains(name) && !lacked.contains(name))
             lacked.append(name);
     }
@@ -84,8 +90,8 @@ QString decidingElements(const QStringList &fileNames, const ElementSetDistances
                                     .arg(elementCount(added.size()), listedNames(added));
     return QStringLiteral("Its ParGen.xml %1 and %2: it is %3 from the set of %4 and %5 from "
                           "this program's.")
-        .arg(lacks, holds, elementCount(distanceTo(writer)), productText(writer))
-        .arg(distanceTo(programType));
+        .arg(lacks, holds, elementCount(distanceTo(writer.type)), productText(writer))
+        .arg(distanceTo(program.type));
 }
 
 } // namespace
@@ -130,7 +136,7 @@ std::optional<int> nearerProductType(const ElementSetDistances &distances, int p
 }
 
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,
-                            int programType, QString *error)
+                            const ProductInfo &program, QString *error)
 {
     if (parGenPath.isEmpty() || !pathExists(parGenPath))
         return true;
@@ -138,20 +144,22 @@ bool checkParGenProductType(const QString &parGenPath, const QString &configName
     if (!texts.read(parGenPath, nullptr))
         return true;
     const ElementSetDistances distances = elementSetDistances(texts.names());
-    const std::optional<int> writer = nearerProductType(distances, programType);
-    if (!writer)
+    const std::optional<int> nearer = nearerProductType(distances, program.type);
+    if (!nearer)
         return true;
+    // The distances are the product rows' own: the type named has a row.
+    const ProductInfo &writer = *productInfo(*nearer);
     // The first sentence is matched by scripts; what decided it follows.
     if (error)
         *error = QStringLiteral("%1 was made for %2; this program is %3. %4")
-                     .arg(configName, productText(*writer), productText(programType),
-                          decidingElements(texts.names(), distances, *writer, programType));
+                     .arg(configName, productText(writer), productText(program),
+                          decidingElements(texts.names(), distances, writer, program));
     return false;
 }
 
 bool checkOpenConfigurationProductType(const Configuration &configuration,
                                        const ProductInfo &product, QString *error)
 {
-    return checkParGenProductType(configuration.File_ParGen, configuration.Project_Name,
-                                  product.type, error);
+    return checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, product,
+                                  error);
 }

@@ -38,7 +38,7 @@ ElementSetDistances elementSetDistances(const QStringList &elementNames);
 std::optional<int> nearerProductType(const ElementSetDistances &distances, int programType);
 
 // Refuses the configuration whose "ParGen.xml" (at parGenPath) another product type wrote
-// than programType: its bank files would be laid out for the wrong gateway. False with
+// than the program's: its bank files would be laid out for the wrong gateway. False with
 // "CONFIG was made for product type N (MODEL); this program is product type M (MODEL).",
 // followed by the elements that decided it: those of the program's set that the file lacks
 // and those it holds that the program does not write (a few of each, and how many more),
@@ -46,7 +46,7 @@ std::optional<int> nearerProductType(const ElementSetDistances &distances, int p
 // A missing file, one that cannot be read (its reader says why later) and one that holds
 // no element pass.
 bool checkParGenProductType(const QString &parGenPath, const QString &configName,
-                            int programType, QString *error);
+                            const ProductInfo &program, QString *error);
 
 // The same for a configuration of the product's program: its "ParGen.xml" and its name.
 bool checkOpenConfigurationProductType(const Configuration &configuration,

@@ -325,7 +325,7 @@ void TFParGen::createControls()
         qobject_cast<QLineEdit *>(control(QLatin1String(name)))->setEchoMode(QLineEdit::Password);
 
     // Move_GroupBoxs keeps the limits up to date with the values shown.
-    for (const ParGenTypingLimit &l : parGenTypingLimits(ParGenValues(), product().type)) {
+    for (const ParGenTypingLimit &l : parGenTypingLimits(ParGenValues(), form())) {
         auto *edit = qobject_cast<QLineEdit *>(control(l.edit));
         edit->setValidator(new TypingLimit(edit, l.limit, l.lowerCase));
     }
@@ -440,7 +440,7 @@ void TFParGen::setCaption(const QString &name, const QString &text)
 
 void TFParGen::Set_Lang()
 {
-    for (const ParGenText &t : parGenLangTexts(product().type)) {
+    for (const ParGenText &t : parGenLangTexts(form())) {
         if (t.hint)
             control(t.control)->setToolTip(uiText(t.text));
         else
@@ -483,7 +483,7 @@ void TFParGen::FormShow()
         Read_Number_Modbus_Polls();
         Read_Number_CAN_Polls();
         ParGenValues v = values();
-        m_loadBroken = loadParGenFile(configuration().File_ParGen, v, product().type, &loadError) ==
+        m_loadBroken = loadParGenFile(configuration().File_ParGen, v, form(), &loadError) ==
                        ParGenLoad::Broken;
         setValues(v);
         Is_Change = false;
@@ -543,7 +543,7 @@ void TFParGen::Btn_OKClick()
     bool saved = false;
     {
         const WaitCursor wait;
-        saved = saveParGenFile(configuration().File_ParGen, values(), product().type, &error);
+        saved = saveParGenFile(configuration().File_ParGen, values(), product(), &error);
     }
     if (!saved) {
         MessageBoxes::showError(this, error);
@@ -563,7 +563,7 @@ void TFParGen::Btn_CancelClick()
 bool TFParGen::Controllo_Dati()
 {
     QString message;
-    if (::Controllo_Dati(values(), {Num_Modbus_Polls, Num_CAN_Polls}, &message, product().type))
+    if (::Controllo_Dati(values(), {Num_Modbus_Polls, Num_CAN_Polls}, &message, product()))
         return true;
     MessageBoxes::showError(this, message);
     return false;
@@ -572,7 +572,7 @@ bool TFParGen::Controllo_Dati()
 void TFParGen::Move_GroupBoxs()
 {
     const ParGenValues shown = values();
-    const ParGenLayout layout = parGenLayout(shown, m_boxes, product().type);
+    const ParGenLayout layout = parGenLayout(shown, m_boxes, form());
     const BoxArea area = boxArea(layout);
     for (const ControlPlacement &c : layout.controls) {
         QWidget *w = control(c.name);
@@ -591,7 +591,7 @@ void TFParGen::Move_GroupBoxs()
         control(name)->setEnabled(on);
     for (const auto &[name, text] : layout.texts)
         setCaption(name, uiText(text));
-    for (const ParGenTypingLimit &l : parGenTypingLimits(shown, product().type))
+    for (const ParGenTypingLimit &l : parGenTypingLimits(shown, form()))
         typingLimit(l.edit)->setLimit(l.limit);
 
     m_boxScroll->setVerticalScrollBarPolicy(area.scrolls ? Qt::ScrollBarAlwaysOn
@@ -720,12 +720,18 @@ void TFParGen::RB_WM_Single_Slave_MbusClick()
     qobject_cast<QRadioButton *>(control(QStringLiteral("RB_WM_Normal_Mbus")))->setChecked(true);
 }
 
+const ParGenForm &TFParGen::form() const
+{
+    const ParGenForm *row = parGenForm(product());
+    return row ? *row : stationOnlyForm();
+}
+
 void TFParGen::Read_Number_Modbus_Polls()
 {
-    Num_Modbus_Polls = modbusPollBytes(product().type, configuration());
+    Num_Modbus_Polls = modbusPollBytes(form(), configuration());
 }
 
 void TFParGen::Read_Number_CAN_Polls()
 {
-    Num_CAN_Polls = canPollBytes(product().type, configuration());
+    Num_CAN_Polls = canPollBytes(form(), configuration());
 }

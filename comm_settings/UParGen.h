@@ -94,6 +94,9 @@ private:
     TypingLimit *typingLimit(const QString &edit) const;
 
     const ProductInfo &product() const { return *m_state.context.product; }
+    // The gateway's form; the station alone for a gateway without one, whose OK never
+    // passes (ParGenCheck.h).
+    const ParGenForm &form() const;
     const Configuration &configuration() const { return m_state.configuration; }
 
     ProgramState &m_state;

@@ -5,7 +5,8 @@
 #include <QList>
 
 // Which compile driver serves which product type, one row per type. A new type is a row
-// here and in the bank files of USaveBincc.cpp; a new driver is its readers and writers in
+// here and a row of the memory map (MemoryMaps.cpp), which names its bank files, where the
+// updater loads them and where its tables lie; a new driver is its readers and writers in
 // its own Compile*.cpp, which ask the product row (CompileState::product) what differs.
 
 using CompileDriver = void (*)(CompileState &state);

@@ -354,17 +354,8 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     g.setU8(General::Mode_1, serial);
     e.setU32(Extended::Extended_Flags, serial);
 
-    const quint32 rate = masterBitRate(file->number("MODBUS_MASTER_BAUDRATE", 7));
-    g.setU32(General::Serial_Baud_Rate, rate);
-    g.setU32(General::Serial_Baud_Rate_2, rate);
-    for (const RecordField &field : Extended::Serial_Bit_Rates)
-        e.setU32(field, rate);
-
-    const quint16 parity = quint16(file->number("MODBUS_MASTER_PARITY", 0));
-    g.setU16(General::Serial_Parity, parity);
-    g.setU16(General::Serial_Parity_2, parity);
-    for (const RecordField &field : Extended::Serial_Parities)
-        e.setU8(field, quint8(parity));
+    setSerialLine(g, e, masterBitRate(file->number("MODBUS_MASTER_BAUDRATE", 7)),
+                  quint16(file->number("MODBUS_MASTER_PARITY", 0)));
 
     // The stop bits, like the polling and clearing boxes, belong to a master on the PROFINET
     // side.

@@ -72,17 +72,8 @@ void Read_Serial_Parameters(CompileState &state)
     g.setU8(General::Mode_1, port);
     e.setU8(Extended::Mode_1, port);
 
-    const quint32 rate = serialBitRate(file->number("SERIAL_BAUDRATE", 7));
-    g.setU32(General::Serial_Baud_Rate, rate);
-    g.setU32(General::Serial_Baud_Rate_2, rate);
-    for (const RecordField &field : Extended::Serial_Bit_Rates)
-        e.setU32(field, rate);
-
-    const quint16 parity = quint16(file->number("SERIAL_PARITY", 0));
-    g.setU16(General::Serial_Parity, parity);
-    g.setU16(General::Serial_Parity_2, parity);
-    for (const RecordField &field : Extended::Serial_Parities)
-        e.setU8(field, quint8(parity));
+    setSerialLine(g, e, serialBitRate(file->number("SERIAL_BAUDRATE", 7)),
+                  quint16(file->number("SERIAL_PARITY", 0)));
     for (const RecordField &field : Extended::Serial_Stop_Bits_Copies)
         e.setU8(field, 1);
 

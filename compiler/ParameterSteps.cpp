@@ -70,6 +70,18 @@ void copySizes(const ByteRecord &g, ByteRecord &e)
     copyU32(g, e, General::PROFINET_Output_Size, Extended::PROFINET_Output_Size);
 }
 
+void setSerialLine(ByteRecord &g, ByteRecord &e, quint32 bitRate, quint16 parity)
+{
+    g.setU32(General::Serial_Baud_Rate, bitRate);
+    g.setU32(General::Serial_Baud_Rate_2, bitRate);
+    for (const RecordField &field : Extended::Serial_Bit_Rates)
+        e.setU32(field, bitRate);
+    g.setU16(General::Serial_Parity, parity);
+    g.setU16(General::Serial_Parity_2, parity);
+    for (const RecordField &field : Extended::Serial_Parities)
+        e.setU8(field, quint8(parity));
+}
+
 quint32 canBusBitRate(qint32 index)
 {
     static const quint32 rates[] = {10000,  20000,  50000,  100000, 125000,

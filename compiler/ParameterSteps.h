@@ -42,6 +42,10 @@ void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file);
 // The PROFINET area sizes of the general block into the extended block.
 void copySizes(const ByteRecord &g, ByteRecord &e);
 
+// The bit rate and parity of the serial line (the Modbus master's, the serial side's) into
+// both copies of the general block and every copy of the extended block.
+void setSerialLine(ByteRecord &g, ByteRecord &e, quint32 bitRate, quint16 parity);
+
 // The bit rate of a J1939, NMEA 2000 or CANopen bit-rate index (the three offer the same
 // nine rates); 250,000 for an unknown index.
 quint32 canBusBitRate(qint32 index);

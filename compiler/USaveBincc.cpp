@@ -22,14 +22,14 @@ bool Compile_Project(const ProductInfo &product, const Configuration &configurat
     const int type = product.type;
     BankImages images(type);
     // Bank files laid out for another gateway must never reach this one.
-    if (!checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, type,
+    if (!checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, product,
                                 error)) {
         *out = BankImages(type);
         return false;
     }
     // Without its form the type reads no communication settings: its bank files would hold
     // the defaults, whatever the configuration says.
-    if (!parGenForm(type)) {
+    if (!parGenForm(product)) {
         *out = BankImages(type);
         if (error)
             *error = QStringLiteral("The gateway %1 has no communication settings.")

@@ -258,7 +258,7 @@ void TFBootTCP::Set_Lang()
 {
     setWindowTitle(uiText(70));
     setLabelText(L_SW_Desc, uiText(70));
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(*m_state.context.product));
     setLabelText(L_Ping, uiText(72));
     Btn_Ping->setText(uiText(73));
     Btn_Cancel->setText(uiText(74));
@@ -318,7 +318,7 @@ void TFBootTCP::FormShow()
         E_IP3->setText(ip3);
         E_IP4->setText(ip4);
     }
-    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(m_state.context.product->type));
+    setLabelText(L_IP_Address, uiText(71) + hardwareModelCode(*m_state.context.product));
     Esegui_Ping = false;
     m_checkedAddress.clear();
     setLabelText(LPing, QString());
@@ -603,7 +603,7 @@ void TFBootTCP::LbButton4Click()
         openConfigurationUpdate(*m_state.context.product, m_state.context.workspace,
                                 m_state.configuration, m_checkedAddress, choices());
     m_binFolder = request.projectDir + QStringLiteral("/bin");
-    const UpdaterInfo *updater = updaterInfo(request.productType);
+    const UpdaterInfo *updater = &m_state.context.product->updater;
     m_program = updater ? QLatin1String(updater->program) : QString();
     const auto cannotStart = [this](const QString &why) {
         showMessage(MessageKind::Error, uiText(2012), why + QLatin1Char('\n') + bankFilesText());
@@ -632,7 +632,7 @@ void TFBootTCP::LbButton4Click()
     // Held for as long as the updater is waited for: the job file and the bank files it reads
     // must not change under it. An open dialog that runs nothing holds nothing.
     m_lock = std::make_unique<UpdateLock>();
-    if (!m_lock->lock(request.productType, request.exeDir, m_binFolder, &error,
+    if (!m_lock->lock(*request.product, request.exeDir, m_binFolder, &error,
                       UpdateLock::Wording::Window)) {
         const qint64 holder = m_lock->holder();
         m_lock.reset();

@@ -145,10 +145,10 @@ const QList<JobRow> &jobRows()
     return rows;
 }
 
-const JobRow *jobRow(int type)
+const JobRow *jobRow(const ProductInfo &product)
 {
     for (const JobRow &row : jobRows()) {
-        if (row.type == type)
+        if (row.type == product.type)
             return &row;
     }
     return nullptr;
@@ -369,10 +369,13 @@ void writeStm32(QXmlStreamWriter &xml, const JobFileInput &input, const BankLoad
 
 QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
 {
-    const JobRow *row = jobRow(input.productType);
+    if (!input.product)
+        return QByteArray();
+    const JobRow *row = jobRow(*input.product);
     if (!row || row->writer != writer)
         return QByteArray();
-    const ProductIdentification ids = input.identification.value_or(productIdentification(input.productType));
+    const ProductIdentification ids =
+        input.identification.value_or(productIdentification(*input.product));
 
     XmlFileWriter file;
     QXmlStreamWriter &xml = file.stream();
@@ -399,7 +402,7 @@ QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
         for (const FirmwareImage &image : row->firmware)
             writeOperation(xml, firmwareOperation(writer, image, input, ids));
     }
-    const MemoryMap *map = memoryMap(input.productType);
+    const MemoryMap *map = memoryMap(input.product->type);
     if (input.choices.configuration && map) {
         for (const BankLoad &bank : map->loads) {
             if (bank.loader != BankLoader::Stm32)
@@ -419,10 +422,10 @@ QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
 
 } // namespace
 
-ProductIdentification productIdentification(int productType)
+ProductIdentification productIdentification(const ProductInfo &product)
 {
     ProductIdentification ids;
-    if (const JobRow *row = jobRow(productType))
+    if (const JobRow *row = jobRow(product))
         ids.protections = row->protections;
     // The M-Bus gateways share their controllers.
     ids.mbusMain = {QStringLiteral("0x10A"), QStringLiteral("0x11A"), QStringLiteral("0x12A")};
@@ -430,10 +433,10 @@ ProductIdentification productIdentification(int productType)
     return ids;
 }
 
-QStringList firmwareImages(int productType)
+QStringList firmwareImages(const ProductInfo &product)
 {
     QStringList images;
-    if (const JobRow *row = jobRow(productType)) {
+    if (const JobRow *row = jobRow(product)) {
         for (const FirmwareImage &image : row->firmware)
             images.append(QString::fromLatin1(image.image));
     }
@@ -443,12 +446,12 @@ QStringList firmwareImages(int productType)
 QStringList jobFirmwareFiles(const JobFileInput &input)
 {
     QStringList files;
-    const JobRow *row = jobRow(input.productType);
+    const JobRow *row = input.product ? jobRow(*input.product) : nullptr;
     if (!row || !input.choices.firmware)
         return files;
     for (const FirmwareImage &image : row->firmware)
         files.append(firmwareFile(image, input));
-    if (const MemoryMap *map = memoryMap(input.productType)) {
+    if (const MemoryMap *map = memoryMap(input.product->type)) {
         for (const BankLoad &bank : map->loads) {
             if (bank.loader == BankLoader::Stm32)
                 files.append(stm32FirmwareFile(input));
@@ -457,9 +460,9 @@ QStringList jobFirmwareFiles(const JobFileInput &input)
     return files;
 }
 
-JobWriter jobWriterOf(int productType)
+JobWriter jobWriterOf(const ProductInfo &product)
 {
-    const JobRow *row = jobRow(productType);
+    const JobRow *row = jobRow(product);
     return row ? row->writer : JobWriter::None;
 }
 
@@ -480,7 +483,9 @@ QByteArray Compile_XML_Parameter_New_Boot(const JobFileInput &input)
 
 QByteArray jobFileBytes(const JobFileInput &input)
 {
-    switch (jobWriterOf(input.productType)) {
+    if (!input.product)
+        return QByteArray();
+    switch (jobWriterOf(*input.product)) {
     case JobWriter::General:
         return Compile_XML_Parameter(input);
     case JobWriter::MBus:
@@ -498,10 +503,10 @@ QString jobFilePath(const QString &exeDir)
     return exeDir + QStringLiteral("/Ethernet_Update.xml");
 }
 
-bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapType, QString *error)
+bool Get_Map_Type_ModMSnmp(const ProductInfo &product, const QString &parGenPath, int *mapType,
+                           QString *error)
 {
-    const ProductInfo *product = productInfo(productType);
-    if (product && product->snmpAgent && product->snmpAgent->map == SnmpMapChoice::DynamicOnly) {
+    if (product.snmpAgent && product.snmpAgent->map == SnmpMapChoice::DynamicOnly) {
         *mapType = 1;
         return true;
     }

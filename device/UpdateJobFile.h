@@ -2,6 +2,8 @@
 
 #include "UpdateChoices.h"
 
+#include "shared/ProductTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,18 +24,18 @@ struct ProductIdentification
     QStringList mbusSecond; // two numbers
 };
 
-// The numbers of a product type as this configurator ships them.
-ProductIdentification productIdentification(int productType);
+// The numbers of a gateway as this configurator ships them.
+ProductIdentification productIdentification(const ProductInfo &product);
 
-// The firmware images the job file has the updater load for a product type, one a controller
+// The firmware images the job file has the updater load for a gateway, one a controller
 // (the fixed-map image that some agents load in place of the first is the same model's). The
 // updater lets an image onto a device by its identification number alone, so
 // two types that share a number must load the same images.
-QStringList firmwareImages(int productType);
+QStringList firmwareImages(const ProductInfo &product);
 
 struct JobFileInput
 {
-    int productType = 0;
+    const ProductInfo *product = nullptr; // none: no job file
     QString address; // text of IP_Address_Dev
     UpdateChoices choices;
     QString masterDir;
@@ -49,9 +51,9 @@ QStringList jobFirmwareFiles(const JobFileInput &input);
 
 enum class JobWriter { None, General, MBus, NewBoot };
 
-// Which writer builds the job file of a product type; None for the types whose
-// updater takes a command line.
-JobWriter jobWriterOf(int productType);
+// Which writer builds the job file of a gateway; None for the gateways whose updater
+// takes a command line.
+JobWriter jobWriterOf(const ProductInfo &product);
 
 // The three writers. Each returns the whole file, or nothing for a type it does not
 // serve.
@@ -69,4 +71,5 @@ QString jobFilePath(const QString &exeDir);
 // those that ship only the dynamic map and when parGenPath names no file; otherwise the
 // number in SNMP_MapType ("0" the fixed map, "1" the dynamic map), 0 when it is missing
 // or no number. False with a message when the file exists but cannot be read or parsed.
-bool Get_Map_Type_ModMSnmp(int productType, const QString &parGenPath, int *mapType, QString *error);
+bool Get_Map_Type_ModMSnmp(const ProductInfo &product, const QString &parGenPath, int *mapType,
+                           QString *error);

@@ -25,11 +25,11 @@ QString workspaceHeldText(qint64 holder, UpdateLock::Wording wording)
 
 } // namespace
 
-bool UpdateLock::lock(int productType, const QString &exeDir, const QString &binFolder,
+bool UpdateLock::lock(const ProductInfo &product, const QString &exeDir, const QString &binFolder,
                       QString *error, Wording wording)
 {
     m_holder = 0;
-    if (jobWriterOf(productType) != JobWriter::None) {
+    if (jobWriterOf(product) != JobWriter::None) {
         m_jobFile.emplace(jobFilePath(exeDir) + QStringLiteral(".lock"));
         switch (m_jobFile->lock(std::chrono::milliseconds(0), error)) {
         case RunLock::Result::Locked:
@@ -57,7 +57,7 @@ bool UpdateLock::lock(int productType, const QString &exeDir, const QString &bin
 bool UpdateLock::lock(const ProductInfo &product, const WorkspacePaths &workspace,
                       const Configuration &configuration, QString *error, Wording wording)
 {
-    return lock(product.type, workspace.Exe_Dir, bankFolder(configuration), error, wording);
+    return lock(product, workspace.Exe_Dir, bankFolder(configuration), error, wording);
 }
 
 QList<int> UpdateLock::descriptors() const

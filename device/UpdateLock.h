@@ -29,8 +29,8 @@ public:
 
     // Takes both at once, or neither; does not wait for another run. False with the message
     // of the lock another process holds.
-    bool lock(int productType, const QString &exeDir, const QString &binFolder, QString *error,
-              Wording wording = Wording::CommandLine);
+    bool lock(const ProductInfo &product, const QString &exeDir, const QString &binFolder,
+              QString *error, Wording wording = Wording::CommandLine);
     // The same for an update of configuration on product's gateway: the job file of
     // workspace and the configuration's bank folder.
     bool lock(const ProductInfo &product, const WorkspacePaths &workspace,

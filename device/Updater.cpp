@@ -16,12 +16,11 @@ QString token(bool on, const char *onToken)
 }
 
 // Whether the type's firmware image depends on the SNMP map type of the configuration.
-bool readsMapType(int productType)
+bool readsMapType(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(productType);
-    if (!product || !product->snmpAgent)
+    if (!product.snmpAgent)
         return false;
-    switch (product->snmpAgent->map) {
+    switch (product.snmpAgent->map) {
     case SnmpMapChoice::MapType:
     case SnmpMapChoice::DynamicOnly:
         return true;
@@ -34,19 +33,10 @@ bool readsMapType(int productType)
 
 } // namespace
 
-const UpdaterInfo *updaterInfo(int productType)
+QString hardwareModelCode(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(productType);
-    return product ? &product->updater : nullptr;
-}
-
-QString hardwareModelCode(int productType)
-{
-    const ProductInfo *info = productInfo(productType);
-    if (!info)
-        return QString();
     // The editions have no hardware code of their own and go by their model name.
-    return QLatin1String(*info->hardwareCode ? info->hardwareCode : info->swCode);
+    return QLatin1String(*product.hardwareCode ? product.hardwareCode : product.swCode);
 }
 
 QStringList updaterArguments(const UpdaterInfo &updater, const QString &address,
@@ -78,7 +68,7 @@ UpdateRequest openConfigurationUpdate(const ProductInfo &product, const Workspac
                                       const UpdateChoices &choices)
 {
     UpdateRequest request;
-    request.productType = product.type;
+    request.product = &product;
     request.address = address;
     request.choices = choices;
     request.exeDir = workspace.Exe_Dir;
@@ -91,9 +81,10 @@ UpdateRequest openConfigurationUpdate(const ProductInfo &product, const Workspac
 bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QString *error)
 {
     images->clear();
-    const UpdaterInfo *updater = updaterInfo(request.productType);
-    if (!updater || !request.choices.firmware)
+    if (!request.product || !request.choices.firmware)
         return true;
+    const ProductInfo &product = *request.product;
+    const UpdaterInfo *updater = &product.updater;
     switch (updater->input) {
     case UpdaterInput::BankFile:
     case UpdaterInput::BinFolder:
@@ -103,12 +94,12 @@ bool firmwareImagesToWrite(const UpdateRequest &request, QStringList *images, QS
         break;
     }
     JobFileInput input;
-    input.productType = request.productType;
+    input.product = &product;
     input.choices = request.choices;
     input.masterDir = request.masterDir;
     input.projectDir = request.projectDir;
-    if (readsMapType(request.productType)
-        && !Get_Map_Type_ModMSnmp(request.productType, request.parGenPath, &input.mapType, error))
+    if (readsMapType(product) &&
+        !Get_Map_Type_ModMSnmp(product, request.parGenPath, &input.mapType, error))
         return false;
     *images = jobFirmwareFiles(input);
     return true;
@@ -129,11 +120,12 @@ bool missingFirmwareImages(const UpdateRequest &request, QStringList *missing, Q
 
 bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *error)
 {
-    const UpdaterInfo *updater = updaterInfo(request.productType);
-    if (!updater) {
-        *error = QStringLiteral("Product type %1 has no updater").arg(request.productType);
+    if (!request.product) {
+        *error = QStringLiteral("No gateway to update");
         return false;
     }
+    const ProductInfo &product = *request.product;
+    const UpdaterInfo *updater = &product.updater;
     // Without a configuration the bank paths would point at the file system's root.
     if (request.projectDir.isEmpty()) {
         *error = QStringLiteral("Error! Project not Valid");
@@ -156,16 +148,16 @@ bool prepareUpdate(const UpdateRequest &request, UpdaterStart *start, QString *e
         break;
     case UpdaterInput::JobFile: {
         // A gateway fed by a job file without a job row would start its updater on nothing.
-        if (jobWriterOf(request.productType) == JobWriter::None) {
+        if (jobWriterOf(product) == JobWriter::None) {
             *error = QStringLiteral("No update job is known for the gateway %1.")
-                         .arg(productGatewayName(request.productType));
+                         .arg(product.gatewayName());
             return false;
         }
-        if (readsMapType(request.productType)
-            && !Get_Map_Type_ModMSnmp(request.productType, request.parGenPath, &prepared.mapType, error))
+        if (readsMapType(product) &&
+            !Get_Map_Type_ModMSnmp(product, request.parGenPath, &prepared.mapType, error))
             return false;
         JobFileInput input;
-        input.productType = request.productType;
+        input.product = &product;
         input.address = request.address;
         input.choices = request.choices;
         input.masterDir = request.masterDir;

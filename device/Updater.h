@@ -13,11 +13,8 @@
 
 using UpdaterInfo = UpdaterFacts;
 
-// The updater of a product type, or nullptr for a type that does not exist.
-const UpdaterInfo *updaterInfo(int productType);
-
 // The hardware model code that the address prompt names.
-QString hardwareModelCode(int productType);
+QString hardwareModelCode(const ProductInfo &product);
 
 // The command line of a command-line updater, one argument per item; it never passes
 // through a shell, so blanks and quotes in the paths reach the updater as they are.
@@ -27,7 +24,7 @@ QStringList updaterArguments(const UpdaterInfo &updater, const QString &address,
 
 struct UpdateRequest
 {
-    int productType = 0;
+    const ProductInfo *product = nullptr; // none: nothing to update
     QString address; // the checked device address
     UpdateChoices choices;
     QString exeDir;

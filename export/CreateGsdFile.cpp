@@ -31,7 +31,7 @@ void Create_GSD_File(QWidget *owner, const ProductInfo &product,
     if (QFileInfo::exists(path) &&
         MessageBoxes::ask(owner, uiText(335)) != MessageBoxes::Answer::Yes)
         return;
-    if (!Write_GSD_File(path, product.type, lengths, &error))
+    if (!Write_GSD_File(path, product, lengths, &error))
         MessageBoxes::showError(owner, error);
     else
         MessageBoxes::showFileWritten(owner, QStringLiteral("The GSD file"), path);

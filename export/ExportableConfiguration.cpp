@@ -9,8 +9,8 @@ bool exportableConfiguration(QWidget *owner, const ProductInfo &product,
                              const Configuration &configuration)
 {
     QString error;
-    if (checkParGenProductType(configuration.File_ParGen, configuration.Project_Name,
-                               product.type, &error))
+    if (checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, product,
+                               &error))
         return true;
     MessageBoxes::showError(owner, error);
     return false;

@@ -532,7 +532,7 @@ QHash<QString, QString> slotValues(const GsdmlProduct &product, const GsdmlValue
     fills.insert(QStringLiteral("outputLength"), QString::number(outputLength));
     fills.insert(QStringLiteral("station"), xmlAttributeEscaped(values.GSDML_Station_Name));
     fills.insert(QStringLiteral("vendorId"), profinetIdText(makerSettings().profinetVendorId));
-    fills.insert(QStringLiteral("deviceId"), profinetIdText(profinetDeviceId(product.type)));
+    fills.insert(QStringLiteral("deviceId"), profinetIdText(profinetDeviceId(product)));
     fills.insert(QStringLiteral("gsdmlNamespace"), text(gsdmlNamespace));
     fills.insert(QStringLiteral("xsiNamespace"), text(xsiNamespace));
     fills.insert(QStringLiteral("productFamily"), text(product.productFamily));
@@ -580,11 +580,11 @@ QString filled(const QString &text, const QHash<QString, QString> &fills)
 
 } // namespace
 
-const GsdmlProduct *gsdmlProduct(int productType)
+const GsdmlProduct *gsdmlProduct(const ProductInfo &product)
 {
-    for (const GsdmlProduct &product : gsdmlProducts) {
-        if (product.type == productType)
-            return &product;
+    for (const GsdmlProduct &row : gsdmlProducts) {
+        if (row.type == product.type)
+            return &row;
     }
     return nullptr;
 }
@@ -597,20 +597,17 @@ QList<int> gsdmlProductTypes()
     return types;
 }
 
-QString gsdmlFileNamePrefix(int productType)
+QString gsdmlFileNamePrefix(const ProductInfo &product)
 {
-    if (const GsdmlProduct *product = gsdmlProduct(productType))
-        return QString::fromLatin1(product->fileNamePrefix);
+    if (const GsdmlProduct *row = gsdmlProduct(product))
+        return QString::fromLatin1(row->fileNamePrefix);
     return QStringLiteral("GSDML-V2.25-Korvan-");
 }
 
-QStringList gsdmlLines(int productType, const GsdmlValues &values)
+QStringList gsdmlLines(const GsdmlProduct &product, const GsdmlValues &values)
 {
-    const GsdmlProduct *product = gsdmlProduct(productType);
-    if (!product)
-        return {};
-    const LineEdits edits = layoutEdits(product->layout, values);
-    const QHash<QString, QString> fills = slotValues(*product, values);
+    const LineEdits edits = layoutEdits(product.layout, values);
+    const QHash<QString, QString> fills = slotValues(product, values);
 
     QStringList lines;
     const auto append = [&](const Line &line) {
@@ -631,15 +628,12 @@ QStringList gsdmlLines(int productType, const GsdmlValues &values)
     return lines;
 }
 
-QByteArray gsdmlDocument(int productType, const GsdmlValues &values)
+QByteArray gsdmlDocument(const GsdmlProduct &product, const GsdmlValues &values)
 {
-    const GsdmlProduct *product = gsdmlProduct(productType);
-    if (!product)
-        return {};
     QByteArray bytes;
-    if (product->byteOrderMark)
+    if (product.byteOrderMark)
         bytes += "\xEF\xBB\xBF";
-    for (const QString &line : gsdmlLines(productType, values)) {
+    for (const QString &line : gsdmlLines(product, values)) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ProductTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -66,15 +68,15 @@ struct GsdmlProduct
     int fileNameShift = 0;
 };
 
-// The row of a product type, or nullptr for a type without a GSDML document.
-const GsdmlProduct *gsdmlProduct(int productType);
+// The GSDML row of a product, or nullptr for a gateway without a GSDML document.
+const GsdmlProduct *gsdmlProduct(const ProductInfo &product);
 
 // Every product type that has a GSDML document, in table order.
 QList<int> gsdmlProductTypes();
 
 // The fixed start of the GSDML file name; the types without a document keep the
 // bare maker prefix.
-QString gsdmlFileNamePrefix(int productType);
+QString gsdmlFileNamePrefix(const ProductInfo &product);
 
 // The three values a document takes from the configuration.
 struct GsdmlValues
@@ -84,13 +86,13 @@ struct GsdmlValues
     QString GSDML_Station_Name;
 };
 
-// The lines of the document of a product type, without line ends; empty for a type
-// without a document. The station name is escaped for an XML attribute.
-QStringList gsdmlLines(int productType, const GsdmlValues &values);
+// The lines of the document, without line ends. The station name is escaped for an XML
+// attribute.
+QStringList gsdmlLines(const GsdmlProduct &product, const GsdmlValues &values);
 
 // The file as written: UTF-8, with a byte-order mark where the model has one, and
-// CR LF after every line, the last one too. Empty for a type without a document.
-QByteArray gsdmlDocument(int productType, const GsdmlValues &values);
+// CR LF after every line, the last one too.
+QByteArray gsdmlDocument(const GsdmlProduct &product, const GsdmlValues &values);
 
 // text made safe inside a double-quoted XML attribute value.
 QString xmlAttributeEscaped(const QString &text);

@@ -98,20 +98,20 @@ QString profinetIdText(quint16 id)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-quint16 profinetDeviceId(int productType)
+quint16 profinetDeviceId(const GsdmlProduct &product)
 {
-    return makerSettings().profinetDeviceIds.value(productType, 0);
+    return makerSettings().profinetDeviceIds.value(product.type, 0);
 }
 
-std::optional<EdsIdentity> edsIdentity(int productType)
+std::optional<EdsIdentity> edsIdentity(const ProductInfo &product)
 {
     const QHash<int, EdsIdentity> &identities = makerSettings().edsIdentities;
-    if (!identities.contains(productType))
+    if (!identities.contains(product.type))
         return std::nullopt;
-    return identities.value(productType);
+    return identities.value(product.type);
 }
 
-quint16 profibusIdentNumber(int productType)
+quint16 profibusIdentNumber(const ProductInfo &product)
 {
-    return makerSettings().profibusIdentNumbers.value(productType, 0);
+    return makerSettings().profibusIdentNumbers.value(product.type, 0);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "export/GsdmlTemplates.h"
+#include "shared/ProductTable.h"
+
 #include <QHash>
 #include <QString>
 
@@ -65,11 +68,11 @@ void resetMakerSettings();
 // "0x" and four upper-case hexadecimal digits, the form the GSDML identity takes.
 QString profinetIdText(quint16 id);
 
-// The device identification number of a product type; 0 for a type without one.
-quint16 profinetDeviceId(int productType);
+// The device identification number of a GSDML document; 0 for one without.
+quint16 profinetDeviceId(const GsdmlProduct &product);
 
-// The EDS identity of a product type; none for a type without an EDS file.
-std::optional<EdsIdentity> edsIdentity(int productType);
+// The EDS identity of a gateway; none for a gateway without an EDS file.
+std::optional<EdsIdentity> edsIdentity(const ProductInfo &product);
 
-// The PROFIBUS ident number of a product type; 0 for a type without one.
-quint16 profibusIdentNumber(int productType);
+// The PROFIBUS ident number of a gateway; 0 for a gateway without one.
+quint16 profibusIdentNumber(const ProductInfo &product);

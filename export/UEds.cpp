@@ -468,12 +468,9 @@ void manufacturerObjects(EdsLines &out, const QList<SDO_Index> &objects)
 
 } // namespace
 
-QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created)
+QByteArray edsFileBytes(const EdsIdentity &identity, const EdsContent &content,
+                        const QDateTime &created)
 {
-    const std::optional<EdsIdentity> found = edsIdentity(productType);
-    if (!found)
-        return {};
-    const EdsIdentity &identity = *found;
     const QString maker = makerSettings().makerName;
     const QString date = edsDate(created.date());
     const QString time = edsTime(created.time());
@@ -553,7 +550,8 @@ bool Write_EDS_File(const ProductInfo &product, const Configuration &configurati
                     const QString &path, QString *error, const QDateTime &created,
                     IfExists ifExists)
 {
-    if (!edsIdentity(product.type)) {
+    const std::optional<EdsIdentity> identity = edsIdentity(product);
+    if (!identity) {
         if (error)
             *error = QStringLiteral("The gateway %1 has no EDS file.").arg(product.gatewayName());
         return false;
@@ -563,5 +561,5 @@ bool Write_EDS_File(const ProductInfo &product, const Configuration &configurati
         !Load_SDO_Server_Objects(configuration.File_SDO_Server_CANopen, &content, error))
         return false;
     Sort_Sub_Indexs(content.objects);
-    return writeFileWhole(path, edsFileBytes(product.type, content, created), error, ifExists);
+    return writeFileWhole(path, edsFileBytes(*identity, content, created), error, ifExists);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/MakerSettings.h"
 #include "shared/AtomicFile.h"
 #include "shared/Configuration.h"
 #include "shared/SourceDate.h"
@@ -62,9 +63,9 @@ void Sort_Sub_Indexs(QList<SDO_Index> &objects);
 QString edsDate(const QDate &date);
 QString edsTime(const QTime &time);
 
-// The whole file for a product type: ASCII, every line ending in CR LF; empty for a type
-// without an EDS file.
-QByteArray edsFileBytes(int productType, const EdsContent &content, const QDateTime &created);
+// The whole file for the gateway of that identity: ASCII, every line ending in CR LF.
+QByteArray edsFileBytes(const EdsIdentity &identity, const EdsContent &content,
+                        const QDateTime &created);
 
 // Reads the two tables of the configuration (its File_PDO_CANopen and
 // File_SDO_Server_CANopen) and replaces the file at path whole (or, with IfExists::Keep,

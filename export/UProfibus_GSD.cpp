@@ -40,18 +40,18 @@ const GsdModel gsdModels[] = {
      "GW-PbusSSnmp-A1", "GW-PbusSSnmp", "PROFIBUS Slave / SNMP Agent - Converter", false},
 };
 
-const GsdModel *gsdModel(int productType)
+const GsdModel *gsdModel(const ProductInfo &product)
 {
     for (const GsdModel &model : gsdModels) {
-        if (model.productType == productType)
+        if (model.productType == product.type)
             return &model;
     }
     return nullptr;
 }
 
-QString noGsdFile(int productType)
+QString noGsdFile(const ProductInfo &product)
 {
-    return QStringLiteral("The gateway %1 has no GSD file.").arg(productGatewayName(productType));
+    return QStringLiteral("The gateway %1 has no GSD file.").arg(product.gatewayName());
 }
 
 QString bannerLine(const QString &content)
@@ -184,7 +184,7 @@ void appendTextDefinitions(QStringList &lines)
         });
 }
 
-void appendGeneralKeywords(QStringList &lines, int productType, const GsdModel &model)
+void appendGeneralKeywords(QStringList &lines, const ProductInfo &product, const GsdModel &model)
 {
     appendLines(lines, {
                            ";======================================================================"
@@ -199,7 +199,7 @@ void appendGeneralKeywords(QStringList &lines, int productType, const GsdModel &
                        });
     lines << QStringLiteral("Model_Name = ") + quoted(QLatin1String(model.modelCode));
     lines << QStringLiteral("Revision = \"1.00\"");
-    lines << QStringLiteral("Ident_Number = ") + profinetIdText(profibusIdentNumber(productType));
+    lines << QStringLiteral("Ident_Number = ") + profinetIdText(profibusIdentNumber(product));
     appendLines(
         lines,
         {
@@ -359,10 +359,10 @@ void appendModuleDefinitions(QStringList &lines, const GsdLengths &lengths)
 bool Read_GSD_Lengths(const ProductInfo &product, const Configuration &configuration,
                       GsdLengths *lengths, QString *error)
 {
-    const GsdModel *model = gsdModel(product.type);
+    const GsdModel *model = gsdModel(product);
     if (!model) {
         if (error)
-            *error = noGsdFile(product.type);
+            *error = noGsdFile(product);
         return false;
     }
     std::optional<XmlElementTexts> parGen;
@@ -388,9 +388,9 @@ bool readGsdExportLengths(const ProductInfo &product, const Configuration &confi
     return Read_GSD_Lengths(product, configuration, lengths, error);
 }
 
-QStringList gsdFileLines(int productType, const GsdLengths &lengths)
+QStringList gsdFileLines(const ProductInfo &product, const GsdLengths &lengths)
 {
-    const GsdModel *found = gsdModel(productType);
+    const GsdModel *found = gsdModel(product);
     if (!found)
         return {};
     const GsdModel &model = *found;
@@ -398,18 +398,18 @@ QStringList gsdFileLines(int productType, const GsdLengths &lengths)
     appendBanner(lines, model);
     appendLines(lines, {"#Profibus_DP", "", ""});
     appendTextDefinitions(lines);
-    appendGeneralKeywords(lines, productType, model);
+    appendGeneralKeywords(lines, product, model);
     appendSlaveValues(lines, model, lengths);
     appendModuleDefinitions(lines, lengths);
     return lines;
 }
 
-bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
+bool Write_GSD_File(const QString &path, const ProductInfo &product, const GsdLengths &lengths,
                     QString *error, IfExists ifExists)
 {
-    if (!gsdModel(productType)) {
+    if (!gsdModel(product)) {
         if (error)
-            *error = noGsdFile(productType);
+            *error = noGsdFile(product);
         return false;
     }
     // The module number is one byte of each module's identifier.
@@ -424,8 +424,7 @@ bool Write_GSD_File(const QString &path, int productType, const GsdLengths &leng
                          .arg(maxModules);
         return false;
     }
-    return writeFileWhole(path, ansiTextLines(gsdFileLines(productType, lengths)), error,
-                          ifExists);
+    return writeFileWhole(path, ansiTextLines(gsdFileLines(product, lengths)), error, ifExists);
 }
 
 QString gsdFilePath(const QString &chosen)

@@ -32,14 +32,14 @@ bool Read_GSD_Lengths(const ProductInfo &product, const Configuration &configura
 bool readGsdExportLengths(const ProductInfo &product, const Configuration &configuration,
                           GsdLengths *lengths, QString *error);
 
-// The lines of the file, without line ends; none for a type without a GSD file.
-QStringList gsdFileLines(int productType, const GsdLengths &lengths);
+// The lines of the file, without line ends; none for a gateway without a GSD file.
+QStringList gsdFileLines(const ProductInfo &product, const GsdLengths &lengths);
 
-// Replaces the file at path whole with the GSD of the product type, in the code page of
+// Replaces the file at path whole with the GSD of the gateway, in the code page of
 // the engineering tools with CR LF line ends; the old file stays when anything fails.
-// IfExists::Keep writes the file only where none stands. A type without a GSD file writes
-// nothing and gives false.
-bool Write_GSD_File(const QString &path, int productType, const GsdLengths &lengths,
+// IfExists::Keep writes the file only where none stands. A gateway without a GSD file
+// writes nothing and gives false.
+bool Write_GSD_File(const QString &path, const ProductInfo &product, const GsdLengths &lengths,
                     QString *error, IfExists ifExists = IfExists::Replace);
 
 // The path the file is written to: the chosen one, with ".gsd" added unless it already

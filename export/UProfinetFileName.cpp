@@ -30,10 +30,10 @@ void fitLabelToWidth(QLabel *label, int width)
 
 } // namespace
 
-ProfinetFileNameLayout profinetFileNameLayout(int productType)
+ProfinetFileNameLayout profinetFileNameLayout(const ProductInfo &product)
 {
-    const GsdmlProduct *product = gsdmlProduct(productType);
-    const int shift = product ? product->fileNameShift : 0;
+    const GsdmlProduct *gsdml = gsdmlProduct(product);
+    const int shift = gsdml ? gsdml->fileNameShift : 0;
     const int width = 540 + shift;
     return {width,
             205,
@@ -60,7 +60,7 @@ TFProfinetFileName::TFProfinetFileName(ProgramState &state, QWidget *parent, con
     setObjectName(QStringLiteral("FProfinetFileName"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const ProfinetFileNameLayout layout = profinetFileNameLayout(m_state.context.product->type);
+    const ProfinetFileNameLayout layout = profinetFileNameLayout(*m_state.context.product);
     setFixedClientSize(this, layout.clientWidth, layout.clientHeight);
     createControls();
 }
@@ -94,10 +94,10 @@ void TFProfinetFileName::createControls()
     Btn_OK = createButton(P_Button, QStringLiteral("Btn_OK"));
     Btn_Cancel = createButton(P_Button, QStringLiteral("Btn_Cancel"));
 
-    const int productType = m_state.context.product->type;
-    applyGeometry(this, profinetFileNameLayout(productType).geometry);
+    const ProductInfo &product = *m_state.context.product;
+    applyGeometry(this, profinetFileNameLayout(product).geometry);
 
-    setLabelText(L_XML_Fix1, gsdmlFileNamePrefix(productType));
+    setLabelText(L_XML_Fix1, gsdmlFileNamePrefix(product));
     fitLabelToWidth(L_XML_Fix1, E_XML_User->x() - L_XML_Fix1->x() - 4);
     setLabelText(L_XML_Fix2, gsdmlDateSuffix(m_today));
 

@@ -67,4 +67,4 @@ struct ProfinetFileNameLayout
     int clientHeight;
     QList<WidgetGeometry> geometry;
 };
-ProfinetFileNameLayout profinetFileNameLayout(int productType);
+ProfinetFileNameLayout profinetFileNameLayout(const ProductInfo &product);

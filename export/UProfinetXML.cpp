@@ -78,10 +78,10 @@ QString noDocument(const ProductInfo &product)
     return QStringLiteral("The gateway %1 has no GSDML file.").arg(product.gatewayName());
 }
 
-const SizeRow *sizeRow(int productType)
+const SizeRow *sizeRow(const ProductInfo &product)
 {
     for (const SizeRow &row : sizeRows) {
-        if (row.type == productType)
+        if (row.type == product.type)
             return &row;
     }
     return nullptr;
@@ -256,7 +256,7 @@ bool readFrameSizes(const SizeRow &row, const Configuration &configuration, Gsdm
 bool Read_GSDML_Sizes(const ProductInfo &product, const Configuration &configuration,
                       GsdmlValues *values, QString *error)
 {
-    const SizeRow *row = sizeRow(product.type);
+    const SizeRow *row = sizeRow(product);
     if (!row) {
         if (error)
             *error = noDocument(product);
@@ -300,7 +300,8 @@ bool Write_GSDML(const ProductInfo &product, const Configuration &configuration,
                  const QString &path, QString *error, IfExists ifExists)
 {
     // A type without a document would otherwise report a file that was never written.
-    if (!gsdmlProduct(product.type)) {
+    const GsdmlProduct *gsdml = gsdmlProduct(product);
+    if (!gsdml) {
         if (error)
             *error = noDocument(product);
         return false;
@@ -315,5 +316,5 @@ bool Write_GSDML(const ProductInfo &product, const Configuration &configuration,
     GsdmlValues values;
     if (!Read_GSDML_Sizes(product, configuration, &values, error))
         return false;
-    return writeFileWhole(path, gsdmlDocument(product.type, values), error, ifExists);
+    return writeFileWhole(path, gsdmlDocument(*gsdml, values), error, ifExists);
 }

@@ -89,7 +89,7 @@ bool Read_SNMP_Trap_Lists(const ProductInfo &product, const Configuration &confi
     MibObjectLists read;
     if (!readSection(table, "SNMP_Trap_Read", &read.read, path, error))
         return false;
-    if (snmpWriteObjects(product.type) &&
+    if (snmpWriteObjects(product) &&
         !readSection(table, "SNMP_Trap_Write", &read.write, path, error))
         return false;
     *lists = read;

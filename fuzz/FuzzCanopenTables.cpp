@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path =
         writeFuzzFile(QStringLiteral("Table.xml"),
                       QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    TableEditorCore core(spec, productType);
+    TableEditorCore core(spec, *productInfo(productType));
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec, productType);
+    TableEditorCore again(spec, *productInfo(productType));
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete || !sameCells(core, again) ||
         again.fileBytes(QStringLiteral("1.511")) != core.fileBytes(QStringLiteral("1.511")))

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);
     writeFuzzFile(QStringLiteral("DMX_Default_Values.xml"), files[2]);
 
-    if (mbusWithSnmpAgent(product.type)) {
+    if (mbusWithSnmpAgent(product)) {
         // The meter tables carry the parameters of "ParGen.xml" behind the network, which
         // is missing here. The SNMP objects come from the network too, unless "SNMP_MAP"
         // chooses the map tables, which are written whole.

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     GsdLengths lengths;
     if (Read_GSD_Lengths(product, configuration, &lengths, &error)) {
-        if (!Write_GSD_File(out, product.type, lengths, &error) && error.isEmpty())
+        if (!Write_GSD_File(out, product, lengths, &error) && error.isEmpty())
             __builtin_trap();
     } else if (error.isEmpty()) {
         __builtin_trap();

@@ -43,7 +43,8 @@ TSlave_MBus scannedMeter()
 }
 
 // The scan adds its meter after the nodes of a file the editor loads whole.
-void addScannedMeter(const QByteArray &file, const MBusNetworkLoad &load, int type)
+void addScannedMeter(const QByteArray &file, const MBusNetworkLoad &load,
+                     const ProductInfo &product)
 {
     TSaveConfXML options;
     options.Append = 1;
@@ -57,7 +58,7 @@ void addScannedMeter(const QByteArray &file, const MBusNetworkLoad &load, int ty
                         "a file the editor loads whole can be added to");
         return;
     }
-    const MBusNetworkLoad added = loadMBusNetwork(options.File_Name, type);
+    const MBusNetworkLoad added = loadMBusNetwork(options.File_Name, product);
     requireProperty(!load.complete ||
                         (added.complete && added.nodes.size() == load.nodes.size() + 1 &&
                          added.nodes.first(load.nodes.size()) == load.nodes),
@@ -71,25 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const int type = data[0] % 2 == 0 ? 10 : 21;
+    const ProductInfo &product = *productInfo(type);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     const QString network = writeFuzzFile(QStringLiteral("M_Bus.xml"), files[0]);
     const QString parGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[1]);
 
-    const MBusNetworkLoad load = loadMBusNetwork(network, type);
+    const MBusNetworkLoad load = loadMBusNetwork(network, product);
     if (!load.complete && load.message.isEmpty())
         __builtin_trap(); // an ended load always says why
     QString error;
-    const QByteArray saved = mbusNetworkBytes(load.nodes, type, &error);
+    const QByteArray saved = mbusNetworkBytes(load.nodes, product, &error);
     if (saved.isEmpty()) {
         if (error.isEmpty())
             __builtin_trap();
     } else {
         const MBusNetworkLoad again =
-            loadMBusNetwork(writeFuzzFile(QStringLiteral("M_Bus_saved.xml"), saved), type);
-        if (!again.complete || mbusNetworkBytes(again.nodes, type, &error) != saved)
+            loadMBusNetwork(writeFuzzFile(QStringLiteral("M_Bus_saved.xml"), saved), product);
+        if (!again.complete || mbusNetworkBytes(again.nodes, product, &error) != saved)
             __builtin_trap();
     }
-    addScannedMeter(files[0], load, type);
+    addScannedMeter(files[0], load, product);
     (void)mbusCsvBytes(mbusCsvLines(load.nodes));
     (void)checkSnmpObjectRows(Populate_SNMP_Table(load.nodes), &error);
     try {
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     }
 
-    (void)readMBusEditorSettings(type, parGen, &error);
+    (void)readMBusEditorSettings(product, parGen, &error);
     QByteArray updated;
     if (parGenWithOutputSize(parGen, 42, &updated, &error)) {
         // The size is set where every reader of "ParGen.xml" looks for it.

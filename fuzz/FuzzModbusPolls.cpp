@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ProductInfo &product = *productInfo(types[data[0] % 4]);
     const Configuration configuration = fuzzConfiguration(product);
     const ModbusPollFile file =
-        pollsOverModbusTcp(product.type) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
+        pollsOverModbusTcp(product) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     const QString polls = file == ModbusPollFile::Rtu ? configuration.File_ModbusM_SetAccess
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     auto state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
     const TableEditorSpec spec = modbusPollEditorSpec(file, product, configuration, state);
-    TableEditorCore core(spec.file, product.type);
+    TableEditorCore core(spec.file, product);
     const TableLoadResult loaded = core.load(polls);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap();
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (core.save(savedPath, spec.version(product.type), &error)) {
         // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
         // stops the second one too.
-        TableEditorCore again(spec.file, product.type);
+        TableEditorCore again(spec.file, product);
         const bool reloaded = again.load(savedPath).complete;
         if ((loaded.complete && !reloaded) || !sameCells(core, again))
             __builtin_trap();

@@ -26,19 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.File_ParGen = path;
     ParGenValues values;
     QString error;
-    if (loadParGenFile(path, values, product.type, &error) == ParGenLoad::Broken && error.isEmpty())
+    const ParGenForm &form = *parGenForm(product);
+    if (loadParGenFile(path, values, form, &error) == ParGenLoad::Broken && error.isEmpty())
         __builtin_trap(); // a broken file is always named
 
     // What the dialog read it writes back, and that file loads again.
     QString writeError;
-    const QByteArray written = parGenFileBytes(values, product.type, &writeError);
+    const QByteArray written = parGenFileBytes(values, product, &writeError);
     if (written.isEmpty()) {
         if (writeError.isEmpty())
             __builtin_trap();
     } else {
         const QString again = writeFuzzFile(QStringLiteral("ParGen_written.xml"), written);
         ParGenValues reread;
-        if (loadParGenFile(again, reread, product.type, &error) != ParGenLoad::Loaded)
+        if (loadParGenFile(again, reread, form, &error) != ParGenLoad::Loaded)
             __builtin_trap();
     }
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A file that is not well-formed is reported to the user.
     }
     int mapType = 0;
-    (void)Get_Map_Type_ModMSnmp(product.type, path, &mapType, &error);
+    (void)Get_Map_Type_ModMSnmp(product, path, &mapType, &error);
     QString address;
     error.clear();
     if (!readAdvanceFunctionsAddress(path, &address, &error) && error.isEmpty())
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.File_ModbusM_SetAccess = table;
     configuration.File_CAN_Rec_Frames = table;
     configuration.File_CAN_Send_Frames = table;
-    (void)modbusPollBytes(product.type, configuration);
-    (void)canPollBytes(product.type, configuration);
+    (void)modbusPollBytes(form, configuration);
+    (void)canPollBytes(form, configuration);
     return 0;
 }

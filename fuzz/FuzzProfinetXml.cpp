@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     GsdmlValues values;
     QString error;
     if (Read_GSDML_Sizes(product, configuration, &values, &error)) {
-        (void)gsdmlDocument(product.type, values);
+        if (const GsdmlProduct *gsdml = gsdmlProduct(product))
+            (void)gsdmlDocument(*gsdml, values);
     } else if (error.isEmpty()) {
         __builtin_trap();
     }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto mapType = std::make_shared<int>(1);
     const TableEditorSpec spec =
         dmx ? dmxEditorSpec(configuration) : snmpTrapEditorSpec(product, configuration, mapType);
-    TableEditorCore core(spec.file, product.type);
+    TableEditorCore core(spec.file, product);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec.file, product.type);
+    TableEditorCore again(spec.file, product);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete) {
         // Only what fails before the table is read (an unreadable "ParGen.xml") may fail

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path =
         writeFuzzFile(QStringLiteral("Table.xml"),
                       QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    TableEditorCore core(spec, productRows().first().type);
+    TableEditorCore core(spec, productRows().first());
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec, productRows().first().type);
+    TableEditorCore again(spec, productRows().first());
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete || !sameCells(core, again) ||
         again.fileBytes(QStringLiteral("1.004")) != core.fileBytes(QStringLiteral("1.004")))

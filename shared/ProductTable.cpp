@@ -120,28 +120,20 @@ const ProductInfo *productInfo(int type)
     return nullptr;
 }
 
-QString productVersion(int type)
-{
-    const ProductInfo *product = productInfo(type);
-    return product ? QString::fromLatin1(product->version) : QString();
-}
-
 QString productGatewayName(int type)
 {
     const ProductInfo *product = productInfo(type);
     return product ? product->gatewayName() : QStringLiteral("product type %1").arg(type);
 }
 
-QList<QStringList> stepButtons(int type)
+QList<QStringList> stepButtons(const ProductInfo &product)
 {
     QList<QStringList> steps;
-    if (const ProductInfo *product = productInfo(type)) {
-        for (const MainWindowStep &step : product->steps) {
-            QStringList buttons{QString::fromLatin1(step.first)};
-            if (step.second)
-                buttons.append(QString::fromLatin1(step.second));
-            steps.append(buttons);
-        }
+    for (const MainWindowStep &step : product.steps) {
+        QStringList buttons{QString::fromLatin1(step.first)};
+        if (step.second)
+            buttons.append(QString::fromLatin1(step.second));
+        steps.append(buttons);
     }
     return steps;
 }
@@ -189,10 +181,10 @@ const ControlPlacement *MainWindowLayout::find(const QString &name) const
     return nullptr;
 }
 
-MainWindowLayout mainWindowLayout(int type)
+MainWindowLayout mainWindowLayout(const ProductInfo &product)
 {
     MainWindowLayout layout;
-    const QList<QStringList> steps = stepButtons(type);
+    const QList<QStringList> steps = stepButtons(product);
     const int n = int(steps.size());
     layout.steps = n;
     if (n == 0)
@@ -212,7 +204,6 @@ MainWindowLayout mainWindowLayout(int type)
     place("Btn_Opz", 574, 8, 50, 50, true);
     place("Btn_Close", 632, 8, 50, 50, true);
     place("LL_Update", 208, 19, 0, 0, false);
-    const ProductInfo &product = *productInfo(type);
     place("Btn_ScanDecode", 516, 70, 166, 36, product.has(ProductFamily::MBus));
     for (int k = 1; k <= 10; ++k)
         place(QStringLiteral("L_Step_%1").arg(k), 16, stepLabelTop(k), 0, 0, k <= n);
@@ -240,22 +231,15 @@ MainWindowLayout mainWindowLayout(int type)
     return layout;
 }
 
-bool pollsOverModbusTcp(int type)
+bool pollsOverModbusTcp(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(type);
-    return product && product->has(ProductFamily::ModbusTcpMaster);
+    return product.has(ProductFamily::ModbusTcpMaster);
 }
 
 bool pollsNameSnmpObjects(const ProductInfo &product)
 {
     return product.snmpAgent && (product.has(ProductFamily::ModbusMaster) ||
                                  product.has(ProductFamily::ModbusTcpMaster));
-}
-
-SnmpButtonsSource snmpButtonsSource(int type)
-{
-    const ProductInfo *product = productInfo(type);
-    return product ? snmpButtonsSource(*product) : SnmpButtonsSource::None;
 }
 
 SnmpButtonsSource snmpButtonsSource(const ProductInfo &product)
@@ -276,14 +260,7 @@ const SnmpAgentFacts *snmpAgent(int type)
     return product && product->snmpAgent ? &*product->snmpAgent : nullptr;
 }
 
-bool snmpConvertsValues(int type)
+bool snmpWriteObjects(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(type);
-    return product && product->snmpAgent && product->snmpAgent->convertsValues;
-}
-
-bool snmpWriteObjects(int type)
-{
-    const ProductInfo *product = productInfo(type);
-    return !product || !product->snmpAgent || product->snmpAgent->writeObjects;
+    return !product.snmpAgent || product.snmpAgent->writeObjects;
 }

@@ -165,17 +165,12 @@ const QList<ProductInfo> &productRows();
 // The row of the product table, or nullptr for a type that does not exist.
 const ProductInfo *productInfo(int type);
 
-// The firmware version of the type, which every configuration file names in its comment;
-// empty for a type that does not exist.
-QString productVersion(int type);
-
 // The gateway as messages name it; "product type N" for a type that does not exist.
 QString productGatewayName(int type);
 
-
 // The steps of the main window, step 1 first; each step lists the object names of
 // its buttons, first column first.
-QList<QStringList> stepButtons(int type);
+QList<QStringList> stepButtons(const ProductInfo &product);
 
 // Where one control of the main window stands. A label sizes itself: its geometry
 // then has width and height 0.
@@ -195,15 +190,15 @@ struct MainWindowLayout
     const ControlPlacement *find(const QString &name) const;
 };
 
-// The main window laid out for a product type.
-MainWindowLayout mainWindowLayout(int type);
+// The main window laid out for a gateway.
+MainWindowLayout mainWindowLayout(const ProductInfo &product);
 
 // Every step button of the main window, whether or not a type shows it.
 const QStringList &allStepButtonNames();
 
 // Whether the Modbus master polls its slaves over Modbus TCP: the main window's Set Access
 // button then edits the TCP polls instead of the RTU ones.
-bool pollsOverModbusTcp(int type);
+bool pollsOverModbusTcp(const ProductInfo &product);
 
 // Whether the Modbus master's polls name the data types of the agent's objects while
 // the map is the gateway's fixed one (Format_SNMP): a Modbus master with an SNMP agent.
@@ -212,7 +207,6 @@ bool pollsNameSnmpObjects(const ProductInfo &product);
 // What in "ParGen.xml" enables the main window's SNMP buttons: nothing (they stay as they
 // are), the SNMP map type (the Modbus masters with an agent) or the SNMP map (SNMP_MAP).
 enum class SnmpButtonsSource { None, MapType, Map };
-SnmpButtonsSource snmpButtonsSource(int type);
 SnmpButtonsSource snmpButtonsSource(const ProductInfo &product);
 
 // The SNMP agent that a configuration of the type sets up; nullptr for a type without one.
@@ -223,9 +217,6 @@ inline bool hasSnmpAgent(int type)
     return snmpAgent(type) != nullptr;
 }
 
-// Whether the gateway's SNMP agent converts the values of its objects (their Conversion
-// column): the map editors show it and the compiler writes it only for these.
-bool snmpConvertsValues(int type);
-
-// Whether the type keeps objects that a manager sets: every type but an agent without them.
-bool snmpWriteObjects(int type);
+// Whether the gateway keeps objects that a manager sets: every one but an agent without
+// them.
+bool snmpWriteObjects(const ProductInfo &product);

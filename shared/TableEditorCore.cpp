@@ -50,9 +50,9 @@ TableCheckResult checkTableRows(const GridModel &grid, const QString &rowPrefix,
     return TableCheckResult::passed();
 }
 
-TableEditorCore::TableEditorCore(TableFileSpec spec, int productType)
+TableEditorCore::TableEditorCore(TableFileSpec spec, const ProductInfo &product)
     : m_spec(std::move(spec))
-    , m_productType(productType)
+    , m_product(&product)
 {
     for (const TableGridSpec &gridSpec : m_spec.grids) {
         auto *grid = new GridModel(gridSpec.columns, gridSpec.rows, gridSpec.keyColumn);
@@ -107,7 +107,7 @@ TableLoadResult TableEditorCore::load(const QString &path)
     for (int g = 0; g < m_grids.size(); ++g) {
         GridModel &grid = *m_grids[g];
         const TableGridSpec &gridSpec = m_spec.grids.at(g);
-        if (!isGridStored(gridSpec, m_productType))
+        if (!isGridStored(gridSpec, *m_product))
             continue;
         const QList<XmlRow> *parent = rowParent(table, gridSpec.section);
         if (!parent && gridSpec.sectionRequired)
@@ -134,7 +134,7 @@ TableLoadResult TableEditorCore::load(const QString &path)
             }
             for (int column = 1; column < grid.columnCount(); ++column) {
                 const GridColumn &spec = grid.column(column);
-                if (!isColumnStored(spec, m_productType))
+                if (!isColumnStored(spec, *m_product))
                     continue;
                 if (const QString *value = element.attribute(spec.attribute)) {
                     grid.setCell(row, column, *value);
@@ -171,11 +171,11 @@ QByteArray TableEditorCore::fileBytes(const QString &version) const
         const QString &section = m_spec.grids.at(g).section;
         if (!section.isEmpty())
             xml.writeStartElement(section);
-        const int used = isGridStored(m_spec.grids.at(g), m_productType) ? grid.usedRowCount() : 0;
+        const int used = isGridStored(m_spec.grids.at(g), *m_product) ? grid.usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             xml.writeStartElement(m_spec.rowElement);
             for (int column = 1; column < grid.columnCount(); ++column) {
-                if (isColumnStored(grid.column(column), m_productType))
+                if (isColumnStored(grid.column(column), *m_product))
                     xml.writeAttribute(grid.column(column).attribute, grid.cell(row, column));
             }
             xml.writeEndElement();
@@ -198,10 +198,10 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
     // A character XML cannot hold would cut the file short: name the cell instead.
     for (int g = 0; g < m_grids.size(); ++g) {
         const GridModel *grid = m_grids.at(g);
-        const int used = isGridStored(m_spec.grids.at(g), m_productType) ? grid->usedRowCount() : 0;
+        const int used = isGridStored(m_spec.grids.at(g), *m_product) ? grid->usedRowCount() : 0;
         for (int row = 0; row < used; ++row) {
             for (int column = 1; column < grid->columnCount(); ++column) {
-                if (!isColumnStored(grid->column(column), m_productType))
+                if (!isColumnStored(grid->column(column), *m_product))
                     continue;
                 const QString bad = firstUnstorableCharacter(grid->cell(row, column));
                 if (bad.isEmpty())
@@ -228,14 +228,14 @@ bool TableEditorCore::save(const QString &path, const QString &version, QString 
     return true;
 }
 
-bool isColumnStored(const GridColumn &column, int productType)
+bool isColumnStored(const GridColumn &column, const ProductInfo &product)
 {
-    return column.storedFor.isEmpty() || column.storedFor.contains(productType);
+    return column.storedFor.isEmpty() || column.storedFor.contains(product.type);
 }
 
-bool isGridStored(const TableGridSpec &grid, int productType)
+bool isGridStored(const TableGridSpec &grid, const ProductInfo &product)
 {
-    return grid.storedFor.isEmpty() || grid.storedFor.contains(productType);
+    return grid.storedFor.isEmpty() || grid.storedFor.contains(product.type);
 }
 
 QString rowsLeftOutQuestion(const QString &rowName, const QString &keyHeader, const QString &page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ProductTable.h"
+
 #include "Configuration.h"
 
 #include "GridModel.h"
@@ -129,8 +131,8 @@ struct TableEditorSpec
     TableFileSpec file;
     // The editor's file in the open configuration.
     QString Configuration::*path = nullptr;
-    // The version comment its file is written with, for a product type.
-    std::function<QString(int productType)> version;
+    // The version comment its file is written with, for a gateway.
+    std::function<QString(const ProductInfo &product)> version;
     // Controllo_Dati; empty: an editor without rules saves whatever the grids hold.
     std::function<TableCheckResult(const TableEditorCore &core)> check;
     // Set_Lang: caption, description, OK, Cancel from firstText on; then, with row
@@ -159,8 +161,8 @@ struct TableEditorSpec
 class TableEditorCore
 {
 public:
-    // The grids of spec as the table file of productType holds them.
-    TableEditorCore(TableFileSpec spec, int productType);
+    // The grids of spec as the table file of the gateway holds them.
+    TableEditorCore(TableFileSpec spec, const ProductInfo &product);
     ~TableEditorCore();
     TableEditorCore(const TableEditorCore &) = delete;
     TableEditorCore &operator=(const TableEditorCore &) = delete;
@@ -187,14 +189,14 @@ public:
 
 private:
     TableFileSpec m_spec;
-    int m_productType;
+    const ProductInfo *m_product;
     QList<GridModel *> m_grids;
     bool m_loadIncomplete = false;
 };
 
-// Whether the table file of productType holds the column, or the rows of the grid.
-bool isColumnStored(const GridColumn &column, int productType);
-bool isGridStored(const TableGridSpec &grid, int productType);
+// Whether the table file of the gateway holds the column, or the rows of the grid.
+bool isColumnStored(const GridColumn &column, const ProductInfo &product);
+bool isGridStored(const TableGridSpec &grid, const ProductInfo &product);
 
 // The question asked before a save leaves out rows that hold data: the table ends at
 // the row named rowName (GridModel::rowName) because its key cell, headed keyHeader, is

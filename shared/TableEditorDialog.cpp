@@ -31,14 +31,14 @@ TableEditorDialog::TableEditorDialog(TableEditorSpec spec, const QString &object
     : QDialog(parent)
     , m_state(state)
     , m_spec(std::move(spec))
-    , m_core(m_spec.file, state.context.product->type)
+    , m_core(m_spec.file, *state.context.product)
 {
     create(objectName);
 }
 
-int TableEditorDialog::productType() const
+const ProductInfo &TableEditorDialog::product() const
 {
-    return m_state.context.product->type;
+    return *m_state.context.product;
 }
 
 QString TableEditorDialog::filePath() const
@@ -365,7 +365,7 @@ void TableEditorDialog::Btn_OKClick()
     bool saved = false;
     {
         const WaitCursor wait;
-        saved = m_core.save(path, m_spec.version(productType()), &error);
+        saved = m_core.save(path, m_spec.version(product()), &error);
     }
     if (!saved) {
         MessageBoxes::showError(this, error);

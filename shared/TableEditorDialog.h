@@ -87,7 +87,7 @@ public:
 
 private:
     void create(const QString &objectName);
-    int productType() const;
+    const ProductInfo &product() const;
     QString filePath() const;
     const ProgramSettings *settings() const;
     void createControls(); // FormCreate's controls

@@ -2,23 +2,14 @@
 
 #include "shared/ProductTable.h"
 
-QString documentCode(int productType)
-{
-    const ProductInfo *product = productInfo(productType);
-    return product ? QString::fromLatin1(product->documentCode) : QString();
-}
-
-AboutInfo aboutInfo(int productType)
+AboutInfo aboutInfo(const ProductInfo &product)
 {
     AboutInfo info;
-    const ProductInfo *product = productInfo(productType);
-    if (!product)
-        return info;
-    info.description = QString::fromLatin1(product->swDesc);
-    info.softwareCode = QString::fromLatin1(product->swCode);
-    info.version = QString::fromLatin1(product->version);
-    info.documentCode = QString::fromLatin1(product->documentCode);
-    switch (product->brand) {
+    info.description = QString::fromLatin1(product.swDesc);
+    info.softwareCode = QString::fromLatin1(product.swCode);
+    info.version = QString::fromLatin1(product.version);
+    info.documentCode = QString::fromLatin1(product.documentCode);
+    switch (product.brand) {
     case ProductBrand::Maker:
         break;
     case ProductBrand::Zelvanto:

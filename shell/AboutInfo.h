@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// What the About window shows for a product type.
+struct ProductInfo;
+
+// What the About window shows for a gateway.
 
 enum class AboutLogo { Maker, Zelvanto, Quorrim };
 
@@ -16,7 +18,4 @@ struct AboutInfo
     bool showWebAddress = true; // the maker's address, a link to the product page
 };
 
-AboutInfo aboutInfo(int productType);
-
-// The code of the manual of a product type; empty for a type without one.
-QString documentCode(int productType);
+AboutInfo aboutInfo(const ProductInfo &product);

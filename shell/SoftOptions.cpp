@@ -3,15 +3,14 @@
 #include "shared/ProductTable.h"
 #include "shared/ProgramContext.h"
 
-SoftOptionsPages softOptionsPages(int productType)
+SoftOptionsPages softOptionsPages(const ProductInfo &product)
 {
     SoftOptionsPages pages;
-    const ProductInfo *product = productInfo(productType);
     // The editions of other makers offer no connection to the maker's server.
-    if (!product || product->brand != ProductBrand::Maker)
+    if (product.brand != ProductBrand::Maker)
         return pages;
-    pages.advancedFunctions = product->pollCommands;
-    pages.softwareSettings = product->softwareSettingsPage;
+    pages.advancedFunctions = product.pollCommands;
+    pages.softwareSettings = product.softwareSettingsPage;
     pages.connectionOptions = true;
     return pages;
 }

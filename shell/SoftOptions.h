@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct ProductInfo;
 struct ProgramSettings;
 
 // What the options dialog shows per product type, its check-box rules and the
@@ -15,7 +16,7 @@ struct SoftOptionsPages
     bool softwareSettings = false;
 };
 
-SoftOptionsPages softOptionsPages(int productType);
+SoftOptionsPages softOptionsPages(const ProductInfo &product);
 
 // Enabled states that follow the ticks of the internet and update boxes: the update
 // box needs the internet box, the manual check needs both.

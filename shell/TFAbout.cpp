@@ -116,7 +116,7 @@ void TFAbout::showEvent(QShowEvent *event)
 
 void TFAbout::FormShow()
 {
-    const AboutInfo info = aboutInfo(m_state.context.product->type);
+    const AboutInfo info = aboutInfo(*m_state.context.product);
     setLabelText(Label2, info.description);
     setLabelText(Label9, info.softwareCode);
     setLabelText(Label10, info.version);
@@ -137,7 +137,7 @@ void TFAbout::FormShow()
 
 void TFAbout::Label4Click()
 {
-    const QString page = productPageFor(m_state.context.product->type);
+    const QString page = productPageFor(*m_state.context.product);
     if (!page.isEmpty())
         WebBrowser::openPage(page);
 }

@@ -25,48 +25,20 @@ const QList<WidgetGeometry> newProjectGeometry = {
 } // namespace
 
 TFNew_Project::TFNew_Project(ProgramState &state, QWidget *parent)
-    : QDialog(parent)
-    , m_state(state)
+    : ConfigurationDialog(state, QStringLiteral("FNew_Project"), 331, 162, 38, parent)
 {
-    setObjectName(QStringLiteral("FNew_Project"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedClientSize(this, 331, 162);
     createControls();
 }
 
 void TFNew_Project::createControls()
 {
-    applyWindowLook(this);
-    const TitlePanel title = createTitlePanel(this, *m_state.context.product, 24);
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
-    Label1 = createLabel(this, QStringLiteral("Label1"));
+    createHeader(24);
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
-    Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
-    Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
+    createButtons();
     applyGeometry(this, newProjectGeometry);
-
-    // Enter, in the name field as anywhere, is OK.
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
-}
-
-void TFNew_Project::Set_Lang()
-{
-    setWindowTitle(uiText(38));
-    setLabelText(L_SW_Desc, uiText(39));
-    setLabelText(Label1, uiText(40));
-    Btn_OK->setText(uiText(41));
-    Btn_Cancel->setText(uiText(42));
-}
-
-void TFNew_Project::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFNew_Project::FormShow()

@@ -27,51 +27,24 @@ const QList<WidgetGeometry> openConfGeometry = {
 } // namespace
 
 TFOpenConf::TFOpenConf(ProgramState &state, QWidget *parent)
-    : QDialog(parent)
-    , m_state(state)
+    : ConfigurationDialog(state, QStringLiteral("FOpenConf"), 377, 351, 46, parent)
 {
-    setObjectName(QStringLiteral("FOpenConf"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedClientSize(this, 377, 351);
     createControls();
 }
 
 void TFOpenConf::createControls()
 {
-    applyWindowLook(this);
-    const ProductInfo &product = *m_state.context.product;
-    const TitlePanel title = createTitlePanel(this, product, titleCodePointSize2004Small(product));
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
-    Label1 = createLabel(this, QStringLiteral("Label1"));
+    createHeader(titleCodePointSize2004Small(*m_state.context.product));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    Btn_OK = createButton(this, QStringLiteral("Btn_OK"));
-    Btn_Cancel = createButton(this, QStringLiteral("Btn_Cancel"));
+    createButtons();
     applyGeometry(this, openConfGeometry);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     // Enter in the list, as anywhere, opens the configuration chosen.
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
-}
-
-void TFOpenConf::Set_Lang()
-{
-    setWindowTitle(uiText(46));
-    setLabelText(L_SW_Desc, uiText(47));
-    setLabelText(Label1, uiText(48));
-    Btn_OK->setText(uiText(49));
-    Btn_Cancel->setText(uiText(50));
-}
-
-void TFOpenConf::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFOpenConf::FormShow()

@@ -159,7 +159,7 @@ void TFSoftOptions::createControls()
 
     applyGeometry(this, softOptionsGeometry);
 
-    const SoftOptionsPages pages = softOptionsPages(product.type);
+    const SoftOptionsPages pages = softOptionsPages(product);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Con_Options), pages.connectionOptions);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_AdvanceFunctions), pages.advancedFunctions);
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), pages.softwareSettings);
@@ -344,7 +344,7 @@ void TFSoftOptions::Btn_Advance_FunctionsClick()
 
 bool TFSoftOptions::Check_Version()
 {
-    return checkForNewerVersion(m_state.context.product->type);
+    return checkForNewerVersion(*m_state.context.product);
 }
 
 int TFSoftOptions::Conv_Version(const QString &Ver_str)
@@ -355,17 +355,17 @@ int TFSoftOptions::Conv_Version(const QString &Ver_str)
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
     using Outcome = VersionCheckResult::Outcome;
-    const int type = m_state.context.product->type;
+    const ProductInfo &product = *m_state.context.product;
     // The wait is bounded but may last seconds: the line says whom it waits for.
-    setPlainLabelText(LL_Check_Update, uiText(2058).arg(versionServerFor(type)));
+    setPlainLabelText(LL_Check_Update, uiText(2058).arg(versionServerFor(product)));
     fitToPage(LL_Check_Update);
     LL_Check_Update->show();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const VersionCheckResult result = checkVersion(type);
+    const VersionCheckResult result = checkVersion(product);
     QGuiApplication::restoreOverrideCursor();
     switch (result.outcome) {
     case Outcome::Newer:
-        setLinkText(LL_Check_Update, downloadPageFor(type), uiText(65));
+        setLinkText(LL_Check_Update, downloadPageFor(product), uiText(65));
         break;
     case Outcome::NotNewer:
         setPlainLabelText(LL_Check_Update, uiText(66));

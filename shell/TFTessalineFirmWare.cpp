@@ -109,7 +109,7 @@ const QList<TFTessalineFirmWare::ButtonRow> &TFTessalineFirmWare::buttonRows()
          [](W &w, const P &p) { w.showDialog(p.FDefOffset->dialog()); }, editor, 27},
         {&W::Btn_ModM_SetAccess, "Btn_ModM_SetAccess", step, true,
          [](W &w, const P &p) {
-             w.showDialog(pollsOverModbusTcp(w.m_state.context.product->type)
+             w.showDialog(pollsOverModbusTcp(*w.m_state.context.product)
                               ? p.FModbus_TCP_Master_Set_Access->dialog()
                               : p.FSetAccess->dialog());
          },
@@ -299,7 +299,7 @@ void TFTessalineFirmWare::createControls()
 
 void TFTessalineFirmWare::applyLayout()
 {
-    const MainWindowLayout layout = mainWindowLayout(m_state.context.product->type);
+    const MainWindowLayout layout = mainWindowLayout(*m_state.context.product);
     const auto place = [](QWidget *widget, const ControlPlacement &c) {
         if (c.geometry.width() > 0 && c.geometry.height() > 0)
             widget->setGeometry(c.geometry);
@@ -351,9 +351,9 @@ void TFTessalineFirmWare::Timer_UpdateTimer()
     Timer_Update->stop();
     // A check that the options dialog runs right now answers; this round is skipped.
     if (!versionCheckInProgress()) {
-        const int type = m_state.context.product->type;
-        if (checkForNewerVersion(type)) {
-            setLinkText(LL_Update, downloadPageFor(type), uiText(16));
+        const ProductInfo &product = *m_state.context.product;
+        if (checkForNewerVersion(product)) {
+            setLinkText(LL_Update, downloadPageFor(product), uiText(16));
             LL_Update->show();
         } else {
             LL_Update->hide();
@@ -370,7 +370,7 @@ void TFTessalineFirmWare::LL_UpdateLinkClick(const QString &link)
 
 void TFTessalineFirmWare::L_KorvanClick()
 {
-    const QString page = productPageFor(m_state.context.product->type);
+    const QString page = productPageFor(*m_state.context.product);
     if (!page.isEmpty())
         WebBrowser::openPage(page);
 }

@@ -37,13 +37,12 @@ int Conv_Version(const QString &Ver_str)
     return number;
 }
 
-const ProductInfo *versionCheckProduct(int productType)
+const ProductInfo *versionCheckProduct(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(productType);
     // The editions have no software of their own on the maker's server.
-    if (product && product->versionCheckAs)
-        return productInfo(*product->versionCheckAs);
-    return product;
+    if (product.versionCheckAs)
+        return productInfo(*product.versionCheckAs);
+    return &product;
 }
 
 bool isNewerVersionReply(const QString &reply, const QString &localVersion)
@@ -57,21 +56,21 @@ bool isNewerVersionReply(const QString &reply, const QString &localVersion)
     return local != -1 && remote != -1 && remote > local;
 }
 
-QString versionServerFor(int productType)
+QString versionServerFor(const ProductInfo &product)
 {
-    const ProductInfo *product = versionCheckProduct(productType);
-    if (!product)
+    const ProductInfo *asked = versionCheckProduct(product);
+    if (!asked)
         return QString();
-    return serverOf(versionQueryAddress(QString::fromLatin1(product->swCode)));
+    return serverOf(versionQueryAddress(QString::fromLatin1(asked->swCode)));
 }
 
-VersionCheckResult checkVersion(int productType)
+VersionCheckResult checkVersion(const ProductInfo &checked)
 {
     using Outcome = VersionCheckResult::Outcome;
     VersionCheckResult result;
-    const ProductInfo *product = versionCheckProduct(productType);
+    const ProductInfo *product = versionCheckProduct(checked);
     if (!product) {
-        result.error = QStringLiteral("No product type %1").arg(productType);
+        result.error = QStringLiteral("No product type %1").arg(*checked.versionCheckAs);
         return result;
     }
     const QString address = versionQueryAddress(QString::fromLatin1(product->swCode));
@@ -101,9 +100,9 @@ VersionCheckResult checkVersion(int productType)
     return result;
 }
 
-bool checkForNewerVersion(int productType)
+bool checkForNewerVersion(const ProductInfo &product)
 {
-    return checkVersion(productType).outcome == VersionCheckResult::Outcome::Newer;
+    return checkVersion(product).outcome == VersionCheckResult::Outcome::Newer;
 }
 
 bool versionCheckInProgress()
@@ -111,17 +110,16 @@ bool versionCheckInProgress()
     return s_checkRunning;
 }
 
-QString downloadPageFor(int productType)
+QString downloadPageFor(const ProductInfo &product)
 {
-    const ProductInfo *product = versionCheckProduct(productType);
-    return product ? downloadPageAddress(QString::fromLatin1(product->hardwareCode)) : QString();
+    const ProductInfo *asked = versionCheckProduct(product);
+    return asked ? downloadPageAddress(QString::fromLatin1(asked->hardwareCode)) : QString();
 }
 
-QString productPageFor(int productType)
+QString productPageFor(const ProductInfo &product)
 {
     // The maker has no page of a gateway sold under another maker's name.
-    const ProductInfo *product = productInfo(productType);
-    if (!product || product->brand != ProductBrand::Maker)
+    if (product.brand != ProductBrand::Maker)
         return QString();
-    return productPageAddress(QString::fromLatin1(product->swCode));
+    return productPageAddress(QString::fromLatin1(product.swCode));
 }

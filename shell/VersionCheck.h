@@ -21,7 +21,7 @@ int Conv_Version(const QString &Ver_str);
 // The row of the product table whose software code, version and hardware code the
 // version check and the download link use: the editions use the row they name
 // (ProductInfo::versionCheckAs).
-const ProductInfo *versionCheckProduct(int productType);
+const ProductInfo *versionCheckProduct(const ProductInfo &product);
 
 // Whether a reply of the server names a version newer than localVersion ("d.ddd").
 // An empty reply, "VER. 0.000" (in any letter case) and a reply whose version cannot
@@ -41,23 +41,23 @@ struct VersionCheckResult
     QString error;  // why there is no version; empty for Newer and NotNewer
 };
 
-// Asks the server whether it knows a newer version for the product type. Blocks user
+// Asks the server whether it knows a newer version for the gateway. Blocks user
 // input to the windows while it runs; they keep repainting. A check asked for while
 // another runs ends at once with NoAnswer.
-VersionCheckResult checkVersion(int productType);
+VersionCheckResult checkVersion(const ProductInfo &product);
 
 // Whether the server named a newer version; a failure counts as none.
-bool checkForNewerVersion(int productType);
+bool checkForNewerVersion(const ProductInfo &product);
 
-// The server that checkVersion asks for the product type.
-QString versionServerFor(int productType);
+// The server that checkVersion asks for the gateway.
+QString versionServerFor(const ProductInfo &product);
 
 // True while checkForNewerVersion waits for the server.
 bool versionCheckInProgress();
 
-// The download page of the product type's hardware (the one the version check uses).
-QString downloadPageFor(int productType);
+// The download page of the gateway's hardware (the one the version check uses).
+QString downloadPageFor(const ProductInfo &product);
 
-// The maker's page of the product type; empty for the editions of other makers, whose
-// windows link to no page of the maker.
-QString productPageFor(int productType);
+// The maker's page of the gateway; empty for the editions of other makers, whose windows
+// link to no page of the maker.
+QString productPageFor(const ProductInfo &product);

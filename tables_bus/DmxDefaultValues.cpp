@@ -31,9 +31,9 @@ int dmxChannelCount(const Configuration &configuration, QString *error)
     return std::clamp(channels.count, 0, dmxMaxChannels);
 }
 
-QString dmxDefaultValuesVersion(int productType)
+QString dmxDefaultValuesVersion(const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 TableCheckResult checkDmxDefaultValues(const GridModel &grid)

@@ -20,8 +20,8 @@ constexpr int dmxMaxChannels = 512;
 // 512; 512 without a file. A file that cannot be read gives 512 and its error in *error.
 int dmxChannelCount(const Configuration &configuration, QString *error);
 
-// The version named in the file's comment for a product type: its firmware's.
-QString dmxDefaultValuesVersion(int productType);
+// The version named in the file's comment for a gateway: its firmware's.
+QString dmxDefaultValuesVersion(const ProductInfo &product);
 
 // Every row's Default Value is 0 to 255.
 TableCheckResult checkDmxDefaultValues(const GridModel &grid);

@@ -53,7 +53,7 @@ void addSnmpAttributes(MBusElement &element, const char *prefix, const MBusSnmpS
 }
 
 // The editor's reading of a node's own attributes; Descrizione is required.
-TNodo readEditorNode(const MBusNodeValues &a, int productType, const MBusPlace &place)
+TNodo readEditorNode(const MBusNodeValues &a, const ProductInfo &product, const MBusPlace &place)
 {
     using C = NodeColumn;
     TNodo node;
@@ -78,7 +78,7 @@ TNodo readEditorNode(const MBusNodeValues &a, int productType, const MBusPlace &
     node.Swap_Ident = a.number(C::Swap_IN, 0);
     node.Var_List_Type = quint8(a.number(C::Var_List_Type, 0));
     node.Cut_After = quint8(a.number(C::Cut_After, 0));
-    if (mbusWithSnmpAgent(productType)) {
+    if (mbusWithSnmpAgent(product)) {
         node.NS = readMBusSnmpSettings(a, C::NS, MBusSnmpFlags::OnUnlessZero);
         node.IN = readMBusSnmpSettings(a, C::IN, MBusSnmpFlags::OnUnlessZero);
     }
@@ -86,7 +86,8 @@ TNodo readEditorNode(const MBusNodeValues &a, int productType, const MBusPlace &
 }
 
 // Desc, Type, Fun_Field and Dim are required.
-TVariabile readEditorVariable(const MBusVariableValues &a, int productType, const MBusPlace &place)
+TVariabile readEditorVariable(const MBusVariableValues &a, const ProductInfo &product,
+                              const MBusPlace &place)
 {
     using C = VariableColumn;
     TVariabile variable;
@@ -109,7 +110,7 @@ TVariabile readEditorVariable(const MBusVariableValues &a, int productType, cons
     variable.ForceInteger32 = a.isOne(C::ForceInteger32);
     variable.Position = quint8(a.number(C::Position, 1));
     variable.Post_Operation = quint8(a.number(C::Post_Operation, 0));
-    if (mbusWithSnmpAgent(productType)) {
+    if (mbusWithSnmpAgent(product)) {
         variable.Conv_Float = a.isOne(C::Conv_Float);
         variable.Var = readMBusSnmpSettings(a, C::Var, MBusSnmpFlags::OnUnlessZero);
     }
@@ -120,9 +121,9 @@ TVariabile readEditorVariable(const MBusVariableValues &a, int productType, cons
 class EditorReader : public MBusNetworkReader
 {
 public:
-    EditorReader(const QString &path, int productType, MBusNetworkLoad &load)
+    EditorReader(const QString &path, const ProductInfo &product, MBusNetworkLoad &load)
         : m_path(path)
-        , m_productType(productType)
+        , m_product(product)
         , m_load(load)
     {
     }
@@ -130,16 +131,15 @@ public:
 private:
     void node(int n, const MBusNodeValues &values) override
     {
-        m_load.nodes.append(readEditorNode(values, m_productType, {m_path, n}));
+        m_load.nodes.append(readEditorNode(values, m_product, {m_path, n}));
     }
     void variable(int n, int v, const MBusVariableValues &values) override
     {
-        m_load.nodes.last().Var_List.append(
-            readEditorVariable(values, m_productType, {m_path, n, v}));
+        m_load.nodes.last().Var_List.append(readEditorVariable(values, m_product, {m_path, n, v}));
     }
 
     const QString &m_path;
-    int m_productType;
+    const ProductInfo &m_product;
     MBusNetworkLoad &m_load;
 };
 
@@ -465,15 +465,20 @@ QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QS
     return finishMBusDocument(writer, version, error);
 }
 
+bool mbusWithSnmpAgent(const ProductInfo &product)
+{
+    return product.joinsToSnmpAgent(ProductFamily::MBus);
+}
+
 bool mbusWithSnmpAgent(int productType)
 {
     const ProductInfo *product = productInfo(productType);
-    return product && product->joinsToSnmpAgent(ProductFamily::MBus);
+    return product && mbusWithSnmpAgent(*product);
 }
 
-MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType)
+MBusElement mbusNetworkElement(const MBusNodes &nodes, const ProductInfo &product)
 {
-    const bool snmp = mbusWithSnmpAgent(productType);
+    const bool snmp = mbusWithSnmpAgent(product);
     MBusElement root{QLatin1String(rootElement), {}, {}};
     for (const TNodo &node : nodes) {
         MBusElement n{QLatin1String(nodeElement), {}, {}};
@@ -529,18 +534,18 @@ MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType)
     return root;
 }
 
-QByteArray mbusNetworkBytes(const MBusNodes &nodes, int productType, QString *error)
+QByteArray mbusNetworkBytes(const MBusNodes &nodes, const ProductInfo &product, QString *error)
 {
-    return mbusDocumentBytes(mbusNetworkElement(nodes, productType), QLatin1String(version), error);
+    return mbusDocumentBytes(mbusNetworkElement(nodes, product), QLatin1String(version), error);
 }
 
-MBusNetworkLoad loadMBusNetwork(const QString &path, int productType)
+MBusNetworkLoad loadMBusNetwork(const QString &path, const ProductInfo &product)
 {
     MBusNetworkLoad load;
     load.fileFound = fileIsThere(path);
     if (!load.fileFound)
         return load;
-    EditorReader reader(path, productType, load);
+    EditorReader reader(path, product, load);
     QString error;
     try {
         if (!reader.read(path, &error)) {

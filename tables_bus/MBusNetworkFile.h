@@ -2,6 +2,7 @@
 
 #include "tables_bus/MBusNetwork.h"
 
+#include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
 #include <QByteArray>
@@ -277,17 +278,19 @@ QByteArray finishMBusDocument(XmlFileWriter &writer, const QString &version, QSt
 // Empty, with *error set, when a value holds a character that XML cannot keep.
 QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error);
 
-// Whether the M-Bus gateway of the product type joins its meters to an SNMP agent: its
-// meters then carry SNMP settings and its data area has the agent's fixed size.
+// Whether the M-Bus gateway joins its meters to an SNMP agent: its meters then carry SNMP
+// settings and its data area has the agent's fixed size. The compile's layout asks it by
+// the type it was made for; a type without a row has no agent.
+bool mbusWithSnmpAgent(const ProductInfo &product);
 bool mbusWithSnmpAgent(int productType);
 
 // The editor's elements for the network: every node and variable, disabled ones included,
 // with the attributes in the editor's order; the SNMP settings and Conv_Float only for
 // the gateway with the SNMP agent.
-MBusElement mbusNetworkElement(const MBusNodes &nodes, int productType);
+MBusElement mbusNetworkElement(const MBusNodes &nodes, const ProductInfo &product);
 
 // The editor's file: mbusNetworkElement with the version comment "SW_VERSION = 1.310".
-QByteArray mbusNetworkBytes(const MBusNodes &nodes, int productType, QString *error);
+QByteArray mbusNetworkBytes(const MBusNodes &nodes, const ProductInfo &product, QString *error);
 
 // What the editor's reading policy made of a file.
 struct MBusNetworkLoad
@@ -306,7 +309,7 @@ struct MBusNetworkLoad
 // Type, Fun_Field and Dim of a variable, whose absence (or, for the numbers, a text that
 // is no number) ends the load there. The SNMP settings and Conv_Float are read for the
 // gateway with the SNMP agent only. A missing file is an empty network.
-MBusNetworkLoad loadMBusNetwork(const QString &path, int productType);
+MBusNetworkLoad loadMBusNetwork(const QString &path, const ProductInfo &product);
 
 // The communication settings' reading policy, for the automatic output size: the byte
 // count (Calcola_Byte_Usati) of the network in the file. A node counts unless its

@@ -53,12 +53,12 @@ qint32 Read_Map_Type(const QString &parGenPath, QString *error)
     return SNMP_Map_Type_Code(parGen->allText(QLatin1String("SNMP_MAP")));
 }
 
-MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
+MBusEditorSettings readMBusEditorSettings(const ProductInfo &product, const QString &parGenPath,
                                           QString *error)
 {
     MBusEditorSettings settings;
     // The agent's data area has a fixed size; its map comes from SNMP_MAP.
-    if (mbusWithSnmpAgent(productType)) {
+    if (mbusWithSnmpAgent(product)) {
         settings.Num_Byte_Par_Gen = snmpDataAreaBytes;
         settings.Map_Type_MbusSnmp = Read_Map_Type(parGenPath, error);
         return settings;
@@ -79,9 +79,9 @@ MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGen
     return settings;
 }
 
-MBusOutputBudget mbusOutputBudget(int productType, const MBusEditorSettings &settings)
+MBusOutputBudget mbusOutputBudget(const ProductInfo &product, const MBusEditorSettings &settings)
 {
-    if (mbusWithSnmpAgent(productType))
+    if (mbusWithSnmpAgent(product))
         return {snmpDataAreaBytes, true};
     if (settings.Auto_Calc_Byte_Used)
         return {profinetOutputBytes, true};
@@ -90,12 +90,12 @@ MBusOutputBudget mbusOutputBudget(int productType, const MBusEditorSettings &set
     return {settings.Num_Byte_Par_Gen, false};
 }
 
-MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count)
+MBusBudget checkMBusBudget(const ProductInfo &product, const MBusEditorSettings &settings, qint32 count)
 {
-    const MBusOutputBudget budget = mbusOutputBudget(productType, settings);
+    const MBusOutputBudget budget = mbusOutputBudget(product, settings);
     if (!budget.bytes || count <= *budget.bytes)
         return {};
-    if (mbusWithSnmpAgent(productType))
+    if (mbusWithSnmpAgent(product))
         return {MBusBudgetVerdict::Refused, uiText(936) + QString::number(snmpDataAreaBytes)};
     if (budget.refused)
         return {MBusBudgetVerdict::Refused, uiText(809)};
@@ -104,10 +104,10 @@ MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, 
                                            QLatin1Char(')')};
 }
 
-MBusCompile::Layout mbusCompileLayout(int productType, const MBusEditorSettings &settings)
+MBusCompile::Layout mbusCompileLayout(const ProductInfo &product, const MBusEditorSettings &settings)
 {
     MBusCompile::Layout layout;
-    layout.productType = productType;
+    layout.productType = product.type;
     const bool agent = layout.snmpAgent();
     // The PROFINET gateway's map type changes nothing in its table.
     layout.mapType = agent ? settings.Map_Type_MbusSnmp : 0;
@@ -115,10 +115,10 @@ MBusCompile::Layout mbusCompileLayout(int productType, const MBusEditorSettings 
     return layout;
 }
 
-MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
+MBusTableCheck checkMeterTable(const MBusNodes &nodes, const ProductInfo &product,
                                const MBusEditorSettings &settings)
 {
-    const MBusCompile::Layout layout = mbusCompileLayout(productType, settings);
+    const MBusCompile::Layout layout = mbusCompileLayout(product, settings);
     const MBusCompile::CompiledNetwork compiled = MBusCompile::compiledMeters(nodes, layout);
     const MBusCompile::DataArea area = MBusCompile::layOutDataArea(compiled.meters, layout);
     MBusTableCheck check;
@@ -140,21 +140,21 @@ MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
     return check;
 }
 
-bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSettings &settings,
+bool saveMBusNetwork(const MBusNodes &nodes, const ProductInfo &product, const MBusEditorSettings &settings,
                      qint32 count, const QString &mbusPath, const QString &parGenPath,
                      QString *error)
 {
     QList<std::pair<QString, QByteArray>> files;
     // Both or neither: an output size counted from a network that was not saved (or the
     // other way round) would give the gateway a data area that does not fit its meters.
-    if (!mbusWithSnmpAgent(productType) && settings.Auto_Calc_Byte_Used &&
+    if (!mbusWithSnmpAgent(product) && settings.Auto_Calc_Byte_Used &&
         fileIsThere(parGenPath)) {
         QByteArray parGen;
         if (!parGenWithOutputSize(parGenPath, count, &parGen, error))
             return false;
         files.append({parGenPath, parGen});
     }
-    const QByteArray network = mbusNetworkBytes(nodes, productType, error);
+    const QByteArray network = mbusNetworkBytes(nodes, product, error);
     if (network.isEmpty())
         return false;
     files.append({mbusPath, network});

@@ -3,6 +3,8 @@
 #include "tables_bus/MBusMeterTable.h"
 #include "tables_bus/MBusNetwork.h"
 
+#include "shared/ProductTable.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,12 +30,12 @@ struct MBusEditorSettings
 // error in *error.
 qint32 Read_Map_Type(const QString &parGenPath, QString *error = nullptr);
 
-// The editor's settings for productType from "ParGen.xml" at parGenPath. The gateway with
+// The editor's settings for the gateway from "ParGen.xml" at parGenPath. The gateway with
 // the SNMP agent: no automatic count, normal mode, 1024 bytes and the map type of the file.
 // Other types: map type 1 and the three elements, each falling back on its own (normal
 // mode, 1439 bytes) when missing or no number. A file that cannot be read leaves every
 // default and puts its error in *error.
-MBusEditorSettings readMBusEditorSettings(int productType, const QString &parGenPath,
+MBusEditorSettings readMBusEditorSettings(const ProductInfo &product, const QString &parGenPath,
                                           QString *error = nullptr);
 
 enum class MBusBudgetVerdict {
@@ -60,16 +62,16 @@ struct MBusOutputBudget
     // A count beyond bytes is refused, not only warned.
     bool refused = false;
 };
-MBusOutputBudget mbusOutputBudget(int productType, const MBusEditorSettings &settings);
+MBusOutputBudget mbusOutputBudget(const ProductInfo &product, const MBusEditorSettings &settings);
 
 // The budget of a byte count on OK: the agent's data area holds 1024 bytes; the others 1439
 // with the automatic count, any count in single-slave mode without it, and in normal mode
 // with the size set by hand are only warned beyond Num_Byte_Par_Gen.
-MBusBudget checkMBusBudget(int productType, const MBusEditorSettings &settings, qint32 count);
+MBusBudget checkMBusBudget(const ProductInfo &product, const MBusEditorSettings &settings, qint32 count);
 
-// How the compile lays out the meter table for productType with these settings of
+// How the compile lays out the meter table for the gateway with these settings of
 // "ParGen.xml".
-MBusCompile::Layout mbusCompileLayout(int productType, const MBusEditorSettings &settings);
+MBusCompile::Layout mbusCompileLayout(const ProductInfo &product, const MBusEditorSettings &settings);
 
 // The network against every limit that Update Device's compile enforces on it, as the
 // editor shows it before the compile: the meter table's data area laid out by the
@@ -90,13 +92,13 @@ struct MBusTableCheck
     int stopNode = -1;
     int stopVariable = -1;
 };
-MBusTableCheck checkMeterTable(const MBusNodes &nodes, int productType,
+MBusTableCheck checkMeterTable(const MBusNodes &nodes, const ProductInfo &product,
                                const MBusEditorSettings &settings);
 
 // The editor's save on OK: "M_Bus.xml" at mbusPath and, when the automatic count is on
 // and "ParGen.xml" exists at parGenPath, that file with PROFINET_NB_OUT set to count and
 // nothing else changed. Both are written together, all or nothing. False with *error, and
 // no file touched, when either cannot be built or written.
-bool saveMBusNetwork(const MBusNodes &nodes, int productType, const MBusEditorSettings &settings,
+bool saveMBusNetwork(const MBusNodes &nodes, const ProductInfo &product, const MBusEditorSettings &settings,
                      qint32 count, const QString &mbusPath, const QString &parGenPath,
                      QString *error);

@@ -108,99 +108,126 @@ GridColumn formatSnmp(ModbusPollFile file, int header, int width, const ProductI
         c, [file, product = &product, state] { return formatSnmpShown(file, *product, *state); });
 }
 
-QList<GridColumn> rtuReadColumns(const ProductInfo &product,
-                                 const std::shared_ptr<ModbusPollEditorState> &state)
+// A column's header text and width in one table; text 0 where the table has no such column.
+struct PollColumnLook
 {
-    return {
-        rowNumberColumn(255, 32),
-        startingWith(withDefault(checkColumn(1849, "Enable", 48), QStringLiteral("Y")),
-                     QStringLiteral("Y")),
-        requiredText(256, "Slave_ID", 58),
-        type(257, 118, true),
-        requiredText(258, "Address", 60),
-        requiredText(259, "NPoint", 56),
-        requiredText(260, "PollTime", 66),
-        requiredText(261, "MaxError", 66),
-        position(262, 62),
-        startBit(263, 60),
-        flag(812, "Swap", 44),
-        flag(951, "Swap_Word", 70),
-        formatSnmp(ModbusPollFile::Rtu, 907, 140, product, state),
-        requiredText(264, "Mnemonic", 150),
-    };
+    int text = 0;
+    int width = 0;
+};
+
+// The four tables: RTU read, RTU write, TCP read, TCP write.
+constexpr int pollTableCount = 4;
+
+constexpr int pollTableIndex(ModbusPollFile file, int grid)
+{
+    return (file == ModbusPollFile::Tcp ? 2 : 0) + (grid == modbusWriteGrid ? 1 : 0);
 }
 
-QList<GridColumn> rtuWriteColumns(const ProductInfo &product,
-                                  const std::shared_ptr<ModbusPollEditorState> &state)
+struct PollColumnRow
 {
-    return {
-        rowNumberColumn(265, 32),
-        startingWith(withDefault(checkColumn(1850, "Enable", 48), QStringLiteral("Y")),
-                     QStringLiteral("Y")),
-        requiredText(266, "Slave_ID", 58),
-        type(267, 110, false),
-        requiredText(268, "Address", 56),
-        requiredText(269, "NPoint", 52),
-        requiredText(270, "PollTime", 60),
-        required(checkColumn(271, "OnChange", 70)),
-        requiredText(272, "MaxError", 62),
-        position(273, 56),
-        startBit(274, 58),
-        flag(813, "Swap", 44),
-        flag(952, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Rtu, 908, 140, product, state),
-        flag(1827, "Force_F16", 64),
-        requiredText(275, "Mnemonic", 100),
-    };
-}
+    PollColumn column;
+    const char *attribute;
+    PollColumnLook looks[pollTableCount];
+};
 
-QList<GridColumn> tcpReadColumns(const ProductInfo &product,
-                                 const std::shared_ptr<ModbusPollEditorState> &state)
-{
-    const int k = tcpText;
-    return {
-        rowNumberColumn(k + 8, 32),
-        requiredText(k + 9, "IP_Address", 110),
-        requiredText(k + 10, "Port", 40),
-        requiredText(k + 11, "Slave_ID", 52),
-        type(k + 12, 110, true),
-        requiredText(k + 13, "Address", 56),
-        requiredText(k + 14, "NPoint", 52),
-        requiredText(k + 15, "PollTime", 60),
-        requiredText(k + 16, "MaxError", 62),
-        position(k + 17, 56),
-        startBit(k + 18, 58),
-        flag(911, "Swap", 40),
-        flag(953, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Tcp, 913, 140, product, state),
-        requiredText(k + 19, "Mnemonic", 80),
-    };
-}
+constexpr int k = tcpText;
 
-// The widest table: it scrolls sideways in the editor's width.
-QList<GridColumn> tcpWriteColumns(const ProductInfo &product,
-                                  const std::shared_ptr<ModbusPollEditorState> &state)
+// The row numbers of the four tables.
+constexpr PollColumnLook rowNumberLooks[pollTableCount] = {
+    {255, 32}, {265, 32}, {k + 8, 32}, {k + 20, 32}};
+
+// Every column of the four tables, in PollColumn order.
+constexpr PollColumnRow pollColumnRows[pollColumnCount] = {
+    {PollColumn::Enable, "Enable", {{1849, 48}, {1850, 48}, {}, {}}},
+    {PollColumn::IP_Address, "IP_Address", {{}, {}, {k + 9, 110}, {k + 21, 110}}},
+    {PollColumn::Port, "Port", {{}, {}, {k + 10, 40}, {k + 22, 40}}},
+    {PollColumn::Slave_ID, "Slave_ID", {{256, 58}, {266, 58}, {k + 11, 52}, {k + 23, 52}}},
+    {PollColumn::Type, "Type", {{257, 118}, {267, 110}, {k + 12, 110}, {k + 24, 104}}},
+    {PollColumn::Address, "Address", {{258, 60}, {268, 56}, {k + 13, 56}, {k + 25, 56}}},
+    {PollColumn::NPoint, "NPoint", {{259, 56}, {269, 52}, {k + 14, 52}, {k + 26, 52}}},
+    {PollColumn::PollTime, "PollTime", {{260, 66}, {270, 60}, {k + 15, 60}, {k + 27, 60}}},
+    {PollColumn::OnChange, "OnChange", {{}, {271, 70}, {}, {k + 28, 70}}},
+    {PollColumn::MaxError, "MaxError", {{261, 66}, {272, 62}, {k + 16, 62}, {k + 29, 62}}},
+    {PollColumn::Position, "Position", {{262, 62}, {273, 56}, {k + 17, 56}, {k + 30, 56}}},
+    {PollColumn::Bit, "Bit", {{263, 60}, {274, 58}, {k + 18, 58}, {k + 31, 58}}},
+    {PollColumn::Swap, "Swap", {{812, 44}, {813, 44}, {911, 40}, {912, 40}}},
+    {PollColumn::Swap_Word, "Swap_Word", {{951, 70}, {952, 72}, {953, 72}, {954, 72}}},
+    {PollColumn::Format_SNMP, "Format_SNMP", {{907, 140}, {908, 140}, {913, 140}, {914, 140}}},
+    {PollColumn::Force_F16, "Force_F16", {{}, {1827, 64}, {}, {1851, 64}}},
+    {PollColumn::Mnemonic, "Mnemonic", {{264, 150}, {275, 100}, {k + 19, 80}, {k + 32, 80}}},
+};
+
+// Each row stands at its column, and has a look exactly in the tables that have it.
+constexpr bool pollColumnRowsAgree()
 {
-    const int k = tcpText;
-    return {
-        rowNumberColumn(k + 20, 32),
-        requiredText(k + 21, "IP_Address", 110),
-        requiredText(k + 22, "Port", 40),
-        requiredText(k + 23, "Slave_ID", 52),
-        type(k + 24, 104, false),
-        requiredText(k + 25, "Address", 56),
-        requiredText(k + 26, "NPoint", 52),
-        requiredText(k + 27, "PollTime", 60),
-        required(checkColumn(k + 28, "OnChange", 70)),
-        requiredText(k + 29, "MaxError", 62),
-        position(k + 30, 56),
-        startBit(k + 31, 58),
-        flag(912, "Swap", 40),
-        flag(954, "Swap_Word", 72),
-        formatSnmp(ModbusPollFile::Tcp, 914, 140, product, state),
-        flag(1851, "Force_F16", 64),
-        requiredText(k + 32, "Mnemonic", 80),
-    };
+    for (int c = 0; c < pollColumnCount; ++c) {
+        const PollColumnRow &row = pollColumnRows[c];
+        if (int(row.column) != c)
+            return false;
+        for (const ModbusPollFile file : {ModbusPollFile::Rtu, ModbusPollFile::Tcp}) {
+            for (const int grid : {modbusReadGrid, modbusWriteGrid}) {
+                const bool looked = row.looks[pollTableIndex(file, grid)].text != 0;
+                if (looked != pollTableHas(file, grid, row.column))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(pollColumnRowsAgree());
+
+// The grid columns of one table, the row numbers first.
+QList<GridColumn> pollColumns(ModbusPollFile file, int grid, const ProductInfo &product,
+                              const std::shared_ptr<ModbusPollEditorState> &state)
+{
+    const int table = pollTableIndex(file, grid);
+    const bool readTable = grid == modbusReadGrid;
+    QList<GridColumn> columns{
+        rowNumberColumn(rowNumberLooks[table].text, rowNumberLooks[table].width)};
+    for (const PollColumnRow &row : pollColumnRows) {
+        if (!pollTableHas(file, grid, row.column))
+            continue;
+        const int text = row.looks[table].text;
+        const int width = row.looks[table].width;
+        switch (row.column) {
+        case PollColumn::Enable:
+            columns.append(startingWith(
+                withDefault(checkColumn(text, row.attribute, width), QStringLiteral("Y")),
+                QStringLiteral("Y")));
+            break;
+        case PollColumn::Type:
+            columns.append(type(text, width, readTable));
+            break;
+        case PollColumn::OnChange:
+            columns.append(required(checkColumn(text, row.attribute, width)));
+            break;
+        case PollColumn::Position:
+            columns.append(position(text, width));
+            break;
+        case PollColumn::Bit:
+            columns.append(startBit(text, width));
+            break;
+        case PollColumn::Swap:
+        case PollColumn::Swap_Word:
+        case PollColumn::Force_F16:
+            columns.append(flag(text, row.attribute, width));
+            break;
+        case PollColumn::Format_SNMP:
+            columns.append(formatSnmp(file, text, width, product, state));
+            break;
+        case PollColumn::IP_Address:
+        case PollColumn::Port:
+        case PollColumn::Slave_ID:
+        case PollColumn::Address:
+        case PollColumn::NPoint:
+        case PollColumn::PollTime:
+        case PollColumn::MaxError:
+        case PollColumn::Mnemonic:
+            columns.append(requiredText(text, row.attribute, width));
+            break;
+        }
+    }
+    return columns;
 }
 
 // Where the columns of a rule stand in one of the four grids, and its texts.
@@ -290,59 +317,51 @@ TableCheckResult checkPollTable(const GridModel &grid, int prefixText, const Pol
     });
 }
 
+// The columns the rules read in the table of a file and grid.
+PollRuleColumns ruleColumns(ModbusPollFile file, int grid)
+{
+    const auto at = [file, grid](PollColumn column) { return pollColumn(file, grid, column); };
+    return {grid == modbusReadGrid,     at(PollColumn::Enable),   at(PollColumn::IP_Address),
+            at(PollColumn::Port),       at(PollColumn::Slave_ID), at(PollColumn::Type),
+            at(PollColumn::Address),    at(PollColumn::NPoint),   at(PollColumn::PollTime),
+            at(PollColumn::MaxError),   at(PollColumn::Position), at(PollColumn::Bit),
+            at(PollColumn::Format_SNMP)};
+}
+
 TableCheckResult checkRtu(const ProductInfo &product, const TableEditorCore &core,
                           const ModbusPollEditorState &state)
 {
     // Without the dynamic map each poll names the format of its SNMP object.
     const bool formatRequired =
         hasFormatSnmp(ModbusPollFile::Rtu, product) && state.Select_Type_Map == 0;
-    {
-        using namespace RtuReadColumn;
-        const PollRuleColumns columns{true,     Enable,  -1,         -1,       Slave_ID,
-                                      Type,     Address, NPoint,     PollTime, MaxError,
-                                      Position, Bit,     Format_SNMP};
-        const PollRuleTexts texts{-1, -1, 277, 278, 279, 280, 281, 282, 283, 284, 285, 909};
-        const TableCheckResult read =
-            checkPollTable(core.grid(modbusReadGrid), 276, columns, texts, {1, 247, 2000, 125, 1},
-                           state.NByte_IN, formatRequired);
-        if (!read.ok)
-            return read;
-    }
-    using namespace RtuWriteColumn;
-    const PollRuleColumns columns{false,    Enable,  -1,         -1,       Slave_ID,
-                                  Type,     Address, NPoint,     PollTime, MaxError,
-                                  Position, Bit,     Format_SNMP};
-    const PollRuleTexts texts{-1, -1, 286, 287, 288, 289, 290, 291, 292, 293, 294, 910};
-    return checkPollTable(core.grid(modbusWriteGrid), 276, columns, texts, {0, 247, 1968, 123, 0},
-                          state.NByte_OUT, formatRequired);
+    const PollRuleTexts readTexts{-1, -1, 277, 278, 279, 280, 281, 282, 283, 284, 285, 909};
+    const TableCheckResult read = checkPollTable(
+        core.grid(modbusReadGrid), 276, ruleColumns(ModbusPollFile::Rtu, modbusReadGrid), readTexts,
+        {1, 247, 2000, 125, 1}, state.NByte_IN, formatRequired);
+    if (!read.ok)
+        return read;
+    const PollRuleTexts writeTexts{-1, -1, 286, 287, 288, 289, 290, 291, 292, 293, 294, 910};
+    return checkPollTable(core.grid(modbusWriteGrid), 276,
+                          ruleColumns(ModbusPollFile::Rtu, modbusWriteGrid), writeTexts,
+                          {0, 247, 1968, 123, 0}, state.NByte_OUT, formatRequired);
 }
 
 TableCheckResult checkTcp(const ProductInfo &product, const TableEditorCore &core,
                           const ModbusPollEditorState &state)
 {
-    const int k = tcpText;
     const bool formatRequired =
         hasFormatSnmp(ModbusPollFile::Tcp, product) && state.Select_Type_Map == 0;
-    {
-        using namespace TcpReadColumn;
-        const PollRuleColumns columns{true,     -1,      IP_Address, Port,     Slave_ID,
-                                      Type,     Address, NPoint,     PollTime, MaxError,
-                                      Position, Bit,     Format_SNMP};
-        const PollRuleTexts texts{k + 34, k + 35, k + 36, k + 37, k + 38, k + 39,
+    const PollRuleTexts readTexts{k + 34, k + 35, k + 36, k + 37, k + 38, k + 39,
                                   k + 40, k + 41, k + 42, k + 43, k + 44, 915};
-        const TableCheckResult read =
-            checkPollTable(core.grid(modbusReadGrid), k + 33, columns, texts,
-                           {0, 255, 2000, 125, 1}, state.NByte_IN, formatRequired);
-        if (!read.ok)
-            return read;
-    }
-    using namespace TcpWriteColumn;
-    const PollRuleColumns columns{false,    -1,      IP_Address, Port,     Slave_ID,
-                                  Type,     Address, NPoint,     PollTime, MaxError,
-                                  Position, Bit,     Format_SNMP};
-    const PollRuleTexts texts{k + 45, k + 46, k + 47, k + 48, k + 49, k + 50,
-                              k + 51, k + 52, k + 53, k + 54, k + 55, 916};
-    return checkPollTable(core.grid(modbusWriteGrid), k + 33, columns, texts,
+    const TableCheckResult read = checkPollTable(
+        core.grid(modbusReadGrid), k + 33, ruleColumns(ModbusPollFile::Tcp, modbusReadGrid),
+        readTexts, {0, 255, 2000, 125, 1}, state.NByte_IN, formatRequired);
+    if (!read.ok)
+        return read;
+    const PollRuleTexts writeTexts{k + 45, k + 46, k + 47, k + 48, k + 49, k + 50,
+                                   k + 51, k + 52, k + 53, k + 54, k + 55, 916};
+    return checkPollTable(core.grid(modbusWriteGrid), k + 33,
+                          ruleColumns(ModbusPollFile::Tcp, modbusWriteGrid), writeTexts,
                           {0, 255, 1968, 123, 0}, state.NByte_OUT, formatRequired);
 }
 
@@ -357,12 +376,12 @@ QString prepareLoad(ModbusPollFile file, const ProductInfo &product,
     state.shown = true;
     QString error;
     readPollEditorLimits(file, product, configuration, &state, &error);
-    const int readPosition =
-        file == ModbusPollFile::Rtu ? int(RtuReadColumn::Position) : int(TcpReadColumn::Position);
-    const int writePosition =
-        file == ModbusPollFile::Rtu ? int(RtuWriteColumn::Position) : int(TcpWriteColumn::Position);
-    core.grid(modbusReadGrid).setChoices(readPosition, numberChoices(state.NByte_IN));
-    core.grid(modbusWriteGrid).setChoices(writePosition, numberChoices(state.NByte_OUT));
+    core.grid(modbusReadGrid)
+        .setChoices(pollColumn(file, modbusReadGrid, PollColumn::Position),
+                    numberChoices(state.NByte_IN));
+    core.grid(modbusWriteGrid)
+        .setChoices(pollColumn(file, modbusWriteGrid, PollColumn::Position),
+                    numberChoices(state.NByte_OUT));
     return error;
 }
 
@@ -447,9 +466,9 @@ int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
     return 1020;
 }
 
-QString pollTableVersion(ModbusPollFile, int productType)
+QString pollTableVersion(ModbusPollFile, const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 bool Check_IP_Address(const QString &text)
@@ -502,10 +521,10 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &pro
     write.section = QStringLiteral("Modbus_Write");
     if (rtu) {
         spec.file.rootElement = QStringLiteral("EtherNetIP_to_Modbus");
-        read.columns = rtuReadColumns(product, state);
-        write.columns = rtuWriteColumns(product, state);
-        read.keyColumn = RtuReadColumn::Slave_ID;
-        write.keyColumn = RtuWriteColumn::Slave_ID;
+        read.columns = pollColumns(ModbusPollFile::Rtu, modbusReadGrid, product, state);
+        write.columns = pollColumns(ModbusPollFile::Rtu, modbusWriteGrid, product, state);
+        read.keyColumn = rtuReadColumn(PollColumn::Slave_ID);
+        write.keyColumn = rtuWriteColumn(PollColumn::Slave_ID);
         read.rows = write.rows = rtuPollRows;
         spec.path = &Configuration::File_ModbusM_SetAccess;
         spec.firstText = 247;
@@ -516,10 +535,10 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &pro
                       {QStringLiteral("TS_Modbus_Write"), 254, {}}};
     } else {
         spec.file.rootElement = QStringLiteral("PROFINET_Master_to_Modbus_TCP_Master");
-        read.columns = tcpReadColumns(product, state);
-        write.columns = tcpWriteColumns(product, state);
-        read.keyColumn = TcpReadColumn::IP_Address;
-        write.keyColumn = TcpWriteColumn::IP_Address;
+        read.columns = pollColumns(ModbusPollFile::Tcp, modbusReadGrid, product, state);
+        write.columns = pollColumns(ModbusPollFile::Tcp, modbusWriteGrid, product, state);
+        read.keyColumn = tcpReadColumn(PollColumn::IP_Address);
+        write.keyColumn = tcpWriteColumn(PollColumn::IP_Address);
         read.rows = write.rows = tcpPollRows;
         spec.path = &Configuration::File_ModbusTCPM_SetAccess;
         spec.firstText = tcpText;
@@ -534,7 +553,7 @@ TableEditorSpec modbusPollEditorSpec(ModbusPollFile file, const ProductInfo &pro
         return prepareLoad(file, *product, *configuration, *state, core);
     };
     spec.gridNames = {QStringLiteral("ACG_Modbus_Read"), QStringLiteral("ACG_Modbus_Write")};
-    spec.version = [file](int type) { return pollTableVersion(file, type); };
+    spec.version = [file](const ProductInfo &product) { return pollTableVersion(file, product); };
     spec.check = [file, product = &product, state](const TableEditorCore &core) {
         return checkModbusPolls(file, *product, core, *state);
     };

@@ -14,86 +14,81 @@
 
 enum class ModbusPollFile { Rtu, Tcp };
 
-// Grid columns of each table; the numbers are the columns of the grid and the order of
-// the attributes in the file.
-namespace RtuReadColumn {
-enum : int {
-    Enable = 1,
-    Slave_ID,
-    Type,
-    Address,
-    NPoint,
-    PollTime,
-    MaxError,
-    Position,
-    Bit,
-    Swap,
-    Swap_Word,
-    Format_SNMP,
-    Mnemonic
-};
-}
-namespace RtuWriteColumn {
-enum : int {
-    Enable = 1,
-    Slave_ID,
-    Type,
-    Address,
-    NPoint,
-    PollTime,
-    OnChange,
-    MaxError,
-    Position,
-    Bit,
-    Swap,
-    Swap_Word,
-    Format_SNMP,
-    Force_F16,
-    Mnemonic
-};
-}
-namespace TcpReadColumn {
-enum : int {
-    IP_Address = 1,
-    Port,
-    Slave_ID,
-    Type,
-    Address,
-    NPoint,
-    PollTime,
-    MaxError,
-    Position,
-    Bit,
-    Swap,
-    Swap_Word,
-    Format_SNMP,
-    Mnemonic
-};
-}
-namespace TcpWriteColumn {
-enum : int {
-    IP_Address = 1,
-    Port,
-    Slave_ID,
-    Type,
-    Address,
-    NPoint,
-    PollTime,
-    OnChange,
-    MaxError,
-    Position,
-    Bit,
-    Swap,
-    Swap_Word,
-    Format_SNMP,
-    Force_F16,
-    Mnemonic
-};
-}
-
 // Grid 0 holds the read polls, grid 1 the write polls.
 constexpr int modbusReadGrid = 0;
 constexpr int modbusWriteGrid = 1;
+
+// The columns of the four poll tables, in the order of the grids and of the attributes in
+// the file; the row numbers stand before them, in column 0. The RTU tables have the Enable
+// box, the TCP tables the slave's address and port, the write tables OnChange and
+// Force_F16.
+enum class PollColumn {
+    Enable,
+    IP_Address,
+    Port,
+    Slave_ID,
+    Type,
+    Address,
+    NPoint,
+    PollTime,
+    OnChange,
+    MaxError,
+    Position,
+    Bit,
+    Swap,
+    Swap_Word,
+    Format_SNMP,
+    Force_F16,
+    Mnemonic,
+};
+constexpr int pollColumnCount = int(PollColumn::Mnemonic) + 1;
+
+// Whether the table of a file and grid has the column.
+constexpr bool pollTableHas(ModbusPollFile file, int grid, PollColumn column)
+{
+    switch (column) {
+    case PollColumn::Enable:
+        return file == ModbusPollFile::Rtu;
+    case PollColumn::IP_Address:
+    case PollColumn::Port:
+        return file == ModbusPollFile::Tcp;
+    case PollColumn::OnChange:
+    case PollColumn::Force_F16:
+        return grid == modbusWriteGrid;
+    default:
+        return true;
+    }
+}
+
+// The grid column of a column of the table; -1 where the table has none.
+constexpr int pollColumn(ModbusPollFile file, int grid, PollColumn column)
+{
+    if (!pollTableHas(file, grid, column))
+        return -1;
+    int number = 1;
+    for (int before = 0; before < int(column); ++before) {
+        if (pollTableHas(file, grid, PollColumn(before)))
+            ++number;
+    }
+    return number;
+}
+
+constexpr int rtuReadColumn(PollColumn column)
+{
+    return pollColumn(ModbusPollFile::Rtu, modbusReadGrid, column);
+}
+constexpr int rtuWriteColumn(PollColumn column)
+{
+    return pollColumn(ModbusPollFile::Rtu, modbusWriteGrid, column);
+}
+constexpr int tcpReadColumn(PollColumn column)
+{
+    return pollColumn(ModbusPollFile::Tcp, modbusReadGrid, column);
+}
+constexpr int tcpWriteColumn(PollColumn column)
+{
+    return pollColumn(ModbusPollFile::Tcp, modbusWriteGrid, column);
+}
 
 // Data rows of each grid.
 constexpr int rtuPollRows = 512;
@@ -134,8 +129,8 @@ bool formatSnmpShown(ModbusPollFile file, const ProductInfo &product,
 int pollEditorClientWidth(ModbusPollFile file, const ProductInfo &product,
                           const ModbusPollEditorState &state);
 
-// The version named in the file's comment for a product type: its firmware's.
-QString pollTableVersion(ModbusPollFile file, int productType);
+// The version named in the file's comment for a gateway: its firmware's.
+QString pollTableVersion(ModbusPollFile file, const ProductInfo &product);
 
 // True when text is not a valid dotted IPv4 address: exactly four parts separated by
 // points, each an integer text (IntText) from 0 to 255; the empty text is invalid.

@@ -107,9 +107,11 @@ TableCheckResult checkTable(const GridModel &grid, bool isRead, bool conversionS
     });
 }
 
-QList<GridColumn> readColumnsOf(int productType, const std::shared_ptr<int> &mapType)
+QList<GridColumn> readColumnsOf(const ProductInfo &product, const std::shared_ptr<int> &mapType)
 {
-    const auto layout = [productType, mapType] { return snmpTableLayout(productType, *mapType); };
+    const auto layout = [product = &product, mapType] {
+        return snmpTableLayout(*product, *mapType);
+    };
     return {
         enabledRowNumberColumn(1016, SnmpReadColumn::Enable),
         // A row without Enable loads unticked: the compile leaves it out.
@@ -139,9 +141,11 @@ QList<GridColumn> readColumnsOf(int productType, const std::shared_ptr<int> &map
     };
 }
 
-QList<GridColumn> writeColumnsOf(int productType, const std::shared_ptr<int> &mapType)
+QList<GridColumn> writeColumnsOf(const ProductInfo &product, const std::shared_ptr<int> &mapType)
 {
-    const auto layout = [productType, mapType] { return snmpTableLayout(productType, *mapType); };
+    const auto layout = [product = &product, mapType] {
+        return snmpTableLayout(*product, *mapType);
+    };
     return {
         enabledRowNumberColumn(1030, SnmpWriteColumn::Enable),
         withHint(startingWith(checkColumn(1031, "Enable", 50), yes), 1052),
@@ -166,9 +170,9 @@ QList<GridColumn> writeColumnsOf(int productType, const std::shared_ptr<int> &ma
 QList<int> typesWithWriteObjects()
 {
     QList<int> types;
-    for (const int type : allProductTypes()) {
-        if (snmpWriteObjects(type))
-            types.append(type);
+    for (const ProductInfo &product : productRows()) {
+        if (snmpWriteObjects(product))
+            types.append(product.type);
     }
     return types;
 }
@@ -188,13 +192,12 @@ QStringList snmpConversionItems()
     };
 }
 
-SnmpTableLayout snmpTableLayout(int productType, int mapType)
+SnmpTableLayout snmpTableLayout(const ProductInfo &product, int mapType)
 {
     SnmpTableLayout layout;
-    const ProductInfo *product = productInfo(productType);
-    if (!product || !product->snmpAgent)
+    if (!product.snmpAgent)
         return layout;
-    const SnmpAgentFacts &agent = *product->snmpAgent;
+    const SnmpAgentFacts &agent = *product.snmpAgent;
     if (agent.convertsValues) {
         layout.onCommandShown = agent.onCommandColumn;
         if (mapType == 1) {
@@ -226,12 +229,11 @@ int snmpMapTypeOfConfiguration(const ProductInfo &product, const Configuration &
     return error.isEmpty() ? mapType : 1;
 }
 
-QString snmpTrapVersion(int productType)
+QString snmpTrapVersion(const ProductInfo &product)
 {
-    const ProductInfo *product = productInfo(productType);
-    if (!product || !product->snmpAgent)
+    if (!product.snmpAgent)
         return versionWithoutEditor;
-    return QString::fromLatin1(product->version);
+    return QString::fromLatin1(product.version);
 }
 
 TableCheckResult checkSnmpTables(const GridModel &read, const GridModel &write,
@@ -262,17 +264,18 @@ TableCheckResult checkSnmpTables(const GridModel &read, const GridModel &write,
 TableEditorSpec snmpTrapEditorSpec(const ProductInfo &product, const Configuration &configuration,
                                    const std::shared_ptr<int> &mapType)
 {
-    const int type = product.type;
-    const auto layout = [type, mapType] { return snmpTableLayout(type, *mapType); };
+    const auto layout = [product = &product, mapType] {
+        return snmpTableLayout(*product, *mapType);
+    };
 
     TableEditorSpec spec;
     spec.file.rootElement = QStringLiteral("SNMP_Trap");
     spec.file.loader = TableLoader::Guarded;
-    TableGridSpec read{QStringLiteral("SNMP_Trap_Read"), readColumnsOf(type, mapType),
+    TableGridSpec read{QStringLiteral("SNMP_Trap_Read"), readColumnsOf(product, mapType),
                        snmpTableRows, SnmpReadColumn::Community_Name};
     read.keyRule = KeyRule::Trimmed;
     read.sectionRequired = true;
-    TableGridSpec write{QStringLiteral("SNMP_Trap_Write"), writeColumnsOf(type, mapType),
+    TableGridSpec write{QStringLiteral("SNMP_Trap_Write"), writeColumnsOf(product, mapType),
                         snmpTableRows, SnmpWriteColumn::Community_Name};
     write.keyRule = KeyRule::Trimmed;
     write.sectionRequired = true;

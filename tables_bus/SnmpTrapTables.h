@@ -53,7 +53,7 @@ constexpr int snmpDataAreaBytes = 1024;
 // "None", "Float", ..., "Int * 1000", in list order.
 QStringList snmpConversionItems();
 
-// What the editor shows for a product type and SNMP map type (1: the dynamic map).
+// What the editor shows for a gateway and SNMP map type (1: the dynamic map).
 struct SnmpTableLayout
 {
     bool onCommandShown = true;
@@ -62,7 +62,7 @@ struct SnmpTableLayout
     int readMnemonicWidth = 230;
     int writeMnemonicWidth = 600;
 };
-SnmpTableLayout snmpTableLayout(int productType, int mapType);
+SnmpTableLayout snmpTableLayout(const ProductInfo &product, int mapType);
 
 // The SNMP map type of a configuration of the product: for the agents that convert values
 // and whose map type the user chooses, the SNMP_MapType of its "ParGen.xml" (0 when the
@@ -70,8 +70,8 @@ SnmpTableLayout snmpTableLayout(int productType, int mapType);
 // every other type.
 int snmpMapTypeOfConfiguration(const ProductInfo &product, const Configuration &configuration);
 
-// The version named in the file's comment for a product type: its firmware's.
-QString snmpTrapVersion(int productType);
+// The version named in the file's comment for a gateway: its firmware's.
+QString snmpTrapVersion(const ProductInfo &product);
 
 // The rules of both tables (Controllo_dati): each table from its first row to the first
 // row whose Community Name is empty after trimming, disabled rows skipped; then the

@@ -415,13 +415,13 @@ void TFMeter_Bus::FormShow()
     CB_Cut_After->setCurrentIndex(0);
     const Configuration &configuration = m_state.configuration;
     QString settingsError;
-    m_settings = readMBusEditorSettings(productType(), configuration.File_ParGen, &settingsError);
-    Btn_SNMP->setVisible(mbusWithSnmpAgent(productType()) && m_settings.Map_Type_MbusSnmp == 0);
+    m_settings = readMBusEditorSettings(product(), configuration.File_ParGen, &settingsError);
+    Btn_SNMP->setVisible(mbusWithSnmpAgent(product()) && m_settings.Map_Type_MbusSnmp == 0);
 
     MBusNetworkLoad load;
     {
         const WaitCursor wait;
-        load = loadMBusNetwork(configuration.File_M_Bus, productType());
+        load = loadMBusNetwork(configuration.File_M_Bus, product());
         m_loadIncomplete = !load.complete;
         m_editor.setNetwork(std::move(load.nodes));
         rebuildTree();
@@ -497,11 +497,11 @@ void TFMeter_Bus::Aggiorna_Label_Num_Byte()
     const qint32 count = m_editor.byteCount();
     L_MBus_NumByte->setText(uiText(810) + QString::number(count));
 
-    const MBusOutputBudget budget = mbusOutputBudget(productType(), m_settings);
+    const MBusOutputBudget budget = mbusOutputBudget(product(), m_settings);
     QString limit;
     if (!budget.bytes)
         limit = QStringLiteral("No limit in single-slave mode");
-    else if (mbusWithSnmpAgent(productType()))
+    else if (mbusWithSnmpAgent(product()))
         limit = QStringLiteral("Limit : %1 bytes (SNMP agent)").arg(*budget.bytes);
     else if (m_settings.Auto_Calc_Byte_Used)
         limit = QStringLiteral("Limit : %1 bytes (automatic count)").arg(*budget.bytes);
@@ -512,7 +512,7 @@ void TFMeter_Bus::Aggiorna_Label_Num_Byte()
     for (QLabel *label : {L_MBus_NumByte, L_MBus_Limit})
         markOverLimit(label, overBudget, m_labelPalette);
 
-    m_tableCheck = checkMeterTable(m_editor.nodes(), productType(), m_settings);
+    m_tableCheck = checkMeterTable(m_editor.nodes(), product(), m_settings);
     L_MBus_DataArea->setText(QStringLiteral("Data area : %1 of %2 bytes, %3 of %4 meters")
                                  .arg(m_tableCheck.dataAreaBytes)
                                  .arg(MBusCompile::dataAreaLimit)
@@ -680,7 +680,7 @@ void TFMeter_Bus::showVariablePage(const MBusVariablePage &page)
 
 void TFMeter_Bus::Sposta_Oggetti_Var(quint8 Var_type)
 {
-    const bool withAgent = mbusWithSnmpAgent(productType());
+    const bool withAgent = mbusWithSnmpAgent(product());
     const bool mapped = m_settings.Map_Type_MbusSnmp != 0;
     const bool byPosition = Var_type == 1;
     const auto pair = [](QLabel *label, QWidget *edit, int y, bool shown) {
@@ -925,7 +925,7 @@ void TFMeter_Bus::Btn_ImportNetClick()
     MBusNetworkLoad imported;
     {
         const WaitCursor wait;
-        imported = loadMBusNetwork(chosen, productType());
+        imported = loadMBusNetwork(chosen, product());
     }
     if (!imported.complete) {
         showError(imported.message);
@@ -983,7 +983,7 @@ void TFMeter_Bus::LbButton2Click()
         return;
     const Configuration &configuration = m_state.configuration;
     const qint32 count = m_editor.byteCount();
-    const MBusBudget budget = checkMBusBudget(productType(), m_settings, count);
+    const MBusBudget budget = checkMBusBudget(product(), m_settings, count);
     if (budget.verdict == MBusBudgetVerdict::Refused) {
         showError(budget.message);
         return;
@@ -1003,7 +1003,7 @@ void TFMeter_Bus::LbButton2Click()
     bool saved = false;
     {
         const WaitCursor wait;
-        saved = saveMBusNetwork(m_editor.nodes(), productType(), m_settings, count,
+        saved = saveMBusNetwork(m_editor.nodes(), product(), m_settings, count,
                                 configuration.File_M_Bus, configuration.File_ParGen, &error);
     }
     if (!saved) {

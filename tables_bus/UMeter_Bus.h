@@ -188,7 +188,7 @@ private:
     // Marks the node where the compile would stop (-1: none) in the tree.
     void markStopNode(int node);
 
-    int productType() const { return m_state.context.product->type; }
+    const ProductInfo &product() const { return *m_state.context.product; }
 
     ProgramState &m_state;
     MBusNetworkEditor m_editor;

@@ -24,7 +24,7 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(ProgramState &state, std::shared_ptr<int>
                                        QWidget *parent)
     : TableEditorDialog(snmpTrapEditorSpec(*state.context.product, state.configuration, mapType),
                         QStringLiteral("FSNMP_Trap_Access"), state, parent)
-    , m_productType(state.context.product->type)
+    , m_product(*state.context.product)
     , m_mapType(std::move(mapType))
 {
     applyMnemonicWidths();
@@ -39,7 +39,7 @@ void TFSNMP_Trap_Access::showEvent(QShowEvent *event)
 
 void TFSNMP_Trap_Access::applyMnemonicWidths()
 {
-    const SnmpTableLayout layout = snmpTableLayout(m_productType, *m_mapType);
+    const SnmpTableLayout layout = snmpTableLayout(m_product, *m_mapType);
     gridView(0)->setColumnWidth(SnmpReadColumn::Mnemonic, layout.readMnemonicWidth);
     gridView(1)->setColumnWidth(SnmpWriteColumn::Mnemonic, layout.writeMnemonicWidth);
 }

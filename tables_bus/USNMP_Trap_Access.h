@@ -24,6 +24,6 @@ private:
     // Hide_Columns: the mnemonic columns take the room the hidden columns leave.
     void applyMnemonicWidths();
 
-    const int m_productType;
+    const ProductInfo &m_product;
     std::shared_ptr<int> m_mapType;
 };

@@ -145,7 +145,7 @@ int CanByteMapDialog::textBase() const
 
 QString CanByteMapDialog::version() const
 {
-    return canTableVersion(m_state.context.product->type);
+    return canTableVersion(*m_state.context.product);
 }
 
 void CanByteMapDialog::Set_Lang()

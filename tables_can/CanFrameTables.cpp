@@ -98,9 +98,9 @@ QString canFrameSection(CanFrameTable table)
     return QString();
 }
 
-QString canTableVersion(int productType)
+QString canTableVersion(const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 TableCheckResult checkCanFrameTable(CanFrameTable table, const GridModel &grid)

@@ -32,8 +32,8 @@ TableEditorSpec canFrameEditorSpec(CanFrameTable table);
 QString canFrameSection(CanFrameTable table);
 
 // The version named in the comment of every CAN table file (frames and byte maps) for
-// a product type: its firmware's.
-QString canTableVersion(int productType);
+// a gateway: its firmware's.
+QString canTableVersion(const ProductInfo &product);
 
 // The rules of the table (controllo_dati): ok, or the message of the first failure.
 TableCheckResult checkCanFrameTable(CanFrameTable table, const GridModel &grid);

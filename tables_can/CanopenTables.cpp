@@ -299,9 +299,9 @@ void selectClearAllRestart(GridModel &grid, bool select)
                select ? QStringLiteral("Y") : QStringLiteral("N"));
 }
 
-QString canopenTableVersion(int productType)
+QString canopenTableVersion(const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 namespace {

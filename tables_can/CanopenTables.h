@@ -106,5 +106,5 @@ TableCheckResult checkCanopenTable(CanopenTable table, const TableEditorCore &co
 // Select All and Clear All of the restart table: every node's flag "Y" or "N".
 void selectClearAllRestart(GridModel &grid, bool select);
 
-// The version named in the files' comment: the firmware of the product type.
-QString canopenTableVersion(int productType);
+// The version named in the files' comment: the firmware of the gateway.
+QString canopenTableVersion(const ProductInfo &product);

@@ -56,7 +56,7 @@ TableEditorSpec deviceNetNetworkSpec()
     grid.keyColumn = DeviceNetColumn::ID;
     spec.file.grids = {grid};
     spec.path = &Configuration::File_DNETM_Net;
-    spec.version = [](int) { return deviceNetVersion(); };
+    spec.version = [](const ProductInfo &) { return deviceNetVersion(); };
     spec.check = [](const TableEditorCore &core) { return checkDeviceNetNetwork(core.grid()); };
     spec.firstText = 546;
     spec.deleteQuestionText = 561;

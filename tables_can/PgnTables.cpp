@@ -272,9 +272,9 @@ int pgnByteBudget(PgnTable table)
     return 0;
 }
 
-QString pgnTableVersion(PgnTable, int productType)
+QString pgnTableVersion(PgnTable, const ProductInfo &product)
 {
-    return productVersion(productType);
+    return QLatin1String(product.version);
 }
 
 TableCheckResult checkPgnTable(PgnTable table, const GridModel &grid)
@@ -340,7 +340,7 @@ TableEditorSpec pgnEditorSpec(PgnTable table)
         break;
     }
     spec.file.grids = {TableGridSpec{QString(), columns, pgnTableRows, keyColumn}};
-    spec.version = [table](int type) { return pgnTableVersion(table, type); };
+    spec.version = [table](const ProductInfo &product) { return pgnTableVersion(table, product); };
     spec.check = [table](const TableEditorCore &core) { return checkPgnTable(table, core.grid()); };
     return spec;
 }

@@ -55,8 +55,8 @@ TableEditorSpec pgnEditorSpec(PgnTable table);
 // gateway's image holds.
 int pgnByteBudget(PgnTable table);
 
-// The version named in the file's comment for a product type: its firmware's.
-QString pgnTableVersion(PgnTable table, int productType);
+// The version named in the file's comment for a gateway: its firmware's.
+QString pgnTableVersion(PgnTable table, const ProductInfo &product);
 
 // The rules of the table (Controllo_Dati): ok, or the message of the first failure.
 TableCheckResult checkPgnTable(PgnTable table, const GridModel &grid);

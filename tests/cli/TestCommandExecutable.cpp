@@ -21,6 +21,7 @@
 
 #include "CommandTestSupport.h"
 #include "FakeUpdater.h"
+#include "FormRows.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -212,7 +213,7 @@ TEST_F(CommandExecutableTest, AddressWithoutARouteGivesTheSystemsReason)
         GTEST_SKIP() << "No network namespace of its own can be made here (unshare -rn); "
                         "TestUpdateCommand covers the message with a stand-in probe";
     makeConfiguration(QStringLiteral("Plant 1"));
-    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row());
     const ChildRun update =
         runExecutable(unshare, workspace,
                       ownNetwork + QStringList{program, QStringLiteral("update"),
@@ -265,14 +266,14 @@ TEST_F(CommandExecutableTest, ReadmeFleetScriptUpdatesEachDeviceInItsOwnWorkspac
 
     // The updater the type uses; it notes where it started and what it was handed, and keeps
     // the job file it finds beside it.
-    const UpdaterInfo *updater = updaterInfo(row().type);
+    const UpdaterInfo *updater = &row().updater;
     ASSERT_NE(updater, nullptr);
     const QString updaterName = QLatin1String(updater->program);
     writeStandInUpdater(workspace + QLatin1Char('/') + updaterName,
                         "#!/bin/sh\npwd -P > started-in\nprintf '%s\\n' \"$@\" > arguments\n"
                         "if [ -e Ethernet_Update.xml ]; then cp Ethernet_Update.xml job; fi\n");
     ASSERT_TRUE(writeAll(workspace + QStringLiteral("/MASTER/firmware.bin"), "firmware"));
-    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row());
     const QStringList addresses{QStringLiteral("127.0.0.21"), QStringLiteral("127.0.0.22")};
     QByteArray fleet;
     for (qsizetype k = 0; k < addresses.size(); ++k) {
@@ -325,11 +326,11 @@ TEST_F(CommandExecutableTest, HelpExamplesRunAsWrittenInAFreshWorkspace)
     QString error;
     const bool echoes = probe.open(0x7F000001, &error);
     ASSERT_TRUE(QDir(workspace).mkpath(QStringLiteral("PROJECTS/Plant1")));
-    const UpdaterInfo *updater = updaterInfo(row().type);
+    const UpdaterInfo *updater = &row().updater;
     ASSERT_NE(updater, nullptr);
     writeStandInUpdater(workspace + QLatin1Char('/') + QLatin1String(updater->program),
                         "#!/bin/sh\nexit 0\n");
-    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row().type);
+    installFirmwareImages(workspace + QStringLiteral("/MASTER"), row());
     bool updateRun = true;
     for (const QString &example : examples) {
         SCOPED_TRACE(example.toStdString());
@@ -437,11 +438,12 @@ TEST_F(CommandExecutableTest, ReadmeCiLoopNamesTheRefusedConfigurationByItsPath)
     std::optional<int> maker;
     for (const int type : allProductTypes()) {
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, formOf(type));
         QString error;
-        ASSERT_TRUE(saveParGenFile(other + QStringLiteral("/ParGen.xml"), values, type, &error))
+        ASSERT_TRUE(
+            saveParGenFile(other + QStringLiteral("/ParGen.xml"), values, productRow(type), &error))
             << error.toStdString();
-        if (!checkParGenProductType(other + QStringLiteral("/ParGen.xml"), QString(), row().type,
+        if (!checkParGenProductType(other + QStringLiteral("/ParGen.xml"), QString(), row(),
                                     &error)) {
             maker = type;
             break;
@@ -554,7 +556,7 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         const ChildRun exported =
             run({QStringLiteral("export"), QLatin1String(kind), QStringLiteral("Plant 1"),
                  QStringLiteral("--output"), output, QStringLiteral("--force")});
-        if (!productHasExport(row().type, QLatin1String(kind))) {
+        if (!productHasExport(row(), QLatin1String(kind))) {
             EXPECT_EQ(exported.exitCode, 2);
             EXPECT_FALSE(QFileInfo::exists(output));
             continue;
@@ -568,7 +570,7 @@ TEST_F(CommandExecutableTest, CompileAndExportWriteWhatTheCoreWrites)
         } else if (kindName == QLatin1String("gsd")) {
             GsdLengths lengths;
             written = readGsdExportLengths(product, state.configuration, &lengths, &error) &&
-                      Write_GSD_File(byCore, product.type, lengths, &error);
+                      Write_GSD_File(byCore, product, lengths, &error);
         } else if (kindName == QLatin1String("eds")) {
             written = Write_EDS_File(product, state.configuration, byCore, &error);
         } else {

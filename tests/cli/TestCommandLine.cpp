@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 
 #include "CommandTestSupport.h"
+#include "FormRows.h"
 #include "SpecialFiles.h"
 
 #include <functional>
@@ -34,9 +35,10 @@ void writeDefaultParGen(int type, const QString &folder)
 {
     QDir().mkpath(folder);
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, type);
+    applyParGenDefaultsWithoutFile(values, formOf(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, type, &error))
+    EXPECT_TRUE(
+        saveParGenFile(folder + QStringLiteral("/ParGen.xml"), values, productRow(type), &error))
         << error.toStdString();
 }
 

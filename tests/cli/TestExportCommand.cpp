@@ -129,7 +129,7 @@ protected:
             arguments += {workspace + QStringLiteral("/command"), QStringLiteral("--name"),
                           QStringLiteral("line 2")};
             *path = workspace + QStringLiteral("/command/") +
-                    composeGsdmlFileName(gsdmlFileNamePrefix(row().type), QStringLiteral("line 2"),
+                    composeGsdmlFileName(gsdmlFileNamePrefix(row()), QStringLiteral("line 2"),
                                          gsdmlDateSuffix(today));
         } else {
             *path = workspace + QStringLiteral("/command/Plant1.") + kind;
@@ -154,10 +154,11 @@ TEST_F(ExportCommandTest, EveryKindWritesTheWindowsFileOrIsBadUseWhereTheTypeLac
             useRow(type);
             writeConfiguration();
             if (kind == QLatin1String("gsdml")) {
-                EXPECT_EQ(productHasExport(type, kind), gsdmlProduct(type) != nullptr);
+                EXPECT_EQ(productHasExport(productRow(type), kind),
+                          gsdmlProduct(productRow(type)) != nullptr);
             }
             QString path;
-            if (!productHasExport(type, kind)) {
+            if (!productHasExport(productRow(type), kind)) {
                 const CommandRun run = exportByCommand(kind, &path);
                 EXPECT_EQ(run.status, ExitStatus::BadUse);
                 EXPECT_TRUE(run.err.contains(QLatin1String("has no"))) << run.err.toStdString();
@@ -262,7 +263,8 @@ TEST_F(ExportCommandTest, GsdmlNamesTheFileWithTodaysDateOrWritesExactlyThePathG
                 inWorkspace());
     const QDate after = QDate::currentDate();
     ASSERT_EQ(intoFolder.status, ExitStatus::Done) << intoFolder.err.toStdString();
-    const QString prefix = workspace + QStringLiteral("/command/") + gsdmlFileNamePrefix(7);
+    const QString prefix =
+        workspace + QStringLiteral("/command/") + gsdmlFileNamePrefix(productRow(7));
     EXPECT_TRUE(intoFolder.out == prefix + gsdmlDateSuffix(before) + QLatin1Char('\n') ||
                 intoFolder.out == prefix + gsdmlDateSuffix(after) + QLatin1Char('\n'))
         << intoFolder.out.toStdString();
@@ -286,7 +288,7 @@ TEST_F(ExportCommandTest, OutputEndingInASlashIsAFolderMadeWhereMissing)
     for (const char *kind : {"gsdml", "gsd", "eds", "mib"}) {
         SCOPED_TRACE(kind);
         const QList<int> types = productTypesWhere([kind](const ProductInfo &product) {
-            return productHasExport(product.type, QLatin1String(kind));
+            return productHasExport(product, QLatin1String(kind));
         });
         ASSERT_FALSE(types.isEmpty());
         useRow(types.constFirst());

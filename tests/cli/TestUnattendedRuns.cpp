@@ -135,7 +135,7 @@ TEST_F(UnattendedRunTest, ExportsToOneNewPathAtOnceCreateItOnce)
 {
     QString kind;
     for (const char *name : {"gsdml", "gsd", "eds", "mib"}) {
-        if (productHasExport(row().type, QLatin1String(name))) {
+        if (productHasExport(row(), QLatin1String(name))) {
             kind = QLatin1String(name);
             break;
         }

@@ -20,6 +20,7 @@
 #include "CommandTestSupport.h"
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
+#include "FormRows.h"
 #include "WaitForCondition.h"
 
 #include <QDeadlineTimer>
@@ -44,7 +45,7 @@ protected:
         useRow(7);
         config = makeConfiguration(QStringLiteral("Plant 1"), QStringLiteral("nmea2000_rows"));
         for (const ProductInfo &product : productRows())
-            installFirmwareImages(workspace + QStringLiteral("/MASTER"), product.type);
+            installFirmwareImages(workspace + QStringLiteral("/MASTER"), product);
     }
 
     // The command with a device that answers or not, on a clock that moves 50 ms a step;
@@ -76,7 +77,7 @@ protected:
         for (const int type : {7, 18}) {
             SCOPED_TRACE(type);
             useRow(type);
-            body(installFakeUpdater(workspace, QLatin1String(updaterInfo(type)->program)));
+            body(installFakeUpdater(workspace, QLatin1String(productRow(type).updater.program)));
         }
     }
 
@@ -132,10 +133,11 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
     {
         // Type 18's own settings, the map type changed: the job file names it.
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, 18);
+        applyParGenDefaultsWithoutFile(values, formOf(18));
         values.snmpMapType = 0;
         QString error;
-        ASSERT_TRUE(saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, 18, &error))
+        ASSERT_TRUE(
+            saveParGenFile(config + QStringLiteral("/ParGen.xml"), values, productRow(18), &error))
             << error.toStdString();
     }
     const CommandRun run = update(true, {QStringLiteral("--address"), QStringLiteral("10.0.0.7"),
@@ -147,7 +149,7 @@ TEST_F(UpdateCommandTest, JobFileIsTheDialogsAndTheSettingsStayUnwritten)
     EXPECT_EQ(recordedArguments(program), QStringList());
 
     JobFileInput input;
-    input.productType = 18;
+    input.product = &productRow(18);
     input.address = QStringLiteral("10.0.0.7");
     input.choices.readFirmware = false;
     input.masterDir = workspace + QStringLiteral("/MASTER");
@@ -236,7 +238,7 @@ TEST_F(UpdateCommandTest, MissingFirmwareImagesAreNamedBeforeAnythingStarts)
         EXPECT_FALSE(QFile::exists(workspace + QStringLiteral("/Ethernet_Update.xml")));
 
         // Only one of them there: the other is named.
-        installFirmwareImages(master, c.type);
+        installFirmwareImages(master, productRow(c.type));
         QFile::remove(master + QLatin1Char('/') + c.images.last());
         const CommandRun one = update(true, address);
         EXPECT_EQ(one.status, ExitStatus::Failed);
@@ -411,7 +413,7 @@ protected:
     QString prepareWorkspace(const QString &folder = QString())
     {
         const QString ws = folder.isEmpty() ? workspace : folder;
-        installFirmwareImages(ws + QStringLiteral("/MASTER"), 4);
+        installFirmwareImages(ws + QStringLiteral("/MASTER"), productRow(4));
         const QString updater = ws + QStringLiteral("/Ethernet_Update.exe");
         writeAll(updater, "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"

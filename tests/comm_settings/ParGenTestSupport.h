@@ -2,6 +2,7 @@
 
 #include "comm_settings/ParGenFile.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ProductTypes.h"
 
@@ -47,9 +48,9 @@ private:
 inline ParGenValues scrambledValues(int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, type);
+    applyParGenDefaultsWithoutFile(values, formOf(type));
     Scrambler scrambler;
-    visitParGen(scrambler, values, type);
+    visitParGen(scrambler, values, formOf(type));
     return values;
 }
 
@@ -58,7 +59,7 @@ inline ParGenValues scrambledValues(int type)
 // own, written as rows alone.
 inline ParGenForm likeFourWithAnSnmpAgent()
 {
-    ParGenForm form = *parGenForm(4);
+    ParGenForm form = formOf(4);
     form.type = noSuchProductType;
     form.groups << ParGenGroup::SnmpMapType{.withoutFile = 1, .top = 415}
                 << ParGenGroup::SnmpAgent{};

@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
+#include "FormRows.h"
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
@@ -69,7 +70,7 @@ TEST(ParGenCounts, ModbusPollBytes)
         if (!c.file.isEmpty()) {
             ASSERT_TRUE(writeAll(configuration.File_ModbusM_SetAccess, c.file));
         }
-        EXPECT_EQ(modbusPollBytes(c.type, configuration), c.bytes);
+        EXPECT_EQ(modbusPollBytes(formOf(c.type), configuration), c.bytes);
     }
 }
 
@@ -79,17 +80,17 @@ TEST(ParGenCounts, CanPollBytes)
     const Configuration configuration = configurationAt(productInfo(0), "Plant", dir.path());
     const QString &receive = configuration.File_CAN_Rec_Frames;
     const QString &send = configuration.File_CAN_Send_Frames;
-    EXPECT_EQ(canPollBytes(0, configuration), 0);
+    EXPECT_EQ(canPollBytes(formOf(0), configuration), 0);
 
     ASSERT_TRUE(writeAll(send, frames("PROFINET_to_Send_CAN", "Send_Frames", 8)));
-    EXPECT_EQ(canPollBytes(0, configuration), 1);
+    EXPECT_EQ(canPollBytes(formOf(0), configuration), 1);
 
     ASSERT_TRUE(writeAll(receive, frames("PROFINET_to_Receive_CAN", "Receive_Frames", 16)));
     ASSERT_TRUE(writeAll(send, frames("PROFINET_to_Send_CAN", "Send_Frames", 1)));
-    EXPECT_EQ(canPollBytes(0, configuration), 3);
+    EXPECT_EQ(canPollBytes(formOf(0), configuration), 3);
 
     // The edition without CAN polls counts none in the same files.
-    EXPECT_EQ(canPollBytes(27, configuration), 0);
+    EXPECT_EQ(canPollBytes(formOf(27), configuration), 0);
 }
 
 TEST(ParGenCounts, MBusByteCountComesFromTheNetworkModel)
@@ -164,11 +165,12 @@ TEST(ParGenCheck, DefaultsPass)
             SCOPED_TRACE(withFile ? "elements missing" : "no file");
             ParGenValues values;
             if (withFile)
-                readParGen(XmlElementTexts(), values, type);
+                readParGen(XmlElementTexts(), values, formOf(type));
             else
-                applyParGenDefaultsWithoutFile(values, type);
+                applyParGenDefaultsWithoutFile(values, formOf(type));
             QString message;
-            EXPECT_TRUE(Controllo_Dati(values, {}, &message, type)) << message.toStdString();
+            EXPECT_TRUE(Controllo_Dati(values, {}, &message, productRow(type)))
+                << message.toStdString();
         }
     }
 }
@@ -461,7 +463,7 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
     setEveryUiText([](int n, const QString &text) { return QStringLiteral("#%1 ").arg(n) + text; });
     for (const OrderCase &c : orderCases()) {
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, c.type);
+        applyParGenDefaultsWithoutFile(values, formOf(c.type));
         values.nbIn = values.nbOut = QStringLiteral("100");
         for (const Step &s : c.steps)
             s.breakIt(values);
@@ -473,12 +475,12 @@ TEST(ParGenCheck, RulesRunInTheirOrderAndTheFirstFailureStops)
             else
                 expected += QLatin1String(s.appended);
             QString message;
-            EXPECT_FALSE(Controllo_Dati(values, c.polls, &message, c.type));
+            EXPECT_FALSE(Controllo_Dati(values, c.polls, &message, productRow(c.type)));
             EXPECT_EQ(message, expected);
             s.mend(values);
         }
         QString message;
-        EXPECT_TRUE(Controllo_Dati(values, c.polls, &message, c.type))
+        EXPECT_TRUE(Controllo_Dati(values, c.polls, &message, productRow(c.type)))
             << "type " << c.type << ": " << message.toStdString();
     }
 }
@@ -488,12 +490,13 @@ TEST(ParGenCheck, MBusStationNameFitsItsBlockField)
     for (const auto &[type, label] : {std::pair{10, 93}, std::pair{21, 864}}) {
         SCOPED_TRACE(type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, formOf(type));
         values.stationName = QString(16, QLatin1Char('s'));
         QString message;
-        EXPECT_TRUE(Controllo_Dati(values, {}, &message, type)) << message.toStdString();
+        EXPECT_TRUE(Controllo_Dati(values, {}, &message, productRow(type)))
+            << message.toStdString();
         values.stationName += QLatin1Char('s');
-        EXPECT_FALSE(Controllo_Dati(values, {}, &message, type));
+        EXPECT_FALSE(Controllo_Dati(values, {}, &message, productRow(type)));
         EXPECT_EQ(message, "Error!! The " + uiText(label) + " may hold at most 16 characters");
     }
 }

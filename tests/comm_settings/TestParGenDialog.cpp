@@ -6,6 +6,7 @@
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
+#include "FormRows.h"
 #include "ParGenTestSupport.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
@@ -217,7 +218,7 @@ TEST_F(ParGenDialog, LayoutOfEveryProductType)
     for (const ProductInfo &row : productRows()) {
         const int t = row.type;
         SCOPED_TRACE(trace(t).toStdString());
-        ASSERT_NE(parGenForm(t), nullptr) << "no row in the form table";
+        ASSERT_NE(parGenForm(productRow(t)), nullptr) << "no row in the form table";
         open(t);
         const QRect upper = inForm(child<QGroupBox>("GB_PROFINET"));
         EXPECT_EQ(upper.topLeft(), QPoint(8, 70));
@@ -429,7 +430,7 @@ TEST_F(ParGenDialog, SnmpRowsFollowTheLists)
         SCOPED_TRACE(c.name);
         open(c.type);
         const bool waitForDynamicMap =
-            parGenForm(c.type)->find<ParGenGroup::SnmpV3>()->withDynamicMapOnly;
+            parGenForm(productRow(c.type))->find<ParGenGroup::SnmpV3>()->withDynamicMapOnly;
         if (waitForDynamicMap)
             list("CB_SNMP_PROFINET_Map_Type")->setCurrentIndex(c.mapType);
         list("CB_PROFI_SNMP_Version")->setCurrentIndex(c.version);
@@ -568,11 +569,11 @@ TEST_F(ParGenDialog, EveryProductTypeKeepsWhatItLoaded)
         // The M-Bus working mode and the automatic count exclude each other.
         values.singleSlaveMode = false;
         values.autoCalcBytes = false;
-        const QByteArray bytes = parGenFileBytes(values, t);
+        const QByteArray bytes = parGenFileBytes(values, productRow(t));
         ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
         open(t);
         EXPECT_FALSE(m_dialog->Is_Change);
-        EXPECT_EQ(parGenFileBytes(m_dialog->values(), t), bytes);
+        EXPECT_EQ(parGenFileBytes(m_dialog->values(), productRow(t)), bytes);
     }
 }
 
@@ -592,7 +593,7 @@ TEST_F(ParGenDialog, ANewConfigurationPassesItsFirstOk)
 TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
 {
     ParGenValues stored;
-    applyParGenDefaultsWithoutFile(stored, 20);
+    applyParGenDefaultsWithoutFile(stored, formOf(20));
     stored.nbIn = stored.nbOut = QStringLiteral("1439");
     struct Case
     {
@@ -604,7 +605,7 @@ TEST_F(ParGenDialog, SnmpAgentByteCountsStartAtTheLargestItsCheckTakes)
     const Case cases[] = {
         {"no file", {}, "1023", 0},
         {"elements missing", "<Par_Gen/>", "1023", 0},
-        {"a stored value is kept", parGenFileBytes(stored, 20), "1439", 922},
+        {"a stored value is kept", parGenFileBytes(stored, productRow(20)), "1439", 922},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -714,7 +715,7 @@ TEST_F(ParGenDialog, AFailedWriteKeepsTheDialogOpen)
 
 TEST_F(ParGenDialog, CancelAsksOnlyAfterAUserChange)
 {
-    const QByteArray bytes = parGenFileBytes(scrambledValues(15), 15);
+    const QByteArray bytes = parGenFileBytes(scrambledValues(15), productRow(15));
     ASSERT_TRUE(writeAll(m_files.File_ParGen, bytes));
     open(15); // its load sets many edits, lists and boxes
     EXPECT_FALSE(m_dialog->Is_Change);
@@ -1032,8 +1033,8 @@ TEST_F(ParGenDialog, ChecksBeforeWriting)
     for (const CheckCase &c : checkCases()) {
         SCOPED_TRACE(c.name);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, c.type);
-        const QByteArray before = parGenFileBytes(values, c.type);
+        applyParGenDefaultsWithoutFile(values, formOf(c.type));
+        const QByteArray before = parGenFileBytes(values, productRow(c.type));
         ASSERT_TRUE(writeAll(m_files.File_ParGen, before));
         QFile::remove(m_files.File_ModbusM_SetAccess);
         QFile::remove(m_files.File_CAN_Rec_Frames);

@@ -10,6 +10,7 @@
 #include "shared/ULanguage.h"
 #include "shared/Workspace.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ParGenCompileSupport.h"
 #include "TestSupport.h"
@@ -127,7 +128,7 @@ const QSet<QString> freeTextEdits = {
 // the SNMP user and the authentication pass phrase; none for the others.
 int typingMargin(const QString &edit, int type)
 {
-    const ParGenForm &form = *parGenForm(type);
+    const ParGenForm &form = formOf(type);
     if (edit == u"E_Profinet_Name_Station")
         return form.station.nameFillsField ? 0 : 1;
     if (edit == u"E_PROFI_SNMP_Priv_Pass") {

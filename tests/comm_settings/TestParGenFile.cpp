@@ -4,6 +4,7 @@
 #include "shared/ULanguage.h"
 #include "shared/XmlFile.h"
 
+#include "FormRows.h"
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
@@ -31,21 +32,21 @@ ParGenValues valuesFromBytes(int type, const QByteArray &bytes, ParGenValues sta
     XmlElementTexts texts;
     QString error;
     EXPECT_TRUE(texts.read(path, &error)) << error.toStdString();
-    readParGen(texts, start, type);
+    readParGen(texts, start, formOf(type));
     return start;
 }
 
 ParGenValues defaultsWithoutFile(int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, type);
+    applyParGenDefaultsWithoutFile(values, formOf(type));
     return values;
 }
 
 // The file as the product type's row writes it.
 QByteArray fileBytes(int type, const ParGenValues &values)
 {
-    return parGenFileBytes(values, type);
+    return parGenFileBytes(values, productRow(type));
 }
 
 // The root's child elements of a written file with their texts, in file order.
@@ -289,11 +290,11 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
     for (const ProductInfo &row : productRows()) {
         const int type = row.type;
         SCOPED_TRACE(trace(type).toStdString());
-        ASSERT_NE(parGenForm(type), nullptr) << "no row in the form table";
-        const QStringList names = parGenElementNames(type);
+        ASSERT_NE(parGenForm(productRow(type)), nullptr) << "no row in the form table";
+        const QStringList names = parGenElementNames(formOf(type));
         EXPECT_EQ(names.mid(0, upper.size()), upper);
         EXPECT_GT(names.size(), upper.size());
-        EXPECT_EQ(holdsRun(names, snmp), isSnmpType(type));
+        EXPECT_EQ(holdsRun(names, snmp), formOf(type).upperIsSnmpAgent());
         EXPECT_EQ(writesElementStarting(names, QStringLiteral("SNMP_")),
                   row.has(ProductFamily::SnmpAgent) || row.snmpAgent.has_value());
         for (const ProductFamily family : families) {
@@ -317,7 +318,7 @@ TEST(ParGenFile, EveryProductTypeWritesItsGroupsInOrder)
         }
         expected += QLatin1Char(' ') + c->protocol;
         EXPECT_EQ(names.join(QLatin1Char(' ')), expected.simplified());
-        EXPECT_EQ(c->snmp, isSnmpType(type));
+        EXPECT_EQ(c->snmp, formOf(type).upperIsSnmpAgent());
     }
 }
 
@@ -599,9 +600,8 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
         const int type = row.type;
         SCOPED_TRACE(trace(type).toStdString());
         const QList<std::pair<QString, QString>> upper =
-            pairs(addressDefaults("PROFINET", "5") +
-                  "|PROFINET_PORT=" + (isTunnellingPortType(type) ? "2000" : "34964") +
-                  "|PROFINET_NAME_STA=devicename1|");
+            pairs(addressDefaults("PROFINET", "5") + "|PROFINET_PORT=" +
+                  (formOf(type).tunnels() ? "2000" : "34964") + "|PROFINET_NAME_STA=devicename1|");
         const QList<std::pair<QString, QString>> snmp =
             pairs("SNMP_VERSION1=0|SNMP_VERSION2=0|SNMP_VERSION3=1|SNMP_VER3_USER=|"
                   "SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv|SNMP_VER3_AUTHORITY=|"
@@ -611,7 +611,7 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
             writtenPairs(fileBytes(type, defaultsWithoutFile(type)));
         EXPECT_EQ(withoutFile.mid(0, upper.size()), upper);
         EXPECT_GT(withoutFile.size(), upper.size());
-        if (isSnmpType(type)) {
+        if (formOf(type).upperIsSnmpAgent()) {
             EXPECT_TRUE(holdsRun(withoutFile, snmp));
         }
         // Start from values that differ from every default: each must be replaced.
@@ -628,7 +628,7 @@ TEST(ParGenFile, EveryElementsDefaultsForEveryProductType)
         if (!c)
             continue;
         QString expected;
-        if (isSnmpType(type)) {
+        if (formOf(type).upperIsSnmpAgent()) {
             if (type == 21)
                 expected += "SNMP_Contact=|SNMP_Location=|";
             for (const auto &[name, value] : snmp)
@@ -795,7 +795,7 @@ TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
                                             "<NMEA2000_BAUDRATE>2</NMEA2000_BAUDRATE></Par_Gen>"));
         ParGenValues values;
         QString error;
-        EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::Loaded)
+        EXPECT_EQ(loadParGenFile(path, values, formOf(type), &error), ParGenLoad::Loaded)
             << error.toStdString();
         EXPECT_EQ(values.profinet.ip[3], "77");
         EXPECT_EQ(values.nmeaBaud, 2);
@@ -803,7 +803,7 @@ TEST(ParGenFile, LoadsTheRootElementWhateverComesBeforeIt)
     // The root's name is not compared.
     ASSERT_TRUE(writeAll(path, "<Other><PROFINET_IP4>9</PROFINET_IP4></Other>"));
     ParGenValues values;
-    EXPECT_EQ(loadParGenFile(path, values, type, nullptr), ParGenLoad::Loaded);
+    EXPECT_EQ(loadParGenFile(path, values, formOf(type), nullptr), ParGenLoad::Loaded);
     EXPECT_EQ(values.profinet.ip[3], "9");
 }
 
@@ -817,14 +817,14 @@ TEST(ParGenFile, MissingAndBrokenFiles)
     values.canopenSyncEnable = true; // as left by another configuration
     values.canopenSyncTime = QStringLiteral("5");
     QString error;
-    EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::NoFile);
+    EXPECT_EQ(loadParGenFile(path, values, formOf(type), &error), ParGenLoad::NoFile);
     EXPECT_TRUE(values == defaultsWithoutFile(type));
     EXPECT_FALSE(values.canopenSyncEnable);
     EXPECT_EQ(values.canopenSyncTime, "1000");
 
     ASSERT_TRUE(writeAll(path, "<Par_Gen><CANopen_IDDev>5</CANopen_IDDev>\n<A></B></Par_Gen>"));
     values.canopenId = QStringLiteral("9");
-    EXPECT_EQ(loadParGenFile(path, values, type, &error), ParGenLoad::Broken);
+    EXPECT_EQ(loadParGenFile(path, values, formOf(type), &error), ParGenLoad::Broken);
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(values.canopenId, "1");
 }
@@ -837,13 +837,14 @@ TEST(ParGenFile, SaveReplacesTheFileOrReportsWhy)
     ASSERT_TRUE(writeAll(path, "old"));
     ParGenValues values = defaultsWithoutFile(type);
     QString error;
-    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, productRow(type), &error)) << error.toStdString();
     EXPECT_EQ(readAll(path), fileBytes(type, values));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
 
     // A file where the configuration's folder should be: nothing can be written there.
     ASSERT_TRUE(writeAll(dir.filePath("notADir"), "x"));
-    EXPECT_FALSE(saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, type, &error));
+    EXPECT_FALSE(
+        saveParGenFile(dir.filePath("notADir/ParGen.xml"), values, productRow(type), &error));
     EXPECT_TRUE(error.contains("notADir/ParGen.xml")) << error.toStdString();
 }
 
@@ -856,15 +857,15 @@ TEST(ParGenFile, RefusesTextsThatNoReaderCouldLoadAgain)
     ParGenValues values = defaultsWithoutFile(type);
     values.stationName = QStringLiteral("name") + QChar(0x01);
     QString error;
-    EXPECT_FALSE(saveParGenFile(path, values, type, &error));
+    EXPECT_FALSE(saveParGenFile(path, values, productRow(type), &error));
     EXPECT_TRUE(error.contains("PROFINET_NAME_STA")) << error.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("old"));
 
     // Text outside ASCII is fine and comes back as it was.
     values.stationName = QString::fromUtf16(u"st\u00E4tion");
-    ASSERT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
+    ASSERT_TRUE(saveParGenFile(path, values, productRow(type), &error)) << error.toStdString();
     ParGenValues read;
-    ASSERT_EQ(loadParGenFile(path, read, type, &error), ParGenLoad::Loaded);
+    ASSERT_EQ(loadParGenFile(path, read, formOf(type), &error), ParGenLoad::Loaded);
     EXPECT_EQ(read.stationName, values.stationName);
 }
 

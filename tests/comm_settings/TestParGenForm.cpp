@@ -6,6 +6,7 @@
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
+#include "FormRows.h"
 #include "ParGenTestSupport.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
@@ -76,22 +77,25 @@ TEST(ParGenForm, EveryProductTypeHasOneConsistentRow)
     }
     for (int type : allProductTypes()) {
         SCOPED_TRACE(QStringLiteral("product type %1").arg(type).toStdString());
-        const ParGenForm *form = parGenForm(type);
+        const ParGenForm *form = parGenForm(productRow(type));
         ASSERT_NE(form, nullptr) << "no row in the form table";
         expectConsistent(*form);
     }
 }
 
-TEST(ParGenForm, ATypeWithoutARowHasNothingToLoadCheckOrSave)
+TEST(ParGenForm, AGatewayWithoutARowHasNothingToCheckOrSave)
 {
-    EXPECT_EQ(parGenElementNames(noSuchProductType), QStringList());
+    // A row of the product table that the form table lacks.
+    ProductInfo product = productRows().first();
+    product.type = noSuchProductType;
+    ASSERT_EQ(parGenForm(product), nullptr);
     const QString noForm =
         QStringLiteral("Product type %1 has no communication settings.").arg(noSuchProductType);
     QString error;
-    EXPECT_EQ(parGenFileBytes(ParGenValues(), noSuchProductType, &error), QByteArray());
+    EXPECT_EQ(parGenFileBytes(ParGenValues(), product, &error), QByteArray());
     EXPECT_EQ(error, noForm);
     QString message;
-    EXPECT_FALSE(Controllo_Dati(ParGenValues(), {}, &message, noSuchProductType));
+    EXPECT_FALSE(Controllo_Dati(ParGenValues(), {}, &message, product));
     EXPECT_EQ(message, noForm);
 }
 
@@ -102,7 +106,7 @@ TEST(ParGenForm, AVariantWithTwoSidesOfItsOwnIsRowsAlone)
     expectConsistent(form);
 
     // Type 4's elements, then the map type and the agent's.
-    QStringList expected = parGenElementNames(4);
+    QStringList expected = parGenElementNames(formOf(4));
     expected << "SNMP_MapType";
     for (const char *kind : {"IP", "SM", "GAT"}) {
         for (int i = 1; i <= 4; ++i)

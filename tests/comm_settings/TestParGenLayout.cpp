@@ -2,6 +2,7 @@
 
 #include "shared/ProductTable.h"
 
+#include "FormRows.h"
 #include "ParGenTestSupport.h"
 #include "TestSupport.h"
 
@@ -81,10 +82,10 @@ void expectTidy(const ParGenLayout &layout, const ParGenForm &form)
 TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
 {
     for (int type : allProductTypes()) {
-        const ParGenForm *form = parGenForm(type);
+        const ParGenForm *form = parGenForm(productRow(type));
         ASSERT_NE(form, nullptr) << "product type " << type << " has no form row";
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, *form);
         for (int level = 0; level < 3; ++level) {
             for (int mapType = 0; mapType < 2; ++mapType) {
                 SCOPED_TRACE(QStringLiteral("type %1, level %2, map %3")
@@ -96,7 +97,7 @@ TEST(ParGenLayout, ShownControlsFitTheirBoxesForEveryType)
                 values.snmpAgentV3.securityLevel = level;
                 values.snmp.privMode = 1;
                 values.snmpMapType = mapType;
-                expectTidy(parGenLayout(values, ParGenBoxStates(), type), *form);
+                expectTidy(parGenLayout(values, ParGenBoxStates(), *form), *form);
             }
         }
     }
@@ -220,8 +221,8 @@ TEST(ParGenLayout, RowsStandWhereTheyBelong)
     for (const RowCase &c : rowCases) {
         for (int type : c.types) {
             ParGenValues values;
-            applyParGenDefaultsWithoutFile(values, type);
-            const ParGenLayout layout = parGenLayout(values, ParGenBoxStates(), type);
+            applyParGenDefaultsWithoutFile(values, formOf(type));
+            const ParGenLayout layout = parGenLayout(values, ParGenBoxStates(), formOf(type));
             for (const QString &row : c.rows) {
                 SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(row).toStdString());
                 const bool hidden = row.startsWith(QLatin1Char('-'));
@@ -284,7 +285,7 @@ TEST(ParGenLayout, EveryNameIsOneControl)
         EXPECT_TRUE(c.parent.isEmpty() || seen.contains(c.parent)) << c.name.toStdString();
     }
     for (const int type : allProductTypes()) {
-        for (const ParGenText &t : parGenLangTexts(type)) {
+        for (const ParGenText &t : parGenLangTexts(formOf(type))) {
             EXPECT_TRUE(seen.contains(t.control) || t.control == QLatin1String("FParGen") ||
                         t.control == QLatin1String("L_SW_Desc"))
                 << type << " " << t.control.toStdString();

@@ -1,9 +1,11 @@
 #include "comm_settings/ParGenFile.h"
+#include "comm_settings/ParGenForm.h"
 #include "comm_settings/ParGenProductType.h"
 
 #include "shared/ProductTable.h"
 #include "shared/XmlFile.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
@@ -14,21 +16,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-// For every product type, the types that write the same "ParGen.xml" elements, itself
-// included, in table order: nothing tells their files apart, so each accepts the others'.
+// For every product type, the types whose rows say they write the same "ParGen.xml"
+// elements (kin), itself included, in table order: nothing tells their files apart, so each
+// accepts the others'.
 QHash<int, QList<int>> typesWritingAlike()
 {
-    QHash<int, QSet<QString>> sets;
-    for (const int type : allProductTypes()) {
-        const QStringList names = parGenElementNames(type);
-        sets.insert(type, QSet<QString>(names.cbegin(), names.cend()));
-    }
     QHash<int, QList<int>> alike;
-    for (const int type : allProductTypes()) {
-        alike.insert(type, productTypesWhere([&](const ProductInfo &row) {
-                         return sets.value(row.type) == sets.value(type);
+    for (const ProductInfo &product : productRows()) {
+        const ParGenForm *form = parGenForm(product);
+        alike.insert(product.type, productTypesWhere([&](const ProductInfo &row) {
+                         const ParGenForm *other = parGenForm(row);
+                         return form && other ? writeAlike(*form, *other) : &row == &product;
                      }));
     }
     return alike;
@@ -38,10 +40,10 @@ QHash<int, QList<int>> typesWritingAlike()
 QString writeDefaultParGen(const QTemporaryDir &dir, int type)
 {
     ParGenValues values;
-    applyParGenDefaultsWithoutFile(values, type);
+    applyParGenDefaultsWithoutFile(values, formOf(type));
     const QString path = dir.filePath(QStringLiteral("ParGen-%1.xml").arg(type));
     QString error;
-    EXPECT_TRUE(saveParGenFile(path, values, type, &error)) << error.toStdString();
+    EXPECT_TRUE(saveParGenFile(path, values, productRow(type), &error)) << error.toStdString();
     return path;
 }
 
@@ -69,39 +71,39 @@ QHash<int, QStringList> defaultElementsOfEveryType(const QTemporaryDir &dir)
     return defaults;
 }
 
-// The editions and near kin that write alike, and near kin that do not: the sets the
-// tests below take from the table must be the ones these types write.
-TEST(ParGenProductType, KinWriteAlikeWhereTheirGroupsAgree)
+// Every pair of types: two whose element sets are equal or one element apart cannot be told
+// apart by their files, so their rows must say they are kin, and kin must write the same set.
+TEST(ParGenProductType, KinWriteAlikeAndNoOtherPairComesNear)
 {
-    struct Case
-    {
-        QList<int> types;
-        bool alike;
-    };
-    const Case cases[] = {
-        // Editions and variants that differ in nothing "ParGen.xml" holds.
-        {{4, 25, 2004}, true},
-        {{5, 26}, true},
-        {{6, 14}, true},
-        {{7, 28}, true},
-        {{15, 34}, true},
-        {{18, 30, 1018}, true},
-        {{22, 29}, true},
-        // Near kin with groups of their own.
-        {{4, 18}, false},
-        {{5, 16}, false},
-        {{0, 27}, false},
-        {{3, 23}, false},
-        {{13, 35}, false},
-        {{8, 24}, false},
-        {{10, 21}, false},
-    };
-    const QHash<int, QList<int>> writingAlike = typesWritingAlike();
-    for (const Case &c : cases) {
-        for (const int type : c.types.mid(1)) {
-            SCOPED_TRACE(
-                QStringLiteral("types %1 and %2").arg(c.types.first()).arg(type).toStdString());
-            EXPECT_EQ(writingAlike.value(c.types.first()).contains(type), c.alike);
+    QHash<int, QStringList> sets;
+    for (const ParGenForm &form : parGenForms()) {
+        sets.insert(form.type, parGenElementNames(form));
+        if (form.writesAlikeAs) {
+            const auto kin = std::find_if(
+                parGenForms().cbegin(), parGenForms().cend(),
+                [&form](const ParGenForm &other) { return other.type == *form.writesAlikeAs; });
+            const bool found = kin != parGenForms().cend();
+            EXPECT_TRUE(found && !kin->writesAlikeAs)
+                << "type " << form.type << " writes alike type " << *form.writesAlikeAs
+                << ", which has no form row of its own set";
+        }
+    }
+    const QList<ParGenForm> &forms = parGenForms();
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        for (qsizetype k = i + 1; k < forms.size(); ++k) {
+            const ParGenForm &one = forms[i];
+            const ParGenForm &other = forms[k];
+            const qsizetype away = distance(sets.value(one.type), sets.value(other.type));
+            if (writeAlike(one, other)) {
+                EXPECT_EQ(away, 0)
+                    << "types " << one.type << " and " << other.type
+                    << " are kin by their rows but write sets " << away << " elements apart";
+            } else {
+                EXPECT_GE(away, 2)
+                    << "types " << one.type << " and " << other.type
+                    << (away == 0 ? " write the same elements" : " write sets one element apart")
+                    << ", but their rows do not say they are kin";
+            }
         }
     }
 }
@@ -141,7 +143,7 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
                              .toStdString());
             QString error;
             const bool accepted =
-                checkParGenProductType(path, QStringLiteral("Plant1"), program, &error);
+                checkParGenProductType(path, QStringLiteral("Plant1"), productRow(program), &error);
             EXPECT_EQ(accepted, writingAlike.value(madeBy).contains(program));
             // Of types that write alike, the message names the first; the elements that
             // decided it follow the first sentence, which scripts match.
@@ -208,7 +210,7 @@ TEST(ParGenProductType, RefusalNamesBothTypesAndTheElementsThatDecided)
     QTemporaryDir dir;
     const QString path = writeDefaultParGen(dir, 5);
     const QStringList file = elementsOf(path);
-    const QStringList own = parGenElementNames(0);
+    const QStringList own = parGenElementNames(formOf(0));
     const QSet<QString> fileSet(file.cbegin(), file.cend());
     const QSet<QString> ownSet(own.cbegin(), own.cend());
     QStringList lacked;
@@ -225,7 +227,8 @@ TEST(ParGenProductType, RefusalNamesBothTypesAndTheElementsThatDecided)
     ASSERT_GT(lacked.size(), 5);
     ASSERT_GT(added.size(), 5);
     QString error;
-    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("configs/Plant1/"), 0, &error));
+    EXPECT_FALSE(
+        checkParGenProductType(path, QStringLiteral("configs/Plant1/"), productRow(0), &error));
     EXPECT_EQ(error,
               QStringLiteral("configs/Plant1/ was made for product type 5 (CFG-PnModS); this "
                              "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks %1 "
@@ -261,7 +264,7 @@ TEST(ParGenProductType, FileWithoutTheElementsItsTypeWritesSaysWhichAreMissing)
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     ASSERT_TRUE(writeAll(path, bytes));
     QString error;
-    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("Plant1"), 0, &error));
+    EXPECT_FALSE(checkParGenProductType(path, QStringLiteral("Plant1"), productRow(0), &error));
     EXPECT_EQ(error, QStringLiteral("Plant1 was made for product type 27 (CFG-PnCanB); this "
                                     "program is product type 0 (CFG-PnCan). Its ParGen.xml lacks "
                                     "2 elements this program writes (%1) and holds none it does "
@@ -302,7 +305,7 @@ TEST(ParGenProductType, FilesThatTellNothingPass)
             ASSERT_TRUE(writeAll(path, c.bytes));
         ASSERT_NE(c.bytes, bytes);
         QString error;
-        EXPECT_TRUE(checkParGenProductType(path, QStringLiteral("Plant1"), 7, &error));
+        EXPECT_TRUE(checkParGenProductType(path, QStringLiteral("Plant1"), productRow(7), &error));
         EXPECT_TRUE(error.isEmpty());
     }
 }

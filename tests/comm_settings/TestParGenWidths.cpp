@@ -10,6 +10,7 @@
 #include "shared/ProductTable.h"
 #include "shared/ULanguage.h"
 
+#include "FormRows.h"
 #include "ParGenCompileSupport.h"
 #include "TestSupport.h"
 
@@ -64,7 +65,7 @@ bool shown(const ParGenLayout &layout, const QString &name)
 ParGenValues everyRowShown(int type, bool hex)
 {
     ParGenValues v;
-    applyParGenDefaultsWithoutFile(v, type);
+    applyParGenDefaultsWithoutFile(v, formOf(type));
     v.snmpMapType = 1;
     for (SnmpV3Settings *snmp : {&v.snmp, &v.snmpAgentV3}) {
         snmp->version = 2;
@@ -87,22 +88,22 @@ TEST(ParGenWidths, WhatTheFormLetsThroughTheCompileKeeps)
     for (const ProductInfo &row : productRows()) {
         for (const bool hex : {false, true}) {
             const ParGenValues start = everyRowShown(row.type, hex);
-            if (hex && !privacyHexShown(start, row.type))
+            if (hex && !privacyHexShown(start, formOf(row.type)))
                 continue;
-            const ParGenLayout layout = parGenLayout(start, ParGenBoxStates(), row.type);
-            for (const ParGenTypingLimit &limit : parGenTypingLimits(start, row.type)) {
+            const ParGenLayout layout = parGenLayout(start, ParGenBoxStates(), formOf(row.type));
+            for (const ParGenTypingLimit &limit : parGenTypingLimits(start, formOf(row.type))) {
                 if (!shown(layout, limit.edit))
                     continue;
                 ParGenValues values = start;
                 textOf(values, limit.edit) = typed.left(limit.limit);
                 // What OK refuses never reaches the compile.
-                if (!Controllo_Dati(values, {}, nullptr, row.type))
+                if (!Controllo_Dati(values, {}, nullptr, row))
                     continue;
                 const ProgramState state = newConfigurationOn(
                     row, workspace.path(), QStringLiteral("C%1").arg(++configurations));
                 QString error;
-                ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
-                                     parGenFileBytes(values, row.type, &error)))
+                ASSERT_TRUE(
+                    writeAll(state.configuration.File_ParGen, parGenFileBytes(values, row, &error)))
                     << error.toStdString();
                 BankImages images;
                 EXPECT_TRUE(compileConfiguration(state, &images, &error))

@@ -274,7 +274,7 @@ protected:
     // the same values, without being refused as another type's configuration.
     void keepOnlyParGenElementsOfProductType()
     {
-        const QStringList kept = parGenElementNames(m_product->type);
+        const QStringList kept = parGenElementNames(*parGenForm(*m_product));
         const QByteArray parGen = readAll(projectFile("ParGen.xml"));
         static const QRegularExpression element(QStringLiteral("<(\\w+)>[^<]*</\\1>"));
         QString trimmed = QString::fromUtf8(parGen);
@@ -294,10 +294,9 @@ protected:
     {
         const QString defaults = projectFile("ParGen-defaults.xml");
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, m_product->type);
+        applyParGenDefaultsWithoutFile(values, *parGenForm(*m_product));
         QString error;
-        ASSERT_TRUE(saveParGenFile(defaults, values, m_product->type, &error))
-            << error.toStdString();
+        ASSERT_TRUE(saveParGenFile(defaults, values, *m_product, &error)) << error.toStdString();
         XmlElementTexts own;
         ASSERT_TRUE(own.read(defaults, &error)) << error.toStdString();
         QFile::remove(defaults);

@@ -9,6 +9,7 @@
 #include "tables_bus/MBusNetworkFile.h"
 #include "tables_bus/MBusNetworkSave.h"
 
+#include "ProductTypes.h"
 #include "shared/Errors.h"
 
 #include <functional>
@@ -475,7 +476,7 @@ TEST_F(CompileMBusTest, BreakAfterARefusedValueIsWhatEveryReaderReports)
     const QString path = projectFile("M_Bus.xml");
     const QString broken = path + " is not a valid XML file (line 1, column ";
 
-    const MBusNetworkLoad load = loadMBusNetwork(path, 10);
+    const MBusNetworkLoad load = loadMBusNetwork(path, productRow(10));
     EXPECT_FALSE(load.complete);
     EXPECT_TRUE(load.message.startsWith(broken)) << load.message.toStdString();
     EXPECT_TRUE(load.nodes.isEmpty());
@@ -614,7 +615,7 @@ TEST_F(CompileMBusTest, WhereTheByteRulesOfTheReadersDiffer)
         writeNetwork(c.network);
         const QString path = projectFile("M_Bus.xml");
 
-        const MBusNetworkLoad load = loadMBusNetwork(path, c.type);
+        const MBusNetworkLoad load = loadMBusNetwork(path, productRow(c.type));
         ASSERT_TRUE(load.complete) << load.message.toStdString();
         EXPECT_EQ(Calcola_Byte_Usati(load.nodes), c.editor) << "editor";
         EXPECT_EQ(mbusSettingsByteCount(path), c.settings) << "settings";
@@ -682,18 +683,18 @@ TEST_F(CompileMBusTest, TheEditorLaysOutTheMeterTableAsTheCompileWrites)
         openProject(c.type);
         writeParGen(c.parGen);
         QString error;
-        writeProjectFile("M_Bus.xml", mbusNetworkBytes(nodes, c.type, &error));
+        writeProjectFile("M_Bus.xml", mbusNetworkBytes(nodes, productRow(c.type), &error));
         const QByteArray t = table2(compile());
         ASSERT_FALSE(t.isEmpty());
 
         const MBusEditorSettings settings =
-            readMBusEditorSettings(c.type, projectFile("ParGen.xml"));
-        const MBusCompile::Layout layout = mbusCompileLayout(c.type, settings);
+            readMBusEditorSettings(productRow(c.type), projectFile("ParGen.xml"));
+        const MBusCompile::Layout layout = mbusCompileLayout(productRow(c.type), settings);
         const MBusCompile::CompiledNetwork compiled = MBusCompile::compiledMeters(nodes, layout);
         const MBusCompile::DataArea area = MBusCompile::layOutDataArea(compiled.meters, layout);
         ASSERT_EQ(area.overflowMeter, -1);
         ASSERT_EQ(area.addresses.size(), compiled.meters.size());
-        EXPECT_EQ(checkMeterTable(nodes, c.type, settings).meters, compiled.meters.size());
+        EXPECT_EQ(checkMeterTable(nodes, productRow(c.type), settings).meters, compiled.meters.size());
 
         const int meterCount = int(compiled.meters.size());
         const int variableSize = mbusWithSnmpAgent(c.type) ? 27 : 26;

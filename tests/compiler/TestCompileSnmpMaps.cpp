@@ -240,8 +240,7 @@ TEST_F(SnmpMapsTest, TheEditorShowsEnabledTheRowsTheCompileTakes)
     EXPECT_EQ(compiled, QStringList({"row0", "row1"}));
 
     TableEditorCore editor(
-        snmpTrapEditorSpec(product(), configuration(), std::make_shared<int>(1)).file,
-        product().type);
+        snmpTrapEditorSpec(product(), configuration(), std::make_shared<int>(1)).file, product());
     editor.load(configuration().File_SNMP_Trap);
     const GridModel &grid = editor.grid(0);
     QStringList ticked;

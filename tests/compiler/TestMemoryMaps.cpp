@@ -29,7 +29,7 @@ struct Load
 QList<Load> jobFileLoads(int type)
 {
     JobFileInput input;
-    input.productType = type;
+    input.product = productInfo(type);
     input.address = QStringLiteral("192.168.0.5");
     input.masterDir = QStringLiteral("/master");
     input.projectDir = QStringLiteral("/configuration");

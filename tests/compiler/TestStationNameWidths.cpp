@@ -8,6 +8,7 @@
 #include "shared/ProductTable.h"
 
 #include "CompilerTestSupport.h"
+#include "FormRows.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ protected:
     {
         openProject(type);
         ParGenValues values;
-        applyParGenDefaultsWithoutFile(values, type);
+        applyParGenDefaultsWithoutFile(values, formOf(type));
         values.stationName = name;
         QString error;
-        writeProjectFile("ParGen.xml", parGenFileBytes(values, type, &error));
+        writeProjectFile("ParGen.xml", parGenFileBytes(values, productRow(type), &error));
     }
 };
 
@@ -30,7 +31,7 @@ TEST_F(StationNameWidthTest, TheFormsWidthIsTheWidthTheCompileKeeps)
 {
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.gatewayName().toStdString());
-        const ParGenForm *form = parGenForm(product.type);
+        const ParGenForm *form = parGenForm(product);
         ASSERT_NE(form, nullptr);
         const int width = form->station.nameWidth;
         const QString name = QStringLiteral("st%1").arg(product.type).leftJustified(width, 'w');

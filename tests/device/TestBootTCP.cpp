@@ -8,6 +8,7 @@
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -83,7 +84,7 @@ protected:
         m_state.context.settings.Last_IP_Address = QStringLiteral("192.168.2.205");
         QDir().mkpath(projectDir() + "/bin");
         for (const ProductInfo &product : productRows())
-            installFirmwareImages(masterDir(), product.type);
+            installFirmwareImages(masterDir(), product);
     }
 
     // The same configuration, of another product type.
@@ -607,7 +608,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(productRow(4), exeDir(), bin, &error)) << error.toStdString();
     }
 
     dialog->Btn_Update->click();
@@ -615,7 +616,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_FALSE(other.lock(4, exeDir(), bin, &error));
+        EXPECT_FALSE(other.lock(productRow(4), exeDir(), bin, &error));
         EXPECT_EQ(error, QStringLiteral("Another update is running in this workspace (process %1). "
                                         "Give each device its own --workspace to update devices "
                                         "side by side.")
@@ -626,7 +627,7 @@ TEST_F(BootTCPTest, TheDialogHoldsTheUpdateLockOnlyWhileItsUpdaterRuns)
     {
         UpdateLock other;
         QString error;
-        EXPECT_TRUE(other.lock(4, exeDir(), bin, &error)) << error.toStdString();
+        EXPECT_TRUE(other.lock(productRow(4), exeDir(), bin, &error)) << error.toStdString();
     }
 
     // Another update holds the workspace: the dialog names it and starts nothing.
@@ -878,7 +879,7 @@ TEST_F(BootTCPTest, AfterStopWaitingTheWindowNamesItsOwnUpdater)
     for (const int type : {7, 4}) {
         SCOPED_TRACE(type);
         useType(type);
-        const QString name = QLatin1String(updaterInfo(type)->program);
+        const QString name = QLatin1String(productRow(type).updater.program);
         const QString program = installUpdater(exeDir(), name, runsUntilReleased);
         QFile::remove(program + ".go");
         QFile::remove(program + ".pid");
@@ -948,7 +949,7 @@ TEST_F(BootTCPTest, MissingFirmwareImagesAreNamedAndStartNothing)
         useType(c.type);
         QFile::remove(exeDir() + "/Ethernet_Update.xml");
         const QString program =
-            installFakeUpdater(exeDir(), QLatin1String(updaterInfo(c.type)->program));
+            installFakeUpdater(exeDir(), QLatin1String(productRow(c.type).updater.program));
         QDir(masterDir()).removeRecursively();
         auto dialog = makeDialog(true);
         checkAndNext(*dialog);

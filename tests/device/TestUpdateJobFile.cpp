@@ -36,7 +36,7 @@ ProductIdentification fixtureIdentification(int type)
 JobFileInput fixtureInput(int type, UpdateChoices choices = {})
 {
     JobFileInput input;
-    input.productType = type;
+    input.product = &productRow(type);
     input.address = QStringLiteral("192.168.2.205");
     input.choices = choices;
     input.masterDir = QStringLiteral("/home/eng/Tessaline/MASTER");
@@ -57,19 +57,20 @@ TEST(UpdateJobFile, JobFileTypesAreExactlyThoseWithoutACommandLine)
 {
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.type);
-        const UpdaterInfo *updater = updaterInfo(product.type);
-        ASSERT_NE(updater, nullptr);
-        EXPECT_EQ(jobWriterOf(product.type) != JobWriter::None,
-                  updater->input == UpdaterInput::JobFile);
+        EXPECT_EQ(jobWriterOf(product) != JobWriter::None,
+                  product.updater.input == UpdaterInput::JobFile);
     }
     // Every type with a fixture below has a job file.
     for (const int type : protectionCounts.keys())
-        EXPECT_NE(jobWriterOf(type), JobWriter::None) << type;
-    EXPECT_EQ(jobWriterOf(noSuchProductType), JobWriter::None);
-    EXPECT_EQ(jobWriterOf(10), JobWriter::MBus);
-    EXPECT_EQ(jobWriterOf(21), JobWriter::MBus);
-    EXPECT_EQ(jobWriterOf(29), JobWriter::NewBoot);
-    EXPECT_EQ(jobWriterOf(31), JobWriter::NewBoot);
+        EXPECT_NE(jobWriterOf(productRow(type)), JobWriter::None) << type;
+    // A row of the product table that the job table lacks.
+    ProductInfo withoutJob = productRows().first();
+    withoutJob.type = noSuchProductType;
+    EXPECT_EQ(jobWriterOf(withoutJob), JobWriter::None);
+    EXPECT_EQ(jobWriterOf(productRow(10)), JobWriter::MBus);
+    EXPECT_EQ(jobWriterOf(productRow(21)), JobWriter::MBus);
+    EXPECT_EQ(jobWriterOf(productRow(29)), JobWriter::NewBoot);
+    EXPECT_EQ(jobWriterOf(productRow(31)), JobWriter::NewBoot);
 }
 
 TEST(UpdateJobFile, EveryJobFileTypeWithEverythingChosen)
@@ -132,12 +133,13 @@ TEST(UpdateJobFile, ShippedIdentificationNumbers)
 {
     const QRegularExpression number(QStringLiteral("^0x[1-9A-F][0-9A-F]{1,2}$"));
     for (auto it = protectionCounts.cbegin(); it != protectionCounts.cend(); ++it)
-        EXPECT_EQ(productIdentification(it.key()).protections.size(), it.value()) << it.key();
+        EXPECT_EQ(productIdentification(productRow(it.key())).protections.size(), it.value())
+            << it.key();
     for (const int type : productTypesWhere([](const ProductInfo &product) {
              return product.updater.input == UpdaterInput::JobFile;
          })) {
         SCOPED_TRACE(type);
-        const ProductIdentification ids = productIdentification(type);
+        const ProductIdentification ids = productIdentification(productRow(type));
         EXPECT_FALSE(ids.protections.isEmpty());
         for (const QString &n : ids.protections + ids.mbusMain + ids.mbusSecond)
             EXPECT_TRUE(number.match(n).hasMatch()) << n.toStdString();
@@ -145,8 +147,10 @@ TEST(UpdateJobFile, ShippedIdentificationNumbers)
         EXPECT_EQ(ids.mbusSecond.size(), 2);
     }
     // The editions are the models they are built on.
-    EXPECT_EQ(productIdentification(1018).protections, productIdentification(18).protections);
-    EXPECT_EQ(productIdentification(2004).protections, productIdentification(4).protections);
+    EXPECT_EQ(productIdentification(productRow(1018)).protections,
+              productIdentification(productRow(18)).protections);
+    EXPECT_EQ(productIdentification(productRow(2004)).protections,
+              productIdentification(productRow(4)).protections);
 }
 
 // The updater lets an image onto a controller that carries the number the job file names:
@@ -155,16 +159,16 @@ TEST(UpdateJobFile, ShippedIdentificationNumbers)
 TEST(UpdateJobFile, GatewaysThatShareAnIdentificationShareTheirFirmware)
 {
     const QList<int> types = productTypesWhere(
-        [](const ProductInfo &product) { return jobWriterOf(product.type) != JobWriter::None; });
+        [](const ProductInfo &product) { return jobWriterOf(product) != JobWriter::None; });
     for (const int a : types) {
         for (const int b : types) {
             if (a >= b)
                 continue;
-            const QStringList numbersOfA = productIdentification(a).protections;
-            for (const QString &number : productIdentification(b).protections) {
+            const QStringList numbersOfA = productIdentification(productRow(a)).protections;
+            for (const QString &number : productIdentification(productRow(b)).protections) {
                 if (!numbersOfA.contains(number))
                     continue;
-                EXPECT_EQ(firmwareImages(a), firmwareImages(b))
+                EXPECT_EQ(firmwareImages(productRow(a)), firmwareImages(productRow(b)))
                     << a << " and " << b << " both carry " << number.toStdString();
             }
         }
@@ -202,7 +206,8 @@ TEST(UpdateJobFile, MapTypeFromParGen)
         }
         int mapType = -7;
         QString error;
-        EXPECT_TRUE(Get_Map_Type_ModMSnmp(c.type, path, &mapType, &error)) << error.toStdString();
+        EXPECT_TRUE(Get_Map_Type_ModMSnmp(productRow(c.type), path, &mapType, &error))
+            << error.toStdString();
         EXPECT_EQ(mapType, c.mapType);
     }
 }
@@ -220,7 +225,7 @@ TEST(UpdateJobFile, UnreadableParGenIsAnError)
         SCOPED_TRACE(path.toStdString());
         int mapType = -7;
         QString error;
-        EXPECT_FALSE(Get_Map_Type_ModMSnmp(18, path, &mapType, &error));
+        EXPECT_FALSE(Get_Map_Type_ModMSnmp(productRow(18), path, &mapType, &error));
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }

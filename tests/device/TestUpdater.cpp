@@ -5,6 +5,7 @@
 #include "shared/StartProgram.h"
 
 #include "FakeUpdater.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ protected:
     UpdateRequest request(int type, UpdateChoices choices = {}) const
     {
         UpdateRequest r;
-        r.productType = type;
+        r.product = &productRow(type);
         r.address = QStringLiteral("192.168.2.205");
         r.choices = choices;
         r.exeDir = exeDir;
@@ -129,7 +130,7 @@ TEST_F(UpdaterTest, CommandLineUpdatersGetTheirArgumentsForEveryChoice)
 TEST_F(UpdaterTest, JobFileUpdatersStartWithoutArgumentsAfterTheJobFile)
 {
     for (int type : allProductTypes()) {
-        if (updaterInfo(type)->input != UpdaterInput::JobFile)
+        if (productRow(type).updater.input != UpdaterInput::JobFile)
             continue;
         SCOPED_TRACE(type);
         const QString program = installFakeUpdater(exeDir, jobProgramOf(type));
@@ -140,7 +141,7 @@ TEST_F(UpdaterTest, JobFileUpdatersStartWithoutArgumentsAfterTheJobFile)
         EXPECT_EQ(recordedArguments(program), QStringList());
 
         JobFileInput input;
-        input.productType = type;
+        input.product = &productRow(type);
         input.address = "192.168.2.205";
         input.choices = nothing;
         input.masterDir = masterDir;
@@ -254,9 +255,10 @@ TEST_F(UpdaterTest, FirmwareImagesCheckedAreTheOnesTheUpdaterIsHanded)
             QString error;
             ASSERT_TRUE(firmwareImagesToWrite(r, &images, &error)) << error.toStdString();
             ASSERT_FALSE(images.isEmpty());
-            const QString program = installFakeUpdater(exeDir, QLatin1String(updaterInfo(type)->program));
+            const QString program =
+                installFakeUpdater(exeDir, QLatin1String(productRow(type).updater.program));
             ASSERT_TRUE(update(r));
-            if (updaterInfo(type)->input == UpdaterInput::JobFile)
+            if (productRow(type).updater.input == UpdaterInput::JobFile)
                 EXPECT_EQ(images, jobFirmwareOperations(readAll(jobFile())));
             else
                 EXPECT_EQ(images, QStringList{recordedArguments(program).value(6)});
@@ -289,7 +291,7 @@ TEST_F(UpdaterTest, MissingUpdaterIsAnErrorNamingItAndWritesNothing)
         SCOPED_TRACE(type);
         QString error;
         EXPECT_FALSE(update(request(type), &error));
-        const QString program = exeDir + "/" + QLatin1String(updaterInfo(type)->program);
+        const QString program = exeDir + "/" + QLatin1String(productRow(type).updater.program);
         EXPECT_TRUE(error.contains(program)) << error.toStdString();
         EXPECT_FALSE(QFile::exists(jobFile()));
     }
@@ -331,10 +333,10 @@ TEST_F(UpdaterTest, NoConfigurationStartsNothing)
 
 TEST(Updater, PromptNamesTheHardwareModel)
 {
-    EXPECT_EQ(hardwareModelCode(7), QStringLiteral("GW-PnNmea"));
-    EXPECT_EQ(hardwareModelCode(31), QStringLiteral("GW-EthPn"));
-    EXPECT_EQ(hardwareModelCode(1018), QStringLiteral("KVT-MSA Station"));
-    EXPECT_EQ(hardwareModelCode(2004), QStringLiteral("XL-NW193MDT-311913"));
+    EXPECT_EQ(hardwareModelCode(productRow(7)), QStringLiteral("GW-PnNmea"));
+    EXPECT_EQ(hardwareModelCode(productRow(31)), QStringLiteral("GW-EthPn"));
+    EXPECT_EQ(hardwareModelCode(productRow(1018)), QStringLiteral("KVT-MSA Station"));
+    EXPECT_EQ(hardwareModelCode(productRow(2004)), QStringLiteral("XL-NW193MDT-311913"));
 }
 
 } // namespace

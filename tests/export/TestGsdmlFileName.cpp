@@ -1,6 +1,7 @@
 #include "export/GsdmlFileName.h"
 #include "export/GsdmlTemplates.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(GsdmlFileName, ComposesPrefixUserPartAndDate)
 {
     for (const NameCase &c : nameCases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(composeGsdmlFileName(gsdmlFileNamePrefix(c.productType), c.userPart,
+        EXPECT_EQ(composeGsdmlFileName(gsdmlFileNamePrefix(productRow(c.productType)), c.userPart,
                                        gsdmlDateSuffix(c.date)),
                   QString::fromLatin1(c.expected));
     }

@@ -39,6 +39,12 @@ GsdmlValues values(qint32 in, qint32 out, const QString &station)
 
 const GsdmlValues plain = values(1439, 1439, "nmea-gateway-1");
 
+// The document row of the product type a test picks.
+const GsdmlProduct &gsdml(int type)
+{
+    return subsystemRow(gsdmlProduct(productRow(type)), type, "the GSDML table");
+}
+
 QString tabs(int n)
 {
     return QString(n, u'\t');
@@ -108,7 +114,7 @@ TEST_F(GsdmlTemplatesTest, Type7DocumentIsTheTemplateLineForLine)
 {
     const QByteArray expected = readAll(testDataDir("export") + "/gsdml_type7_station_1439.xml");
     ASSERT_FALSE(expected.isEmpty());
-    const QByteArray bytes = gsdmlDocument(7, plain);
+    const QByteArray bytes = gsdmlDocument(gsdml(7), plain);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml"));
     EXPECT_TRUE(bytes.endsWith("</ISO15745Profile>\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), 167);
@@ -127,7 +133,7 @@ TEST_F(GsdmlTemplatesTest, EveryDocumentIsWholeWithCrLfLineEnds)
 {
     for (int type : gsdmlProductTypes()) {
         SCOPED_TRACE(type);
-        const QByteArray bytes = gsdmlDocument(type, plain);
+        const QByteArray bytes = gsdmlDocument(gsdml(type), plain);
         // Whether a model's document has a byte order mark is what its maker publishes (below).
         EXPECT_TRUE(bytes.startsWith("<?xml") || bytes.startsWith("\xEF\xBB\xBF<?xml"));
         EXPECT_TRUE(bytes.endsWith("</ISO15745Profile>\r\n"));
@@ -152,9 +158,9 @@ TEST_F(GsdmlTemplatesTest, EveryDocumentIsWellFormedAndCarriesItsLengths)
                              .arg(v.GSDML_Input_Length)
                              .arg(v.GSDML_Output_Length)
                              .toStdString());
-            const ParsedDocument doc = parse(gsdmlDocument(type, v));
+            const ParsedDocument doc = parse(gsdmlDocument(gsdml(type), v));
             ASSERT_EQ(doc.error, "");
-            const GsdmlTemplate layout = gsdmlProduct(type)->layout;
+            const GsdmlTemplate layout = gsdml(type).layout;
             if (layout == GsdmlTemplate::ModbusTcpMaster)
                 continue; // its own test below
             // The M-Bus document carries the lengths in each other's place.
@@ -171,14 +177,14 @@ TEST_F(GsdmlTemplatesTest, EveryDocumentIsWellFormedAndCarriesItsLengths)
 TEST_F(GsdmlTemplatesTest, StationNameReadsBackUnchanged)
 {
     const QString station = "plant&<\"line\">\t'1'";
-    const ParsedDocument doc = parse(gsdmlDocument(7, values(8, 8, station)));
+    const ParsedDocument doc = parse(gsdmlDocument(gsdml(7), values(8, 8, station)));
     ASSERT_EQ(doc.error, "");
     EXPECT_EQ(doc.implementationType, station);
     EXPECT_EQ(doc.dnsName, station);
 
-    const ParsedDocument empty = parse(gsdmlDocument(7, values(8, 8, "")));
+    const ParsedDocument empty = parse(gsdmlDocument(gsdml(7), values(8, 8, "")));
     EXPECT_EQ(empty.implementationType, "");
-    EXPECT_TRUE(gsdmlLines(7, values(8, 8, ""))[25].contains(
+    EXPECT_TRUE(gsdmlLines(gsdml(7), values(8, 8, ""))[25].contains(
         R"(ImplementationType="" DNS_CompatibleName="")"));
 }
 
@@ -186,9 +192,9 @@ TEST_F(GsdmlTemplatesTest, SerialTemplatesNeverWriteTheStationName)
 {
     for (int type : gsdmlProductTypes()) {
         SCOPED_TRACE(type);
-        if (gsdmlProduct(type)->stationInAccessPoint)
+        if (gsdml(type).stationInAccessPoint)
             continue;
-        const QByteArray bytes = gsdmlDocument(type, values(8, 8, "zq-station"));
+        const QByteArray bytes = gsdmlDocument(gsdml(type), values(8, 8, "zq-station"));
         EXPECT_FALSE(bytes.contains("zq-station"));
         const ParsedDocument doc = parse(bytes);
         EXPECT_EQ(doc.implementationType, "SERIAL");
@@ -237,17 +243,17 @@ QHash<int, QString> layoutLines(GsdmlTemplate layout)
 TEST_F(GsdmlTemplatesTest, OtherLayoutsDifferOnlyWhereTheirModelDoes)
 {
     const GsdmlValues v = values(1100, 1200, "st");
-    const QStringList base = gsdmlLines(7, v);
+    const QStringList base = gsdmlLines(gsdml(7), v);
     for (int type : gsdmlProductTypes()) {
-        const GsdmlTemplate layout = gsdmlProduct(type)->layout;
+        const GsdmlTemplate layout = gsdml(type).layout;
         if (layout == GsdmlTemplate::ModbusMaster || layout == GsdmlTemplate::ModbusSlave)
             continue; // the Modbus layouts move lines: their own test
         SCOPED_TRACE(type);
         // The Modbus TCP master's lengths stay within one module here.
         const bool tcpMaster = layout == GsdmlTemplate::ModbusTcpMaster;
         const GsdmlValues oneModule = values(1000, 1000, "st");
-        const QStringList lines = gsdmlLines(type, tcpMaster ? oneModule : v);
-        const QStringList reference = tcpMaster ? gsdmlLines(7, oneModule) : base;
+        const QStringList lines = gsdmlLines(gsdml(type), tcpMaster ? oneModule : v);
+        const QStringList reference = tcpMaster ? gsdmlLines(gsdml(7), oneModule) : base;
         ASSERT_EQ(lines.size(), 167);
         const QHash<int, QString> changed = layoutLines(layout);
         for (int n = 1; n <= 167; ++n) {
@@ -298,7 +304,7 @@ TEST_F(GsdmlTemplatesTest, ModelLinesOfEachProductType)
 {
     for (const ModelCase &c : modelCases) {
         SCOPED_TRACE(c.type);
-        const QStringList lines = gsdmlLines(c.type, values(8, 8, "st"));
+        const QStringList lines = gsdmlLines(gsdml(c.type), values(8, 8, "st"));
         EXPECT_EQ(lines[16],
                   tabs(2) + QStringLiteral(R"(<DeviceIdentity VendorID="0x01AB" DeviceID="%1">)")
                                 .arg(c.deviceId));
@@ -470,12 +476,12 @@ TEST_F(GsdmlTemplatesTest, EveryModelSaysWhatItsMakerPublishes)
                                t.infoMPb1, t.nameSPb1, t.infoSPb1, t.pbInput, t.pbInputBit0}};
     };
     for (const PublishedModel &m : publishedModels)
-        EXPECT_NE(gsdmlProduct(m.type), nullptr) << m.type;
+        EXPECT_NE(gsdmlProduct(productRow(m.type)), nullptr) << m.type;
     for (const int type : gsdmlProductTypes()) {
         SCOPED_TRACE(type);
-        const GsdmlProduct &row = *gsdmlProduct(type);
+        const GsdmlProduct &row = gsdml(type);
         const PublishedModel m = published(row);
-        const QStringList lines = gsdmlLines(m.type, values(8, 8, "st"));
+        const QStringList lines = gsdmlLines(gsdml(m.type), values(8, 8, "st"));
         // The Modbus layouts have one line more after line 83.
         const bool modbus =
             row.layout == GsdmlTemplate::ModbusMaster || row.layout == GsdmlTemplate::ModbusSlave;
@@ -505,7 +511,7 @@ TEST_F(GsdmlTemplatesTest, EveryModelSaysWhatItsMakerPublishes)
                                     .arg(QLatin1String(ids[i]), QString::fromUtf8(m.texts[i])))
                 << "line " << numbers[i];
         }
-        EXPECT_EQ(gsdmlDocument(m.type, values(8, 8, "st")).startsWith("\xEF\xBB\xBF"),
+        EXPECT_EQ(gsdmlDocument(gsdml(m.type), values(8, 8, "st")).startsWith("\xEF\xBB\xBF"),
                   m.byteOrderMark);
     }
 }
@@ -562,15 +568,15 @@ TEST_F(GsdmlTemplatesTest, ModbusLayouts)
     };
 
     const GsdmlValues v = values(300, 200, "st");
-    const QStringList base = gsdmlLines(7, v);
+    const QStringList base = gsdmlLines(gsdml(7), v);
     int modbusTypes = 0;
     for (int type : gsdmlProductTypes()) {
-        const GsdmlTemplate layout = gsdmlProduct(type)->layout;
+        const GsdmlTemplate layout = gsdml(type).layout;
         if (layout != GsdmlTemplate::ModbusMaster && layout != GsdmlTemplate::ModbusSlave)
             continue;
         SCOPED_TRACE(type);
         ++modbusTypes;
-        const QStringList lines = gsdmlLines(type, v);
+        const QStringList lines = gsdmlLines(gsdml(type), v);
         ASSERT_EQ(lines.size(), 170);
         EXPECT_EQ(lines[83], ""); // the empty line after line 83
         EXPECT_EQ(lines.mid(151, 4), replacing151);
@@ -597,19 +603,20 @@ TEST_F(GsdmlTemplatesTest, TwoTypeLayoutsFollowTheProductType)
     for (const Pair &p : {Pair{4, "GW-PnModM"}, Pair{25, "GW-PnModMB"}, Pair{5, "GW-PnModS"},
                           Pair{26, "GW-PnModSB"}}) {
         SCOPED_TRACE(p.type);
-        EXPECT_TRUE(gsdmlLines(p.type, plain)[21].contains(
+        EXPECT_TRUE(gsdmlLines(gsdml(p.type), plain)[21].contains(
             QStringLiteral("ProductFamily=\"%1\"").arg(p.family)));
-        EXPECT_TRUE(gsdmlLines(p.type, plain)[16].contains(
-            QStringLiteral("DeviceID=\"%1\"").arg(profinetIdText(profinetDeviceId(p.type)))));
+        EXPECT_TRUE(gsdmlLines(gsdml(p.type), plain)[16].contains(
+            QStringLiteral("DeviceID=\"%1\"")
+                .arg(profinetIdText(profinetDeviceId(gsdml(p.type))))));
     }
 }
 
 TEST_F(GsdmlTemplatesTest, LengthsGoInUnchecked)
 {
-    const QStringList lines = gsdmlLines(7, values(0, -7, "st"));
+    const QStringList lines = gsdmlLines(gsdml(7), values(0, -7, "st"));
     EXPECT_TRUE(lines[75].contains(R"(Length="0")"));
     EXPECT_TRUE(lines[76].contains(R"(Length="-7")"));
-    const QStringList big = gsdmlLines(3, values(5000, 2147483647, "st"));
+    const QStringList big = gsdmlLines(gsdml(3), values(5000, 2147483647, "st"));
     EXPECT_TRUE(big[75].contains(R"(Length="5000")"));
     EXPECT_TRUE(big[76].contains(R"(Length="2147483647")"));
 }
@@ -637,7 +644,7 @@ TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSplitsLongDataIntoASecondModule)
 {
     for (const TcpMasterCase &c : tcpMasterCases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.in).arg(c.out).toStdString());
-        const ParsedDocument doc = parse(gsdmlDocument(11, values(c.in, c.out, "st")));
+        const ParsedDocument doc = parse(gsdmlDocument(gsdml(11), values(c.in, c.out, "st")));
         ASSERT_EQ(doc.error, "");
         EXPECT_EQ(lengthOf(doc, "IDM_1", "Input"), c.in1);
         EXPECT_EQ(lengthOf(doc, "IDM_1", "Output"), c.out1);
@@ -651,8 +658,8 @@ TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSplitsLongDataIntoASecondModule)
 
 TEST_F(GsdmlTemplatesTest, ModbusTcpMasterSecondModuleLines)
 {
-    const QStringList one = gsdmlLines(11, values(1000, 1000, "st"));
-    const QStringList two = gsdmlLines(11, values(1439, 1439, "st"));
+    const QStringList one = gsdmlLines(gsdml(11), values(1000, 1000, "st"));
+    const QStringList two = gsdmlLines(gsdml(11), values(1439, 1439, "st"));
     ASSERT_EQ(two.size(), 167 + 1 + 36 + 2 + 1 + 1);
     EXPECT_EQ(two[41], tabs(6) + R"(<ModuleItemRef ModuleItemTarget="IDM_2" FixedInSlots="2"/>)");
     // The copy of lines 67 to 102 follows line 102 (one line further down now).
@@ -690,8 +697,7 @@ TEST(GsdmlTemplates, TypesWithoutADocumentWriteNothing)
     ASSERT_FALSE(withoutGsdml.isEmpty());
     for (int type : withoutGsdml) {
         SCOPED_TRACE(type);
-        EXPECT_EQ(gsdmlProduct(type), nullptr);
-        EXPECT_TRUE(gsdmlDocument(type, plain).isEmpty());
+        EXPECT_EQ(gsdmlProduct(productRow(type)), nullptr);
     }
     // Nor has a type whose row offers no GSDML file a document row.
     for (int type : gsdmlProductTypes()) {

@@ -8,6 +8,7 @@
 #include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -131,13 +132,13 @@ TEST_F(ProfibusGsdTest, ModulesFollowTheLengths)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList lines = gsdFileLines(23, c.lengths);
+        const QStringList lines = gsdFileLines(productRow(23), c.lengths);
         EXPECT_EQ(moduleAndSlotLines(lines), c.lines);
         EXPECT_TRUE(lines.contains(c.dataLength));
         EXPECT_TRUE(lines.contains(QString("Max_Input_Len=%1").arg(c.lengths.input)));
     }
     // Sixteen modules and more: the module byte in hexadecimal, the port in decimal.
-    const QStringList lines = gsdFileLines(3, {0, 15 * 64 + 1});
+    const QStringList lines = gsdFileLines(productRow(3), {0, 15 * 64 + 1});
     const QStringList modules = moduleAndSlotLines(lines).mid(0, 16);
     EXPECT_EQ(modules.last(), "Module=\"DO  (PORT16)    \" 0x82,0x00,0x00,0x10");
     EXPECT_EQ(modules.at(14), "Module=\"DO  (PORT15)    \" 0x82,0x3F,0x00,0x0F");
@@ -255,7 +256,7 @@ TEST_F(ProfibusGsdTest, MoreModulesThanAStationHoldsAreRefused)
 
 TEST_F(ProfibusGsdTest, BannerLinesEndInColumn85)
 {
-    for (const QString &line : gsdFileLines(3, {1, 1})) {
+    for (const QString &line : gsdFileLines(productRow(3), {1, 1})) {
         if (line.startsWith(";*"))
             EXPECT_EQ(line.size(), 85) << line.toStdString();
     }
@@ -264,7 +265,8 @@ TEST_F(ProfibusGsdTest, BannerLinesEndInColumn85)
     maker.town = QString::fromUtf8("Forlì €");
     setMakerSettings(maker);
     QString error;
-    ASSERT_TRUE(Write_GSD_File(path("cp.gsd"), 3, {1, 1}, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_GSD_File(path("cp.gsd"), productRow(3), {1, 1}, &error))
+        << error.toStdString();
     EXPECT_TRUE(readAll(path("cp.gsd")).contains("12345 Forl\xEC \x80   "));
 }
 

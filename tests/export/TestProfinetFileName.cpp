@@ -10,6 +10,7 @@
 #include "shared/Workspace.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -79,7 +80,8 @@ TEST_F(ProfinetFileNameTest, LayoutOfTheNarrowAndTheWideForm)
         SCOPED_TRACE(c.type);
         useType(c.type);
         TFProfinetFileName form(m_state, nullptr, december15);
-        EXPECT_EQ(applyGeometry(&form, profinetFileNameLayout(c.type).geometry), QStringList());
+        EXPECT_EQ(applyGeometry(&form, profinetFileNameLayout(productRow(c.type)).geometry),
+                  QStringList());
         EXPECT_EQ(form.size(), QSize(c.width, 205));
         EXPECT_EQ(geometryOf(form, "P_Title"), QRect(0, 0, c.width, 69));
         EXPECT_EQ(geometryOf(form, "P_Button"), QRect(0, 165, c.width, 40));
@@ -89,7 +91,7 @@ TEST_F(ProfinetFileNameTest, LayoutOfTheNarrowAndTheWideForm)
         EXPECT_EQ(form.L_FixPart_1->x(), 16);
         EXPECT_EQ(form.L_XML_Fix2->x(), c.right + 268);
         EXPECT_EQ(form.L_FixPart_2->x(), c.right + 268);
-        EXPECT_EQ(form.L_XML_Fix1->text(), gsdmlFileNamePrefix(c.type));
+        EXPECT_EQ(form.L_XML_Fix1->text(), gsdmlFileNamePrefix(productRow(c.type)));
         // The whole prefix shows in front of the edit box.
         EXPECT_LT(form.L_XML_Fix1->geometry().right(), form.E_XML_User->x());
         // Both buttons inside the bottom panel.
@@ -215,7 +217,7 @@ TEST_F(ProfinetFileNameTest, ReplacingAFileIsAskedFirst)
     GsdmlValues values;
     QString error;
     ASSERT_TRUE(Read_GSDML_Sizes(product(), m_state.configuration, &values, &error));
-    EXPECT_EQ(readAll(path(exportName)), gsdmlDocument(7, values));
+    EXPECT_EQ(readAll(path(exportName)), gsdmlDocument(*gsdmlProduct(productRow(7)), values));
 }
 
 TEST_F(ProfinetFileNameTest, TypeWithoutADocumentWritesNothingAndSaysSo)

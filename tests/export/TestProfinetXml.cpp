@@ -441,7 +441,7 @@ TEST_F(ProfinetXmlTest, ExistingFileIsReplacedWhole)
     ASSERT_TRUE(writeGsdml(target, &error)) << error.toStdString();
     GsdmlValues v;
     ASSERT_TRUE(Read_GSDML_Sizes(*m_product, m_configuration, &v, &error));
-    EXPECT_EQ(readAll(target), gsdmlDocument(7, v));
+    EXPECT_EQ(readAll(target), gsdmlDocument(*gsdmlProduct(productRow(7)), v));
 }
 
 TEST_F(ProfinetXmlTest, ExistingFileSurvivesAFailedWrite)

@@ -154,7 +154,8 @@ TEST_F(SnmpMibTest, WithoutObjectsOnlyTheFixedPart)
                                                  "</SNMP_Trap_Write></SNMP_Trap>"));
         MessageBoxes::queueAnswer(Answer::Yes);
         exportMib();
-        EXPECT_EQ(readAll(path("GATEWAY.mib")).contains("setpoint"), snmpWriteObjects(type));
+        EXPECT_EQ(readAll(path("GATEWAY.mib")).contains("setpoint"),
+                  snmpWriteObjects(productRow(type)));
     }
     EXPECT_EQ(smilintErrors(path("GATEWAY.mib")), "");
 }
@@ -257,7 +258,7 @@ TEST_F(SnmpMibTest, ObjectListsOfTheFile)
     EXPECT_EQ(mibObjectName(lists.write[0], 1, false), "text");
     // An agent without write objects reads no write section.
     const QList<int> withoutWrites = productTypesWhere([](const ProductInfo &p) {
-        return p.offers(DescriptionFile::Mib) && !snmpWriteObjects(p.type);
+        return p.offers(DescriptionFile::Mib) && !snmpWriteObjects(p);
     });
     ASSERT_FALSE(withoutWrites.isEmpty());
     useType(withoutWrites.first());

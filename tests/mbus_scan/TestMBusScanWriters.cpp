@@ -9,6 +9,7 @@
 #include "tables_bus/MBusNetworkFile.h"
 
 #include "MBusTestFrames.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -158,7 +159,7 @@ TEST_F(ScanWritersTest, newFileOfAPrimaryScan)
 TEST_F(ScanWritersTest, networkModelReadsWhatTheScanWrote)
 {
     ASSERT_TRUE(Save_XML_Conf_Wired(twoMeters(), options(), false));
-    const MBusNetworkLoad load = loadMBusNetwork(path(), 10);
+    const MBusNetworkLoad load = loadMBusNetwork(path(), productRow(10));
     ASSERT_TRUE(load.complete) << load.message.toStdString();
     ASSERT_EQ(load.nodes.size(), 2);
     const TNodo &water = load.nodes[0];
@@ -197,7 +198,7 @@ TEST_F(ScanWritersTest, uncheckedMeterIsReadBackDisabled)
     meters[1].treeCheck = Qt::Unchecked;
     meters[0].treeCheck.reset();
     ASSERT_TRUE(Save_XML_Conf_Wired(meters, options(), false));
-    const MBusNodes nodes = loadMBusNetwork(path(), 10).nodes;
+    const MBusNodes nodes = loadMBusNetwork(path(), productRow(10)).nodes;
     ASSERT_EQ(nodes.size(), 2);
     EXPECT_TRUE(nodes[0].Enable);
     EXPECT_FALSE(nodes[1].Enable);
@@ -288,7 +289,7 @@ TEST_F(ScanWritersTest, appendingKeepsTheFileAndAddsAfterIt)
     o.Append = 1;
     ASSERT_TRUE(Save_XML_Conf_Wired({twoMeters()[1]}, o, false));
     EXPECT_EQ(readAll(path()), readAll(fixture("scan_appended.xml")));
-    const MBusNetworkLoad load = loadMBusNetwork(path(), 10);
+    const MBusNetworkLoad load = loadMBusNetwork(path(), productRow(10));
     ASSERT_TRUE(load.complete);
     ASSERT_EQ(load.nodes.size(), 2);
     EXPECT_EQ(load.nodes[0].Description, "Heat");
@@ -368,7 +369,7 @@ TEST_F(ScanWritersTest, wirelessMetersWithoutTheirKeys)
     // Fillers are counted in the positions but not written.
     EXPECT_EQ(variableAttribute(path(), "Position"), QStringList({"3", "5"}));
     EXPECT_EQ(variableAttribute(path(), "Enable"), QStringList({"1", "0"}));
-    const MBusNodes nodes = loadMBusNetwork(path(), 10).nodes;
+    const MBusNodes nodes = loadMBusNetwork(path(), productRow(10)).nodes;
     ASSERT_EQ(nodes.size(), 1);
     EXPECT_EQ(nodes[0].Description, "KAM");
     EXPECT_EQ(nodes[0].Var_List.size(), 2);

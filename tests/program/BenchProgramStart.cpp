@@ -556,7 +556,7 @@ int main(int argc, char **argv)
     } else {
         starter = std::make_unique<ForkStarter>();
     }
-    const QSize size = mainWindowLayout(buildProduct().type).clientSize;
+    const QSize size = mainWindowLayout(buildProduct()).clientSize;
 
     std::printf("Platform: %s\n", starter->platform().c_str());
     std::printf("Starts: %d of each, alternating, after one unmeasured start of each; "

@@ -26,7 +26,7 @@ namespace {
 QStringList buttonsOf(const ProductInfo &product)
 {
     QStringList buttons;
-    for (const QStringList &step : stepButtons(product.type))
+    for (const QStringList &step : stepButtons(product))
         buttons += step;
     return buttons;
 }
@@ -44,7 +44,7 @@ void expectDescriptionMatchesSides(const ProductInfo &product)
 
 void expectStepsWhole(const ProductInfo &product)
 {
-    const QList<QStringList> steps = stepButtons(product.type);
+    const QList<QStringList> steps = stepButtons(product);
     ASSERT_GE(steps.size(), 3);
     EXPECT_LE(steps.size(), 10); // the main window has ten step labels
     EXPECT_TRUE(steps.first().contains("Btn_Open"));
@@ -94,13 +94,13 @@ void expectEachExportHasItsWriter(const ProductInfo &product)
             << descriptionFileButton(file);
 
     const bool gsdml = product.offers(DescriptionFile::Gsdml);
-    EXPECT_EQ(gsdmlProduct(product.type) != nullptr, gsdml);
+    EXPECT_EQ(gsdmlProduct(product) != nullptr, gsdml);
     GsdmlValues values;
     QString error;
     EXPECT_EQ(Read_GSDML_Sizes(product, Configuration(), &values, &error), gsdml)
         << error.toStdString();
-    EXPECT_EQ(!gsdFileLines(product.type, {1, 1}).isEmpty(), product.offers(DescriptionFile::Gsd));
-    EXPECT_EQ(edsIdentity(product.type).has_value(), product.offers(DescriptionFile::Eds));
+    EXPECT_EQ(!gsdFileLines(product, {1, 1}).isEmpty(), product.offers(DescriptionFile::Gsd));
+    EXPECT_EQ(edsIdentity(product).has_value(), product.offers(DescriptionFile::Eds));
     const MakerSettings maker = defaultMakerSettings();
     EXPECT_EQ(maker.profinetDeviceIds.contains(product.type), gsdml);
     EXPECT_EQ(maker.profibusIdentNumbers.contains(product.type),
@@ -138,7 +138,7 @@ QStringList banksHandedToTheUpdater(const ProductInfo &product)
         break;
     }
     JobFileInput input;
-    input.productType = product.type;
+    input.product = &product;
     input.address = QStringLiteral("192.168.0.5");
     input.masterDir = QStringLiteral("/master");
     input.projectDir = projectDir;
@@ -156,13 +156,13 @@ void expectUpdaterWhole(const ProductInfo &product)
     EXPECT_STRNE(product.updater.program, "");
     const bool jobFile = product.updater.input == UpdaterInput::JobFile;
     EXPECT_EQ(product.updater.firmwareImage == nullptr, jobFile);
-    EXPECT_EQ(jobWriterOf(product.type) != JobWriter::None, jobFile);
+    EXPECT_EQ(jobWriterOf(product) != JobWriter::None, jobFile);
     if (jobFile) {
-        EXPECT_FALSE(productIdentification(product.type).protections.isEmpty());
+        EXPECT_FALSE(productIdentification(product).protections.isEmpty());
         EXPECT_FALSE(banksHandedToTheUpdater(product).isEmpty());
     }
     if (product.secondController)
-        EXPECT_GE(productIdentification(product.type).protections.size(), 2);
+        EXPECT_GE(productIdentification(product).protections.size(), 2);
     QStringList compiled;
     for (const BankFileSource &bank : bankFileSources(product.type))
         compiled.append(QLatin1String(bank.fileName));
@@ -197,8 +197,19 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         expectCompileWhole(product);
         expectUpdaterWhole(product);
         expectBrandFacts(product);
-        EXPECT_NE(parGenForm(product.type), nullptr);
+        EXPECT_NE(parGenForm(product), nullptr)
+            << "type " << product.type << " has no row in the communication settings' forms";
     }
+}
+
+// The configuration stops a build of a type without a row by reading the types from the
+// table's source (cmake/ProductRowTypes.cmake): it must read every row's, and no other.
+TEST(ProductRows, ConfigurationReadsTheTypeOfEveryRow)
+{
+    QList<int> configured;
+    for (const QString &type : QStringLiteral(TESSALINE_CONFIGURED_ROW_TYPES).split(u','))
+        configured.append(type.toInt());
+    EXPECT_EQ(configured, allProductTypes());
 }
 
 // The subsystems' tables hold no row that the product table lacks.

@@ -19,6 +19,7 @@
 #include "FakeEchoProbe.h"
 #include "FakeUpdater.h"
 #include "ModalHelper.h"
+#include "ProductTypes.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 
@@ -184,7 +185,7 @@ TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceBesideAnotherUpdateInTheWorkspa
     WhenModalOpens onOpen([this, &besideIdle](QWidget *dialog) {
         besideIdle.clear();
         UpdateLock other;
-        other.lock(state().context.product->type, workspace().Exe_Dir,
+        other.lock(*state().context.product, workspace().Exe_Dir,
                    configuration().Project_Dir + "/bin", &besideIdle);
         dialog->close();
     });
@@ -438,7 +439,7 @@ TEST_F(ModbusMasterProgramRoadsTest, UpdateDeviceNamesTheUpdaterItsDialogLeftRun
     dialog->checkSeams().probeFactory = [&probed] {
         return std::make_unique<FakeEchoProbe>(true, &probed);
     };
-    installFirmwareImages(workspace().Master_Dir, 4);
+    installFirmwareImages(workspace().Master_Dir, productRow(4));
     const QString program = workspace().Exe_Dir + "/Ethernet_Update.exe";
     ASSERT_TRUE(writeAll(program, "#!/bin/sh\necho $$ > \"$0.pid\"\n"
                                   "while [ ! -e \"$0.go\" ]; do sleep 0.05; done\n"));

@@ -31,6 +31,7 @@
 #include "tables_can/DeviceNetTables.h"
 #include "tables_can/PgnTables.h"
 
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "TestSupport.h"
 
@@ -156,7 +157,7 @@ QStringList parGenTypesOf(const QSet<QString> &elements)
     qsizetype bestUnion = 1;
     for (const ProductInfo &row : productRows()) {
         const int type = row.type;
-        const QStringList names = parGenElementNames(type);
+        const QStringList names = parGenElementNames(formOf(type));
         qsizetype shared = 0;
         for (const QString &name : names)
             shared += elements.contains(name) ? 1 : 0;
@@ -312,12 +313,12 @@ Editor tableEditor(const char *name, const char *button, const char *fileName, S
         .run =
             [make](const ProgramState &state) {
                 const TableEditorSpec spec = make(state);
-                const int type = state.context.product->type;
+                const ProductInfo &product = *state.context.product;
                 const QString path = state.configuration.*spec.path;
-                TableEditorCore core(spec.file, type);
+                TableEditorCore core(spec.file, product);
                 const TableLoadResult load = core.load(path);
                 QString error;
-                const bool saved = core.save(path, spec.version(type), &error);
+                const bool saved = core.save(path, spec.version(product), &error);
                 return Outcome{loadText(load), saveText(saved, error)};
             },
     };
@@ -352,7 +353,7 @@ Editor byteMapEditor(CanMapSide side)
                 const CanMapLoadResult load = map.load(*state.context.product, state.configuration);
                 QString error;
                 const bool saved = map.save(path(state.configuration),
-                                            canTableVersion(state.context.product->type), &error);
+                                            canTableVersion(*state.context.product), &error);
                 return Outcome{loadText(true, load.complete, load.message), saveText(saved, error)};
             },
     };
@@ -397,18 +398,18 @@ Editor mbusNetworkEditor()
         .files = {{QStringLiteral("M_Bus.xml"), QLatin1String(MBusXml::rootElement)}, parGen},
         .run =
             [](const ProgramState &state) {
-                const int type = state.context.product->type;
+                const ProductInfo &product = *state.context.product;
                 const Configuration &c = state.configuration;
                 QString settingsError;
                 const MBusEditorSettings settings =
-                    readMBusEditorSettings(type, c.File_ParGen, &settingsError);
-                const MBusNetworkLoad load = loadMBusNetwork(c.File_M_Bus, type);
+                    readMBusEditorSettings(product, c.File_ParGen, &settingsError);
+                const MBusNetworkLoad load = loadMBusNetwork(c.File_M_Bus, product);
                 QString text = loadText(load.fileFound, load.complete, load.message);
                 if (!settingsError.isEmpty())
                     text += QStringLiteral("; settings: ") + settingsError;
                 QString error;
                 const bool saved =
-                    saveMBusNetwork(load.nodes, type, settings, Calcola_Byte_Usati(load.nodes),
+                    saveMBusNetwork(load.nodes, product, settings, Calcola_Byte_Usati(load.nodes),
                                     c.File_M_Bus, c.File_ParGen, &error);
                 return Outcome{text, saveText(saved, error)};
             },
@@ -474,15 +475,14 @@ Editor parGenEditor()
                 ParGenValues values;
                 QString error;
                 const ParGenLoad load =
-                    loadParGenFile(path, values, state.context.product->type, &error);
+                    loadParGenFile(path, values, *parGenForm(*state.context.product), &error);
                 QString text = load == ParGenLoad::Loaded   ? QStringLiteral("loaded")
                                : load == ParGenLoad::NoFile ? QStringLiteral("no file")
                                                             : QStringLiteral("broken");
                 if (!error.isEmpty())
                     text += QStringLiteral(": ") + error;
                 QString saveError;
-                const bool saved =
-                    saveParGenFile(path, values, state.context.product->type, &saveError);
+                const bool saved = saveParGenFile(path, values, *state.context.product, &saveError);
                 return Outcome{text, saveText(saved, saveError)};
             },
     };
@@ -612,7 +612,7 @@ QStringList editorTypes(const Editor &editor)
         if (editor.savedPath(state.configuration).isEmpty())
             continue;
         bool opened = editor.button.isEmpty();
-        for (const QStringList &step : stepButtons(type))
+        for (const QStringList &step : stepButtons(productRow(type)))
             opened = opened || step.contains(editor.button);
         if (opened)
             types.append(typeText(type));

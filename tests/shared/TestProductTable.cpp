@@ -137,7 +137,7 @@ TEST(MainWindowLayout, EveryTypeFollowsTheRowRules)
 {
     for (int type : allProductTypes()) {
         SCOPED_TRACE(type);
-        const MainWindowLayout layout = mainWindowLayout(type);
+        const MainWindowLayout layout = mainWindowLayout(productRow(type));
         const int n = layout.steps;
         ASSERT_GE(n, 3);
         ASSERT_LE(n, 10);
@@ -185,7 +185,7 @@ TEST(MainWindowLayout, DescriptionFileButtonsOnlyWhereTheTypeExportsThem)
     };
     for (const ProductInfo &row : productRows()) {
         SCOPED_TRACE(row.type);
-        const MainWindowLayout layout = mainWindowLayout(row.type);
+        const MainWindowLayout layout = mainWindowLayout(row);
         for (const auto &[file, button] : buttons)
             EXPECT_EQ(shown(layout, button), row.exports.contains(file)) << button;
     }
@@ -193,7 +193,7 @@ TEST(MainWindowLayout, DescriptionFileButtonsOnlyWhereTheTypeExportsThem)
 
 TEST(MainWindowLayout, TypeSeven)
 {
-    const MainWindowLayout layout = mainWindowLayout(7);
+    const MainWindowLayout layout = mainWindowLayout(productRow(7));
     EXPECT_EQ(layout.steps, 6);
     EXPECT_EQ(at(layout, "Btn_New"), QRect(80, 112, 170, 36));
     EXPECT_EQ(at(layout, "Btn_Open"), QRect(258, 112, 170, 36));
@@ -209,7 +209,7 @@ TEST(MainWindowLayout, TypeSeven)
 
 TEST(MainWindowLayout, TypeEightHasXmlAndEdsSideBySide)
 {
-    const MainWindowLayout layout = mainWindowLayout(8);
+    const MainWindowLayout layout = mainWindowLayout(productRow(8));
     EXPECT_EQ(layout.steps, 9);
     EXPECT_EQ(at(layout, "Btn_PROFINET_XML"), QRect(80, 420, 170, 36));
     EXPECT_EQ(at(layout, "Btn_CANopen_EDS"), QRect(258, 420, 170, 36));
@@ -219,12 +219,12 @@ TEST(MainWindowLayout, TypeEightHasXmlAndEdsSideBySide)
 
 TEST(MainWindowLayout, TypesTwentyThreeAndThirtyOne)
 {
-    const MainWindowLayout t23 = mainWindowLayout(23);
+    const MainWindowLayout t23 = mainWindowLayout(productRow(23));
     EXPECT_EQ(t23.steps, 4);
     EXPECT_EQ(at(t23, "Btn_PROFIBUS_GSD"), QRect(80, 200, 170, 36));
     EXPECT_FALSE(shown(t23, "Btn_PROFINET_XML"));
 
-    const MainWindowLayout t31 = mainWindowLayout(31);
+    const MainWindowLayout t31 = mainWindowLayout(productRow(31));
     EXPECT_EQ(t31.steps, 4);
     EXPECT_EQ(at(t31, "Btn_PROFINET_XML"), QRect(80, 200, 170, 36));
     EXPECT_FALSE(shown(t31, "Btn_PROFIBUS_GSD"));
@@ -232,20 +232,20 @@ TEST(MainWindowLayout, TypesTwentyThreeAndThirtyOne)
 
 TEST(MainWindowLayout, TypeThirtyThreeIsTheTallest)
 {
-    const MainWindowLayout layout = mainWindowLayout(33);
+    const MainWindowLayout layout = mainWindowLayout(productRow(33));
     EXPECT_EQ(layout.steps, 10);
     EXPECT_EQ(layout.clientSize, QSize(694, 660));
     EXPECT_EQ(at(layout, "Btn_CreateBin").y(), 508);
     EXPECT_EQ(at(layout, "Btn_SNMP_MIB"), QRect(80, 464, 170, 36));
     EXPECT_EQ(at(layout, "Btn_CANopen_EDS"), QRect(258, 464, 170, 36));
     for (int type : allProductTypes())
-        EXPECT_LE(mainWindowLayout(type).clientSize.height(), 660);
+        EXPECT_LE(mainWindowLayout(productRow(type)).clientSize.height(), 660);
 }
 
 TEST(MainWindowLayout, Edition1018IsType18WithoutMakerLink)
 {
-    const MainWindowLayout t18 = mainWindowLayout(18);
-    const MainWindowLayout t1018 = mainWindowLayout(1018);
+    const MainWindowLayout t18 = mainWindowLayout(productRow(18));
+    const MainWindowLayout t1018 = mainWindowLayout(productRow(1018));
     EXPECT_EQ(shownStepButtons(t1018), shownStepButtons(t18));
     EXPECT_EQ(t1018.clientSize, t18.clientSize);
     for (const QString &name : shownStepButtons(t18))
@@ -256,7 +256,7 @@ TEST(MainWindowLayout, Edition1018IsType18WithoutMakerLink)
 
 TEST(MainWindowLayout, Edition2004HasThreeStepsAndNoNewButton)
 {
-    const MainWindowLayout layout = mainWindowLayout(2004);
+    const MainWindowLayout layout = mainWindowLayout(productRow(2004));
     EXPECT_EQ(layout.steps, 3);
     EXPECT_EQ(layout.clientSize, QSize(694, 352));
     EXPECT_FALSE(shown(layout, "Btn_New"));
@@ -265,11 +265,6 @@ TEST(MainWindowLayout, Edition2004HasThreeStepsAndNoNewButton)
     EXPECT_FALSE(shown(layout, "Btn_ModM_SetAccess"));
     EXPECT_FALSE(shown(layout, "L_Korvan"));
     EXPECT_EQ(shownStepButtons(layout), (QStringList{"Btn_Open", "Btn_Prm_Gen", "Btn_CreateBin"}));
-}
-
-TEST(MainWindowLayout, UnknownTypeHasNoSteps)
-{
-    EXPECT_EQ(mainWindowLayout(99).steps, 0);
 }
 
 // The buttons of each row from step 3 on, as the step table lists them: a row is
@@ -335,7 +330,7 @@ TEST(MainWindowLayout, EveryTypeShowsTheStepsOfItsRow)
         for (int type : row.types) {
             SCOPED_TRACE(type);
             const QStringList rows = QStringList{row.first, "Prm_Gen"} + row.rows;
-            const MainWindowLayout layout = mainWindowLayout(type);
+            const MainWindowLayout layout = mainWindowLayout(productRow(type));
             EXPECT_EQ(layout.steps, rows.size());
             EXPECT_EQ(stepsReadBack(layout), rows);
         }
@@ -350,7 +345,7 @@ TEST(MainWindowLayout, EveryTypeShowsTheStepsOfItsRow)
                 text += '|' + QString::fromLatin1(step.second).mid(4);
             rows.append(text);
         }
-        EXPECT_EQ(stepsReadBack(mainWindowLayout(product.type)), rows);
+        EXPECT_EQ(stepsReadBack(mainWindowLayout(product)), rows);
     }
 }
 

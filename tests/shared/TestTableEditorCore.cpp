@@ -5,6 +5,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@
 namespace {
 
 // Any product type: the sample tables keep every column for each.
-const int anyProductType = productRows().first().type;
+const ProductInfo &anyProduct = productRows().first();
 
 GridColumn column(CellKind kind, const char *attribute, const QString &loadDefault = {})
 {
@@ -65,7 +66,7 @@ QStringList column1(const GridModel &grid)
 TEST(TableEditorCore, RoundTripIsByteForByte)
 {
     for (TableLoader loader : {TableLoader::Guarded, TableLoader::Unguarded}) {
-        TableEditorCore core(sampleSpec(loader), anyProductType);
+        TableEditorCore core(sampleSpec(loader), anyProduct);
         const TableLoadResult loaded = core.load(fixture("two_sections.xml"));
         EXPECT_TRUE(loaded.fileFound);
         EXPECT_TRUE(loaded.complete);
@@ -86,7 +87,7 @@ TEST(TableEditorCore, RoundTripIsByteForByte)
 
 TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
     EXPECT_EQ(core.fileBytes("1.207"), QByteArray("<Test_Table><Read/><Write/></Test_Table>\r\n"
                                                   "<!--SW_VERSION = 1.207-->\r\n"));
 
@@ -94,7 +95,7 @@ TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
     TableFileSpec flat = sampleSpec(TableLoader::Guarded);
     flat.grids.removeLast();
     flat.grids[0].section.clear();
-    TableEditorCore flatCore(flat, anyProductType);
+    TableEditorCore flatCore(flat, anyProduct);
     flatCore.grid().setRowCells(0, {"1", "A", "", ""});
     EXPECT_EQ(flatCore.fileBytes("1.000"),
               QByteArray("<Test_Table><row Key=\"1\" Kind=\"A\" Flag=\"\" Note=\"\"/></Test_Table>"
@@ -103,7 +104,7 @@ TEST(TableEditorCore, EmptyGridsSaveRootSectionsAndComment)
 
 TEST(TableEditorCore, RowsAfterFirstEmptyKeyAreDropped)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
     GridModel &read = core.grid(0);
     read.setRowCells(0, {"1", "A", "Y", "kept"});
     read.setRowCells(1, {"", "B", "Y", "no key ends the table"});
@@ -126,7 +127,7 @@ TEST(TableEditorCore, RowsAfterFirstEmptyKeyAreDropped)
 
 TEST(TableEditorCore, GuardedLoaderTakesDefaultsAndLosesNoRow)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
     const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_TRUE(loaded.complete);
     EXPECT_FALSE(core.loadIncomplete());
@@ -139,7 +140,7 @@ TEST(TableEditorCore, GuardedLoaderTakesDefaultsAndLosesNoRow)
 
 TEST(TableEditorCore, UnguardedLoaderStopsAndRemembersIt)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProduct);
     const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(core.loadIncomplete());
@@ -176,7 +177,7 @@ TEST(TableEditorCore, LoadFailuresKeepTheFileSafe)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
-        TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+        TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
         const TableLoadResult loaded = core.load(fixture(c.fixture));
         EXPECT_TRUE(loaded.fileFound);
         EXPECT_FALSE(loaded.complete);
@@ -194,7 +195,7 @@ TEST(TableEditorCore, GridSizedByTheConfigurationSaysWhyRowsAreLeftOut)
     spec.grids[0].rowsBeyondGridMessage = [](const QString &path, int rows) {
         return QStringLiteral("%1: %2 channels").arg(QFileInfo(path).fileName()).arg(rows);
     };
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     const TableLoadResult loaded = core.load(fixture("too_many_rows.xml"));
     EXPECT_EQ(loaded.message, "too_many_rows.xml: 4 channels");
     // Still a load that OK must ask about before the rows are lost.
@@ -206,7 +207,7 @@ TEST(TableEditorCore, GridSizedByTheConfigurationSaysWhyRowsAreLeftOut)
 
 TEST(TableEditorCore, ReadsTheDocumentElement)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProduct);
     const TableLoadResult loaded = core.load(fixture("declaration_and_comment.xml"));
     EXPECT_TRUE(loaded.complete);
     EXPECT_EQ(core.grid(0).rowCells(0), QStringList({"5", "B", "Y", "kept"}));
@@ -214,7 +215,7 @@ TEST(TableEditorCore, ReadsTheDocumentElement)
 
 TEST(TableEditorCore, MissingFileLeavesEmptyGrids)
 {
-    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Unguarded), anyProduct);
     core.load(fixture("two_sections.xml"));
     QTemporaryDir dir;
     const TableLoadResult loaded = core.load(dir.filePath("none.xml"));
@@ -231,7 +232,7 @@ TEST(TableEditorCore, CharacterXmlCannotHoldIsNamedAndNothingIsWritten)
     const QString path = dir.filePath("Test.xml");
     ASSERT_TRUE(writeAll(path, "old"));
     Load_Default_Texts();
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
     core.grid(0).setRowCells(0, {"1", "A", "Y", ""});
     core.grid(0).setRowCells(1, {"2", "A", "N", QString("pasted") + QChar(0x01)});
     QString error;
@@ -244,7 +245,7 @@ TEST(TableEditorCore, CharacterXmlCannotHoldIsNamedAndNothingIsWritten)
 TEST(TableEditorCore, FailedSaveKeepsOldFileAndSaysWhy)
 {
     QTemporaryDir dir;
-    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProductType);
+    TableEditorCore core(sampleSpec(TableLoader::Guarded), anyProduct);
     core.grid(0).setRowCells(0, {"1", "A", "Y", ""});
     QString error;
 
@@ -347,7 +348,7 @@ TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
         TableFileSpec spec = sampleSpec(c.loader);
         spec.grids[0].columns[3].missing = c.flag;
         // Every other column of the unguarded cases still ends the load when missing.
-        TableEditorCore core(spec, anyProductType);
+        TableEditorCore core(spec, anyProduct);
         const TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
         EXPECT_EQ(loaded.complete, c.complete);
         EXPECT_EQ(core.loadIncomplete(), !c.complete);
@@ -358,7 +359,7 @@ TEST(TableEditorCore, MissingAttributeFollowsItsColumnBeforeTheTable)
     // A required column in a guarded table: the required column is named.
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
     spec.grids[0].columns[3] = required(spec.grids[0].columns[3]);
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     EXPECT_TRUE(core.load(fixture("missing_attribute.xml")).message.contains("\"Flag\""));
 }
 
@@ -368,7 +369,7 @@ TEST(TableEditorCore, StartValuesFillWhatTheFileDoesNotSay)
     spec.grids[0].columns[3] = startingWith(spec.grids[0].columns[3], "Y");
     spec.grids[0].columns[4] = startingWith(spec.grids[0].columns[4], "-");
     spec.grids[1].columns[2] = startingWith(spec.grids[1].columns[2], "Y");
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
 
     // Without a file every row is at its start.
     QTemporaryDir dir;
@@ -427,14 +428,14 @@ TEST(TableEditorCore, ColumnStoredForSomeProductTypesOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.productType);
-        TableEditorCore core(spec, c.productType);
+        TableEditorCore core(spec, productRow(c.productType));
         EXPECT_EQ(core.load(path).complete, c.complete);
         EXPECT_EQ(core.grid().rowCells(0), c.row1);
         EXPECT_EQ(core.fileBytes(QString()), c.file);
     }
 
     // A character XML cannot hold in a column the file does not keep stops nothing.
-    TableEditorCore core(spec, 4);
+    TableEditorCore core(spec, productRow(4));
     core.grid().setRowCells(0, {"1", QString("x") + QChar(0x01), ""});
     QString error;
     EXPECT_TRUE(core.save(path, "1.815", &error)) << error.toStdString();
@@ -444,7 +445,7 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
 {
     TableFileSpec spec = sampleSpec(TableLoader::Guarded);
     spec.grids[1].sectionRequired = true;
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     TableLoadResult loaded = core.load(fixture("missing_attribute.xml"));
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(core.loadIncomplete());
@@ -460,7 +461,7 @@ TEST(TableEditorCore, RequiredSectionMissingEndsTheLoad)
     // A section the product type does not keep is neither required nor read, and is
     // written without rows.
     spec.grids[1].storedFor = {15, 16};
-    TableEditorCore notKept(spec, 21);
+    TableEditorCore notKept(spec, productRow(21));
     EXPECT_TRUE(notKept.load(fixture("missing_attribute.xml")).complete);
     EXPECT_TRUE(notKept.load(fixture("two_sections.xml")).complete);
     EXPECT_EQ(column1(notKept.grid(1)), QStringList({"", "", ""}));
@@ -480,7 +481,7 @@ TEST(TableEditorCore, KeylessTableChecksAndSavesEveryRow)
     grid.rows = 3;
     grid.keyColumn = noKeyColumn;
     spec.grids = {grid};
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     QTemporaryDir dir;
     const QString path = dir.filePath("DMX.xml");
     ASSERT_TRUE(writeAll(path, "<DMX_Default_Values><Row Mnemonic=\"dimmer\"/>"
@@ -508,7 +509,7 @@ TEST(TableEditorCore, TrimmedKeyEndsTheTableInCheckAndSave)
     spec.grids[0].keyRule = KeyRule::Trimmed;
     spec.grids.removeLast();
     spec.grids[0].section.clear();
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     core.grid().setRowCells(0, {" 1", "A", "", ""});
     core.grid().setRowCells(1, {" \t", "A", "", "after a blank key"});
     core.grid().setRowCells(2, {"3", "A", "", ""});
@@ -538,7 +539,7 @@ TEST(TableEditorCore, BeforeLoadSetsRowsAndItemsOrStopsTheLoad)
         core.grid().setChoices(2, numberChoices(rows));
         return error;
     };
-    TableEditorCore core(spec, anyProductType);
+    TableEditorCore core(spec, anyProduct);
     const QString table = dir.filePath("Table.xml");
 
     // No "ParGen.xml": the default.

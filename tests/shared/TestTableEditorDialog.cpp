@@ -60,7 +60,7 @@ TableEditorSpec sampleEditor(TableLoader loader)
     grid.rows = 5;
     spec.file.grids = {grid};
     spec.path = &Configuration::File_DMX_Default_Values;
-    spec.version = [](int) { return QString("1.004"); };
+    spec.version = [](const ProductInfo &) { return QString("1.004"); };
     spec.check = [](const TableEditorCore &core) {
         const GridModel &g = core.grid();
         return checkTableRows(g, uiText(212), [&g](int row) -> std::optional<RowRuleFailure> {
@@ -589,7 +589,7 @@ TEST_F(TableEditorDialogTest, OwnButtonsOnAKeylessTableWithoutRowButtons)
     grid.keyColumn = noKeyColumn;
     spec.file.grids = {grid};
     spec.path = &Configuration::File_DMX_Default_Values;
-    spec.version = [](int) { return QString("1.511"); };
+    spec.version = [](const ProductInfo &) { return QString("1.511"); };
     spec.firstText = 1600;
     spec.rowButtons = false;
     const auto fill = [](const QString &text) {

@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, EveryTypeIsLaidOutAsItsTableSays)
     for (const ProductInfo &row : productRows()) {
         SCOPED_TRACE(row.type);
         start(row);
-        const MainWindowLayout layout = mainWindowLayout(row.type);
+        const MainWindowLayout layout = mainWindowLayout(row);
         EXPECT_EQ(main()->size(), layout.clientSize);
         EXPECT_EQ(main()->windowTitle(), QString::fromLatin1(row.mainTitle));
         EXPECT_EQ(label("L_SW_Code"), QString::fromLatin1(row.swCode));
@@ -503,15 +503,14 @@ TEST_F(MainWindowTest, SnmpButtonsFollowTheMapType)
     // read SNMP_MAP.
     const auto mapTypeAgents = [](SnmpMapChoice map) {
         return productTypesWhere([map](const ProductInfo &row) {
-            return snmpButtonsSource(row.type) == SnmpButtonsSource::MapType &&
+            return snmpButtonsSource(row) == SnmpButtonsSource::MapType &&
                    row.snmpAgent->map == map;
         });
     };
     const QList<int> mapType = mapTypeAgents(SnmpMapChoice::MapType);
     const QList<int> dynamicOnly = mapTypeAgents(SnmpMapChoice::DynamicOnly);
-    const QList<int> mapElement = productTypesWhere([](const ProductInfo &row) {
-        return snmpButtonsSource(row.type) == SnmpButtonsSource::Map;
-    });
+    const QList<int> mapElement = productTypesWhere(
+        [](const ProductInfo &row) { return snmpButtonsSource(row) == SnmpButtonsSource::Map; });
     ASSERT_FALSE(mapType.isEmpty());
     ASSERT_FALSE(dynamicOnly.isEmpty());
     ASSERT_FALSE(mapElement.isEmpty());
@@ -614,7 +613,7 @@ TEST_F(MainWindowTest, UnreadableParGenAtStartIsShownAndTheWindowComesUp)
         m_dir.filePath("Tessaline.xml"),
         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
     start(productTypesWhere([](const ProductInfo &row) {
-              return snmpButtonsSource(row.type) == SnmpButtonsSource::MapType;
+              return snmpButtonsSource(row) == SnmpButtonsSource::MapType;
           }).first());
     EXPECT_TRUE(main()->isVisible());
     const QStringList shown = MessageBoxes::takeShownTexts();
@@ -654,7 +653,8 @@ QString expectedRoute(const QString &button, int type)
         {"Btn_CreateBin", "Compile_Project Write_Bank_Files FBootTCP"},
     };
     if (button == "Btn_ModM_SetAccess")
-        return pollsOverModbusTcp(type) ? "FModbus_TCP_Master_Set_Access" : "FSetAccess";
+        return pollsOverModbusTcp(productRow(type)) ? "FModbus_TCP_Master_Set_Access"
+                                                    : "FSetAccess";
     return routes.value(button, "(nothing)");
 }
 
@@ -725,7 +725,7 @@ TEST_F(MainWindowTest, EveryStepButtonOfEveryTypeOpensWhatItsRowSays)
 TEST_F(MainWindowTest, ScanAndDecodeAsksBeforeScanningOverAnExistingNetwork)
 {
     const QList<int> scanning = productTypesWhere([](const ProductInfo &row) {
-        const MainWindowLayout layout = mainWindowLayout(row.type);
+        const MainWindowLayout layout = mainWindowLayout(row);
         const ControlPlacement *button = layout.find("Btn_ScanDecode");
         return button && button->visible;
     });

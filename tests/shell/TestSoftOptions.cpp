@@ -421,7 +421,7 @@ TEST_F(SoftOptionsTest, SoftwareSettingsPageStoresItsBoxes)
 TEST_F(SoftOptionsTest, EachOptionIsInTheSettingsFileAtOnce)
 {
     const QList<int> everyPage = productTypesWhere([](const ProductInfo &row) {
-        const SoftOptionsPages pages = softOptionsPages(row.type);
+        const SoftOptionsPages pages = softOptionsPages(row);
         return pages.connectionOptions && pages.softwareSettings;
     });
     ASSERT_FALSE(everyPage.isEmpty());

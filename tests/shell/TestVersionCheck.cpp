@@ -80,11 +80,14 @@ TEST(WebAddresses, BeginWithTheWebSite)
     EXPECT_EQ(makerWebAddressText(), "www.example.test");
 
     // The editions link to the maker's download page of type 0 and to no product page.
-    EXPECT_EQ(downloadPageFor(2004), "http://www.example.test/Home/download/download.asp#GW-PnCan");
-    EXPECT_EQ(downloadPageFor(7), "http://www.example.test/Home/download/download.asp#GW-PnNmea");
-    EXPECT_EQ(productPageFor(1018), "");
-    EXPECT_EQ(productPageFor(2004), "");
-    EXPECT_EQ(productPageFor(35), "http://www.example.test/HOME/default.asp?frompg=CFG-SnmpEip");
+    EXPECT_EQ(downloadPageFor(productRow(2004)),
+              "http://www.example.test/Home/download/download.asp#GW-PnCan");
+    EXPECT_EQ(downloadPageFor(productRow(7)),
+              "http://www.example.test/Home/download/download.asp#GW-PnNmea");
+    EXPECT_EQ(productPageFor(productRow(1018)), "");
+    EXPECT_EQ(productPageFor(productRow(2004)), "");
+    EXPECT_EQ(productPageFor(productRow(35)),
+              "http://www.example.test/HOME/default.asp?frompg=CFG-SnmpEip");
     resetWebSettings();
 
     EXPECT_EQ(defaultWebSettings().versionQueryTimeoutMs, 10000);
@@ -95,7 +98,7 @@ TEST(WebAddresses, BeginWithTheWebSite)
 TEST_F(VersionCheckTest, SendsTheExactRequest)
 {
     m_server.setBody("VER. 0.000");
-    EXPECT_FALSE(checkForNewerVersion(7));
+    EXPECT_FALSE(checkForNewerVersion(productRow(7)));
     ASSERT_EQ(m_server.requests.size(), 1);
     EXPECT_EQ(m_server.requests.first(),
               "GET /home/download/GetversionSW.asp?nomesw=CFG-PnNmea HTTP/1.0\r\n"
@@ -113,7 +116,7 @@ TEST_F(VersionCheckTest, SendsTheExactRequest)
     for (int edition : editions) {
         SCOPED_TRACE(edition);
         m_server.requests.clear();
-        checkForNewerVersion(edition);
+        checkForNewerVersion(productRow(edition));
         ASSERT_EQ(m_server.requests.size(), 1);
         EXPECT_TRUE(m_server.requests.first().startsWith(
             "GET /home/download/GetversionSW.asp?nomesw=CFG-PnCan HTTP/1.0\r\n"));
@@ -163,7 +166,7 @@ TEST_F(VersionCheckTest, ReadsTheReply)
         SCOPED_TRACE(c.name);
         m_server.requests.clear();
         m_server.setReply(c.reply);
-        EXPECT_EQ(checkForNewerVersion(c.type), c.newer);
+        EXPECT_EQ(checkForNewerVersion(productRow(c.type)), c.newer);
         // One request each: a redirect is not followed.
         EXPECT_EQ(m_server.requests.size(), 1);
     }
@@ -173,7 +176,7 @@ TEST_F(VersionCheckTest, ReplyWithLengthEndsWithoutWaitingForTheClose)
 {
     m_server.setReply("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nVER. 1.120", false);
     // Left open, the connection would end only with the time-out, and with no reply.
-    EXPECT_TRUE(checkForNewerVersion(0));
+    EXPECT_TRUE(checkForNewerVersion(productRow(0)));
 }
 
 TEST_F(VersionCheckTest, RefusedConnectionIsNoNewerVersion)
@@ -181,7 +184,7 @@ TEST_F(VersionCheckTest, RefusedConnectionIsNoNewerVersion)
     useSite(refusingAddress());
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(checkForNewerVersion(0));
+    EXPECT_FALSE(checkForNewerVersion(productRow(0)));
     // Ended by the refusal, not by the time-out.
     EXPECT_LT(clock.elapsed(), generousWaitMs);
 }
@@ -192,7 +195,7 @@ TEST_F(VersionCheckTest, ServerThatNeverAnswersEndsWithinTheBoundedTime)
     useSite(m_server.address(), 400);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(checkForNewerVersion(0));
+    EXPECT_FALSE(checkForNewerVersion(productRow(0)));
     EXPECT_GE(clock.elapsed(), 350);
     EXPECT_EQ(m_server.requests.size(), 1);
     EXPECT_FALSE(versionCheckInProgress());
@@ -231,10 +234,10 @@ TEST_F(VersionCheckTest, NoAnswerIsToldFromAReplyWithoutVersionAndFromNoNewerVer
             m_server.setSilent();
         else
             m_server.setReply(c.reply);
-        const VersionCheckResult result = checkVersion(0);
+        const VersionCheckResult result = checkVersion(productRow(0));
         EXPECT_EQ(result.outcome, c.outcome) << result.error.toStdString();
         EXPECT_EQ(result.server, site.mid(7));
-        EXPECT_EQ(versionServerFor(0), site.mid(7));
+        EXPECT_EQ(versionServerFor(productRow(0)), site.mid(7));
         EXPECT_TRUE(result.error.contains(QLatin1String(c.error), Qt::CaseInsensitive))
             << result.error.toStdString();
         EXPECT_EQ(result.error.isEmpty(), c.outcome == Outcome::Newer || c.outcome == Outcome::NotNewer);

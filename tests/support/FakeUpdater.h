@@ -50,18 +50,17 @@ inline QStringList recordedArguments(const QString &path)
     return arguments;
 }
 
-// Stand-ins for every firmware image an update of productType may have its updater write,
+// Stand-ins for every firmware image an update of the gateway may have its updater write,
 // whichever SNMP map the configuration chooses, in masterDir.
-inline void installFirmwareImages(const QString &masterDir, int productType)
+inline void installFirmwareImages(const QString &masterDir, const ProductInfo &product)
 {
     QDir().mkpath(masterDir);
     QStringList images;
-    const UpdaterInfo *updater = updaterInfo(productType);
-    if (updater && updater->firmwareImage)
-        images.append(masterDir + QLatin1Char('/') + QLatin1String(updater->firmwareImage));
+    if (product.updater.firmwareImage)
+        images.append(masterDir + QLatin1Char('/') + QLatin1String(product.updater.firmwareImage));
     for (const int mapType : {0, 1}) {
         JobFileInput input;
-        input.productType = productType;
+        input.product = &product;
         input.masterDir = masterDir;
         input.mapType = mapType;
         images += jobFirmwareFiles(input);

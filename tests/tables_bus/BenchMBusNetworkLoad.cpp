@@ -9,6 +9,7 @@
 
 #include "BenchRun.h"
 #include "LargestMBusNetwork.h"
+#include "ProductTypes.h"
 #include "StreamPassFloor.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ void loadNetwork(benchmark::State &state)
     const int productType = int(state.range(0));
     const QString path = networkFile(productType);
     for (auto _ : state) {
-        const MBusNetworkLoad load = loadMBusNetwork(path, productType);
+        const MBusNetworkLoad load = loadMBusNetwork(path, productRow(productType));
         if (!load.complete || load.nodes.size() != LargestMBusNetwork::meters) {
             state.SkipWithError(load.message.toUtf8().constData());
             break;

@@ -3,6 +3,8 @@
 #include "tables_bus/MBusNetwork.h"
 #include "tables_bus/MBusNetworkFile.h"
 
+#include "ProductTypes.h"
+
 #include <QFile>
 #include <QString>
 
@@ -75,7 +77,7 @@ inline MBusNodes network()
 inline bool write(const QString &path, int productType)
 {
     QString error;
-    const QByteArray bytes = mbusNetworkBytes(network(), productType, &error);
+    const QByteArray bytes = mbusNetworkBytes(network(), productRow(productType), &error);
     QFile file(path);
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
            file.write(bytes) == bytes.size() && file.flush();

@@ -35,7 +35,7 @@ QByteArray rows(int count, int productType = 22)
         xml += "<Row Default_Value=\"" + QByteArray::number(i % 256) + "\" Mnemonic=\"ch" +
                QByteArray::number(i + 1) + "\"/>";
     return xml + "</DMX_Default_Values>\r\n<!--SW_VERSION = " +
-           dmxDefaultValuesVersion(productType).toLatin1() + "-->\r\n";
+           dmxDefaultValuesVersion(productRow(productType)).toLatin1() + "-->\r\n";
 }
 
 QByteArray parGenWithChannels(const char *count)
@@ -64,8 +64,8 @@ void writeSetCommunication(const ProgramState &state, Direction direction, int c
     values.dmxDirection = direction == Direction::In ? 0 : 1;
     values.dmxChannels = QString::number(channels);
     QString error;
-    ASSERT_TRUE(saveParGenFile(state.configuration.File_ParGen, values,
-                               state.context.product->type, &error))
+    ASSERT_TRUE(
+        saveParGenFile(state.configuration.File_ParGen, values, *state.context.product, &error))
         << error.toStdString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "shared/Errors.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -60,15 +61,16 @@ TEST_F(MBusFileTest, EditorFilesRoundTripByteForByte)
     for (const auto &[type, name] :
          {std::pair{10, "network_type10.xml"}, std::pair{21, "network_type21.xml"}}) {
         SCOPED_TRACE(name);
-        const MBusNetworkLoad load = loadMBusNetwork(fixture(name), type);
+        const MBusNetworkLoad load = loadMBusNetwork(fixture(name), productRow(type));
         ASSERT_TRUE(load.complete) << load.message.toStdString();
         QString error;
-        EXPECT_EQ(mbusNetworkBytes(load.nodes, type, &error), readAll(fixture(name)));
+        EXPECT_EQ(mbusNetworkBytes(load.nodes, productRow(type), &error), readAll(fixture(name)));
     }
 
-    EXPECT_EQ(loadMBusNetwork(fixture("network_type21.xml"), 21).nodes, expectedType21());
+    EXPECT_EQ(loadMBusNetwork(fixture("network_type21.xml"), productRow(21)).nodes,
+              expectedType21());
 
-    const MBusNodes nodes = loadMBusNetwork(fixture("network_type10.xml"), 10).nodes;
+    const MBusNodes nodes = loadMBusNetwork(fixture("network_type10.xml"), productRow(10)).nodes;
     ASSERT_EQ(nodes.size(), 2);
     const TVariabile &energy = nodes[0].Var_List[0];
     EXPECT_EQ(energy.Storage_Number, 4294967295u);
@@ -91,21 +93,21 @@ TEST_F(MBusFileTest, EditorFilesRoundTripByteForByte)
 TEST_F(MBusFileTest, EmptyNetworkIsTheRootAndTheComment)
 {
     QString error;
-    EXPECT_EQ(mbusNetworkBytes({}, 10, &error),
+    EXPECT_EQ(mbusNetworkBytes({}, productRow(10), &error),
               QByteArray("<M-Bus_Network/>\r\n<!--SW_VERSION = 1.310-->\r\n"));
 }
 
 TEST_F(MBusFileTest, SnmpSettingsBelongToType21Only)
 {
     // A type-10 file read for type 21: no float conversion, empty SNMP settings.
-    const MBusNodes as21 = loadMBusNetwork(fixture("network_type10.xml"), 21).nodes;
+    const MBusNodes as21 = loadMBusNetwork(fixture("network_type10.xml"), productRow(21)).nodes;
     EXPECT_FALSE(as21[0].Var_List[0].Conv_Float);
     EXPECT_EQ(as21[0].NS, MBusSnmpSettings());
     // A type-21 file read for type 10 loses them on the next save.
-    const MBusNodes as10 = loadMBusNetwork(fixture("network_type21.xml"), 10).nodes;
+    const MBusNodes as10 = loadMBusNetwork(fixture("network_type21.xml"), productRow(10)).nodes;
     EXPECT_FALSE(as10[0].Var_List[0].Conv_Float);
     QString error;
-    const QByteArray saved = mbusNetworkBytes(as10, 10, &error);
+    const QByteArray saved = mbusNetworkBytes(as10, productRow(10), &error);
     EXPECT_FALSE(saved.contains("NS_")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("Conv_Float"));
 }
@@ -187,7 +189,7 @@ TEST_F(MBusFileTest, ReadingRules)
         const QByteArray xml = QByteArray("<M-Bus_Network><Nodo Descrizione=\"M\" ") + c.node +
                                "><Variabile Desc=\"V\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\" " +
                                c.variable + "/></Nodo></M-Bus_Network>";
-        const MBusNetworkLoad load = loadMBusNetwork(write(xml), c.productType);
+        const MBusNetworkLoad load = loadMBusNetwork(write(xml), productRow(c.productType));
         ASSERT_TRUE(load.complete) << load.message.toStdString();
         ASSERT_EQ(load.nodes.size(), 1);
         c.check(load.nodes[0]);
@@ -226,7 +228,7 @@ TEST_F(MBusFileTest, RequiredAttributeEndsTheLoadKeepingWhatWasRead)
         SCOPED_TRACE(c.name);
         const QString path = write(QByteArray("<M-Bus_Network><Nodo Descrizione=\"A\"/>") +
                                    c.secondNode + "</M-Bus_Network>");
-        const MBusNetworkLoad load = loadMBusNetwork(path, 10);
+        const MBusNetworkLoad load = loadMBusNetwork(path, productRow(10));
         EXPECT_TRUE(load.fileFound);
         EXPECT_FALSE(load.complete);
         EXPECT_EQ(load.message, "Error in " + path + ", " + c.message);
@@ -239,13 +241,13 @@ TEST_F(MBusFileTest, RequiredAttributeEndsTheLoadKeepingWhatWasRead)
 
 TEST_F(MBusFileTest, MissingAndBrokenFiles)
 {
-    const MBusNetworkLoad missing = loadMBusNetwork(m_dir.filePath("none.xml"), 10);
+    const MBusNetworkLoad missing = loadMBusNetwork(m_dir.filePath("none.xml"), productRow(10));
     EXPECT_FALSE(missing.fileFound);
     EXPECT_TRUE(missing.complete);
     EXPECT_TRUE(missing.nodes.isEmpty());
 
     const QString path = write("<M-Bus_Network><Nodo Descrizione=\"A\">");
-    const MBusNetworkLoad broken = loadMBusNetwork(path, 10);
+    const MBusNetworkLoad broken = loadMBusNetwork(path, productRow(10));
     EXPECT_FALSE(broken.complete);
     EXPECT_TRUE(broken.message.contains(path)) << broken.message.toStdString();
 
@@ -253,7 +255,7 @@ TEST_F(MBusFileTest, MissingAndBrokenFiles)
     const MBusNetworkLoad declared = loadMBusNetwork(
         write("<?xml version=\"1.0\"?><!--x--><M-Bus_Network><Nodo Descrizione=\"A\"/>"
               "</M-Bus_Network>"),
-        10);
+        productRow(10));
     EXPECT_EQ(declared.nodes.size(), 1);
 }
 
@@ -262,7 +264,7 @@ TEST_F(MBusFileTest, TextTheFileCannotKeepIsNotWritten)
     TNodo node;
     node.Description = QStringLiteral("bell\x07");
     QString error;
-    EXPECT_TRUE(mbusNetworkBytes({node}, 10, &error).isEmpty());
+    EXPECT_TRUE(mbusNetworkBytes({node}, productRow(10), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "shared/ULanguage.h"
 
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ TEST_F(MBusSaveTest, Budget)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const MBusBudget budget = checkMBusBudget(c.type, c.settings, c.count);
+        const MBusBudget budget = checkMBusBudget(productRow(c.type), c.settings, c.count);
         EXPECT_EQ(budget.verdict, c.verdict);
         EXPECT_EQ(budget.message, c.message);
     }
@@ -173,7 +174,7 @@ TEST_F(MBusSaveTest, SettingsFromParGen)
             ASSERT_TRUE(writeAll(file, c.parGen));
         }
         QString error;
-        const MBusEditorSettings s = readMBusEditorSettings(c.type, file, &error);
+        const MBusEditorSettings s = readMBusEditorSettings(productRow(c.type), file, &error);
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(s.Auto_Calc_Byte_Used, c.expected.Auto_Calc_Byte_Used);
         EXPECT_EQ(s.Working_Mode, c.expected.Working_Mode);
@@ -183,7 +184,8 @@ TEST_F(MBusSaveTest, SettingsFromParGen)
 
     ASSERT_TRUE(writeAll(path("ParGen.xml"), "<Par_Gen><PROFINET_NB_OUT>5"));
     QString error;
-    const MBusEditorSettings broken = readMBusEditorSettings(10, path("ParGen.xml"), &error);
+    const MBusEditorSettings broken =
+        readMBusEditorSettings(productRow(10), path("ParGen.xml"), &error);
     EXPECT_EQ(broken.Num_Byte_Par_Gen, 1439);
     EXPECT_FALSE(error.isEmpty());
 }
@@ -206,22 +208,22 @@ TEST_F(MBusSaveTest, AutomaticCountUpdatesOnlyTheOutputSize)
     const MBusNodes nodes = {nodeWith({value(2), value(2)})};
     const MBusEditorSettings automatic{true, 0, 1439, 1};
     QString error;
-    ASSERT_TRUE(
-        saveMBusNetwork(nodes, 10, automatic, 8, path("M_Bus.xml"), path("ParGen.xml"), &error))
+    ASSERT_TRUE(saveMBusNetwork(nodes, productRow(10), automatic, 8, path("M_Bus.xml"),
+                                path("ParGen.xml"), &error))
         << error.toStdString();
     EXPECT_EQ(readAll(path("ParGen.xml")), parGenWithSize("8"));
-    EXPECT_EQ(readAll(path("M_Bus.xml")), mbusNetworkBytes(nodes, 10, &error));
+    EXPECT_EQ(readAll(path("M_Bus.xml")), mbusNetworkBytes(nodes, productRow(10), &error));
 
     // By hand, and for the SNMP gateway, "ParGen.xml" is never written.
     for (const auto &[type, settings] :
          {std::pair{10, MBusEditorSettings{false, 0, 1439, 1}}, std::pair{21, automatic}}) {
-        ASSERT_TRUE(saveMBusNetwork(nodes, type, settings, 99, path("M_Bus.xml"),
+        ASSERT_TRUE(saveMBusNetwork(nodes, productRow(type), settings, 99, path("M_Bus.xml"),
                                     path("ParGen.xml"), &error));
         EXPECT_EQ(readAll(path("ParGen.xml")), parGenWithSize("8"));
     }
     // Without "ParGen.xml" none is made.
-    ASSERT_TRUE(
-        saveMBusNetwork(nodes, 10, automatic, 8, path("M_Bus.xml"), path("Missing.xml"), &error));
+    ASSERT_TRUE(saveMBusNetwork(nodes, productRow(10), automatic, 8, path("M_Bus.xml"),
+                                path("Missing.xml"), &error));
     EXPECT_FALSE(QFile::exists(path("Missing.xml")));
 }
 
@@ -232,8 +234,8 @@ TEST_F(MBusSaveTest, FailedSaveWritesNeither)
     QString error;
     // A folder where the network file should be.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("M_Bus.xml"));
-    EXPECT_FALSE(saveMBusNetwork({nodeWith({value(1)})}, 10, automatic, 2, path("M_Bus.xml"),
-                                 path("ParGen.xml"), &error));
+    EXPECT_FALSE(saveMBusNetwork({nodeWith({value(1)})}, productRow(10), automatic, 2,
+                                 path("M_Bus.xml"), path("ParGen.xml"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path("ParGen.xml")), parGen);
 
@@ -242,8 +244,8 @@ TEST_F(MBusSaveTest, FailedSaveWritesNeither)
     TNodo bell;
     bell.Description = QStringLiteral("\x07");
     error.clear();
-    EXPECT_FALSE(
-        saveMBusNetwork({bell}, 10, automatic, 1, path("M_Bus.xml"), path("ParGen.xml"), &error));
+    EXPECT_FALSE(saveMBusNetwork({bell}, productRow(10), automatic, 1, path("M_Bus.xml"),
+                                 path("ParGen.xml"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path("M_Bus.xml")));
     EXPECT_EQ(readAll(path("ParGen.xml")), parGen);

@@ -485,7 +485,7 @@ TEST_F(MeterBusTest, OkSavesWithTheAutomaticOutputSize)
     EXPECT_EQ(readAll(state.configuration.File_ParGen),
               "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
               "<PROFINET_NB_OUT>3</PROFINET_NB_OUT></Par_Gen>");
-    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, 10);
+    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, productRow(10));
     EXPECT_EQ(saved.nodes, w.editor().nodes());
     EXPECT_EQ(saved.nodes.at(0).Node_State, 1);
 }
@@ -734,7 +734,7 @@ TEST_F(MeterBusTest, CancelAndOkSeeAPageEditNotApplied)
     clickButton(w, "Btn_OK");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_FALSE(w.isVisible());
-    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, profinetType());
+    const MBusNetworkLoad saved = loadMBusNetwork(state.configuration.File_M_Bus, productRow(profinetType()));
     EXPECT_EQ(saved.nodes.at(0).Description, "renamed");
 }
 
@@ -782,7 +782,7 @@ TEST_F(MeterBusTest, WhatWasTypedAndNotAddedGoesOnlyWhenTheUserSaysSo)
     clickButton(w, "Btn_OK");
     EXPECT_TRUE(MessageBoxes::takeShownTexts().isEmpty());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(loadMBusNetwork(state.configuration.File_M_Bus, profinetType())
+    EXPECT_EQ(loadMBusNetwork(state.configuration.File_M_Bus, productRow(profinetType()))
                   .nodes.at(0)
                   .Var_List.last()
                   .Description,
@@ -847,7 +847,7 @@ TEST_F(MeterBusTest, TheOutputSizeShowsAndOkHoldsToIt)
         ASSERT_TRUE(writeAll(state.configuration.File_ParGen,
                              QByteArray("<Par_Gen>") + c.parGen + "</Par_Gen>"));
         QString error;
-        TFMeter_Bus &w = open(c.type, mbusNetworkBytes(networkCounting(c.bytes), c.type, &error));
+        TFMeter_Bus &w = open(c.type, mbusNetworkBytes(networkCounting(c.bytes), productRow(c.type), &error));
         EXPECT_EQ(w.L_MBus_NumByte->text(), uiText(810) + QString::number(c.bytes));
         EXPECT_EQ(w.L_MBus_Limit->text(), c.limit);
         EXPECT_EQ(markedOver(w.L_MBus_NumByte), c.over);
@@ -934,7 +934,7 @@ TEST_F(MeterBusTest, TheMeterTableShowsWhereTheCompileWouldStop)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const QByteArray file = mbusNetworkBytes(c.nodes, profinetType(), &error);
+        const QByteArray file = mbusNetworkBytes(c.nodes, productRow(profinetType()), &error);
         TFMeter_Bus &w = open(profinetType(), file);
         EXPECT_EQ(w.L_MBus_DataArea->text(), c.dataArea);
         EXPECT_EQ(markedOver(w.L_MBus_DataArea), c.stopNode >= 0);

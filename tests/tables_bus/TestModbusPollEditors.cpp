@@ -38,14 +38,6 @@ protected:
         ASSERT_TRUE(writeAll(to, readAll(testDataDir("tables_bus") + "/" + fixture)));
     }
 
-    static QStringList headers(const GridModel &grid)
-    {
-        QStringList texts;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            texts.append(grid.headerData(column, Qt::Horizontal).toString());
-        return texts;
-    }
-
     // The width the shown columns of a grid take side by side.
     static int shownWidth(const GridView &view)
     {
@@ -109,9 +101,9 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
         ASSERT_NE(read, nullptr);
         ASSERT_NE(write, nullptr);
         const int readFormat =
-            c.tcp ? int(TcpReadColumn::Format_SNMP) : int(RtuReadColumn::Format_SNMP);
-        const int writeFormat =
-            c.tcp ? int(TcpWriteColumn::Format_SNMP) : int(RtuWriteColumn::Format_SNMP);
+            c.tcp ? tcpReadColumn(PollColumn::Format_SNMP) : rtuReadColumn(PollColumn::Format_SNMP);
+        const int writeFormat = c.tcp ? tcpWriteColumn(PollColumn::Format_SNMP)
+                                      : rtuWriteColumn(PollColumn::Format_SNMP);
         EXPECT_EQ(!read->isColumnHidden(readFormat), c.formatShown);
         EXPECT_EQ(!write->isColumnHidden(writeFormat), c.formatShown);
         // The shown columns fit the window side by side; the TCP write table, the
@@ -124,11 +116,11 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
 
     useType(4);
     TFSetAccess rtu(state);
-    EXPECT_EQ(headers(rtu.core().grid(modbusReadGrid)),
+    EXPECT_EQ(columnHeaders(rtu.core().grid(modbusReadGrid)),
               QStringList({"N", "Enable", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
                            "Max Error", "Position", "Start Bit", "Swap", "Swap Word", "Format SNMP",
                            "Mnemonic"}));
-    EXPECT_EQ(headers(rtu.core().grid(modbusWriteGrid)),
+    EXPECT_EQ(columnHeaders(rtu.core().grid(modbusWriteGrid)),
               QStringList({"N", "Enable", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
                            "On Change", "Max Error", "Position", "Start Bit", "Swap", "Swap Word",
                            "Format SNMP", "Force F16", "Mnemonic"}));
@@ -136,7 +128,7 @@ TEST_F(ModbusPollEditorsTest, EditorsAreBuiltFromTheirTables)
     EXPECT_EQ(rtu.Btn_PasteRow->text(), "Paste Row");
     useType(11);
     TFModbus_TCP_Master_Set_Access tcp(state);
-    EXPECT_EQ(headers(tcp.core().grid(modbusWriteGrid)),
+    EXPECT_EQ(columnHeaders(tcp.core().grid(modbusWriteGrid)),
               QStringList({"N", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint",
                            "Poll Time", "On Change", "Max Error", "Position", "Start Bit", "Swap",
                            "Swap Word", "Format SNMP", "Force F16", "Mnemonic"}));
@@ -162,7 +154,7 @@ TEST_F(ModbusPollEditorsTest, ARowCopiedInOneTableIsPastedOnlyIntoThatTable)
     clickButton(editor, "Btn_PasteRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error!!! Copy a valid row before Paste it"});
-    EXPECT_EQ(editor.core().grid(modbusReadGrid).cell(5, RtuReadColumn::Slave_ID), "");
+    EXPECT_EQ(editor.core().grid(modbusReadGrid).cell(5, rtuReadColumn(PollColumn::Slave_ID)), "");
 
     clickTab(*editor.PageControl1, 1);
     write->goToRow(3);
@@ -204,13 +196,13 @@ TEST_F(ModbusPollEditorsTest, OkChecksThenWritesTheFile)
     // A write row beyond the write area of 64 bytes.
     clickTab(*editor.PageControl1, 1);
     GridModel &write = editor.core().grid(modbusWriteGrid);
-    write.setCell(1, RtuWriteColumn::Slave_ID, "3");
-    write.setCell(1, RtuWriteColumn::Type, "Holding Register");
-    write.setCell(1, RtuWriteColumn::Address, "0");
-    write.setCell(1, RtuWriteColumn::NPoint, "2");
-    write.setCell(1, RtuWriteColumn::PollTime, "100");
-    write.setCell(1, RtuWriteColumn::MaxError, "0");
-    write.setCell(1, RtuWriteColumn::Position, "62");
+    write.setCell(1, rtuWriteColumn(PollColumn::Slave_ID), "3");
+    write.setCell(1, rtuWriteColumn(PollColumn::Type), "Holding Register");
+    write.setCell(1, rtuWriteColumn(PollColumn::Address), "0");
+    write.setCell(1, rtuWriteColumn(PollColumn::NPoint), "2");
+    write.setCell(1, rtuWriteColumn(PollColumn::PollTime), "100");
+    write.setCell(1, rtuWriteColumn(PollColumn::MaxError), "0");
+    write.setCell(1, rtuWriteColumn(PollColumn::Position), "62");
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Error row 2!! [Modbus Write] Too many bytes to read starting from the "
@@ -218,7 +210,7 @@ TEST_F(ModbusPollEditorsTest, OkChecksThenWritesTheFile)
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(readAll(state.configuration.File_ModbusM_SetAccess), before);
 
-    write.setCell(1, RtuWriteColumn::Position, "60");
+    write.setCell(1, rtuWriteColumn(PollColumn::Position), "60");
     clickButton(editor, "Btn_OK");
     EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
     EXPECT_FALSE(editor.isVisible());
@@ -241,7 +233,7 @@ TEST_F(ModbusPollEditorsTest, TcpDeleteAsksItsOwnQuestion)
     clickButton(editor, "Btn_DelRow");
     EXPECT_EQ(MessageBoxes::takeShownTexts(),
               QStringList{"Are you sure to delete the Row number 1"});
-    EXPECT_EQ(editor.core().grid(modbusReadGrid).cell(0, TcpReadColumn::IP_Address),
+    EXPECT_EQ(editor.core().grid(modbusReadGrid).cell(0, tcpReadColumn(PollColumn::IP_Address)),
               "192.168.1.21");
     editor.reject();
 }

@@ -4,6 +4,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ protected:
         TableEditorSpec spec;
         std::unique_ptr<TableEditorCore> core;
 
-        QString version() const { return spec.version(type); }
+        QString version() const { return spec.version(productRow(type)); }
     };
 
     // The editor of file for product type, as created (before its first show).
@@ -67,7 +68,7 @@ protected:
         e.type = type;
         e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
         e.spec = modbusPollEditorSpec(file, product, configuration, e.state);
-        e.core = std::make_unique<TableEditorCore>(e.spec.file, type);
+        e.core = std::make_unique<TableEditorCore>(e.spec.file, productRow(type));
         return e;
     }
 
@@ -100,10 +101,20 @@ struct RuleCase
 
 TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
 {
-    using namespace RtuReadColumn;
-    const int wPosition = RtuWriteColumn::Position;
-    const int wNPoint = RtuWriteColumn::NPoint;
-    const int wType = RtuWriteColumn::Type;
+    // The columns of the RTU read table.
+    constexpr int Enable = rtuReadColumn(PollColumn::Enable);
+    constexpr int Slave_ID = rtuReadColumn(PollColumn::Slave_ID);
+    constexpr int Type = rtuReadColumn(PollColumn::Type);
+    constexpr int Address = rtuReadColumn(PollColumn::Address);
+    constexpr int NPoint = rtuReadColumn(PollColumn::NPoint);
+    constexpr int PollTime = rtuReadColumn(PollColumn::PollTime);
+    constexpr int MaxError = rtuReadColumn(PollColumn::MaxError);
+    constexpr int Position = rtuReadColumn(PollColumn::Position);
+    constexpr int Bit = rtuReadColumn(PollColumn::Bit);
+    constexpr int Format_SNMP = rtuReadColumn(PollColumn::Format_SNMP);
+    const int wPosition = rtuWriteColumn(PollColumn::Position);
+    const int wNPoint = rtuWriteColumn(PollColumn::NPoint);
+    const int wType = rtuWriteColumn(PollColumn::Type);
     const RuleCase cases[] = {
         {"valid rows", File::Rtu, 4, modbusReadGrid, {}, ""},
         {"read Slave ID 0",
@@ -124,12 +135,17 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
          modbusReadGrid,
          {{Slave_ID, " $F7"}},
          ""},
-        {"write Slave ID 0", File::Rtu, 4, modbusWriteGrid, {{RtuWriteColumn::Slave_ID, "0"}}, ""},
+        {"write Slave ID 0",
+         File::Rtu,
+         4,
+         modbusWriteGrid,
+         {{rtuWriteColumn(PollColumn::Slave_ID), "0"}},
+         ""},
         {"write Slave ID 248",
          File::Rtu,
          4,
          modbusWriteGrid,
-         {{RtuWriteColumn::Slave_ID, "248"}},
+         {{rtuWriteColumn(PollColumn::Slave_ID), "248"}},
          "Error row 1!! [Modbus Write] Slave ID must be between 0 and 247"},
         {"no type",
          File::Rtu,
@@ -172,7 +188,7 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
          File::Rtu,
          4,
          modbusWriteGrid,
-         {{wType, "Coil Status"}, {wNPoint, "1969"}, {RtuWriteColumn::Bit, "0"}},
+         {{wType, "Coil Status"}, {wNPoint, "1969"}, {rtuWriteColumn(PollColumn::Bit), "0"}},
          "Error row 1!! [Modbus Write] NPoint must be between 1 and 1968"},
         {"124 registers written",
          File::Rtu,
@@ -265,7 +281,7 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
          File::Rtu,
          18,
          modbusWriteGrid,
-         {{RtuWriteColumn::Format_SNMP, " "}},
+         {{rtuWriteColumn(PollColumn::Format_SNMP), " "}},
          "Error row 1!! [Modbus Write] Select a Format SNMP from the list"},
         {"format not required with the dynamic map",
          File::Rtu,
@@ -287,58 +303,58 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
          File::Tcp,
          11,
          modbusReadGrid,
-         {{TcpReadColumn::IP_Address, "1.2.3"}},
+         {{tcpReadColumn(PollColumn::IP_Address), "1.2.3"}},
          "Error row 1!! [Modbus Read] Slave IP Address must be a valid TCP IP Address (Ex. "
          "192.168.1.125)"},
         {"TCP write address",
          File::Tcp,
          11,
          modbusWriteGrid,
-         {{TcpWriteColumn::IP_Address, "1.2.3.4.5"}},
+         {{tcpWriteColumn(PollColumn::IP_Address), "1.2.3.4.5"}},
          "Error row 1!! [Modbus Write] Slave IP Address must be a valid TCP IP Address (Ex. "
          "192.168.1.125)"},
         {"TCP port",
          File::Tcp,
          11,
          modbusReadGrid,
-         {{TcpReadColumn::Port, "65536"}},
+         {{tcpReadColumn(PollColumn::Port), "65536"}},
          "Error row 1!! [Modbus Read] Port must be between 0 and 65535"},
         {"TCP slave 0 and 255",
          File::Tcp,
          11,
          modbusReadGrid,
-         {{TcpReadColumn::Slave_ID, "255"}},
+         {{tcpReadColumn(PollColumn::Slave_ID), "255"}},
          ""},
         {"TCP slave 256",
          File::Tcp,
          11,
          modbusWriteGrid,
-         {{TcpWriteColumn::Slave_ID, "256"}},
+         {{tcpWriteColumn(PollColumn::Slave_ID), "256"}},
          "Error row 1!! [Modbus Write] Slave ID must be between 0 and 255"},
         {"TCP position",
          File::Tcp,
          11,
          modbusReadGrid,
-         {{TcpReadColumn::Position, "-1"}},
+         {{tcpReadColumn(PollColumn::Position), "-1"}},
          "Error row 1!! [Modbus Read] Position must be between 0 and 511"},
         {"TCP last byte",
          File::Tcp,
          11,
          modbusWriteGrid,
-         {{TcpWriteColumn::Position, "255"}, {TcpWriteColumn::NPoint, "2"}},
+         {{tcpWriteColumn(PollColumn::Position), "255"}, {tcpWriteColumn(PollColumn::NPoint), "2"}},
          "Error row 1!! [Modbus Write] Too many bytes to read starting from the Position "
          "indicate"},
         {"TCP format with the fixed map",
          File::Tcp,
          19,
          modbusReadGrid,
-         {{TcpReadColumn::Format_SNMP, ""}},
+         {{tcpReadColumn(PollColumn::Format_SNMP), ""}},
          "Error row 1!! [Modbus Read] Select a Format SNMP from the list"},
         {"TCP blank address ends the table",
          File::Tcp,
          11,
          modbusReadGrid,
-         {{TcpReadColumn::IP_Address, "  "}, {TcpReadColumn::Port, "x"}},
+         {{tcpReadColumn(PollColumn::IP_Address), "  "}, {tcpReadColumn(PollColumn::Port), "x"}},
          ""},
     };
     for (const RuleCase &c : cases) {
@@ -369,10 +385,10 @@ TEST_F(ModbusPollTablesTest, FailureNamesItsRowAndTheReadTableComesFirst)
     GridModel &read = e.core->grid(modbusReadGrid);
     read.setRowCells(0, rtuRead());
     QStringList second = rtuRead();
-    second[RtuReadColumn::Address - 1] = "-1";
+    second[rtuReadColumn(PollColumn::Address) - 1] = "-1";
     read.setRowCells(1, second);
     QStringList write = rtuWrite();
-    write[RtuWriteColumn::Slave_ID - 1] = "300";
+    write[rtuWriteColumn(PollColumn::Slave_ID) - 1] = "300";
     e.core->grid(modbusWriteGrid).setRowCells(0, write);
     TableCheckResult result = checkModbusPolls(File::Rtu, *productInfo(e.type), *e.core, *e.state);
     EXPECT_EQ(result.message, "Error row 2!! [Modbus Read] Address must be between 0 and 65535");
@@ -442,10 +458,10 @@ TEST_F(ModbusPollTablesTest, ByteAreasBoundThePositionLists)
         EXPECT_TRUE(load(e).complete);
         EXPECT_EQ(e.state->NByte_IN, c.readItems);
         EXPECT_EQ(e.state->NByte_OUT, c.writeItems);
-        const int readPosition =
-            c.file == File::Rtu ? int(RtuReadColumn::Position) : int(TcpReadColumn::Position);
-        const int writePosition =
-            c.file == File::Rtu ? int(RtuWriteColumn::Position) : int(TcpWriteColumn::Position);
+        const int readPosition = c.file == File::Rtu ? rtuReadColumn(PollColumn::Position)
+                                                     : tcpReadColumn(PollColumn::Position);
+        const int writePosition = c.file == File::Rtu ? rtuWriteColumn(PollColumn::Position)
+                                                      : tcpWriteColumn(PollColumn::Position);
         const QStringList read = e.core->grid(modbusReadGrid).column(readPosition).choices;
         const QStringList write = e.core->grid(modbusWriteGrid).column(writePosition).choices;
         ASSERT_EQ(read.size(), c.readItems);
@@ -582,7 +598,7 @@ TEST_F(ModbusPollTablesTest, MissingAttributesTakeTheirDefaultsOrEndTheLoad)
     Editor plain = editor(File::Rtu, 4);
     copyData("set_access_18.xml", configuration.File_ModbusM_SetAccess);
     ASSERT_TRUE(load(plain).complete);
-    EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(0, RtuReadColumn::Format_SNMP), "");
+    EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(0, rtuReadColumn(PollColumn::Format_SNMP)), "");
     EXPECT_FALSE(plain.core->fileBytes("1.815").contains("Format_SNMP"));
 
     // Without Mnemonic the load stops in that row; what was read stays, the cells of
@@ -593,7 +609,7 @@ TEST_F(ModbusPollTablesTest, MissingAttributesTakeTheirDefaultsOrEndTheLoad)
     EXPECT_TRUE(result.message.contains("Row 2")) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains("\"Mnemonic\"")) << result.message.toStdString();
     EXPECT_EQ(plain.core->grid(modbusReadGrid).usedRowCount(), 2);
-    EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(2, RtuReadColumn::Slave_ID), "");
+    EXPECT_EQ(plain.core->grid(modbusReadGrid).cell(2, rtuReadColumn(PollColumn::Slave_ID)), "");
     EXPECT_EQ(plain.core->grid(modbusWriteGrid).usedRowCount(), 0);
 
     copyData("without_write_section.xml", configuration.File_ModbusM_SetAccess);
@@ -609,10 +625,10 @@ TEST_F(ModbusPollTablesTest, RowsStartEnabledButInsertedRowsDoNot)
     load(e);
     GridModel &read = e.core->grid(modbusReadGrid);
     EXPECT_EQ(read.rowCount(), 512);
-    EXPECT_EQ(read.cell(511, RtuReadColumn::Enable), "Y");
+    EXPECT_EQ(read.cell(511, rtuReadColumn(PollColumn::Enable)), "Y");
     Grid_Insert_Row(3, read);
-    EXPECT_EQ(read.cell(3, RtuReadColumn::Enable), "");
-    EXPECT_EQ(e.core->grid(modbusWriteGrid).cell(0, RtuWriteColumn::Enable), "Y");
+    EXPECT_EQ(read.cell(3, rtuReadColumn(PollColumn::Enable)), "");
+    EXPECT_EQ(e.core->grid(modbusWriteGrid).cell(0, rtuWriteColumn(PollColumn::Enable)), "Y");
 
     // A file without rows: both sections written all the same.
     QString error;
@@ -631,7 +647,7 @@ TEST_F(ModbusPollTablesTest, VersionByProductType)
         {File::Tcp, 11, "1.204"}, {File::Tcp, 19, "1.505"},
     };
     for (const auto &[file, type, version] : cases)
-        EXPECT_EQ(pollTableVersion(file, type), QLatin1String(version)) << type;
+        EXPECT_EQ(pollTableVersion(file, productRow(type)), QLatin1String(version)) << type;
 }
 
 } // namespace

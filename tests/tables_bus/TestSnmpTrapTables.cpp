@@ -3,6 +3,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -151,7 +152,7 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
     auto mapType = std::make_shared<int>(1);
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(spec(type, mapType).file, type);
+        TableEditorCore core(spec(type, mapType).file, productRow(type));
         GridModel &read = core.grid(0);
         GridModel &write = core.grid(1);
         // Row 1 of each table is valid; row 2 carries the case.
@@ -175,7 +176,7 @@ TEST_F(SnmpTrapTablesTest, RulesOfBothTables)
 TEST_F(SnmpTrapTablesTest, ConversionIsCheckedOnlyWhereItIsShown)
 {
     const int type = 18;
-    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, type);
+    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, productRow(type));
     QStringList row = validRead;
     row[SnmpReadColumn::Conversion - 1] = "";
     core.grid(0).setRowCells(0, row);
@@ -204,7 +205,7 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
     const int type = 15;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
+        TableEditorCore core(spec(type, std::make_shared<int>(1)).file, productRow(type));
         for (int r = 0; r < 2; ++r) {
             QStringList row = validRead;
             row[SnmpReadColumn::Description - 1] = c.readDescriptions[r];
@@ -224,7 +225,7 @@ TEST_F(SnmpTrapTablesTest, DescriptionsDifferOverBothTablesAmongEnabledRows)
 TEST_F(SnmpTrapTablesTest, TableEndsAtTheFirstCommunityThatIsBlank)
 {
     const int type = 15;
-    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
+    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, productRow(type));
     core.grid(0).setRowCells(0, validRead);
     QStringList blank = validRead;
     blank[SnmpReadColumn::Community_Name - 1] = "  ";
@@ -257,7 +258,7 @@ TEST_F(SnmpTrapTablesTest, LayoutByProductTypeAndMapType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        const SnmpTableLayout layout = snmpTableLayout(c.type, c.mapType);
+        const SnmpTableLayout layout = snmpTableLayout(productRow(c.type), c.mapType);
         EXPECT_EQ(layout.onCommandShown, c.onCommand);
         EXPECT_EQ(layout.conversionShown, c.conversion);
         EXPECT_EQ(layout.writePageShown, c.writePage);
@@ -297,7 +298,7 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
 {
     const int type = 18;
     const TableEditorSpec editor = spec(type, std::make_shared<int>(1));
-    TableEditorCore core(editor.file, type);
+    TableEditorCore core(editor.file, productRow(type));
     const TableLoadResult loaded = core.load(fixture("snmp_trap.xml"));
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
     EXPECT_EQ(core.grid(0).cell(2, SnmpReadColumn::Community_Name), " public ");
@@ -306,7 +307,7 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
     EXPECT_EQ(core.grid(0).rowCells(3),
               QStringList({"Y", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     QString error;
-    ASSERT_TRUE(core.save(configuration.File_SNMP_Trap, editor.version(type), &error))
+    ASSERT_TRUE(core.save(configuration.File_SNMP_Trap, editor.version(productRow(type)), &error))
         << error.toStdString();
     EXPECT_EQ(readAll(configuration.File_SNMP_Trap), readAll(fixture("snmp_trap.xml")));
 }
@@ -314,7 +315,7 @@ TEST_F(SnmpTrapTablesTest, FileRoundTripIsByteForByte)
 TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionIsReported)
 {
     const int type = 18;
-    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, type);
+    TableEditorCore core(spec(type, std::make_shared<int>(0)).file, productRow(type));
     const TableLoadResult loaded = core.load(fixture("snmp_trap_missing_attributes.xml"));
     EXPECT_EQ(core.grid(0).rowCells(0),
               QStringList({"Y", "public", "Int", "N", "N", "N", "", "10", "0", "16", "temp1",
@@ -331,12 +332,12 @@ TEST_F(SnmpTrapTablesTest, MissingAttributesTakeTheirDefaultsAndAMissingSectionI
 TEST_F(SnmpTrapTablesTest, MBusGatewayKeepsNoWriteObjects)
 {
     const int type = 21;
-    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, type);
+    TableEditorCore core(spec(type, std::make_shared<int>(1)).file, productRow(type));
     // Neither a missing write section nor write rows in the file concern it.
     EXPECT_TRUE(core.load(fixture("snmp_trap_missing_attributes.xml")).complete);
     EXPECT_TRUE(core.load(fixture("snmp_trap.xml")).complete);
     EXPECT_EQ(core.grid(1).usedRowCount(), 0);
-    const QByteArray bytes = core.fileBytes(snmpTrapVersion(21));
+    const QByteArray bytes = core.fileBytes(snmpTrapVersion(productRow(21)));
     EXPECT_TRUE(bytes.contains("</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>\r\n"
                                "<!--SW_VERSION = 1.202-->\r\n"))
         << bytes.toStdString();
@@ -350,7 +351,7 @@ TEST_F(SnmpTrapTablesTest, VersionsOfTheFile)
         {34, "1.000"}, {35, "1.000"}, {1018, "1.700"}, {7, "1.202"},
     };
     for (const auto &[type, version] : versions)
-        EXPECT_EQ(snmpTrapVersion(type), version) << type;
+        EXPECT_EQ(snmpTrapVersion(productRow(type)), version) << type;
 }
 
 } // namespace

@@ -73,34 +73,6 @@ protected:
     }
 };
 
-QString kindsOf(const GridModel &grid)
-{
-    QString kinds;
-    for (const GridColumn &column : grid.columns()) {
-        switch (column.kind) {
-        case CellKind::RowNumber:
-            kinds += 'N';
-            break;
-        case CellKind::Text:
-            kinds += 'T';
-            break;
-        case CellKind::DropDown:
-            kinds += 'D';
-            break;
-        case CellKind::EditableDropDown:
-            kinds += 'E';
-            break;
-        case CellKind::Check:
-            kinds += 'C';
-            break;
-        case CellKind::ReadOnly:
-            kinds += 'R';
-            break;
-        }
-    }
-    return kinds;
-}
-
 TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
 {
     struct Case
@@ -140,21 +112,11 @@ TEST_F(CanEditorsTest, GridEditorsAreBuiltFromTheirTables)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
         std::unique_ptr<TableEditorDialog> editor(c.create(state));
-        EXPECT_EQ(editor->objectName(), c.objectName);
-        EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
-        EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
-        EXPECT_EQ(editor->L_SW_Desc->text(), uiText(c.firstText + 1));
+        expectEditorFrame(*editor, c.objectName, c.size, c.firstText);
         EXPECT_EQ(editor->gridModel().rowCount(), c.rows);
-        QStringList headers;
-        int width = 0;
-        for (int column = 0; column < editor->gridModel().columnCount(); ++column) {
-            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
-            width += editor->sga->columnWidth(column);
-        }
-        EXPECT_EQ(headers, c.headers);
-        EXPECT_EQ(kindsOf(editor->gridModel()), c.kinds);
-        EXPECT_LE(width, c.size.width() - 16 - 20) << "the columns fit side by side";
+        EXPECT_EQ(columnHeaders(editor->gridModel()), c.headers);
+        EXPECT_EQ(columnKinds(editor->gridModel()), c.kinds);
+        expectColumnsFit(*editor->sga, c.size.width());
     }
     TFCAN_Send_Frame send(state);
     EXPECT_EQ(send.gridModel().column(CanSendColumn::Type).choices,
@@ -414,17 +376,11 @@ TEST_F(CanEditorsTest, OffsetsWindow)
     EXPECT_EQ(dialog.Label3->text(), "#568 \"None\" #569");
     EXPECT_EQ(dialog.PageControl1->tabText(0), "#570");
     EXPECT_EQ(dialog.PageControl1->tabText(1), "#571");
-    const auto headers = [](const GridModel &grid) {
-        QStringList texts;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            texts.append(grid.headerData(column, Qt::Horizontal).toString());
-        return texts;
-    };
-    EXPECT_EQ(headers(dialog.offsets().slaveGrid()),
+    EXPECT_EQ(columnHeaders(dialog.offsets().slaveGrid()),
               QStringList({"", "#572", "#573", "#574", "#575"}));
-    EXPECT_EQ(headers(dialog.offsets().byteGrid(DnetDirection::In)),
+    EXPECT_EQ(columnHeaders(dialog.offsets().byteGrid(DnetDirection::In)),
               QStringList({"#576", "#577", "#578"}));
-    EXPECT_EQ(headers(dialog.offsets().byteGrid(DnetDirection::Out)),
+    EXPECT_EQ(columnHeaders(dialog.offsets().byteGrid(DnetDirection::Out)),
               QStringList({"#579", "#580", "#581"}));
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
 

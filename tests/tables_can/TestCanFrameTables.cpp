@@ -6,6 +6,7 @@
 #include "shared/ULanguage.h"
 
 #include "FamilyRows.h"
+#include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
@@ -50,7 +51,7 @@ protected:
     }
     QString check(CanFrameTable table, const QList<QStringList> &rows) const
     {
-        TableEditorCore core(canFrameEditorSpec(table).file, row.type);
+        TableEditorCore core(canFrameEditorSpec(table).file, row);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkCanFrameTable(table, core.grid());
@@ -160,10 +161,10 @@ TEST_F(CanFrameTablesTest, FilesRoundTripByteForByte)
         // The gateway that saved the fixture, whose version its comment names.
         const ProductInfo *saver = rowWritingVersionOf(ProductFamily::Can, readAll(fixture));
         ASSERT_NE(saver, nullptr);
-        TableEditorCore core(spec.file, saver->type);
+        TableEditorCore core(spec.file, *saver);
         const TableLoadResult loaded = core.load(fixture);
         EXPECT_TRUE(loaded.complete) << loaded.message.toStdString();
-        EXPECT_EQ(core.fileBytes(spec.version(saver->type)), readAll(fixture));
+        EXPECT_EQ(core.fileBytes(spec.version(*saver)), readAll(fixture));
         // Texts stay as typed: hexadecimal, blanks, empty cells.
         EXPECT_EQ(core.grid().cell(1, 1), "$1FFFFFFF");
         EXPECT_EQ(core.grid().cell(2, core.grid().columnCount() - 1), "");
@@ -178,9 +179,8 @@ TEST_F(CanFrameTablesTest, VersionPerProductType)
         productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
     for (const int type : types) {
         SCOPED_TRACE(type);
-        EXPECT_EQ(canTableVersion(type), QLatin1String(productInfo(type)->version));
+        EXPECT_EQ(canTableVersion(productRow(type)), QLatin1String(productInfo(type)->version));
     }
-    EXPECT_EQ(canTableVersion(noSuchProductType), QString());
 }
 
 TEST_F(CanFrameTablesTest, MissingAttributeEndsTheLoadAtItsRow)
@@ -192,7 +192,7 @@ TEST_F(CanFrameTablesTest, MissingAttributeEndsTheLoadAtItsRow)
         R"x(<row Cob_Id="2" Type="2.0A (11 bits)" Dimension="8" Mnemonic="b"/>)x"
         R"x(<row Cob_Id="3" Type="2.0A (11 bits)" Dimension="8" TimeOut="5" Mnemonic="c"/>)x"
         R"x(</Receive_Frames></PROFINET_to_Receive_CAN>)x"));
-    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file, row.type);
+    TableEditorCore core(canFrameEditorSpec(CanFrameTable::Receive).file, row);
     const TableLoadResult result = core.load(configuration.File_CAN_Rec_Frames);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.message.contains("TimeOut")) << result.message.toStdString();
@@ -211,20 +211,20 @@ TEST_F(CanFrameTablesTest, SettingsDialogCountsTheFramesTheEditorsWrite)
     ASSERT_EQ(run.context.product, &row);
     const auto save = [this](CanFrameTable table, const QString &path, int rows) {
         const TableEditorSpec spec = canFrameEditorSpec(table);
-        TableEditorCore core(spec.file, row.type);
+        TableEditorCore core(spec.file, row);
         for (int r = 0; r < rows; ++r)
             core.grid().setRowCells(r,
                                     table == CanFrameTable::Receive ? rx("1", a11) : tx("1", a11));
         QString error;
-        EXPECT_TRUE(core.save(path, spec.version(row.type), &error)) << error.toStdString();
+        EXPECT_TRUE(core.save(path, spec.version(row), &error)) << error.toStdString();
     };
     const QString &receive = configuration.File_CAN_Rec_Frames;
     const QString &send = configuration.File_CAN_Send_Frames;
     save(CanFrameTable::Receive, receive, 16);
     save(CanFrameTable::Send, send, 1);
-    EXPECT_EQ(canPollBytes(row.type, configuration), 3);
+    EXPECT_EQ(canPollBytes(formOf(row.type), configuration), 3);
     save(CanFrameTable::Send, send, 0);
-    EXPECT_EQ(canPollBytes(row.type, configuration), 2);
+    EXPECT_EQ(canPollBytes(formOf(row.type), configuration), 2);
 }
 
 } // namespace

@@ -110,28 +110,6 @@ const QList<EditorCase> &editorCases()
     return cases;
 }
 
-QString kindsOf(const GridModel &grid)
-{
-    QString kinds;
-    for (const GridColumn &column : grid.columns()) {
-        switch (column.kind) {
-        case CellKind::RowNumber:
-            kinds += 'N';
-            break;
-        case CellKind::Text:
-            kinds += 'T';
-            break;
-        case CellKind::Check:
-            kinds += 'C';
-            break;
-        default:
-            kinds += '?';
-            break;
-        }
-    }
-    return kinds;
-}
-
 TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
 {
     // Marker texts show which entry each caption, header and question is read from.
@@ -140,20 +118,8 @@ TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
     for (const EditorCase &c : editorCases()) {
         SCOPED_TRACE(c.objectName);
         std::unique_ptr<TableEditorDialog> editor(c.create(state));
-        EXPECT_EQ(editor->objectName(), c.objectName);
-        EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
-        EXPECT_EQ(editor->windowTitle(), marker(c.firstText));
-        EXPECT_EQ(editor->L_SW_Desc->text(), marker(c.firstText + 1));
-        EXPECT_EQ(editor->Btn_OK->text(), marker(c.firstText + 2));
-        EXPECT_EQ(editor->Btn_Cancel->text(), marker(c.firstText + 3));
-        if (c.deleteQuestion >= 0) {
-            EXPECT_EQ(editor->Btn_DelRow->text(), marker(c.firstText + 4));
-            EXPECT_EQ(editor->Btn_InsRow->text(), marker(c.firstText + 5));
-        } else {
-            EXPECT_EQ(editor->Btn_DelRow, nullptr);
-            EXPECT_EQ(editor->Btn_InsRow, nullptr);
-        }
+        expectEditorFrame(*editor, c.objectName, c.size, c.firstText);
+        expectEditorButtonTexts(*editor, c.firstText, c.deleteQuestion >= 0);
         for (const auto &[name, text] : c.ownButtons) {
             auto *button = editor->findChild<QPushButton *>(name);
             ASSERT_NE(button, nullptr) << name;
@@ -172,31 +138,23 @@ TEST_F(CanopenEditorsTest, EveryEditorIsBuiltFromItsTable)
             const GridModel &model = editor->core().grid(g);
             EXPECT_EQ(editor->gridView(g)->objectName(), g == 0 ? "sga" : "sgb");
             EXPECT_EQ(model.rowCount(), c.rows.at(g));
-            EXPECT_EQ(kindsOf(model), c.kinds.at(g));
-            QStringList headers;
+            EXPECT_EQ(columnKinds(model), c.kinds.at(g));
             QStringList expected;
-            for (int column = 0; column < model.columnCount(); ++column)
-                headers.append(model.headerData(column, Qt::Horizontal).toString());
             for (int entry : c.headers.at(g))
                 expected.append(marker(entry));
-            EXPECT_EQ(headers, expected);
-            // The columns fit the window side by side.
-            int width = 0;
-            for (int column = 0; column < model.columnCount(); ++column)
-                width += editor->gridView(g)->columnWidth(column);
-            EXPECT_LE(width, c.size.width() - 16 - 20);
+            EXPECT_EQ(columnHeaders(model), expected);
+            expectColumnsFit(*editor->gridView(g), c.size.width());
         }
 
         if (c.deleteQuestion < 0)
             continue;
-        showEditor(*editor);
         GridView &last = grid(*editor, editor->core().gridCount() - 1);
-        if (editor->PageControl1)
+        if (editor->PageControl1) {
+            showEditor(*editor);
             clickTab(*editor->PageControl1, 1);
-        last.setCurrentIndex(last.model()->index(2, 1));
-        clickButton(*editor, "Btn_DelRow");
-        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
-        editor->reject();
+        }
+        EXPECT_EQ(deleteQuestionOfThirdRow(*editor, last),
+                  QStringList{marker(c.deleteQuestion) + "3"});
     }
 }
 

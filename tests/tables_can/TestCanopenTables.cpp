@@ -5,6 +5,7 @@
 
 #include "FamilyRows.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -91,7 +92,7 @@ protected:
     QString check(CanopenTable table, const QList<QStringList> &first,
                   const QList<QStringList> &second = {}, const PositionLimits &limits = {}) const
     {
-        TableEditorCore core(canopenEditorSpec(table, configuration).file, row.type);
+        TableEditorCore core(canopenEditorSpec(table, configuration).file, row);
         for (int r = 0; r < first.size(); ++r)
             core.grid(0).setRowCells(r, first.at(r));
         for (int r = 0; r < second.size(); ++r)
@@ -496,7 +497,7 @@ TEST_F(CanopenTablesTest, EditorsLoadTheirLimitsAtEveryLoad)
     // ends the load unread.
     auto limits = std::make_shared<PositionLimits>();
     const TableEditorSpec spec = canopenEditorSpec(CanopenTable::SdoServer, configuration, limits);
-    TableEditorCore core(spec.file, row.type);
+    TableEditorCore core(spec.file, row);
     const QString path = configuration.*spec.path;
     ASSERT_TRUE(writeAll(path, readAll(testDataDir("tables_can") + "/SDO_Server_CANopen.xml")));
 
@@ -551,12 +552,12 @@ TEST_F(CanopenTablesTest, EachFileRoundTripsByteForByte)
         ASSERT_TRUE(path.endsWith(QLatin1String(c.fixture)));
         ASSERT_TRUE(writeAll(path, readAll(fixture)));
 
-        TableEditorCore core(spec.file, saver->type);
+        TableEditorCore core(spec.file, *saver);
         const TableLoadResult loaded = core.load(path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(path, spec.version(saver->type), &error)) << error.toStdString();
+        ASSERT_TRUE(core.save(path, spec.version(*saver), &error)) << error.toStdString();
         EXPECT_EQ(readAll(path), readAll(fixture));
     }
 }
@@ -566,7 +567,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
     const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.511");
     for (CanopenTable table : {CanopenTable::SdoServer, CanopenTable::SdoClient, CanopenTable::Pdo,
                                CanopenTable::NodeGuard}) {
-        TableEditorCore core(canopenEditorSpec(table, configuration).file, saver.type);
+        TableEditorCore core(canopenEditorSpec(table, configuration).file, saver);
         const QByteArray expected = [table]() -> QByteArray {
             switch (table) {
             case CanopenTable::SdoServer:
@@ -580,7 +581,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
                 return "<Node_Guarding/>\r\n<!--SW_VERSION = 1.511-->\r\n";
             }
         }();
-        EXPECT_EQ(core.fileBytes(canopenTableVersion(saver.type)), expected);
+        EXPECT_EQ(core.fileBytes(canopenTableVersion(saver)), expected);
     }
 
     // A file without its write section loads its read rows and no write rows; a row
@@ -591,8 +592,7 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
                                "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"a\"/>"
                                "<row Index=\"0x2001\" SubIndex=\"0\" NByte=\"1\"/>"
                                "</SDO_Read></EtherNetIP_to_SDO_CANopen>"));
-    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer, configuration).file,
-                           saver.type);
+    TableEditorCore server(canopenEditorSpec(CanopenTable::SdoServer, configuration).file, saver);
     const TableLoadResult loaded = server.load(path);
     EXPECT_FALSE(loaded.complete);
     EXPECT_TRUE(loaded.message.contains("Address_B1")) << loaded.message.toStdString();
@@ -604,13 +604,13 @@ TEST_F(CanopenTablesTest, SectionsAreAlwaysWrittenAndMissingOnesReadEmpty)
 TEST_F(CanopenTablesTest, PdoRowsWithoutAddIdLoadUnticked)
 {
     const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.511");
-    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo, configuration).file, saver.type);
+    TableEditorCore core(canopenEditorSpec(CanopenTable::Pdo, configuration).file, saver);
     const TableLoadResult loaded =
         core.load(testDataDir("tables_can") + "/PDO_CANopen_without_ADD_ID.xml");
     ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
     EXPECT_EQ(core.grid(0).cell(0, ReceivePdoColumn::ADD_ID), "N");
     EXPECT_EQ(core.grid(1).cell(0, TransmitPdoColumn::ADD_ID), "N");
-    const QByteArray saved = core.fileBytes(canopenTableVersion(saver.type));
+    const QByteArray saved = core.fileBytes(canopenTableVersion(saver));
     EXPECT_TRUE(saved.contains("<row COB-ID=\"0x181\" ADD_ID=\"N\" Dimension=\"1\""))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("<row COB-ID=\"0x201\" ADD_ID=\"N\" Dimension=\"1\""))
@@ -630,7 +630,7 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 {
     const ProductInfo &saver = rowWritingVersion(ProductFamily::Canopen, "1.001");
     const TableEditorSpec spec = canopenEditorSpec(CanopenTable::ReStart, configuration);
-    TableEditorCore core(spec.file, saver.type);
+    TableEditorCore core(spec.file, saver);
     const auto restartFile = [](const QStringList &flags, const QStringList &mnemonics) {
         QByteArray xml = "<Enable_ReStart_CANopen>";
         for (int i = 0; i < flags.size(); ++i)
@@ -641,7 +641,7 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
 
     // A new configuration: 127 nodes, none restarted.
     EXPECT_TRUE(core.load(m_dir.filePath("ReStart_CANopen.xml")).complete);
-    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
+    EXPECT_EQ(core.fileBytes(spec.version(saver)),
               restartFile(QStringList(127, "N"), QStringList(127, "")));
     EXPECT_TRUE(spec.check == nullptr || spec.check(core).ok);
 
@@ -658,14 +658,12 @@ TEST_F(CanopenTablesTest, RestartTableHoldsEveryNode)
     flags[2] = "";
     mnemonics[0] = "one";
     mnemonics[1] = "two";
-    EXPECT_EQ(core.fileBytes(spec.version(saver.type)), restartFile(flags, mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver)), restartFile(flags, mnemonics));
 
     selectClearAllRestart(core.grid(), true);
-    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
-              restartFile(QStringList(127, "Y"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver)), restartFile(QStringList(127, "Y"), mnemonics));
     selectClearAllRestart(core.grid(), false);
-    EXPECT_EQ(core.fileBytes(spec.version(saver.type)),
-              restartFile(QStringList(127, "N"), mnemonics));
+    EXPECT_EQ(core.fileBytes(spec.version(saver)), restartFile(QStringList(127, "N"), mnemonics));
 
     // More rows than nodes: the load says so, and a save would ask first.
     ASSERT_TRUE(writeAll(path, restartFile(QStringList(128, "Y"), QStringList(128, ""))));
@@ -681,7 +679,8 @@ TEST_F(CanopenTablesTest, VersionsByProductType)
         productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Canopen); });
     EXPECT_FALSE(types.isEmpty());
     for (const int type : types)
-        EXPECT_EQ(canopenTableVersion(type), QLatin1String(productInfo(type)->version)) << type;
+        EXPECT_EQ(canopenTableVersion(productRow(type)), QLatin1String(productInfo(type)->version))
+            << type;
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     }
     QString check(const QList<QStringList> &rows) const
     {
-        TableEditorCore core(deviceNetNetworkSpec().file, row.type);
+        TableEditorCore core(deviceNetNetworkSpec().file, row);
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         return checkDeviceNetNetwork(core.grid()).message;
@@ -122,9 +122,9 @@ TEST_F(DeviceNetTest, NetworkFileRoundTripAndMissingAttributes)
 {
     const TableEditorSpec spec = deviceNetNetworkSpec();
     const QString fixture = testDataDir("tables_can") + "/DNETM_Net.xml";
-    TableEditorCore core(spec.file, row.type);
+    TableEditorCore core(spec.file, row);
     ASSERT_TRUE(core.load(fixture).complete);
-    EXPECT_EQ(core.fileBytes(spec.version(row.type)), readAll(fixture));
+    EXPECT_EQ(core.fileBytes(spec.version(row)), readAll(fixture));
 
     // The reset flags take "N" when missing; the other attributes end the load.
     writeNet({R"(<row ID="1" NB_IN="2" NB_OUT="3" Mnemonic="a"/>)",

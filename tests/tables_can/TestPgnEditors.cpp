@@ -98,50 +98,19 @@ TEST_F(PgnEditorsTest, EveryEditorIsBuiltFromItsTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
         std::unique_ptr<TableEditorDialog> editor(c.create(state));
-        EXPECT_EQ(editor->objectName(), c.objectName);
-        EXPECT_EQ(editor->size(), c.size);
-        EXPECT_TRUE(applyGeometry(editor.get(), editor->controlGeometry()).isEmpty());
+        expectEditorFrame(*editor, c.objectName, c.size, c.firstText);
         EXPECT_EQ(editor->findChild<QPushButton *>("Btn_CopyRow"), nullptr);
-        EXPECT_EQ(editor->windowTitle(), uiText(c.firstText));
-        EXPECT_EQ(editor->L_SW_Desc->text(), uiText(c.firstText + 1));
         EXPECT_EQ(editor->Btn_DelRow->text(), "Delete Row");
         EXPECT_EQ(editor->gridModel().rowCount(), 62);
-        QStringList headers;
-        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
-            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
-        EXPECT_EQ(headers, c.headers);
-        QString kinds;
+        EXPECT_EQ(columnHeaders(editor->gridModel()), c.headers);
+        EXPECT_EQ(columnKinds(editor->gridModel()), c.kinds);
         for (const GridColumn &column : editor->gridModel().columns()) {
-            switch (column.kind) {
-            case CellKind::RowNumber:
-                kinds += 'N';
-                break;
-            case CellKind::Text:
-                kinds += 'T';
-                break;
-            case CellKind::DropDown:
-                kinds += 'D';
+            if (column.kind == CellKind::DropDown)
                 EXPECT_EQ(column.choices, QStringList({"0", "1"}));
-                break;
-            case CellKind::EditableDropDown:
-                kinds += 'E';
-                break;
-            case CellKind::Check:
-                kinds += 'C';
-                break;
-            case CellKind::ReadOnly:
-                kinds += 'R';
-                break;
-            }
             // Nothing in these tables limits what is typed.
             EXPECT_EQ(column.maxLength, 0);
         }
-        EXPECT_EQ(kinds, c.kinds);
-        // The columns fit the window side by side.
-        int width = 0;
-        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
-            width += editor->sga->columnWidth(column);
-        EXPECT_LE(width, c.size.width() - 16 - 20);
+        expectColumnsFit(*editor->sga, c.size.width());
     }
 }
 
@@ -181,23 +150,13 @@ TEST_F(PgnEditorsTest, SetLangAndDeleteQuestionReadTheirOwnEntries)
         const auto marker = [](int entry) { return QString("#%1").arg(entry); };
         EXPECT_EQ(editor->windowTitle(), marker(c.firstText));
         EXPECT_EQ(editor->L_SW_Desc->text(), marker(c.firstText + 1));
-        EXPECT_EQ(editor->Btn_OK->text(), marker(c.firstText + 2));
-        EXPECT_EQ(editor->Btn_Cancel->text(), marker(c.firstText + 3));
-        EXPECT_EQ(editor->Btn_DelRow->text(), marker(c.firstText + 4));
-        EXPECT_EQ(editor->Btn_InsRow->text(), marker(c.firstText + 5));
-        QStringList headers;
-        for (int column = 0; column < editor->gridModel().columnCount(); ++column)
-            headers.append(editor->gridModel().headerData(column, Qt::Horizontal).toString());
+        expectEditorButtonTexts(*editor, c.firstText, true);
         QStringList expected;
         for (int entry : c.headers)
             expected.append(marker(entry));
-        EXPECT_EQ(headers, expected);
-
-        open(*editor);
-        editor->sga->setCurrentIndex(editor->gridModel().index(2, 1));
-        click(*editor, "Btn_DelRow");
-        EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList{marker(c.deleteQuestion) + "3"});
-        editor->reject();
+        EXPECT_EQ(columnHeaders(editor->gridModel()), expected);
+        EXPECT_EQ(deleteQuestionOfThirdRow(*editor, *editor->sga),
+                  QStringList{marker(c.deleteQuestion) + "3"});
     }
 }
 

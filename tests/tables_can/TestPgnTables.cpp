@@ -6,6 +6,7 @@
 
 #include "FamilyRows.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -81,7 +82,7 @@ protected:
 
     static QString check(PgnTable table, const QList<QStringList> &rows)
     {
-        TableEditorCore core(fileOf(table), typeWith(table));
+        TableEditorCore core(fileOf(table), productRow(typeWith(table)));
         for (int r = 0; r < rows.size(); ++r)
             core.grid().setRowCells(r, rows.at(r));
         const TableCheckResult result = checkPgnTable(table, core.grid());
@@ -478,7 +479,7 @@ TEST_F(PgnTablesTest, RulesFailInTheirOrder)
           {1, TransmitNMEAColumn::SendTimer, "65535", ""}}},
     };
     for (const Case &c : cases) {
-        TableEditorCore core(fileOf(c.table), typeWith(c.table));
+        TableEditorCore core(fileOf(c.table), productRow(typeWith(c.table)));
         for (int r = 0; r < c.rows.size(); ++r)
             core.grid().setRowCells(r, c.rows.at(r));
         for (const Step &step : c.steps) {
@@ -516,19 +517,20 @@ TEST_F(PgnTablesTest, EachFileRoundTripsByteForByte)
         ASSERT_TRUE(path.endsWith(QLatin1String(c.fixture)));
         ASSERT_TRUE(writeAll(path, readAll(fixture)));
 
-        TableEditorCore core(spec.file, row->type);
+        TableEditorCore core(spec.file, *row);
         const TableLoadResult loaded = core.load(path);
         ASSERT_TRUE(loaded.complete) << loaded.message.toStdString();
         EXPECT_TRUE(spec.check(core).ok) << spec.check(core).message.toStdString();
         QString error;
-        ASSERT_TRUE(core.save(path, spec.version(row->type), &error)) << error.toStdString();
+        ASSERT_TRUE(core.save(path, spec.version(*row), &error)) << error.toStdString();
         EXPECT_EQ(readAll(path), readAll(fixture));
     }
 }
 
 TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 {
-    TableEditorCore receive(fileOf(PgnTable::ReceiveJ1939), typeWith(PgnTable::ReceiveJ1939));
+    TableEditorCore receive(fileOf(PgnTable::ReceiveJ1939),
+                            productRow(typeWith(PgnTable::ReceiveJ1939)));
     TableLoadResult loaded =
         receive.load(testDataDir("tables_can") + "/J1939_Rec_Frames_missing_attributes.xml");
     EXPECT_TRUE(loaded.complete);
@@ -540,7 +542,8 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
 
     // Older transmit rows: T_Type decides the sending condition, an absent or empty
     // Num Byte is a whole frame; saving writes the three flags and no T_Type.
-    TableEditorCore transmit(fileOf(PgnTable::TransmitJ1939), typeWith(PgnTable::TransmitJ1939));
+    TableEditorCore transmit(fileOf(PgnTable::TransmitJ1939),
+                             productRow(typeWith(PgnTable::TransmitJ1939)));
     loaded = transmit.load(testDataDir("tables_can") + "/J1939_Send_Frames_T_Type.xml");
     EXPECT_TRUE(loaded.complete);
     using namespace TransmitJ1939Column;
@@ -562,7 +565,8 @@ TEST_F(PgnTablesTest, MissingAttributesLoadTheirDefaults)
         << saved.toStdString();
 
     // NMEA 2000 transmit rows keep an absent Num Byte empty.
-    TableEditorCore nmea(fileOf(PgnTable::TransmitNMEA), typeWith(PgnTable::TransmitNMEA));
+    TableEditorCore nmea(fileOf(PgnTable::TransmitNMEA),
+                         productRow(typeWith(PgnTable::TransmitNMEA)));
     QTemporaryDir dir;
     ASSERT_TRUE(
         writeAll(dir.filePath("n.xml"), "<Receive_NMEA_2000><row PGN=\"1\"/></Receive_NMEA_2000>"));
@@ -584,14 +588,15 @@ TEST_F(PgnTablesTest, VersionsAndBudgetsByTable)
             productTypesWhere([family](const ProductInfo &row) { return row.has(family); });
         EXPECT_FALSE(types.isEmpty());
         for (const int type : types)
-            EXPECT_EQ(pgnTableVersion(table, type), QLatin1String(productInfo(type)->version))
+            EXPECT_EQ(pgnTableVersion(table, productRow(type)),
+                      QLatin1String(productInfo(type)->version))
                 << type;
     }
     // Every other type still writes a well-formed comment.
     for (int type : allProductTypes()) {
         for (PgnTable table : {PgnTable::ReceiveJ1939, PgnTable::ReceiveNMEA,
                                PgnTable::TransmitJ1939, PgnTable::TransmitNMEA})
-            EXPECT_EQ(pgnTableVersion(table, type).size(), 5) << type;
+            EXPECT_EQ(pgnTableVersion(table, productRow(type)).size(), 5) << type;
     }
 }
 
