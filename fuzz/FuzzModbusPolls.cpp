@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     (void)checkModbusPolls(file, product, core, *state);
     const QString savedPath = fuzzDir() + QStringLiteral("/Polls_saved.xml");
-    if (core.save(savedPath, spec.version(product.type), &error)) {
+    if (core.save(savedPath, spec.version(product), &error)) {
         // What was saved reads back as it was; a "ParGen.xml" that stopped the first load
         // stops the second one too.
         TableEditorCore again(spec.file, product);

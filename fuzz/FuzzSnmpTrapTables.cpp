@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString savedPath = fuzzDir() + QStringLiteral("/Table_saved.xml");
     QString error;
-    if (!core.save(savedPath, spec.version(product.type), &error)) {
+    if (!core.save(savedPath, spec.version(product), &error)) {
         if (error.isEmpty())
             __builtin_trap();
         return 0;
