@@ -75,11 +75,11 @@ class UserStandInPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "UserStandIn.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &configurationName) override
     {
         if (key.compare(QLatin1String("tessalineuser"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new NewConfigurationUser(specification);
+        return new NewConfigurationUser(configurationName);
     }
 };
 
