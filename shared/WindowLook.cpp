@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHash>
 #include <QHelpEvent>
 #include <QIconEngine>
@@ -484,6 +485,11 @@ namespace {
 // has laid itself out. Enter presses the push button that has the focus; elsewhere a
 // dialog's default button takes it (the buttons are not auto-default, which would make
 // the one with the focus the default and frame it so).
+//
+// A group box takes the keys that press a button (the desktop theme's: Space and Select,
+// and Enter too under GNOME's) when they come to it from a control inside that leaves
+// them, as an edit leaves Enter; they would never reach the dialog. Such keys go past
+// every group box that does not have the focus itself.
 class WindowKeys : public QObject
 {
 public:
@@ -494,11 +500,15 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (auto *box = qobject_cast<QGroupBox *>(watched))
+            return passOnButtonKey(box, event);
         if (watched != parent())
             return false;
         auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::ShowToParent) {
             setTabOrderByReadingOrder(window);
+            for (QGroupBox *box : window->findChildren<QGroupBox *>())
+                box->installEventFilter(this);
         } else if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
@@ -510,6 +520,24 @@ public:
             }
         }
         return false;
+    }
+
+private:
+    // Left unaccepted and kept from the box, the key goes on to the box's parent.
+    static bool passOnButtonKey(QGroupBox *box, QEvent *event)
+    {
+        if (event->type() != QEvent::KeyPress || QApplication::focusWidget() == box)
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
     }
 };
 

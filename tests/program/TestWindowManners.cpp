@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -552,6 +553,46 @@ TEST_F(WindowMannersTest, EnterPressesTheDefaultButtonOrTheOneWithTheFocus)
     click(&TFTessalineFirmWare::Btn_Open);
     EXPECT_TRUE(onOpen.fired());
     EXPECT_EQ(QFileInfo(configuration().Project_Dir).fileName(), "Harbour");
+}
+
+// An edit leaves Enter to its dialog; the group box around it must not take it on the way,
+// as it takes the keys that press a button: Space and Select, and Enter under GNOME's
+// theme, where Enter in the communication settings' address pressed nothing.
+TEST_F(WindowMannersTest, KeysAnEditLeavesPassItsGroupBoxToTheDialog)
+{
+    startProgram(7, assembleProgram);
+    openNewConfiguration("Boat");
+    auto *dialog = qobject_cast<QDialog *>(window("FParGen"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showActive(*dialog));
+    auto *edit = dialog->findChild<QLineEdit *>("E_IP1");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(qobject_cast<QGroupBox *>(edit->parentWidget()), nullptr);
+
+    struct KeysReaching : QObject
+    {
+        QList<int> keys;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                keys.append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } reaching;
+    dialog->installEventFilter(&reaching);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Select);
+    dialog->removeEventFilter(&reaching);
+    EXPECT_EQ(reaching.keys, QList<int>{Qt::Key_Select});
+
+    // Typed into, the edit still leaves Enter to the default button.
+    dialog->setResult(-1);
+    QTest::keyClicks(edit, "172");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    dialog->hide();
 }
 
 // ---------------------------------------------------------------------------------------
