@@ -20,6 +20,8 @@
 #include <QScopedValueRollback>
 #include <QStyleOptionHeaderV2>
 
+#include <utility>
+
 namespace {
 
 // Pixels beside a section border that count as the border.
@@ -534,6 +536,14 @@ bool GridView::autoSizesOnDoubleClick() const
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    // Tab goes from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab go on to the window's other
+    // controls, as from any control that takes Tab.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        leaveGrid(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     // Enter in a cell editor comes here as well, before the edit ends; the move
     // follows when it has ended (closeEditor).
     if (isEditing() && jumpsOnEnter() &&
@@ -554,10 +564,52 @@ void GridView::keyPressEvent(QKeyEvent *event)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab in the last cell's editor (Shift+Tab in the first's) keeps what it holds and
+    // leaves the grid, as Tab does from the cell.
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
+                        hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tabbed && atLastCell(hint == QAbstractItemDelegate::EditNextItem)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        leaveGrid(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     // The delegate ends an edit with SubmitModelCache exactly when Enter was pressed.
     QTableView::closeEditor(editor, hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         Grid_Enter_Next_Cell(*this, Qt::Key_Return);
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    // Tab from the last cell goes on to the next control rather than round to the first
+    // cell, which would leave the window's buttons beyond the keyboard's reach.
+    if (hasFocus() && !isEditing() && atLastCell(next)) {
+        leaveGrid(next);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool GridView::atLastCell(bool next)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !tabKeyNavigation())
+        return false;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid() || to == current)
+        return true;
+    const auto place = [this](const QModelIndex &index) {
+        return std::pair(verticalHeader()->visualIndex(index.row()),
+                         horizontalHeader()->visualIndex(index.column()));
+    };
+    return next ? place(to) < place(current) : place(current) < place(to);
+}
+
+void GridView::leaveGrid(bool next)
+{
+    // The window's chain of controls, from this one; a parent that scrolls shows where the
+    // focus went.
+    QWidget::focusNextPrevChild(next);
 }
 
 bool Grid_Enter_Next_Cell(GridView &grid, int key)

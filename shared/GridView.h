@@ -114,9 +114,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *openEditor() const;
+    // Whether Tab (next) or Shift+Tab from the current cell would go round to the other end.
+    bool atLastCell(bool next);
+    // Gives the focus to the control after (next) or before the grid.
+    void leaveGrid(bool next);
 
     GridModel *m_model = nullptr;
     const ProgramSettings *m_settings = nullptr;

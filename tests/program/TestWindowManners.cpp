@@ -595,6 +595,77 @@ TEST_F(WindowMannersTest, KeysAnEditLeavesPassItsGroupBoxToTheDialog)
     dialog->hide();
 }
 
+// Tab goes from cell to cell of a table editor's grid; the keyboard must still reach the
+// editor's buttons, OK among them: Ctrl+Tab and Ctrl+Shift+Tab from any cell, Tab from the
+// last cell and Shift+Tab from the first, its editor open or not.
+TEST_F(WindowMannersTest, TheKeyboardLeavesATableEditorsGrid)
+{
+    startProgram(7, assembleProgram);
+    openNewConfiguration("Boat");
+    int editors = 0;
+    int edited = 0;
+    for (QWidget *w : everyWindow(*m_program)) {
+        auto *editor = qobject_cast<TableEditorDialog *>(w);
+        if (!editor)
+            continue;
+        ++editors;
+        SCOPED_TRACE(editor->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(showActive(*editor));
+        GridView *grid = editor->sga;
+        ASSERT_NE(grid, nullptr);
+        const QList<QWidget *> chain = tabChain(editor);
+        const qsizetype at = chain.indexOf(grid);
+        ASSERT_GE(at, 0);
+        QWidget *after = chain.at((at + 1) % chain.size());
+        QWidget *before = chain.at((at + chain.size() - 1) % chain.size());
+        const QAbstractItemModel *model = grid->model();
+        const QModelIndex first = model->index(0, 0);
+        QModelIndex last = model->index(model->rowCount() - 1, model->columnCount() - 1);
+        for (int column = model->columnCount() - 1; column > 0 && grid->isColumnHidden(column); --column)
+            last = model->index(model->rowCount() - 1, column - 1);
+
+        struct Case
+        {
+            const char *what;
+            bool fromLast;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            bool forward;
+        };
+        const Case cases[] = {
+            {"Ctrl+Tab", false, Qt::Key_Tab, Qt::ControlModifier, true},
+            {"Ctrl+Shift+Tab", false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false},
+            {"Tab from the last cell", true, Qt::Key_Tab, Qt::NoModifier, true},
+            {"Shift+Tab from the first cell", false, Qt::Key_Backtab, Qt::ShiftModifier, false},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setCurrentIndex(c.fromLast ? last : first);
+            QTest::keyClick(grid, c.key, c.modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), c.forward ? after : before);
+        }
+
+        // Tab in the last cell's editor keeps what was typed and goes on.
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(last);
+        grid->edit(last);
+        if (grid->isEditing()) {
+            QWidget *cellEditor = grid->indexWidget(last);
+            ASSERT_NE(cellEditor, nullptr);
+            QTest::keyClicks(cellEditor, "7");
+            QTest::keyClick(cellEditor, Qt::Key_Tab);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->isEditing(); }, generousWaitMs));
+            EXPECT_EQ(QApplication::focusWidget(), after);
+            EXPECT_TRUE(model->data(last).toString().contains('7'));
+            ++edited;
+        }
+        editor->hide();
+    }
+    EXPECT_GE(editors, 2);
+    EXPECT_GE(edited, 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Editors that grow.
 
