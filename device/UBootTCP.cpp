@@ -4,6 +4,7 @@
 #include "UpdateLock.h"
 #include "Updater.h"
 
+#include "shared/Geometry.h"
 #include "shared/MessageBoxes.h"
 #include "shared/OctetEdits.h"
 #include "shared/ProgramContext.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -358,6 +360,9 @@ void TFBootTCP::showPage(Page page)
         w->setVisible(page == Page::Choices);
     P_Message->setVisible(page == Page::Run);
     Btn_Update->setVisible(!address);
+    // The controls a page shows take their places in Tab's round, laid out first.
+    P_Button->layout()->activate();
+    setTabOrderByReadingOrder(this);
     // A page reached by a click takes no click for a double click's time.
     if (changed && page != Page::Run) {
         m_arming = true;

@@ -743,6 +743,27 @@ TEST_F(BootTCPTest, EnterOnEachPagePressesItsDefaultButtonAndNeverCancels)
     EXPECT_FALSE(fakeUpdaterRan(program));
 }
 
+// Tab goes through the page shown in reading order, to the update's button too, which the
+// first page hides: the keyboard reaches it whatever Enter does on a check box.
+TEST_F(BootTCPTest, TabReachesEveryControlOfTheChoicesInReadingOrder)
+{
+    auto dialog = makeDialog(true);
+    ASSERT_NO_FATAL_FAILURE(checkAndNext(*dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->CB_Firmware);
+    QList<QWidget *> stops;
+    for (int i = 0; i < 20 && !stops.contains(QApplication::focusWidget()); ++i) {
+        stops.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QList<QWidget *> expected{dialog->CB_Firmware, dialog->CB_Read_Firm, dialog->CB_Conf,
+                                    dialog->CB_Read_Conf, dialog->Btn_Back,    dialog->Btn_Update,
+                                    dialog->Btn_Cancel};
+    QStringList names;
+    for (const QWidget *w : stops)
+        names.append(w->objectName());
+    EXPECT_EQ(stops, expected) << names.join(' ').toStdString();
+}
+
 // The buttons keep a wizard's places: Back, then Next or the update in its place, then
 // Cancel. A double click on Next shows the choices and nothing more: the second click meets
 // the update, which takes no click yet. A double click on the update starts it once.
