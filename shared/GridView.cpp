@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -564,13 +565,15 @@ void GridView::keyPressEvent(QKeyEvent *event)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // Tab in the last cell's editor (Shift+Tab in the first's) keeps what it holds and
-    // leaves the grid, as Tab does from the cell.
+    // Ctrl+Tab in a cell's editor, and Tab in the last cell's (Shift+Tab in the first's),
+    // keep what it holds and leave the grid, as from the cell.
     const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
                         hint == QAbstractItemDelegate::EditPreviousItem;
-    if (tabbed && atLastCell(hint == QAbstractItemDelegate::EditNextItem)) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if (tabbed && (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier) ||
+                   atLastCell(next))) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        leaveGrid(hint == QAbstractItemDelegate::EditNextItem);
+        leaveGrid(next);
         return;
     }
     // The delegate ends an edit with SubmitModelCache exactly when Enter was pressed.

@@ -646,24 +646,28 @@ TEST_F(WindowMannersTest, TheKeyboardLeavesATableEditorsGrid)
             EXPECT_EQ(QApplication::focusWidget(), c.forward ? after : before);
         }
 
-        // Tab in the last cell's editor keeps what was typed and goes on.
-        grid->setFocus(Qt::TabFocusReason);
-        grid->setCurrentIndex(last);
-        grid->edit(last);
-        if (grid->isEditing()) {
-            QWidget *cellEditor = grid->indexWidget(last);
+        // Tab in the last cell's editor, and Ctrl+Tab in any, keep what was typed and go on.
+        const QModelIndex middle = model->index(1, last.column());
+        for (const auto &[cell, modifiers] : {std::pair(last, Qt::KeyboardModifiers()),
+                                              std::pair(middle, Qt::KeyboardModifiers(Qt::ControlModifier))}) {
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            if (!grid->isEditing())
+                continue;
+            QWidget *cellEditor = grid->indexWidget(cell);
             ASSERT_NE(cellEditor, nullptr);
             QTest::keyClicks(cellEditor, "7");
-            QTest::keyClick(cellEditor, Qt::Key_Tab);
+            QTest::keyClick(cellEditor, Qt::Key_Tab, modifiers);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->isEditing(); }, generousWaitMs));
-            EXPECT_EQ(QApplication::focusWidget(), after);
-            EXPECT_TRUE(model->data(last).toString().contains('7'));
+            EXPECT_EQ(QApplication::focusWidget(), after) << cell.row();
+            EXPECT_TRUE(model->data(cell).toString().contains('7')) << cell.row();
             ++edited;
         }
         editor->hide();
     }
     EXPECT_GE(editors, 2);
-    EXPECT_GE(edited, 1);
+    EXPECT_GE(edited, 2);
 }
 
 // ---------------------------------------------------------------------------------------
