@@ -9,6 +9,8 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/USaveBincc.h"
 
+#include "tables_bus/MBusNetworkFile.h"
+
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "StreamPassFloor.h"
@@ -67,7 +69,7 @@ void readMeters(benchmark::State &state, const ProductInfo &product,
                 const Configuration &configuration)
 {
     MBusCompile::Layout layout;
-    layout.productType = product.type;
+    layout.withSnmpAgent = mbusWithSnmpAgent(product);
     for (auto _ : state)
         benchmark::DoNotOptimize(MBusCompile::readMBusNodes(configuration.File_M_Bus, layout));
 }
