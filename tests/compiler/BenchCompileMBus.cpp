@@ -13,6 +13,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "ProductTypes.h"
 #include "StreamPassFloor.h"
 #include "TestSupport.h"
 
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("Meters"))
         return EXIT_FAILURE;
-    const ProductInfo &product = *productInfo(10);
+    const ProductInfo &product = productRow(10);
     const Configuration configuration = configurationAt(
         &product, QStringLiteral("Meters"), workspace.path() + QStringLiteral("/Meters"));
     if (!writeAll(configuration.File_ParGen, parGen()) ||

@@ -203,7 +203,7 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
             compiled.append(type);
             continue;
         }
-        const QString model = QLatin1String(productInfo(type)->swCode);
+        const QString model = QLatin1String(productRow(type).swCode);
         EXPECT_EQ(error, QStringLiteral("Compiling for the gateway %1 (product type %2) is not "
                                         "available yet.")
                              .arg(model)
