@@ -59,8 +59,8 @@ QByteArray BankImage::bytes(qsizetype count) const
     return out;
 }
 
-BankImages::BankImages(int productType)
-    : m_productType(productType)
+BankImages::BankImages(const ProductInfo *product)
+    : m_product(product)
 {
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+struct ProductInfo;
+
 // One in-memory bank image. Drivers append to it with the serializer convention (take a
 // position, return the position behind what was appended) and keep the result in its
 // length counter, which says how many bytes a bank file written from the counter takes.
@@ -53,10 +55,10 @@ enum class ImageId {
 class BankImages
 {
 public:
-    explicit BankImages(int productType = -1);
+    explicit BankImages(const ProductInfo *product = nullptr);
 
-    // The product type the images were compiled for; -1 before any compile.
-    int productType() const { return m_productType; }
+    // The gateway the images were compiled for; nullptr before any compile.
+    const ProductInfo *product() const { return m_product; }
 
     // True once a compile ran to its end; a failed compile leaves nothing to write.
     bool isCompiled() const { return m_compiled; }
@@ -77,6 +79,6 @@ public:
     BankImage MBus_Image_3{"MBus_Image_3", 400001};
 
 private:
-    int m_productType;
+    const ProductInfo *m_product;
     bool m_compiled = false;
 };

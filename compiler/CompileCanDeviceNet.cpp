@@ -203,7 +203,7 @@ void Read_CAN_Parameters(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     setModes(g, {.mode0 = quint8(snmp ? 0 : 2)}, snmp ? 10000 : 5000);
     if (!snmp)
         copyModes(g, e);
@@ -286,7 +286,7 @@ void Write_CAN_Frames(const CanFrames &frames, BankImage &Bank_Image_1)
 void Compile_CAN(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     CanFrames frames;
     Init_CAN_Frames(frames);
 
@@ -297,7 +297,7 @@ void Compile_CAN(CompileState &state)
     if (state.product().secondController)
         state.Extended_Parameters.setU32(
             Extended::CAN_Table_Address,
-            mappedTableAddress(state.productType, MappedTable::CanFramesSecond));
+            mappedTableAddress(state.product(), MappedTable::CanFramesSecond));
 
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_2.setLength(0);
@@ -374,11 +374,11 @@ void Read_DeviceNet_Master_Parameters(CompileState &state)
     ByteRecord &g = state.General_Parameters;
     setModes(g, {}, 5000);
     g.setU32(DNET_In_Map_Address,
-             mappedTableAddress(state.productType, MappedTable::DeviceNetInputMap));
+             mappedTableAddress(state.product(), MappedTable::DeviceNetInputMap));
     g.setU32(DNET_Out_Map_Address,
-             mappedTableAddress(state.productType, MappedTable::DeviceNetOutputMap));
+             mappedTableAddress(state.product(), MappedTable::DeviceNetOutputMap));
     g.setU32(DNET_Node_Table_Address,
-             mappedTableAddress(state.productType, MappedTable::DeviceNetNodes));
+             mappedTableAddress(state.product(), MappedTable::DeviceNetNodes));
 
     const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)

@@ -193,10 +193,10 @@ void Read_CANopen_Parameters(CompileState &state)
     copyModes(g, e);
     if (product.nodeGuarding) {
         g.setU32(General::Node_Guard_Table_Address,
-                 mappedTableAddress(state.productType, MappedTable::NodeGuard));
+                 mappedTableAddress(state.product(), MappedTable::NodeGuard));
         if (product.secondController)
             e.setU32(Extended::Node_Guard_Table_Address,
-                     mappedTableAddress(state.productType, MappedTable::NodeGuardSecond));
+                     mappedTableAddress(state.product(), MappedTable::NodeGuardSecond));
     }
 
     const auto file = ParameterFile::load(state.configuration.File_ParGen);
@@ -373,7 +373,7 @@ void Compile_CANopen(CompileState &state)
     if (snmp) {
         Read_SNMP_Trap_Map(state);
         setTableAddresses(state.General_Parameters, General::CANopen_Table_Addresses,
-                          mappedTableAddress(state.productType, MappedTable::CanopenObjects));
+                          mappedTableAddress(state.product(), MappedTable::CanopenObjects));
     }
 
     images.Bank_Image_0.setLength(0);
@@ -392,7 +392,7 @@ void Compile_CANopen(CompileState &state)
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_3.setLength(0);
         setTableAddresses(state.Extended_Parameters, Extended::CANopen_Table_Addresses,
-                          mappedTableAddress(state.productType, MappedTable::CanopenObjectsSecond));
+                          mappedTableAddress(state.product(), MappedTable::CanopenObjectsSecond));
         images.Bank_Image_2.setLength(
             Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_2));
         images.Bank_Image_3.setLength(Write_CANopen_Tables(tables, 0, images.Bank_Image_3));

@@ -55,10 +55,10 @@ const QList<CompileDriverRow> &compileDriverTable()
     return table;
 }
 
-const CompileDriverRow *compileDriverRow(int productType)
+const CompileDriverRow *compileDriverRow(const ProductInfo &product)
 {
     for (const CompileDriverRow &row : compileDriverTable()) {
-        if (row.productType == productType)
+        if (row.productType == product.type)
             return &row;
     }
     return nullptr;

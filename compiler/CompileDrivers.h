@@ -29,5 +29,5 @@ struct CompileDriverRow
 
 const QList<CompileDriverRow> &compileDriverTable();
 
-// The row of productType; nullptr for a type that has none.
-const CompileDriverRow *compileDriverRow(int productType);
+// The row of the gateway; nullptr for one that has none.
+const CompileDriverRow *compileDriverRow(const ProductInfo &product);

@@ -307,11 +307,11 @@ namespace {
 
 // Where a block tells its controller to find the receive and transmit PGN tables.
 void setPgnTableAddresses(ByteRecord &block, const RecordField &receive,
-                          const RecordField &transmit, int productType, MappedTable receiveTable,
+                          const RecordField &transmit, const ProductInfo &product, MappedTable receiveTable,
                           MappedTable transmitTable)
 {
-    block.setU32(receive, mappedTableAddress(productType, receiveTable));
-    block.setU32(transmit, mappedTableAddress(productType, transmitTable));
+    block.setU32(receive, mappedTableAddress(product, receiveTable));
+    block.setU32(transmit, mappedTableAddress(product, transmitTable));
 }
 
 } // namespace
@@ -319,7 +319,7 @@ void setPgnTableAddresses(ByteRecord &block, const RecordField &receive,
 void Compile_J1939(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     PgnTables tables;
     Init_PGN_Tables(tables);
 
@@ -329,7 +329,7 @@ void Compile_J1939(CompileState &state)
     if (snmp) {
         Read_SNMP_Trap_Map(state);
         setPgnTableAddresses(state.General_Parameters, General::Rx_Table_Address,
-                             General::Tx_Table_Address, state.productType, MappedTable::PgnReceive,
+                             General::Tx_Table_Address, state.product(), MappedTable::PgnReceive,
                              MappedTable::PgnTransmit);
     }
 
@@ -345,7 +345,7 @@ void Compile_J1939(CompileState &state)
 
     if (state.product().secondController) {
         setPgnTableAddresses(state.Extended_Parameters, Extended::Rx_Table_Address,
-                             Extended::Tx_Table_Address, state.productType,
+                             Extended::Tx_Table_Address, state.product(),
                              MappedTable::PgnReceiveSecond, MappedTable::PgnTransmitSecond);
         images.Bank_Image_2.setLength(0);
         images.Bank_Image_2.setLength(

@@ -39,15 +39,15 @@ constexpr quint16 profinetFrameId = 34964;
 constexpr quint16 modbusTcpPort = 502;
 
 // The mode byte of both blocks tells the gateway which of the two variants it runs.
-quint8 variantMode(int productType)
+quint8 variantMode(const ProductInfo &product)
 {
-    return mbusWithSnmpAgent(productType) ? 0xE0 : 0xC0;
+    return mbusWithSnmpAgent(product) ? 0xE0 : 0xC0;
 }
 
 // The agent's firmware adds the byte of the value's post-operation to each variable.
-int variableRecordSize(int productType)
+int variableRecordSize(const ProductInfo &product)
 {
-    return mbusWithSnmpAgent(productType) ? 27 : 26;
+    return mbusWithSnmpAgent(product) ? 27 : 26;
 }
 
 quint32 baudRate(qint32 index)
@@ -218,9 +218,9 @@ public:
     explicit MBusCompiler(CompileState &state)
         : m_state(state)
     {
-        m_layout.productType = state.productType;
-        Init_MBus_Block_A(MBus_Block_A, state.productType);
-        Init_MBus_Block_B(MBus_Block_B, state.productType);
+        m_layout.withSnmpAgent = mbusWithSnmpAgent(state.product());
+        Init_MBus_Block_A(MBus_Block_A, state.product());
+        Init_MBus_Block_B(MBus_Block_B, state.product());
         MBus_SNMP_Object_Table.fill('\0', snmpObjectRecords * snmpObjectRecordSize);
     }
 
@@ -315,7 +315,7 @@ qsizetype MBusCompiler::Build_MBus_Node_Table(qsizetype start)
 
     // Offsets count from byte 0 of the file the table lies in.
     const qsizetype varStart = start + 8 + nodeRecordSize * m_nodes.size();
-    const int varSize = variableRecordSize(m_state.productType);
+    const int varSize = variableRecordSize(m_state.product());
     qsizetype varCount = 0;
     for (TNodo &node : m_nodes) {
         node.Add = quint32(varStart + varSize * varCount);
@@ -481,7 +481,7 @@ void MBusCompiler::Read_MBus_SNMP_Objects()
 {
     MBus_Block_B.setU32(MBusB::SNMP_Read_Count, 0);
     MBus_Block_B.setU32(MBusB::SNMP_Write_Count, 0);
-    const quint32 objects = mappedTableAddress(m_state.productType, MappedTable::MBusSnmpObjects);
+    const quint32 objects = mappedTableAddress(m_state.product(), MappedTable::MBusSnmpObjects);
     MBus_Block_B.setU32(MBusB::SNMP_Read_Table_Address, objects);
     MBus_Block_B.setU32(MBusB::SNMP_Write_Table_Address, objects);
     // The objects follow the compiled meters, so that each one points at the data
@@ -532,7 +532,7 @@ QList<TAdd_Nodo> dataAddresses(const QList<TNodo> &nodes, const Layout &layout, 
 
 } // namespace MBusCompile
 
-void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
+void Init_MBus_Block_A(ByteRecord &MBus_Block_A, const ProductInfo &product)
 {
     ByteRecord &a = MBus_Block_A;
     a.clear();
@@ -542,14 +542,14 @@ void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType)
     a.setU16(MBusA::Serial_Parity, 0);
     setInitialProfinetAddress(a, {192, 168, 2, 205});
     setInitialPorts(a);
-    a.setU16(MBusA::Mode_Word, variantMode(productType));
+    a.setU16(MBusA::Mode_Word, variantMode(product));
     a.setU32(MBusA::Serial_Baud_Rate_2, 2400);
     a.setU16(MBusA::Serial_Data_Bits_2, 8);
     a.setU16(MBusA::Serial_Parity_2, 2);
-    a.setU8(MBusA::Mode_0, variantMode(productType));
+    a.setU8(MBusA::Mode_0, variantMode(product));
 }
 
-void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
+void Init_MBus_Block_B(ByteRecord &MBus_Block_B, const ProductInfo &product)
 {
     ByteRecord &b = MBus_Block_B;
     b.clear();
@@ -558,7 +558,7 @@ void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
     b.setU32(MBusB::Serial_Baud_Rate_0, 9600);
     setInitialProfinetAddress(b, {192, 168, 0, 5});
     b.setU16(MBusB::Application_Port, 10000);
-    b.setU8(MBusB::Mode_Byte, variantMode(productType));
+    b.setU8(MBusB::Mode_Byte, variantMode(product));
     b.setU32(MBusB::Serial_Baud_Rate_2, 9600);
     b.setOctets(MBusB::Gateway_Address, {192, 168, 0, 10});
     b.setU8(MBusB::Serial_Settings[0], 1);
@@ -567,7 +567,7 @@ void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType)
     b.setU8(MBusB::Serial_Settings[3], 8);
     b.setU8(MBusB::Serial_Settings[4], 191);
     b.setU8(MBusB::Serial_Settings[5], 1);
-    b.setU32(MBusB::Device_Address, mappedTableAddress(productType, MappedTable::MBusDeviceData));
+    b.setU32(MBusB::Device_Address, mappedTableAddress(product, MappedTable::MBusDeviceData));
     b.setU32(MBusB::Time, 120000);
 }
 

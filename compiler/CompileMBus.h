@@ -15,8 +15,8 @@
 // "bank3.bin".
 
 // Every field set to its initial value, every other byte 0.
-void Init_MBus_Block_A(ByteRecord &MBus_Block_A, int productType);
-void Init_MBus_Block_B(ByteRecord &MBus_Block_B, int productType);
+void Init_MBus_Block_A(ByteRecord &MBus_Block_A, const ProductInfo &product);
+void Init_MBus_Block_B(ByteRecord &MBus_Block_B, const ProductInfo &product);
 
 void Compile_MBus(CompileState &state);
 

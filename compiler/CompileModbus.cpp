@@ -409,7 +409,7 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
 void Read_Modbus_Slave_Parameters(CompileState &state, ModbusCompile &modbus)
 {
     ByteRecord &g = state.General_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     if (snmp)
         setModes(g, {}, 10000);
     else
@@ -458,7 +458,7 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
@@ -466,12 +466,12 @@ void Read_Modbus_TCP_Master_Parameters(CompileState &state, ModbusCompile &modbu
     else
         setModes(g, {}, 5000);
     copyModes(g, e);
-    const quint32 table = mappedTableAddress(state.productType, MappedTable::ModbusPolls);
+    const quint32 table = mappedTableAddress(state.product(), MappedTable::ModbusPolls);
     g.setU32(General::Modbus_TCP_Table_Address, table);
     g.setU32(General::Modbus_TCP_Table_Address_2, table);
     if (state.product().secondController) {
         const quint32 second =
-            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond);
+            mappedTableAddress(state.product(), MappedTable::ModbusPollsSecond);
         e.setU32(Extended::Modbus_TCP_Table_Address, second);
         e.setU32(Extended::Modbus_Table_Address, second);
     }
@@ -513,7 +513,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
 {
     ByteRecord &g = state.General_Parameters;
     ByteRecord &e = state.Extended_Parameters;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     g.setU16(General::Tunnel_Port, 0);
     copyU16(g, e, General::Tunnel_Port, Extended::Tunnel_Port);
     if (snmp)
@@ -560,7 +560,7 @@ void Read_Modbus_TCP_Slave_Parameters(CompileState &state, ModbusCompile &modbus
 void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
 {
     // Without the dynamic map each poll names the data type of its SNMP object.
-    const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
+    const bool snmpFormat = hasSnmpAgent(state.product()) && modbus.Map_Type_Switch == 0;
     if (const auto file = TableFile::load(state.configuration.File_ModbusM_SetAccess)) {
         const QString &path = file->path();
         for (const TableRow &row :
@@ -586,7 +586,7 @@ void Read_Modbus_Polls(CompileState &state, ModbusCompile &modbus)
 
 void Read_Modbus_TCP_Polls(CompileState &state, ModbusCompile &modbus)
 {
-    const bool snmpFormat = hasSnmpAgent(state.productType) && modbus.Map_Type_Switch == 0;
+    const bool snmpFormat = hasSnmpAgent(state.product()) && modbus.Map_Type_Switch == 0;
     qsizetype count = 0;
     if (const auto file = TableFile::load(state.configuration.File_ModbusTCPM_SetAccess)) {
         const QString &path = file->path();
@@ -642,7 +642,7 @@ void Compile_Modbus_Master(CompileState &state)
     if (product.secondController) {
         state.Extended_Parameters.setU32(
             Extended::Modbus_Table_Address,
-            mappedTableAddress(state.productType, MappedTable::ModbusPollsSecond));
+            mappedTableAddress(state.product(), MappedTable::ModbusPollsSecond));
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_2.setLength(0);
     }
@@ -664,7 +664,7 @@ void Compile_Modbus_Master(CompileState &state)
 void Compile_Modbus_Slave(CompileState &state)
 {
     BankImage &bank0 = state.images.Bank_Image_0;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     ModbusCompile modbus;
     modbus.Map_Type_Switch = 0;
     Read_Modbus_Slave_Parameters(state, modbus);
@@ -678,7 +678,7 @@ void Compile_Modbus_Slave(CompileState &state)
 void Compile_Modbus_TCP_Master(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     ModbusCompile modbus;
     Init_Modbus_Poll_Tables(modbus);
     modbus.Map_Type_Switch = 0;
@@ -709,7 +709,7 @@ void Compile_Modbus_TCP_Master(CompileState &state)
 void Compile_Modbus_TCP_Slave(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     ModbusCompile modbus;
     modbus.Map_Type_Switch = 0;
     Read_Modbus_TCP_Slave_Parameters(state, modbus);

@@ -105,7 +105,7 @@ void Read_ParGen_DMX(CompileState &state)
     e.setU16(Dmx::Reserved_0, 0);
     e.setU16(Dmx::Reserved_1, 0);
     e.setU16(Dmx::Reserved_2, 0);
-    e.setU32(Dmx::Table_Address, mappedTableAddress(state.productType, MappedTable::DmxValues));
+    e.setU32(Dmx::Table_Address, mappedTableAddress(state.product(), MappedTable::DmxValues));
 
     const auto file = ParameterFile::load(state.configuration.File_ParGen);
     if (!file)
@@ -197,7 +197,7 @@ void Init_Ethernet_Block(ByteRecord &Ethernet_Block)
 void Compile_EtherNetIP(CompileState &state)
 {
     BankImages &images = state.images;
-    const bool snmp = hasSnmpAgent(state.productType);
+    const bool snmp = hasSnmpAgent(state.product());
     Read_ParGen_EtherNetIP(state);
     images.Bank_Image_1.setLength(0);
     images.Bank_Image_2.setLength(0);
@@ -231,7 +231,7 @@ void Compile_DMX(CompileState &state)
     images.Bank_Image_0.setLength(0);
     images.Bank_Image_0.setLength(
         Write_Extended_Block(state.Extended_Parameters, 0, images.Bank_Image_0));
-    const CompileDriverRow *row = compileDriverRow(state.productType);
+    const CompileDriverRow *row = compileDriverRow(state.product());
     if (row && row->dmxTableInOwnBank) {
         images.Bank_Image_1.setLength(0);
         images.Bank_Image_1.setLength(Write_DMX_Table(channels, 0, images.Bank_Image_1));

@@ -184,16 +184,16 @@ quint32 snmpObjectIpAddress(const QString &text)
 
 void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
 {
-    const int type = state.productType;
-    const SnmpAgentFacts *agent = snmpAgent(type);
-    if (!agent)
-        throw CompileError(
-            QStringLiteral("Internal error: product type %1 has no SNMP agent.").arg(type));
+    const ProductInfo &product = state.product();
+    if (!product.snmpAgent)
+        throw CompileError(QStringLiteral("Internal error: the gateway %1 has no SNMP agent.")
+                               .arg(product.gatewayName()));
+    const SnmpAgentFacts *agent = &*product.snmpAgent;
     const bool inBlockB = agent->counts == SnmpCountHome::MBusBlockB;
     if (inBlockB && !MBus_Block_B)
-        throw CompileError(QStringLiteral("Internal error: the SNMP objects of product type %1 "
+        throw CompileError(QStringLiteral("Internal error: the SNMP objects of the gateway %1 "
                                           "need M-Bus block B.")
-                               .arg(type));
+                               .arg(product.gatewayName()));
 
     SnmpMapTables &maps = state.snmpMaps;
     ByteRecord &g = state.General_Parameters;
@@ -203,7 +203,7 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
 
     // The general block names the maps where the memory map places them; an agent whose
     // first controller keeps no maps leaves its fields as they are.
-    const MemoryMap *map = memoryMap(type);
+    const MemoryMap *map = memoryMap(product);
     const TableHome *read = map ? map->find(MappedTable::SnmpReadMap) : nullptr;
     const TableHome *write = map ? map->find(MappedTable::SnmpWriteMap) : nullptr;
     if (read && write)
@@ -211,11 +211,11 @@ void Read_SNMP_Trap_Map(CompileState &state, ByteRecord *MBus_Block_B)
                      read->address, write->address);
     if (agent->counts == SnmpCountHome::GeneralAndExtendedBlock)
         setAddresses(e, Extended::SNMP_Read_Table_Address, Extended::SNMP_Write_Table_Address,
-                     mappedTableAddress(type, MappedTable::SnmpReadMapSecond),
-                     mappedTableAddress(type, MappedTable::SnmpWriteMapSecond));
+                     mappedTableAddress(product, MappedTable::SnmpReadMapSecond),
+                     mappedTableAddress(product, MappedTable::SnmpWriteMapSecond));
     if (inBlockB) {
         // Block B names one place for the objects a manager reads and sets.
-        const quint32 objects = mappedTableAddress(type, MappedTable::MBusSnmpObjects);
+        const quint32 objects = mappedTableAddress(product, MappedTable::MBusSnmpObjects);
         setAddresses(*MBus_Block_B, MBusB::SNMP_Read_Table_Address, MBusB::SNMP_Write_Table_Address,
                      objects, objects);
     }

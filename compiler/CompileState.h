@@ -17,8 +17,7 @@
 struct CompileState
 {
     CompileState(const ProductInfo &row, const Configuration &compiled, BankImages &bankImages)
-        : productType(row.type)
-        , configuration(compiled)
+        : configuration(compiled)
         , images(bankImages)
         , m_product(row)
     {
@@ -30,7 +29,6 @@ struct CompileState
     // The row of the compiled type; a driver asks it what its gateway has.
     const ProductInfo &product() const { return m_product; }
 
-    int productType;
     // The paths of "ParGen.xml" and the table files the drivers read.
     const Configuration &configuration;
     BankImages &images;

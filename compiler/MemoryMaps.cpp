@@ -390,22 +390,22 @@ const QList<MemoryMap> &memoryMaps()
     return maps;
 }
 
-const MemoryMap *memoryMap(int productType)
+const MemoryMap *memoryMap(const ProductInfo &product)
 {
     for (const MemoryMap &map : memoryMaps()) {
-        if (map.productType == productType)
+        if (map.productType == product.type)
             return &map;
     }
     return nullptr;
 }
 
-quint32 mappedTableAddress(int productType, MappedTable table)
+quint32 mappedTableAddress(const ProductInfo &product, MappedTable table)
 {
-    const MemoryMap *map = memoryMap(productType);
+    const MemoryMap *map = memoryMap(product);
     const TableHome *home = map ? map->find(table) : nullptr;
     if (!home)
         throw CompileError(QStringLiteral("Internal error: the memory map of the gateway %1 has "
                                           "no place for %2.")
-                               .arg(productGatewayName(productType), mappedTableName(table)));
+                               .arg(product.gatewayName(), mappedTableName(table)));
     return home->address;
 }

@@ -136,9 +136,9 @@ std::optional<qsizetype> fileOffset(const MemoryMap &map, const TableHome &home,
 // Every row, in product table order.
 const QList<MemoryMap> &memoryMaps();
 
-// The row of a product type; nullptr for a type without one.
-const MemoryMap *memoryMap(int productType);
+// The row of the gateway; nullptr for one without it.
+const MemoryMap *memoryMap(const ProductInfo &product);
 
-// The address the compile writes for a table of the product type. A type whose map lacks
-// the table stops the compile with a message naming both.
-quint32 mappedTableAddress(int productType, MappedTable table);
+// The address the compile writes for a table of the gateway. A gateway whose map lacks the
+// table stops the compile with a message naming both.
+quint32 mappedTableAddress(const ProductInfo &product, MappedTable table);

@@ -19,38 +19,37 @@
 bool Compile_Project(const ProductInfo &product, const Configuration &configuration,
                      BankImages *out, QString *error)
 {
-    const int type = product.type;
-    BankImages images(type);
+    BankImages images(&product);
     // Bank files laid out for another gateway must never reach this one.
     if (!checkParGenProductType(configuration.File_ParGen, configuration.Project_Name, product,
                                 error)) {
-        *out = BankImages(type);
+        *out = BankImages(&product);
         return false;
     }
     // Without its form the type reads no communication settings: its bank files would hold
     // the defaults, whatever the configuration says.
     if (!parGenForm(product)) {
-        *out = BankImages(type);
+        *out = BankImages(&product);
         if (error)
             *error = QStringLiteral("The gateway %1 has no communication settings.")
-                         .arg(productGatewayName(type));
+                         .arg(product.gatewayName());
         return false;
     }
-    const CompileDriverRow *row = compileDriverRow(type);
+    const CompileDriverRow *row = compileDriverRow(product);
     // A type without a driver or without bank files would compile nothing and succeed.
-    if (!row || bankFileSources(type).isEmpty()) {
-        *out = BankImages(type);
+    if (!row || bankFileSources(product).isEmpty()) {
+        *out = BankImages(&product);
         if (error)
             *error = (row ? QStringLiteral("The gateway %1 has no bank files.")
                           : QStringLiteral("The gateway %1 has no compile driver."))
-                         .arg(productGatewayName(type));
+                         .arg(product.gatewayName());
         return false;
     }
     if (row->status != DriverStatus::Complete) {
-        *out = BankImages(type);
+        *out = BankImages(&product);
         if (error)
             *error = QStringLiteral("Compiling for the gateway %1 is not available yet.")
-                         .arg(productGatewayName(type));
+                         .arg(product.gatewayName());
         return false;
     }
     try {
@@ -58,7 +57,7 @@ bool Compile_Project(const ProductInfo &product, const Configuration &configurat
         row->driver(state);
         images.setCompiled(true);
     } catch (const CompileError &e) {
-        *out = BankImages(type);
+        *out = BankImages(&product);
         if (error)
             *error = e.message();
         return false;
@@ -67,19 +66,19 @@ bool Compile_Project(const ProductInfo &product, const Configuration &configurat
     return true;
 }
 
-QList<BankFileSource> bankFileSources(int productType)
+QList<BankFileSource> bankFileSources(const ProductInfo &product)
 {
     // The updater looks for the bank files by these names.
-    const MemoryMap *map = memoryMap(productType);
+    const MemoryMap *map = memoryMap(product);
     return map ? map->files : QList<BankFileSource>();
 }
 
 QList<BankFile> bankFiles(const BankImages &in)
 {
     QList<BankFile> files;
-    if (!in.isCompiled())
+    if (!in.isCompiled() || !in.product())
         return files;
-    for (const BankFileSource &source : bankFileSources(in.productType())) {
+    for (const BankFileSource &source : bankFileSources(*in.product())) {
         const BankImage &image = in.image(source.image);
         const qsizetype count = source.fixedSize > 0 ? source.fixedSize : image.length();
         files.append({QLatin1String(source.fileName), image.bytes(count)});
@@ -110,7 +109,7 @@ bool writeBankFiles(const BankImages &in, const QString &folder, QStringList *wr
     if (files.isEmpty()) {
         if (error)
             *error = QStringLiteral("The gateway %1 has no bank files.")
-                         .arg(productGatewayName(in.productType()));
+                         .arg(in.product() ? in.product()->gatewayName() : QString());
         return false;
     }
     if (folder.isEmpty()) {

@@ -53,8 +53,8 @@ QStringList allBankFileNames();
 // not ours stands at the journal's path.
 bool recoverBankFolder(const QString &folder, QString *error);
 
-// The bank files of a product type, in writing order; empty for a type without any.
-QList<BankFileSource> bankFileSources(int productType);
+// The bank files of the gateway, in writing order; empty for one without any.
+QList<BankFileSource> bankFileSources(const ProductInfo &product);
 
 struct BankFile
 {

@@ -402,7 +402,7 @@ QByteArray buildJobFile(JobWriter writer, const JobFileInput &input)
         for (const FirmwareImage &image : row->firmware)
             writeOperation(xml, firmwareOperation(writer, image, input, ids));
     }
-    const MemoryMap *map = memoryMap(input.product->type);
+    const MemoryMap *map = memoryMap(*input.product);
     if (input.choices.configuration && map) {
         for (const BankLoad &bank : map->loads) {
             if (bank.loader != BankLoader::Stm32)
@@ -451,7 +451,7 @@ QStringList jobFirmwareFiles(const JobFileInput &input)
         return files;
     for (const FirmwareImage &image : row->firmware)
         files.append(firmwareFile(image, input));
-    if (const MemoryMap *map = memoryMap(input.product->type)) {
+    if (const MemoryMap *map = memoryMap(*input.product)) {
         for (const BankLoad &bank : map->loads) {
             if (bank.loader == BankLoader::Stm32)
                 files.append(stm32FirmwareFile(input));

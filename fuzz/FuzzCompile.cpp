@@ -67,7 +67,7 @@ void checkSizes(const ProductInfo &product, const QMap<QString, QByteArray> &wri
                 const QList<GrowingImage> &growing)
 {
     const QMap<QString, qsizetype> &bare = sizesWithoutConfiguration(product);
-    for (const BankFileSource &source : bankFileSources(product.type)) {
+    for (const BankFileSource &source : bankFileSources(product)) {
         const qsizetype size = written.value(QLatin1String(source.fileName)).size();
         const qsizetype sizeWithout = bare.value(QLatin1String(source.fileName), -1);
         // Says which file broke a property, for the report.
@@ -108,7 +108,7 @@ Configuration fuzzConfiguration(const ProductInfo &product)
 void compileAndCheckBankFiles(const ProductInfo &product, const QList<GrowingImage> &growing)
 {
     const Configuration configuration = fuzzConfiguration(product);
-    const QList<BankFileSource> sources = bankFileSources(product.type);
+    const QList<BankFileSource> sources = bankFileSources(product);
     QDir(binDir()).removeRecursively();
     requireProperty(QDir().mkpath(binDir()), "the bin folder can be made");
     for (const BankFileSource &source : sources) {

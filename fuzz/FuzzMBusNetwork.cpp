@@ -100,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A network the count cannot read is reported to the user.
     }
 
-    BankImages images(type);
+    BankImages images(&product);
     // The configuration in the folder both files were written into.
     const Configuration configuration = configurationAt(
-        productInfo(type), QFileInfo(network).dir().dirName(), QFileInfo(network).path());
+        &product, QFileInfo(network).dir().dirName(), QFileInfo(network).path());
     try {
-        CompileState state(*productInfo(type), configuration, images);
+        CompileState state(product, configuration, images);
         Compile_MBus(state);
     } catch (const CompileError &e) {
         if (e.message().isEmpty())

@@ -120,12 +120,6 @@ const ProductInfo *productInfo(int type)
     return nullptr;
 }
 
-QString productGatewayName(int type)
-{
-    const ProductInfo *product = productInfo(type);
-    return product ? product->gatewayName() : QStringLiteral("product type %1").arg(type);
-}
-
 QList<QStringList> stepButtons(const ProductInfo &product)
 {
     QList<QStringList> steps;
@@ -252,12 +246,6 @@ SnmpButtonsSource snmpButtonsSource(const ProductInfo &product)
     if (pollsNameSnmpObjects(product))
         return SnmpButtonsSource::MapType;
     return SnmpButtonsSource::None;
-}
-
-const SnmpAgentFacts *snmpAgent(int type)
-{
-    const ProductInfo *product = productInfo(type);
-    return product && product->snmpAgent ? &*product->snmpAgent : nullptr;
 }
 
 bool snmpWriteObjects(const ProductInfo &product)

@@ -165,9 +165,6 @@ const QList<ProductInfo> &productRows();
 // The row of the product table, or nullptr for a type that does not exist.
 const ProductInfo *productInfo(int type);
 
-// The gateway as messages name it; "product type N" for a type that does not exist.
-QString productGatewayName(int type);
-
 // The steps of the main window, step 1 first; each step lists the object names of
 // its buttons, first column first.
 QList<QStringList> stepButtons(const ProductInfo &product);
@@ -209,12 +206,10 @@ bool pollsNameSnmpObjects(const ProductInfo &product);
 enum class SnmpButtonsSource { None, MapType, Map };
 SnmpButtonsSource snmpButtonsSource(const ProductInfo &product);
 
-// The SNMP agent that a configuration of the type sets up; nullptr for a type without one.
-const SnmpAgentFacts *snmpAgent(int type);
-
-inline bool hasSnmpAgent(int type)
+// Whether a configuration of the gateway sets up its SNMP agent (ProductInfo::snmpAgent).
+inline bool hasSnmpAgent(const ProductInfo &product)
 {
-    return snmpAgent(type) != nullptr;
+    return product.snmpAgent.has_value();
 }
 
 // Whether the gateway keeps objects that a manager sets: every one but an agent without

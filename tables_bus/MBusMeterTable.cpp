@@ -4,11 +4,6 @@
 
 namespace MBusCompile {
 
-bool Layout::snmpAgent() const
-{
-    return mbusWithSnmpAgent(productType);
-}
-
 quint32 valueSize(const TVariabile &variable, const Layout &layout)
 {
     Q_UNUSED(layout);

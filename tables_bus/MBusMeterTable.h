@@ -80,13 +80,13 @@ struct TAdd_Nodo
 // How the network is compiled for a product type and its "ParGen.xml".
 struct Layout
 {
-    int productType = 10;
+    // The gateway joins the meters to its SNMP agent (mbusWithSnmpAgent of its row).
+    bool withSnmpAgent = false;
     // SNMP_MAP: 1 "Variable", 0 "Fixed".
     int mapType = 0;
     // Working_mode 1: every meter's values share one window from byte 4.
     bool singleSlave = false;
-    // The gateway with the SNMP agent (its row's snmpAgent).
-    bool snmpAgent() const;
+    bool snmpAgent() const { return withSnmpAgent; }
     // The agent with the fixed map: the SNMP objects take fixed sizes.
     bool fixedSnmp() const { return snmpAgent() && mapType == 0; }
 };

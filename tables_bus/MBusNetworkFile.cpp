@@ -470,12 +470,6 @@ bool mbusWithSnmpAgent(const ProductInfo &product)
     return product.joinsToSnmpAgent(ProductFamily::MBus);
 }
 
-bool mbusWithSnmpAgent(int productType)
-{
-    const ProductInfo *product = productInfo(productType);
-    return product && mbusWithSnmpAgent(*product);
-}
-
 MBusElement mbusNetworkElement(const MBusNodes &nodes, const ProductInfo &product)
 {
     const bool snmp = mbusWithSnmpAgent(product);

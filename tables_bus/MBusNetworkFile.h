@@ -279,10 +279,8 @@ QByteArray finishMBusDocument(XmlFileWriter &writer, const QString &version, QSt
 QByteArray mbusDocumentBytes(const MBusElement &root, const QString &version, QString *error);
 
 // Whether the M-Bus gateway joins its meters to an SNMP agent: its meters then carry SNMP
-// settings and its data area has the agent's fixed size. The compile's layout asks it by
-// the type it was made for; a type without a row has no agent.
+// settings and its data area has the agent's fixed size.
 bool mbusWithSnmpAgent(const ProductInfo &product);
-bool mbusWithSnmpAgent(int productType);
 
 // The editor's elements for the network: every node and variable, disabled ones included,
 // with the attributes in the editor's order; the SNMP settings and Conv_Float only for

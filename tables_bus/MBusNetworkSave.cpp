@@ -107,7 +107,7 @@ MBusBudget checkMBusBudget(const ProductInfo &product, const MBusEditorSettings 
 MBusCompile::Layout mbusCompileLayout(const ProductInfo &product, const MBusEditorSettings &settings)
 {
     MBusCompile::Layout layout;
-    layout.productType = product.type;
+    layout.withSnmpAgent = mbusWithSnmpAgent(product);
     const bool agent = layout.snmpAgent();
     // The PROFINET gateway's map type changes nothing in its table.
     layout.mapType = agent ? settings.Map_Type_MbusSnmp : 0;

@@ -22,6 +22,7 @@
 #include "CommandTestSupport.h"
 #include "FakeUpdater.h"
 #include "FormRows.h"
+#include "ProductTypes.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -459,7 +460,7 @@ TEST_F(CommandExecutableTest, ReadmeCiLoopNamesTheRefusedConfigurationByItsPath)
     const auto productText = [](int type) {
         return QStringLiteral("product type %1 (%2)")
             .arg(type)
-            .arg(QLatin1String(productInfo(type)->swCode));
+            .arg(QLatin1String(productRow(type).swCode));
     };
     EXPECT_TRUE(ran.err.startsWith(
         QStringLiteral("configs/site2/Ship/ was made for %1; this program is %2.")

@@ -11,6 +11,7 @@
 
 #include "CommandTestSupport.h"
 #include "FormRows.h"
+#include "ProductTypes.h"
 #include "SpecialFiles.h"
 
 #include <functional>
@@ -754,8 +755,8 @@ TEST_F(CommandLineTest, HelpAndVersion)
         const CommandRun version = runLine({QStringLiteral("--version")});
         EXPECT_EQ(version.status, ExitStatus::Done);
         EXPECT_EQ(version.out, QStringLiteral("%1 %2 (product type %3)\n")
-                                   .arg(QLatin1String(productInfo(type)->swCode),
-                                        QLatin1String(productInfo(type)->version))
+                                   .arg(QLatin1String(productRow(type).swCode),
+                                        QLatin1String(productRow(type).version))
                                    .arg(type));
     }
     useRow(7);

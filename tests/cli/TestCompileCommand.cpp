@@ -50,7 +50,7 @@ TEST_F(CompileCommandTest, WritesWhatUpdateDeviceWritesOrRefusesWithItsMessage)
                 EXPECT_EQ(filesBelow(byCommand + QStringLiteral("/bin")),
                           filesBelow(byWindow + QStringLiteral("/bin")));
                 QString paths;
-                for (const BankFileSource &source : bankFileSources(type))
+                for (const BankFileSource &source : bankFileSources(row()))
                     paths += byCommand + QStringLiteral("/bin/") + QLatin1String(source.fileName) +
                              QLatin1Char('\n');
                 EXPECT_EQ(run.out, paths);

@@ -8,6 +8,7 @@
 
 #include "FormRows.h"
 #include "ParGenTestSupport.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -102,7 +103,7 @@ protected:
     void startOn(int type)
     {
         m_dialog.reset();
-        m_state = stateOn(*productInfo(type), m_dir.path());
+        m_state = stateOn(productRow(type), m_dir.path());
         m_state.configuration = m_files;
     }
 

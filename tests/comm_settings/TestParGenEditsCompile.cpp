@@ -13,6 +13,7 @@
 #include "FormRows.h"
 #include "GlobalsFixture.h"
 #include "ParGenCompileSupport.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -146,7 +147,7 @@ int typingMargin(const QString &edit, int type)
 // them.
 bool compilesElement(const QString &edit, int type)
 {
-    return !productInfo(type)->has(ProductFamily::Canopen) || edit == u"E_Profinet_Name_Station";
+    return !productRow(type).has(ProductFamily::Canopen) || edit == u"E_Profinet_Name_Station";
 }
 
 TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
@@ -236,7 +237,7 @@ TEST_F(ParGenEditsCompile, WhatEveryEditCanHoldCompiles)
 
 TEST_F(ParGenEditsCompile, SnmpLocationOfTheModbusSlaveGateway)
 {
-    openOnNewConfiguration(*productInfo(16));
+    openOnNewConfiguration(productRow(16));
     QLineEdit *location = child<QLineEdit>(QStringLiteral("E_SNMP_PROFINET_Location"));
     location->setText(QStringLiteral("Hall 3 / Rack B"));
     location->selectAll();

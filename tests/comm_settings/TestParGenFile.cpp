@@ -6,6 +6,7 @@
 
 #include "FormRows.h"
 #include "ParGenTestSupport.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -347,8 +348,8 @@ TEST(ParGenFile, VersionCommentFollowsTheProductTable)
     for (int type : allProductTypes()) {
         SCOPED_TRACE(trace(type).toStdString());
         const QByteArray bytes = fileBytes(type, defaultsWithoutFile(type));
-        EXPECT_TRUE(bytes.endsWith("</Par_Gen>\r\n<!--SW_VERSION = " +
-                                   QByteArray(productInfo(type)->version) + "-->\r\n"));
+        EXPECT_TRUE(bytes.endsWith(
+            "</Par_Gen>\r\n<!--SW_VERSION = " + QByteArray(productRow(type).version) + "-->\r\n"));
     }
     EXPECT_TRUE(
         fileBytes(1018, defaultsWithoutFile(1018)).endsWith("<!--SW_VERSION = 1.700-->\r\n"));

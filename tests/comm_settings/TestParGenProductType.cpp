@@ -153,9 +153,9 @@ TEST(ParGenProductType, EveryTypesFileAgainstEveryTypesProgram)
                     QStringLiteral("Plant1 was made for product type %1 (%2); this program is "
                                    "product type %3 (%4). Its ParGen.xml ")
                         .arg(named)
-                        .arg(QLatin1String(productInfo(named)->swCode))
+                        .arg(QLatin1String(productRow(named).swCode))
                         .arg(program)
-                        .arg(QLatin1String(productInfo(program)->swCode))))
+                        .arg(QLatin1String(productRow(program).swCode))))
                     << error.toStdString();
         }
     }

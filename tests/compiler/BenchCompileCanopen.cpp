@@ -11,6 +11,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -164,7 +165,7 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("CANopen"))
         return EXIT_FAILURE;
-    const ProductInfo &product = *productInfo(8);
+    const ProductInfo &product = productRow(8);
     const Configuration c = configurationAt(&product, QStringLiteral("CANopen"),
                                             workspace.path() + QStringLiteral("/CANopen"));
     if (!writeAll(c.File_ParGen, parGen()) || !writeAll(c.File_SDO_Server_CANopen, sdoServer()) ||

@@ -9,8 +9,11 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/USaveBincc.h"
 
+#include "tables_bus/MBusNetworkFile.h"
+
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "ProductTypes.h"
 #include "StreamPassFloor.h"
 #include "TestSupport.h"
 
@@ -67,7 +70,7 @@ void readMeters(benchmark::State &state, const ProductInfo &product,
                 const Configuration &configuration)
 {
     MBusCompile::Layout layout;
-    layout.productType = product.type;
+    layout.withSnmpAgent = mbusWithSnmpAgent(product);
     for (auto _ : state)
         benchmark::DoNotOptimize(MBusCompile::readMBusNodes(configuration.File_M_Bus, layout));
 }
@@ -85,7 +88,7 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("Meters"))
         return EXIT_FAILURE;
-    const ProductInfo &product = *productInfo(10);
+    const ProductInfo &product = productRow(10);
     const Configuration configuration = configurationAt(
         &product, QStringLiteral("Meters"), workspace.path() + QStringLiteral("/Meters"));
     if (!writeAll(configuration.File_ParGen, parGen()) ||

@@ -11,6 +11,7 @@
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
 #include "LargestModbusConfiguration.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     std::list<std::pair<const ProductInfo *, Configuration>> configurations;
     for (const int type : {4, 11}) {
-        const ProductInfo &product = *productInfo(type);
+        const ProductInfo &product = productRow(type);
         const std::optional<Configuration> configuration = writeLargest(product, workspace.path());
         if (!configuration)
             return EXIT_FAILURE;

@@ -6,6 +6,7 @@
 
 #include "BenchBankFiles.h"
 #include "BenchRun.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ int main(int argc, char **argv)
     QTemporaryDir workspace;
     if (!workspace.isValid() || !QDir(workspace.path()).mkpath("NMEA"))
         return EXIT_FAILURE;
-    const ProductInfo &product = *productInfo(7);
+    const ProductInfo &product = productRow(7);
     const Configuration configuration = configurationAt(&product, QStringLiteral("NMEA"),
                                                         workspace.path() + QStringLiteral("/NMEA"));
     if (!writeAll(configuration.File_ParGen, parGen()) ||

@@ -11,6 +11,7 @@
 #include "shared/XmlFile.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -230,7 +231,7 @@ protected:
     void openProject(int type)
     {
         ASSERT_NE(productInfo(type), nullptr) << "product type " << type;
-        openProject(*productInfo(type));
+        openProject(productRow(type));
     }
 
     // The same on any row, one the table holds or one a test made; it must outlive the test.

@@ -110,7 +110,7 @@ TEST_F(CompileCanTest, CanWithoutFiles)
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
         EXPECT_TRUE(files.contains("bank2.bin"));
         EXPECT_EQ(files.value("bank2.bin"), QByteArray());
-        if (productInfo(type)->secondController) {
+        if (productRow(type).secondController) {
             QByteArray extended = canExtendedBase();
             putBlockSum(extended);
             EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
@@ -130,7 +130,7 @@ TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
         QByteArray general = canGeneralBase();
         QByteArray extended = canExtendedBase();
         putFixtureParameters(general, extended);
-        if (productInfo(type)->profinetPollsAddress) {
+        if (productRow(type).profinetPollsAddress) {
             // Only type 0 has the CAN polls area.
             putU32(general, 672, 41);
             putU32(extended, 1748, 41);
@@ -140,7 +140,7 @@ TEST_F(CompileCanTest, FramesMapsAndParametersOfTypes0And27)
         const auto files = compile();
         EXPECT_EQ(files.value("bank1.bin").toHex(' '), general.toHex(' '));
         EXPECT_EQ(files.value("bank2.bin").toHex(' '), frameTable(fixtureFrames).toHex(' '));
-        if (productInfo(type)->secondController) {
+        if (productRow(type).secondController) {
             EXPECT_EQ(files.value("bank3.bin").toHex(' '), extended.toHex(' '));
         }
     }

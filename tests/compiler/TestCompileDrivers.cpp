@@ -21,15 +21,16 @@ TEST(CompileDrivers, EveryProductTypeHasExactlyOneDriver)
             << "no product type " << row.productType;
         ++rowsOfType[row.productType];
     }
-    for (const int type : allProductTypes()) {
-        SCOPED_TRACE(type);
-        EXPECT_EQ(rowsOfType.value(type), 1);
-        const CompileDriverRow *row = compileDriverRow(type);
+    for (const ProductInfo &product : productRows()) {
+        SCOPED_TRACE(product.type);
+        EXPECT_EQ(rowsOfType.value(product.type), 1);
+        const CompileDriverRow *row = compileDriverRow(product);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->productType, type);
+        EXPECT_EQ(row->productType, product.type);
     }
-    EXPECT_EQ(compileDriverRow(noSuchProductType), nullptr);
-    EXPECT_EQ(compileDriverRow(-1), nullptr);
+    ProductInfo unknown = productRows().constFirst();
+    unknown.type = noSuchProductType;
+    EXPECT_EQ(compileDriverRow(unknown), nullptr);
 }
 
 } // namespace

@@ -621,7 +621,7 @@ TEST_F(CompileMBusTest, WhereTheByteRulesOfTheReadersDiffer)
         EXPECT_EQ(mbusSettingsByteCount(path), c.settings) << "settings";
 
         MBusCompile::Layout layout;
-        layout.productType = c.type;
+        layout.withSnmpAgent = mbusWithSnmpAgent(productRow(c.type));
         quint32 compiled = 0;
         MBusCompile::dataAddresses(MBusCompile::readMBusNodes(path, layout), layout, path,
                                    &compiled);
@@ -697,7 +697,7 @@ TEST_F(CompileMBusTest, TheEditorLaysOutTheMeterTableAsTheCompileWrites)
         EXPECT_EQ(checkMeterTable(nodes, productRow(c.type), settings).meters, compiled.meters.size());
 
         const int meterCount = int(compiled.meters.size());
-        const int variableSize = mbusWithSnmpAgent(c.type) ? 27 : 26;
+        const int variableSize = mbusWithSnmpAgent(productRow(c.type)) ? 27 : 26;
         int variable = 8 + 23 * meterCount;
         for (int k = 0; k < meterCount; ++k) {
             SCOPED_TRACE(k);

@@ -208,7 +208,7 @@ TEST_F(MemoryMapTest, EveryLoadCarriesWhatTheMapPlacesAndTheCompileWrites)
 {
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.gatewayName().toStdString());
-        const MemoryMap *map = memoryMap(product.type);
+        const MemoryMap *map = memoryMap(product);
         ASSERT_NE(map, nullptr);
         const QMap<QString, QByteArray> files = compiledBankFiles(product);
         QHash<QString, qsizetype> sizes;
@@ -311,12 +311,14 @@ TEST(MemoryMaps, WhatALoadCarriesFollowsOnFromItsStart)
 // The compile names a table the map lacks instead of pointing the gateway anywhere.
 TEST(MemoryMaps, ATableTheMapLacksStopsTheCompile)
 {
+    ProductInfo row = productRows().constFirst();
+    row.type = noSuchProductType;
     try {
-        mappedTableAddress(noSuchProductType, MappedTable::DmxValues);
+        mappedTableAddress(row, MappedTable::DmxValues);
         ADD_FAILURE() << "no error";
     } catch (const CompileError &e) {
         EXPECT_EQ(e.message(), "Internal error: the memory map of the gateway " +
-                                   productGatewayName(noSuchProductType) +
+                                   row.gatewayName() +
                                    " has no place for the DMX table.");
     }
 }

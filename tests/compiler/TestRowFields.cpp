@@ -149,7 +149,7 @@ TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
     const QString writeTo = qEnvironmentVariable("TESSALINE_WRITE_ROW_FIELDS");
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.gatewayName().toStdString());
-        const MemoryMap *map = memoryMap(product.type);
+        const MemoryMap *map = memoryMap(product);
         ASSERT_NE(map, nullptr);
         const QMap<QString, QByteArray> files = compileNewConfiguration(product);
         QStringList faults;

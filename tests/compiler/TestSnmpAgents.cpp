@@ -32,19 +32,17 @@ TEST(SnmpAgents, AgentsAndTheHomeOfTheirCounts)
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         SCOPED_TRACE(it.key());
-        EXPECT_TRUE(hasSnmpAgent(it.key()));
-        const SnmpAgentFacts *row = snmpAgent(it.key());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->counts, it.value());
+        const ProductInfo &product = productRow(it.key());
+        EXPECT_TRUE(hasSnmpAgent(product));
+        ASSERT_TRUE(product.snmpAgent.has_value());
+        EXPECT_EQ(product.snmpAgent->counts, it.value());
     }
     // Gateways without an agent the configuration sets up, the PROFIBUS slave / SNMP one
     // among them.
     for (const int type : {0, 4, 10, 23, 2004}) {
         SCOPED_TRACE(type);
-        EXPECT_FALSE(hasSnmpAgent(type));
-        EXPECT_EQ(snmpAgent(type), nullptr);
+        EXPECT_FALSE(hasSnmpAgent(productRow(type)));
     }
-    EXPECT_FALSE(hasSnmpAgent(noSuchProductType));
 }
 
 // The block that holds the counts belongs to the controller that keeps the map tables: the
@@ -59,7 +57,7 @@ TEST(SnmpAgents, CountsLieWithTheControllerThatKeepsTheMaps)
         if (!product.snmpAgent)
             continue;
         SCOPED_TRACE(product.gatewayName().toStdString());
-        const MemoryMap *map = memoryMap(product.type);
+        const MemoryMap *map = memoryMap(product);
         ASSERT_NE(map, nullptr);
         const bool second = hasTable(*map, MappedTable::SnmpReadMapSecond) &&
                             hasTable(*map, MappedTable::SnmpWriteMapSecond);
@@ -94,7 +92,7 @@ TEST(SnmpAgents, EveryGatewayNamedForSnmpButOne)
             QString::fromLatin1(product.swDesc).contains(QLatin1String("SNMP"));
         const bool agentWithoutConfiguration =
             product.has(ProductFamily::ProfibusSlave) && product.has(ProductFamily::SnmpAgent);
-        EXPECT_EQ(hasSnmpAgent(product.type), namedForSnmp && !agentWithoutConfiguration);
+        EXPECT_EQ(hasSnmpAgent(product), namedForSnmp && !agentWithoutConfiguration);
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(SaveBinTest, BankFileNamesAndSizesOfEveryProductType)
         // The files of the type's memory map, in its order, with the sizes listed above for
         // the types listed there.
         QList<ExpectedFile> expectedFiles;
-        for (const BankFileSource &source : bankFileSources(product.type))
+        for (const BankFileSource &source : bankFileSources(product))
             expectedFiles.append({source.fileName, -1});
         for (const ExpectedBankFiles &expected : bankFilesWithoutConfiguration) {
             if (expected.type == product.type)
@@ -203,7 +203,7 @@ TEST_F(SaveBinTest, EveryTypeWhoseDriverIsCompleteCompilesAndAnyOtherWritesNothi
             compiled.append(type);
             continue;
         }
-        const QString model = QLatin1String(productInfo(type)->swCode);
+        const QString model = QLatin1String(productRow(type).swCode);
         EXPECT_EQ(error, QStringLiteral("Compiling for the gateway %1 (product type %2) is not "
                                         "available yet.")
                              .arg(model)
@@ -231,7 +231,7 @@ TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
     ProductInfo row = productRows().constFirst();
     row.type = noSuchProductType;
     openProject(row);
-    const QString gateway = productGatewayName(noSuchProductType);
+    const QString gateway = row.gatewayName();
     BankImages images;
     QString error;
     EXPECT_FALSE(Compile_Project(product(), configuration(), &images, &error));
@@ -239,7 +239,7 @@ TEST_F(SaveBinTest, ProductTypeWithoutItsRowsIsRefusedByName)
     EXPECT_TRUE(bankFiles(images).isEmpty());
 
     // Images that claim a compile of such a type still write nothing.
-    BankImages compiled(noSuchProductType);
+    BankImages compiled(&row);
     compiled.setCompiled(true);
     error.clear();
     EXPECT_FALSE(Write_Bank_Files(compiled, configuration(), &error));

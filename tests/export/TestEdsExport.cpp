@@ -5,6 +5,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    const ProductInfo &m_product = *productInfo(24);
+    const ProductInfo &m_product = productRow(24);
     Configuration m_configuration;
 };
 

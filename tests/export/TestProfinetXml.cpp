@@ -510,7 +510,7 @@ TEST_F(ProfinetXmlTest, TypeWithoutADeviceIdIsRefusedByName)
         QString error;
         EXPECT_FALSE(writeGsdml(target, &error));
         resetMakerSettings();
-        EXPECT_EQ(error, "The gateway " + productGatewayName(type) + " has no PROFINET device ID.");
+        EXPECT_EQ(error, "The gateway " + productRow(type).gatewayName() + " has no PROFINET device ID.");
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }

@@ -112,11 +112,11 @@ void expectEachExportHasItsWriter(const ProductInfo &product)
 
 void expectCompileWhole(const ProductInfo &product)
 {
-    const CompileDriverRow *driver = compileDriverRow(product.type);
+    const CompileDriverRow *driver = compileDriverRow(product);
     ASSERT_NE(driver, nullptr);
     EXPECT_NE(driver->driver, nullptr);
     EXPECT_EQ(driver->status, DriverStatus::Complete);
-    const QList<BankFileSource> banks = bankFileSources(product.type);
+    const QList<BankFileSource> banks = bankFileSources(product);
     ASSERT_FALSE(banks.isEmpty());
     QSet<QString> names;
     for (const BankFileSource &bank : banks)
@@ -164,7 +164,7 @@ void expectUpdaterWhole(const ProductInfo &product)
     if (product.secondController)
         EXPECT_GE(productIdentification(product).protections.size(), 2);
     QStringList compiled;
-    for (const BankFileSource &bank : bankFileSources(product.type))
+    for (const BankFileSource &bank : bankFileSources(product))
         compiled.append(QLatin1String(bank.fileName));
     for (const QString &bank : banksHandedToTheUpdater(product))
         EXPECT_TRUE(compiled.contains(bank)) << bank.toStdString();

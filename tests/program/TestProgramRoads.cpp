@@ -393,7 +393,7 @@ TEST_F(ProgramRoadsOfOtherGateways, EditorAndExportSteps)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ProgramWindows program(dir.path(), *productInfo(c.type), assembleProgram);
+        ProgramWindows program(dir.path(), productRow(c.type), assembleProgram);
         program.mainWindow()->show();
         ProgramState &state = program.state();
         ASSERT_TRUE(QDir().mkpath(state.context.workspace.Projects_Dir + "/Plant"));

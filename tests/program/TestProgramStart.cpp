@@ -13,6 +13,7 @@
 #include "shell/TFOpenConf.h"
 #include "shell/TFTessalineFirmWare.h"
 
+#include "ProductTypes.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 
@@ -181,7 +182,7 @@ TEST_F(ProgramStartTest, TheOtherWindowsComeOnceTheMainWindowIsPainted)
     ASSERT_FALSE(atOnce.isEmpty());
     m_program.reset();
 
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), productRow(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     EXPECT_TRUE(m_program->windows().isEmpty());
     // A button does nothing before it is wired: none is, nor is the window painted.
@@ -203,7 +204,7 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
 
     // A change of language before the first paint: the windows come first, in their
     // order, and take the new texts with the rest.
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), productRow(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     changeLanguage();
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);
@@ -211,7 +212,7 @@ TEST_F(ProgramStartTest, WhatNeedsTheOtherWindowsFirstMakesThem)
         << mainWindow()->parts().FNew_Project->windowTitle().toStdString();
 
     // Asked for by the main window itself: made then, and only once.
-    m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(7), assembleProgram,
+    m_program = std::make_unique<ProgramWindows>(m_dir.path(), productRow(7), assembleProgram,
                                                  ProgramWindows::Rest::AfterFirstPaint);
     EXPECT_NE(mainWindow()->parts().FOpenConf.get(), nullptr);
     EXPECT_EQ(objectNames(m_program->windows()), atOnce);

@@ -88,8 +88,8 @@ TEST(ProductTable, IdentityStringsOfSampleTypes)
         EXPECT_STREQ(p->version, c.version);
     }
     // Editions share the version of their base type.
-    EXPECT_STREQ(productInfo(1018)->version, productInfo(18)->version);
-    EXPECT_STREQ(productInfo(2004)->version, productInfo(4)->version);
+    EXPECT_STREQ(productRow(1018).version, productRow(18).version);
+    EXPECT_STREQ(productRow(2004).version, productRow(4).version);
 }
 
 TEST(ProductTable, VersionOfListedTypes)
@@ -107,7 +107,7 @@ TEST(ProductTable, VersionOfListedTypes)
     };
     for (const auto &[type, version] : versions) {
         ASSERT_NE(productInfo(type), nullptr) << type;
-        EXPECT_STREQ(productInfo(type)->version, version) << type;
+        EXPECT_STREQ(productRow(type).version, version) << type;
     }
 }
 
@@ -158,7 +158,7 @@ TEST(MainWindowLayout, EveryTypeFollowsTheRowRules)
             EXPECT_EQ((c.geometry.y() - 112) % 44, 0) << c.name.toStdString();
             EXPECT_EQ(c.geometry.size(), QSize(170, 36));
         }
-        const ProductInfo &row = *productInfo(type);
+        const ProductInfo &row = productRow(type);
         const bool maker = row.brand == ProductBrand::Maker;
         EXPECT_EQ(shown(layout, "L_Korvan"), maker);
         if (maker) {

@@ -3,6 +3,7 @@
 #include "shared/ULanguage.h"
 
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ TEST(SharedRoutines, ScanWindowCodes)
     // The scan window's device codes of the two M-Bus gateways; every other gateway has none.
     const std::pair<int, int> codes[] = {{10, 11}, {21, 20}};
     for (const auto &[type, code] : codes)
-        EXPECT_EQ(ScanDecode_Device_Code(*productInfo(type)), code) << type;
+        EXPECT_EQ(ScanDecode_Device_Code(productRow(type)), code) << type;
     for (const ProductInfo &row : productRows()) {
         if (!row.has(ProductFamily::MBus)) {
             EXPECT_EQ(ScanDecode_Device_Code(row), 0) << row.type;

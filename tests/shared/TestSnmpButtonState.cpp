@@ -59,10 +59,10 @@ TEST_F(SnmpMapTypeTest, ReadingOfTheMapType)
 TEST_F(SnmpMapTypeTest, ButtonStateStopsOnAFileItCannotRead)
 {
     ASSERT_TRUE(writeAll(parGen(), "<Par_Gen><SNMP_MapType>0</SNMP_MapType></Par_Gen>"));
-    SnmpButtonsCheck check = Select_Type_Check(*productInfo(18), configurationOf(*productInfo(18)));
+    SnmpButtonsCheck check = Select_Type_Check(productRow(18), configurationOf(productRow(18)));
     EXPECT_EQ(check.result, 0);
     EXPECT_EQ(check.enabled, false);
-    check = Select_Type_Check(*productInfo(30), configurationOf(*productInfo(30)));
+    check = Select_Type_Check(productRow(30), configurationOf(productRow(30)));
     EXPECT_EQ(check.result, 1);
     EXPECT_EQ(check.enabled, true);
 
@@ -73,7 +73,7 @@ TEST_F(SnmpMapTypeTest, ButtonStateStopsOnAFileItCannotRead)
     });
     ASSERT_FALSE(mapTypeGateways.isEmpty());
     for (const int type : mapTypeGateways) {
-        const ProductInfo &product = *productInfo(type);
+        const ProductInfo &product = productRow(type);
         EXPECT_THROW(Select_Type_Check(product, configurationOf(product)), TessalineError) << type;
     }
 }
@@ -83,9 +83,9 @@ TEST_F(SnmpMapTypeTest, ButtonStateStopsOnAFileItCannotRead)
 // check of its kind.
 TEST_F(SnmpMapTypeTest, TheButtonsFollowTheRowHandedIn)
 {
-    ProductInfo row = *productInfo(4);
+    ProductInfo row = productRow(4);
     row.type = noSuchProductType;
-    row.snmpAgent = productInfo(18)->snmpAgent;
+    row.snmpAgent = productRow(18).snmpAgent;
     ASSERT_TRUE(row.snmpAgent);
     const Configuration configuration = configurationOf(row);
     for (const auto &[mapType, enabled] : {std::pair{"0", false}, std::pair{"1", true}}) {

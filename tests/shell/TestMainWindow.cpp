@@ -68,7 +68,7 @@ protected:
     void startWithFakes(int type, const std::function<void(ShellParts &)> &adjust = {})
     {
         ASSERT_NE(productInfo(type), nullptr);
-        startWithFakes(*productInfo(type), adjust);
+        startWithFakes(productRow(type), adjust);
     }
 
     std::shared_ptr<FakeLog> m_log;

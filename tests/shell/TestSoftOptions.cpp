@@ -74,7 +74,7 @@ protected:
     void start(int type = 7, const ProgramWindows::Assembly &assemble = shellOnlyParts)
     {
         ASSERT_NE(productInfo(type), nullptr);
-        start(*productInfo(type), assemble);
+        start(productRow(type), assemble);
     }
 
     TFTessalineFirmWare *main() const { return m_program->mainWindow(); }

@@ -8,6 +8,7 @@
 
 #include "GlobalsFixture.h"
 #include "LocalHttpServer.h"
+#include "ProductTypes.h"
 #include "ShellFakes.h"
 #include "TestSupport.h"
 
@@ -50,7 +51,8 @@ protected:
                                  (update ? "1" : "0") +
                                  "</enable_update></lastinternet></Conf_Settings>"));
         m_program.reset();
-        m_program = std::make_unique<ProgramWindows>(m_dir.path(), *productInfo(type), shellOnlyParts);
+        m_program =
+            std::make_unique<ProgramWindows>(m_dir.path(), productRow(type), shellOnlyParts);
         main()->show();
     }
 

@@ -8,6 +8,7 @@
 
 #include "GlobalsFixture.h"
 #include "ModalHelper.h"
+#include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ protected:
     void startProgram(int type, const ProgramWindows::Assembly &assemble)
     {
         ASSERT_NE(productInfo(type), nullptr) << type;
-        startProgram(*productInfo(type), assemble);
+        startProgram(productRow(type), assemble);
     }
 
     // The program's window of that object name; a failure where there is none.

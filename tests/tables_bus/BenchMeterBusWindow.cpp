@@ -151,7 +151,7 @@ void productTypes(benchmark::internal::Benchmark *benchmark)
 {
     for (const bool agent : {false, true}) {
         const QList<int> types = productTypesWhere([agent](const ProductInfo &p) {
-            return p.has(ProductFamily::MBus) && mbusWithSnmpAgent(p.type) == agent;
+            return p.has(ProductFamily::MBus) && mbusWithSnmpAgent(p) == agent;
         });
         if (!types.isEmpty())
             benchmark->Arg(types.first());

@@ -105,7 +105,7 @@ protected:
     static int profinetType()
     {
         return productTypesWhere([](const ProductInfo &p) {
-                   return p.has(ProductFamily::MBus) && !mbusWithSnmpAgent(p.type);
+                   return p.has(ProductFamily::MBus) && !mbusWithSnmpAgent(p);
                })
             .first();
     }
@@ -816,7 +816,7 @@ bool markedOver(const QLabel *label)
 TEST_F(MeterBusTest, TheOutputSizeShowsAndOkHoldsToIt)
 {
     const int agentType = productTypesWhere([](const ProductInfo &p) {
-                              return p.has(ProductFamily::MBus) && mbusWithSnmpAgent(p.type);
+                              return p.has(ProductFamily::MBus) && mbusWithSnmpAgent(p);
                           }).first();
     const struct
     {
@@ -945,7 +945,7 @@ TEST_F(MeterBusTest, TheMeterTableShowsWhereTheCompileWouldStop)
         // The compile's own words, from the same file.
         QString compileStop;
         MBusCompile::Layout layout;
-        layout.productType = profinetType();
+        layout.withSnmpAgent = mbusWithSnmpAgent(productRow(profinetType()));
         try {
             MBusCompile::dataAddresses(
                 MBusCompile::readMBusNodes(state.configuration.File_M_Bus, layout), layout,

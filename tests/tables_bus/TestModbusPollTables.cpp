@@ -63,7 +63,7 @@ protected:
     // The editor of file for product type, as created (before its first show).
     Editor editor(File file, int type)
     {
-        const ProductInfo &product = *productInfo(type);
+        const ProductInfo &product = productRow(type);
         Editor e;
         e.type = type;
         e.state = std::make_shared<ModbusPollEditorState>(initialPollEditorState(file, product));
@@ -372,7 +372,7 @@ TEST_F(ModbusPollTablesTest, RulesAndTheirMessages)
         e.core->grid(modbusReadGrid).setRowCells(0, read);
         e.core->grid(modbusWriteGrid).setRowCells(0, write);
         const TableCheckResult result =
-            checkModbusPolls(c.file, *productInfo(c.type), *e.core, *e.state);
+            checkModbusPolls(c.file, productRow(c.type), *e.core, *e.state);
         EXPECT_EQ(result.ok, QByteArray(c.message).isEmpty());
         EXPECT_EQ(result.message, QLatin1String(c.message));
     }
@@ -390,11 +390,11 @@ TEST_F(ModbusPollTablesTest, FailureNamesItsRowAndTheReadTableComesFirst)
     QStringList write = rtuWrite();
     write[rtuWriteColumn(PollColumn::Slave_ID) - 1] = "300";
     e.core->grid(modbusWriteGrid).setRowCells(0, write);
-    TableCheckResult result = checkModbusPolls(File::Rtu, *productInfo(e.type), *e.core, *e.state);
+    TableCheckResult result = checkModbusPolls(File::Rtu, productRow(e.type), *e.core, *e.state);
     EXPECT_EQ(result.message, "Error row 2!! [Modbus Read] Address must be between 0 and 65535");
     EXPECT_EQ(result.row, 1);
     read.clearRow(1);
-    result = checkModbusPolls(File::Rtu, *productInfo(e.type), *e.core, *e.state);
+    result = checkModbusPolls(File::Rtu, productRow(e.type), *e.core, *e.state);
     EXPECT_EQ(result.message, "Error row 1!! [Modbus Write] Slave ID must be between 0 and 247");
 }
 
@@ -543,12 +543,12 @@ TEST_F(ModbusPollTablesTest, MapTypeDecidesTheFormatColumnsAndTheWidth)
         Editor e = editor(c.file, c.type);
         load(e);
         EXPECT_EQ(e.state->Select_Type_Map, c.mapType);
-        EXPECT_EQ(formatSnmpShown(c.file, *productInfo(c.type), *e.state), c.shown);
+        EXPECT_EQ(formatSnmpShown(c.file, productRow(c.type), *e.state), c.shown);
         EXPECT_EQ(e.spec.clientWidthNow(), c.width);
     }
     // Before its first show the TCP editor of type 19 shows the columns.
     Editor created = editor(File::Tcp, 19);
-    EXPECT_TRUE(formatSnmpShown(File::Tcp, *productInfo(created.type), *created.state));
+    EXPECT_TRUE(formatSnmpShown(File::Tcp, productRow(created.type), *created.state));
     EXPECT_EQ(created.spec.clientWidthNow(), 1150);
 }
 

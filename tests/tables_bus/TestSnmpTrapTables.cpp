@@ -32,7 +32,7 @@ protected:
     // The editor of a product type over the test's configuration.
     TableEditorSpec spec(int type, const std::shared_ptr<int> &mapType) const
     {
-        return snmpTrapEditorSpec(*productInfo(type), configuration, mapType);
+        return snmpTrapEditorSpec(productRow(type), configuration, mapType);
     }
 
     QTemporaryDir m_dir;
@@ -290,7 +290,7 @@ TEST_F(SnmpTrapTablesTest, MapTypeOfTheConfiguration)
         QFile::remove(configuration.File_ParGen);
         if (c.parGen)
             ASSERT_TRUE(writeAll(configuration.File_ParGen, c.parGen));
-        EXPECT_EQ(snmpMapTypeOfConfiguration(*productInfo(c.type), configuration), c.mapType);
+        EXPECT_EQ(snmpMapTypeOfConfiguration(productRow(c.type), configuration), c.mapType);
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(CanByteMapsTest, SnmpAgentImageHasItsFixedSizeWhateverParGenSays)
     ASSERT_FALSE(types.isEmpty());
     for (const int type : types) {
         SCOPED_TRACE(type);
-        const ProductInfo &row = *productInfo(type);
+        const ProductInfo &row = productRow(type);
         useRow(row);
         CanByteMap map(CanMapSide::Send);
         EXPECT_TRUE(load(map).complete);

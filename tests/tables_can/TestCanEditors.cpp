@@ -13,6 +13,7 @@
 #include "shared/ULanguage.h"
 
 #include "FamilyRows.h"
+#include "ProductTypes.h"
 #include "TableWindowTest.h"
 #include "TestSupport.h"
 
@@ -212,7 +213,7 @@ TEST_F(CanEditorsTest, ByteMapWindowsAndTheirTexts)
     const QList<int> types =
         productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
     for (const int type : types) {
-        const ProductInfo &row = *productInfo(type);
+        const ProductInfo &row = productRow(type);
         openOn(row);
         // The bytes go to the image of the network beside the CAN side.
         const char *after = row.joinsToSnmpAgent(ProductFamily::Can) ? "of SNMP" : "of PROFINET";

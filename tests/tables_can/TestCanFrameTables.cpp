@@ -8,6 +8,7 @@
 #include "FamilyRows.h"
 #include "FormRows.h"
 #include "GlobalsFixture.h"
+#include "ProductTypes.h"
 #include "ProgramStates.h"
 #include "TestSupport.h"
 
@@ -179,7 +180,7 @@ TEST_F(CanFrameTablesTest, VersionPerProductType)
         productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Can); });
     for (const int type : types) {
         SCOPED_TRACE(type);
-        EXPECT_EQ(canTableVersion(productRow(type)), QLatin1String(productInfo(type)->version));
+        EXPECT_EQ(canTableVersion(productRow(type)), QLatin1String(productRow(type).version));
     }
 }
 

@@ -679,7 +679,7 @@ TEST_F(CanopenTablesTest, VersionsByProductType)
         productTypesWhere([](const ProductInfo &row) { return row.has(ProductFamily::Canopen); });
     EXPECT_FALSE(types.isEmpty());
     for (const int type : types)
-        EXPECT_EQ(canopenTableVersion(productRow(type)), QLatin1String(productInfo(type)->version))
+        EXPECT_EQ(canopenTableVersion(productRow(type)), QLatin1String(productRow(type).version))
             << type;
 }
 

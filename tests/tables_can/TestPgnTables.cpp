@@ -589,7 +589,7 @@ TEST_F(PgnTablesTest, VersionsAndBudgetsByTable)
         EXPECT_FALSE(types.isEmpty());
         for (const int type : types)
             EXPECT_EQ(pgnTableVersion(table, productRow(type)),
-                      QLatin1String(productInfo(type)->version))
+                      QLatin1String(productRow(type).version))
                 << type;
     }
     // Every other type still writes a well-formed comment.
