@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QThread>
@@ -28,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -489,7 +492,11 @@ namespace {
 // A group box takes the keys that press a button (the desktop theme's: Space and Select,
 // and Enter too under GNOME's) when they come to it from a control inside that leaves
 // them, as an edit leaves Enter; they would never reach the dialog. Such keys go past
-// every group box that does not have the focus itself.
+// every group box that does not have the focus itself. Under GNOME's theme Enter would
+// also tick or untick the check box or choose the radio button with the focus, and a
+// dialog whose focus starts on one (Update Device's Firmware) would change its choices
+// instead of taking its default button: Enter goes past them to the dialog, and Space
+// still ticks.
 class WindowKeys : public QObject
 {
 public:
@@ -501,14 +508,20 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (auto *box = qobject_cast<QGroupBox *>(watched))
-            return passOnButtonKey(box, event);
+            return QApplication::focusWidget() != box &&
+                   passOnKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Select});
+        if (qobject_cast<QCheckBox *>(watched) || qobject_cast<QRadioButton *>(watched))
+            return passOnKey(event, {Qt::Key_Return, Qt::Key_Enter});
         if (watched != parent())
             return false;
         auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::ShowToParent) {
             setTabOrderByReadingOrder(window);
-            for (QGroupBox *box : window->findChildren<QGroupBox *>())
-                box->installEventFilter(this);
+            for (QWidget *box : window->findChildren<QWidget *>()) {
+                if (qobject_cast<QGroupBox *>(box) || qobject_cast<QCheckBox *>(box) ||
+                    qobject_cast<QRadioButton *>(box))
+                    box->installEventFilter(this);
+            }
         } else if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
@@ -523,21 +536,15 @@ public:
     }
 
 private:
-    // Left unaccepted and kept from the box, the key goes on to the box's parent.
-    static bool passOnButtonKey(QGroupBox *box, QEvent *event)
+    // Left unaccepted and kept from the control, one of keys goes on to its parent.
+    static bool passOnKey(QEvent *event, std::initializer_list<Qt::Key> keys)
     {
-        if (event->type() != QEvent::KeyPress || QApplication::focusWidget() == box)
+        if (event->type() != QEvent::KeyPress ||
+            std::find(keys.begin(), keys.end(), static_cast<QKeyEvent *>(event)->key()) ==
+                keys.end())
             return false;
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-        case Qt::Key_Select:
-            event->ignore();
-            return true;
-        default:
-            return false;
-        }
+        event->ignore();
+        return true;
     }
 };
 

@@ -595,6 +595,51 @@ TEST_F(WindowMannersTest, KeysAnEditLeavesPassItsGroupBoxToTheDialog)
     dialog->hide();
 }
 
+// Under GNOME's theme Enter ticks the check box with the focus (and chooses a radio
+// button): a dialog whose focus stands on one would change a choice instead of taking its
+// default button. Enter goes past them to the dialog; Space still ticks.
+TEST_F(WindowMannersTest, EnterOnACheckBoxTakesTheDialogsDefaultButton)
+{
+    startProgram(7, assembleProgram);
+    openNewConfiguration("Boat");
+    auto *dialog = qobject_cast<QDialog *>(window("FParGen"));
+    ASSERT_NE(dialog, nullptr);
+    QCheckBox *check = nullptr;
+    for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+        if (box->isVisibleTo(dialog) && box->isEnabled()) {
+            check = box;
+            break;
+        }
+    }
+    ASSERT_NE(check, nullptr);
+
+    struct KeysReaching : QObject
+    {
+        QList<int> keys;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                keys.append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } reaching;
+    // The window's own keys are taken as it shows, before this filter sees any.
+    check->installEventFilter(&reaching);
+    ASSERT_NO_FATAL_FAILURE(showActive(*dialog));
+    check->setFocus(Qt::TabFocusReason);
+    const bool ticked = check->isChecked();
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_NE(check->isChecked(), ticked);
+    dialog->setResult(-1);
+    QTest::keyClick(check, Qt::Key_Return);
+    check->removeEventFilter(&reaching);
+    EXPECT_EQ(reaching.keys, QList<int>{Qt::Key_Space});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    dialog->hide();
+}
+
 // Tab goes from cell to cell of a table editor's grid; the keyboard must still reach the
 // editor's buttons, OK among them: Ctrl+Tab and Ctrl+Shift+Tab from any cell, Tab from the
 // last cell and Shift+Tab from the first, its editor open or not.
