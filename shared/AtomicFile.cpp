@@ -5,6 +5,7 @@
 #include "RegularFile.h"
 #include "Termination.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QThread>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -158,14 +161,57 @@ bool replaceFileWhole(const QString &path, const QString &shown, const QByteArra
     return true;
 }
 
+// How long a write into a FIFO waits for a program to open it for reading: a script's reader
+// started beside the program may open it a moment later.
+constexpr std::chrono::seconds fifoReaderWait{3};
+
+// Opens a FIFO or character device for writing. Opening a FIFO that no program reads would
+// wait until one does, which may be never, and a window that saves would freeze: the open
+// does not wait, and is tried again for fifoReaderWait. -1 with errno where it fails, and
+// *noReader set where no program opened the FIFO in that time.
+int openNodeForWriting(const QString &path, bool *noReader)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const auto open = [&native] {
+        return ::open(native.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    };
+    int fd = open();
+    struct stat status
+    {
+    };
+    if (fd < 0 && errno == ENXIO && ::stat(native.constData(), &status) == 0 &&
+        S_ISFIFO(status.st_mode)) {
+        const QDeadlineTimer deadline(fifoReaderWait);
+        while (fd < 0 && errno == ENXIO && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            fd = open();
+        }
+        *noReader = fd < 0 && errno == ENXIO;
+    }
+    if (fd < 0)
+        return -1;
+    // Once open, the bytes are written as to any FIFO: the write waits while its reader reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
 // Writes bytes into a FIFO or character device as it stands, as cp does: such a node holds
 // no file to replace, and replacing it would take it away from every other program.
 bool writeIntoNode(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFile file;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    bool noReader = false;
+    const int fd = openNodeForWriting(path, &noReader);
     QString reason;
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (noReader) {
+        reason = QStringLiteral("it is a FIFO that no program reads");
+    } else if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         reason = systemErrorText(fd < 0 ? errno : EBADF);
         if (fd >= 0)
             ::close(fd);
@@ -263,8 +309,7 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
     WriteTarget target;
     if (!findWriteTarget(path, &target, error))
         return false;
-    // Outside the deferral: a FIFO without a reader keeps the write waiting, and Ctrl-C must
-    // still end it.
+    // Outside the deferral: a FIFO waits for its reader, and Ctrl-C must still end it.
     if (target.kind == WriteTarget::Kind::Node)
         return writeIntoNode(path, bytes, error);
     Termination::DeferTermination defer;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -153,6 +154,33 @@ TEST(AtomicFile, MissingParentFoldersAreMadeOrTheFileInTheWayNamed)
         EXPECT_FALSE(makeFolder(node + QStringLiteral("/d"), &error));
         EXPECT_EQ(error, QStringLiteral("%1 is %2, not a folder.").arg(node, QLatin1String(kind)));
     }
+}
+
+// A FIFO is written into as it stands, for the program that reads it; where no program
+// reads it, the write gives up after a short wait rather than wait for good, which would
+// freeze a window that saves into it.
+TEST(AtomicFile, AFifoIsWrittenForItsReaderAndNoReaderIsNamed)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("ParGen.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(writeFileWhole(fifo, "<Par_Gen/>", &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Cannot write %1: it is a FIFO that no program reads").arg(fifo));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(writeFileWhole(fifo, "<Par_Gen/>", &error)) << error.toStdString();
+    char read[32] = {};
+    EXPECT_EQ(::read(reader, read, sizeof read), 10);
+    EXPECT_STREQ(read, "<Par_Gen/>");
+    ::close(reader);
 }
 
 // However many processes create one file at once, one of them creates it and the others
