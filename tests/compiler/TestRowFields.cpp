@@ -150,7 +150,10 @@ TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
     for (const ProductInfo &product : productRows()) {
         SCOPED_TRACE(product.gatewayName().toStdString());
         const MemoryMap *map = memoryMap(product);
-        ASSERT_NE(map, nullptr);
+        if (!map) {
+            ADD_FAILURE() << "row " << product.type << ": no memory map";
+            continue;
+        }
         const QMap<QString, QByteArray> files = compileNewConfiguration(product);
         QStringList faults;
         const BlockFields actual = compiledBlocks(*map, files, &faults);
@@ -173,9 +176,13 @@ TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
                 << error.toStdString();
             continue;
         }
+        // A row without its file is named and the rows after it are still held to theirs.
         const QByteArray kept = readAll(folder + QLatin1Char('/') + name);
-        ASSERT_FALSE(kept.isEmpty()) << "row " << product.type << ": no " << name.toStdString()
-                                     << " in " << folder.toStdString();
+        if (kept.isEmpty()) {
+            ADD_FAILURE() << "row " << product.type << ": no " << name.toStdString() << " in "
+                          << folder.toStdString();
+            continue;
+        }
         for (const QString &difference : differences(readFieldsFile(kept), actual))
             ADD_FAILURE() << "row " << product.type << ", " << difference.toStdString();
     }
