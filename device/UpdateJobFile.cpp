@@ -520,3 +520,11 @@ bool Get_Map_Type_ModMSnmp(const ProductInfo &product, const QString &parGenPath
     *mapType = intTextOr(texts.allText(QLatin1StringView("SNMP_MapType")), 0);
     return true;
 }
+
+QList<int> jobFileProductTypes()
+{
+    QList<int> types;
+    for (const JobRow &row : jobRows())
+        types.append(row.type);
+    return types;
+}

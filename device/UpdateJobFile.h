@@ -55,6 +55,9 @@ enum class JobWriter { None, General, MBus, NewBoot };
 // takes a command line.
 JobWriter jobWriterOf(const ProductInfo &product);
 
+// Every product type with a row of the job files, in table order.
+QList<int> jobFileProductTypes();
+
 // The three writers. Each returns the whole file, or nothing for a type it does not
 // serve.
 QByteArray Compile_XML_Parameter(const JobFileInput &input);

@@ -433,3 +433,11 @@ QString gsdFilePath(const QString &chosen)
         return chosen;
     return chosen + QLatin1String(".gsd");
 }
+
+QList<int> gsdModelProductTypes()
+{
+    QList<int> types;
+    for (const GsdModel &model : gsdModels)
+        types.append(model.productType);
+    return types;
+}

@@ -35,6 +35,9 @@ bool readGsdExportLengths(const ProductInfo &product, const Configuration &confi
 // The lines of the file, without line ends; none for a gateway without a GSD file.
 QStringList gsdFileLines(const ProductInfo &product, const GsdLengths &lengths);
 
+// Every product type with a GSD model, in table order.
+QList<int> gsdModelProductTypes();
+
 // Replaces the file at path whole with the GSD of the gateway, in the code page of
 // the engineering tools with CR LF line ends; the old file stays when anything fails.
 // IfExists::Keep writes the file only where none stands. A gateway without a GSD file

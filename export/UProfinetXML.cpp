@@ -318,3 +318,11 @@ bool Write_GSDML(const ProductInfo &product, const Configuration &configuration,
         return false;
     return writeFileWhole(path, gsdmlDocument(*gsdml, values), error, ifExists);
 }
+
+QList<int> gsdmlSizeProductTypes()
+{
+    QList<int> types;
+    for (const SizeRow &row : sizeRows)
+        types.append(row.type);
+    return types;
+}

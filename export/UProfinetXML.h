@@ -19,6 +19,9 @@
 bool Read_GSDML_Sizes(const ProductInfo &product, const Configuration &configuration,
                       GsdmlValues *values, QString *error);
 
+// Every product type whose document sizes are read here, in table order.
+QList<int> gsdmlSizeProductTypes();
+
 // Reads the values from the configuration, then replaces the file at path whole with the
 // document of the product; an old file stays as it was when anything fails. A type without a
 // document or without a PROFINET device ID (makerSettings) writes nothing and gives false

@@ -2,6 +2,7 @@
 // needs, or a subsystem row that no product row asks for, fails here rather than in a
 // window or a compile of that type.
 
+#include "comm_settings/ParGenFile.h"
 #include "comm_settings/ParGenForm.h"
 #include "compiler/CompileDrivers.h"
 #include "compiler/MemoryMaps.h"
@@ -186,6 +187,84 @@ void expectBrandFacts(const ProductInfo &product)
     EXPECT_STREQ(product.documentCode, "");
 }
 
+// The row as messages name it.
+std::string rowName(const ProductInfo &product)
+{
+    return product.gatewayName().toStdString();
+}
+
+// The row's snmpAgent->map, as messages name it.
+const char *mapChoiceName(const ProductInfo &product)
+{
+    if (!product.snmpAgent)
+        return "no snmpAgent";
+    switch (product.snmpAgent->map) {
+    case SnmpMapChoice::Dynamic:
+        return "snmpAgent->map Dynamic";
+    case SnmpMapChoice::MapType:
+        return "snmpAgent->map MapType";
+    case SnmpMapChoice::DynamicOnly:
+        return "snmpAgent->map DynamicOnly";
+    case SnmpMapChoice::MapElement:
+        return "snmpAgent->map MapElement";
+    }
+    return "";
+}
+
+// The map the agent serves is chosen in "ParGen.xml" exactly where the row says so: the
+// compile and the updater read SNMP_MapType (which firmware image, which tables) or SNMP_MAP
+// only for the agents whose row chooses by it. A form that lacks the element leaves the user
+// no way to choose; one that writes an element the row does not choose by offers a choice the
+// gateway ignores. An agent that ships the dynamic map only may write SNMP_MapType, fixed at
+// the dynamic map, for a file alike with the model it is built on, but never offers the choice.
+void expectMapChoiceInForm(const ProductInfo &product, const ParGenForm &form)
+{
+    const QStringList elements = parGenElementNames(form);
+    const SnmpMapChoice none = SnmpMapChoice::Dynamic;
+    const SnmpMapChoice map = product.snmpAgent ? product.snmpAgent->map : none;
+    const ParGenGroup::SnmpMapType *mapType = form.find<ParGenGroup::SnmpMapType>();
+    const bool choosesMapType = mapType && !mapType->alwaysDynamic;
+    const bool fixedMapType = mapType && mapType->alwaysDynamic;
+
+    EXPECT_EQ(choosesMapType, map == SnmpMapChoice::MapType)
+        << rowName(product) << ", " << mapChoiceName(product) << ": its form "
+        << (choosesMapType ? "offers" : "does not offer") << " the map type (SNMP_MapType)";
+    if (fixedMapType) {
+        EXPECT_EQ(map, SnmpMapChoice::DynamicOnly)
+            << rowName(product) << ", " << mapChoiceName(product)
+            << ": its form writes SNMP_MapType fixed at the dynamic map";
+    }
+    EXPECT_EQ(elements.contains("SNMP_MAP"), map == SnmpMapChoice::MapElement)
+        << rowName(product) << ", " << mapChoiceName(product) << ": its form "
+        << (elements.contains("SNMP_MAP") ? "writes" : "does not write") << " SNMP_MAP";
+}
+
+// Two rows with one model code, or one maker's two rows with one hardware or manual code,
+// cannot be told apart where the code is all that names the gateway: the title and the
+// panels, the version check, the updater's window, the manual opened from Help. The editions
+// take the maker's hardware and manual and leave their own codes empty.
+TEST(ProductRows, NoTwoRowsShareAnIdentity)
+{
+    const QList<ProductInfo> &rows = productRows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ProductInfo &one = rows.at(i);
+        EXPECT_EQ(*one.hardwareCode == '\0', one.brand != ProductBrand::Maker)
+            << rowName(one) << ": hardwareCode \"" << one.hardwareCode << "\"";
+        for (qsizetype j = i + 1; j < rows.size(); ++j) {
+            const ProductInfo &other = rows.at(j);
+            const auto shared = [&](const char *fact, const char *a, const char *b, bool ofBrand) {
+                if (ofBrand && (one.brand != other.brand || *a == '\0'))
+                    return;
+                EXPECT_STRNE(a, b) << rowName(one) << " and " << rowName(other) << " share "
+                                   << fact << " \"" << a << "\"";
+            };
+            shared("swCode", one.swCode, other.swCode, false);
+            shared("hardwareCode", one.hardwareCode, other.hardwareCode, true);
+            shared("documentCode", one.documentCode, other.documentCode, true);
+        }
+    }
+}
+
 TEST(ProductRows, EveryRowIsCompleteAndConsistent)
 {
     for (const ProductInfo &product : productRows()) {
@@ -197,8 +276,11 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         expectCompileWhole(product);
         expectUpdaterWhole(product);
         expectBrandFacts(product);
-        EXPECT_NE(parGenForm(product), nullptr)
+        const ParGenForm *form = parGenForm(product);
+        EXPECT_NE(form, nullptr)
             << "type " << product.type << " has no row in the communication settings' forms";
+        if (form)
+            expectMapChoiceInForm(product, *form);
     }
 }
 
@@ -212,17 +294,38 @@ TEST(ProductRows, ConfigurationReadsTheTypeOfEveryRow)
     EXPECT_EQ(configured, allProductTypes());
 }
 
-// The subsystems' tables hold no row that the product table lacks.
+// The subsystems' tables hold no row that the product table lacks: such a row is left over
+// from a type taken out, or carries a mistyped type, and its gateway then lacks it.
 TEST(ProductRows, SubsystemsKnowNoOtherTypes)
 {
+    QList<std::pair<const char *, QList<int>>> tables;
+    QList<int> types;
     for (const CompileDriverRow &row : compileDriverTable())
-        EXPECT_NE(productInfo(row.productType), nullptr) << row.productType;
-    for (const int type : gsdmlProductTypes())
-        EXPECT_NE(productInfo(type), nullptr) << type;
-    for (const ParGenForm &form : parGenForms())
-        EXPECT_NE(productInfo(form.type), nullptr) << form.type;
+        types.append(row.productType);
+    tables.append({"the compile's drivers", types});
+    types.clear();
     for (const MemoryMap &map : memoryMaps())
-        EXPECT_NE(productInfo(map.productType), nullptr) << map.productType;
+        types.append(map.productType);
+    tables.append({"the memory maps", types});
+    types.clear();
+    for (const ParGenForm &form : parGenForms())
+        types.append(form.type);
+    tables.append({"the communication settings' forms", types});
+    tables.append({"the update job files", jobFileProductTypes()});
+    tables.append({"the GSDML documents", gsdmlProductTypes()});
+    tables.append({"the GSDML sizes", gsdmlSizeProductTypes()});
+    tables.append({"the GSD models", gsdModelProductTypes()});
+    const MakerSettings maker = defaultMakerSettings();
+    tables.append({"the maker's PROFINET device IDs", maker.profinetDeviceIds.keys()});
+    tables.append({"the maker's PROFIBUS ident numbers", maker.profibusIdentNumbers.keys()});
+    tables.append({"the maker's EDS identities", maker.edsIdentities.keys()});
+
+    for (const auto &[table, rowTypes] : tables) {
+        for (const int type : rowTypes)
+            EXPECT_NE(productInfo(type), nullptr)
+                << table << " hold a row for product type " << type
+                << ", which the product table lacks";
+    }
     // The tests of a missing row rely on a type no row takes.
     EXPECT_EQ(productInfo(noSuchProductType), nullptr);
 }
