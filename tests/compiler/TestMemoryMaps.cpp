@@ -144,6 +144,88 @@ QStringList loadFaults(const MemoryMap &map, const QList<Load> &loads,
     return faults;
 }
 
+const char *loaderName(BankLoader loader)
+{
+    switch (loader) {
+    case BankLoader::Only:
+        return "the only controller";
+    case BankLoader::First:
+        return "the first controller (p1)";
+    case BankLoader::Second:
+        return "the second controller (p2)";
+    case BankLoader::MBusMain:
+        return "the main M-Bus controller";
+    case BankLoader::MBusSecond:
+        return "the second M-Bus controller";
+    case BankLoader::Stm32:
+        return "the STM32";
+    }
+    return "";
+}
+
+// The load that puts a block or table where the map places it: the load of its file at the
+// highest address up to its own; nullptr for a file no load takes.
+const BankLoad *loadCarrying(const MemoryMap &map, const TableHome &home)
+{
+    const BankLoad *carrying = nullptr;
+    for (const BankLoad &load : map.loads) {
+        if (QLatin1String(load.fileName) == QLatin1String(home.fileName) &&
+            load.address <= home.address && (!carrying || load.address > carrying->address))
+            carrying = &load;
+    }
+    return carrying;
+}
+
+// What is wrong with who loads the blocks, against the row, one message a fault. A second
+// controller takes its parameters from the extended block, so that block must reach it,
+// and the general block the first; a block loaded by the other controller leaves both
+// running on whatever their flash held. A gateway without a second controller has nothing
+// that a load by it could reach, and no extended block beside a general one; its one
+// controller may be of the second kind, which then takes the extended block as the first.
+// The M-Bus gateways' second controller answers with the second number, so their loads by
+// it are the second M-Bus controller's.
+QStringList controllerFaults(const ProductInfo &product, const MemoryMap &map)
+{
+    const QString row = product.gatewayName();
+    QStringList faults;
+    const auto blockLoadedBy = [&](MappedTable block, QList<BankLoader> loaders) {
+        for (const TableHome &home : map.tables) {
+            if (home.table != block || map.loads.isEmpty())
+                continue;
+            const QString place = mappedTableName(block) + " at " + hex(home.address) + " in " +
+                                  QLatin1String(home.fileName);
+            const BankLoad *load = loadCarrying(map, home);
+            if (!load)
+                faults << row + ": no load takes " + place;
+            else if (!loaders.contains(load->loader))
+                faults << row + ": " + place + " is loaded by " + loaderName(load->loader) +
+                              " (" + QLatin1String(load->fileName) + " at " + hex(load->address) +
+                              "), not by " + loaderName(loaders.first());
+        }
+    };
+    if (product.secondController) {
+        if (!map.find(MappedTable::ExtendedBlock))
+            faults << row + ": a second controller, but no extended parameter block";
+        blockLoadedBy(MappedTable::ExtendedBlock, {BankLoader::Second, BankLoader::Stm32});
+        blockLoadedBy(MappedTable::GeneralBlock, {BankLoader::First});
+        return faults;
+    }
+    if (map.find(MappedTable::ExtendedBlock) && map.find(MappedTable::GeneralBlock))
+        faults << row + ": no second controller, but " +
+                      mappedTableName(MappedTable::ExtendedBlock) + " at " +
+                      hex(map.find(MappedTable::ExtendedBlock)->address);
+    blockLoadedBy(MappedTable::ExtendedBlock, {BankLoader::First, BankLoader::Only});
+    const bool mbus = std::any_of(map.loads.cbegin(), map.loads.cend(), [](const BankLoad &load) {
+        return load.loader == BankLoader::MBusSecond;
+    });
+    for (const BankLoad &load : map.loads) {
+        if (load.loader == BankLoader::Second && !mbus)
+            faults << row + ": no second controller, but " + QLatin1String(load.fileName) +
+                          " at " + hex(load.address) + " is loaded by " + loaderName(load.loader);
+    }
+    return faults;
+}
+
 // What is wrong with the blocks of a compile: a block the map places where its bank file
 // holds no block with a valid Block_Sum, or a table address field that does not hold the
 // address the map gives its table.
@@ -223,6 +305,7 @@ TEST_F(MemoryMapTest, EveryLoadCarriesWhatTheMapPlacesAndTheCompileWrites)
             EXPECT_TRUE(sizes.contains(load.fileName)) << load.fileName.toStdString();
         EXPECT_EQ(misplacedTables(*map, loads, sizes), QStringList());
         EXPECT_EQ(loadFaults(*map, loads, sizes), QStringList());
+        EXPECT_EQ(controllerFaults(product, *map), QStringList());
         EXPECT_EQ(blockFaults(*map, files), QStringList());
     }
 }
