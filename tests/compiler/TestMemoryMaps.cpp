@@ -1,7 +1,8 @@
 // Every type's memory map against its job file, its bank files and its compile: each load
 // starts with a block or table the map places there, what a load carries follows on without
-// gaps, and each table the compile points the gateway at lies in a bank file where the updater
-// puts that file, at the address the block's field names.
+// gaps, each table the compile points the gateway at lies in a bank file where the updater
+// puts that file, at the address the block's field names, and each block is loaded by the
+// controller that reads it.
 
 #include "compiler/MemoryMaps.h"
 #include "compiler/ParameterBlocks.h"
@@ -199,8 +200,8 @@ QStringList controllerFaults(const ProductInfo &product, const MemoryMap &map)
                 faults << row + ": no load takes " + place;
             else if (!loaders.contains(load->loader))
                 faults << row + ": " + place + " is loaded by " + loaderName(load->loader) +
-                              " (" + QLatin1String(load->fileName) + " at " + hex(load->address) +
-                              "), not by " + loaderName(loaders.first());
+                              " with " + QLatin1String(load->fileName) + " at " +
+                              hex(load->address) + ", not by " + loaderName(loaders.first());
         }
     };
     if (product.secondController) {
