@@ -343,16 +343,13 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
 
     if (profinet)
         setStationNames(g, e, *file);
-    if (snmp && profinet) {
-        // Beside a PROFINET side the agent has a box of its own: its address and name.
-        setSecondAddress(g, e, *file, "SNMP");
-        g.setText(General::SNMP_Station_Name,
-                  file->textOr("SNMP_Name_of_Station", QStringLiteral("snmpname1")),
-                  file->source("SNMP_Name_of_Station"));
-    } else if (snmp) {
-        setStationName(g, General::SNMP_Station_Name, *file);
-    }
     if (snmp) {
+        // Beside a PROFINET side the agent has a box of its own, as on the PROFINET / SNMP
+        // gateway; otherwise it takes the gateway's station name.
+        if (profinet)
+            setSnmpAgentBox(g, &e, *file);
+        else
+            setStationName(g, General::SNMP_Station_Name, *file);
         copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
         setSnmpAgentGroup(g, &e, *file);
     }
