@@ -221,8 +221,8 @@ QStringList controllerFaults(const ProductInfo &product, const MemoryMap &map)
     });
     for (const BankLoad &load : map.loads) {
         if (load.loader == BankLoader::Second && !mbus)
-            faults << row + ": no second controller, but " + QLatin1String(load.fileName) +
-                          " at " + hex(load.address) + " is loaded by " + loaderName(load.loader);
+            faults << row + ": no second controller, but " + QLatin1String(load.fileName) + " at " +
+                          hex(load.address) + " is loaded by " + loaderName(load.loader);
     }
     return faults;
 }

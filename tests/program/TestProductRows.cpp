@@ -220,8 +220,8 @@ const char *mapChoiceName(const ProductInfo &product)
 void expectMapChoiceInForm(const ProductInfo &product, const ParGenForm &form)
 {
     const QStringList elements = parGenElementNames(form);
-    const SnmpMapChoice none = SnmpMapChoice::Dynamic;
-    const SnmpMapChoice map = product.snmpAgent ? product.snmpAgent->map : none;
+    // A gateway without an agent has no map to choose, as one that always serves the user's.
+    const SnmpMapChoice map = product.snmpAgent ? product.snmpAgent->map : SnmpMapChoice::Dynamic;
     const ParGenGroup::SnmpMapType *mapType = form.find<ParGenGroup::SnmpMapType>();
     const bool choosesMapType = mapType && !mapType->alwaysDynamic;
     const bool fixedMapType = mapType && mapType->alwaysDynamic;
@@ -255,8 +255,8 @@ TEST(ProductRows, NoTwoRowsShareAnIdentity)
             const auto shared = [&](const char *fact, const char *a, const char *b, bool ofBrand) {
                 if (ofBrand && (one.brand != other.brand || *a == '\0'))
                     return;
-                EXPECT_STRNE(a, b) << rowName(one) << " and " << rowName(other) << " share "
-                                   << fact << " \"" << a << "\"";
+                EXPECT_STRNE(a, b) << rowName(one) << " and " << rowName(other) << " share " << fact
+                                   << " \"" << a << "\"";
             };
             shared("swCode", one.swCode, other.swCode, false);
             shared("hardwareCode", one.hardwareCode, other.hardwareCode, true);
@@ -277,8 +277,8 @@ TEST(ProductRows, EveryRowIsCompleteAndConsistent)
         expectUpdaterWhole(product);
         expectBrandFacts(product);
         const ParGenForm *form = parGenForm(product);
-        EXPECT_NE(form, nullptr)
-            << "type " << product.type << " has no row in the communication settings' forms";
+        EXPECT_NE(form, nullptr) << "type " << product.type
+                                 << " has no row in the communication settings' forms";
         if (form)
             expectMapChoiceInForm(product, *form);
     }
@@ -298,33 +298,29 @@ TEST(ProductRows, ConfigurationReadsTheTypeOfEveryRow)
 // from a type taken out, or carries a mistyped type, and its gateway then lacks it.
 TEST(ProductRows, SubsystemsKnowNoOtherTypes)
 {
-    QList<std::pair<const char *, QList<int>>> tables;
-    QList<int> types;
-    for (const CompileDriverRow &row : compileDriverTable())
-        types.append(row.productType);
-    tables.append({"the compile's drivers", types});
-    types.clear();
-    for (const MemoryMap &map : memoryMaps())
-        types.append(map.productType);
-    tables.append({"the memory maps", types});
-    types.clear();
-    for (const ParGenForm &form : parGenForms())
-        types.append(form.type);
-    tables.append({"the communication settings' forms", types});
-    tables.append({"the update job files", jobFileProductTypes()});
-    tables.append({"the GSDML documents", gsdmlProductTypes()});
-    tables.append({"the GSDML sizes", gsdmlSizeProductTypes()});
-    tables.append({"the GSD models", gsdModelProductTypes()});
+    const auto typesOf = [](const auto &rows, auto type) {
+        QList<int> types;
+        for (const auto &row : rows)
+            types.append(row.*type);
+        return types;
+    };
     const MakerSettings maker = defaultMakerSettings();
-    tables.append({"the maker's PROFINET device IDs", maker.profinetDeviceIds.keys()});
-    tables.append({"the maker's PROFIBUS ident numbers", maker.profibusIdentNumbers.keys()});
-    tables.append({"the maker's EDS identities", maker.edsIdentities.keys()});
-
+    const std::pair<const char *, QList<int>> tables[] = {
+        {"the compile's drivers", typesOf(compileDriverTable(), &CompileDriverRow::productType)},
+        {"the memory maps", typesOf(memoryMaps(), &MemoryMap::productType)},
+        {"the communication settings' forms", typesOf(parGenForms(), &ParGenForm::type)},
+        {"the update job files", jobFileProductTypes()},
+        {"the GSDML documents", gsdmlProductTypes()},
+        {"the GSDML sizes", gsdmlSizeProductTypes()},
+        {"the GSD models", gsdModelProductTypes()},
+        {"the maker's PROFINET device IDs", maker.profinetDeviceIds.keys()},
+        {"the maker's PROFIBUS ident numbers", maker.profibusIdentNumbers.keys()},
+        {"the maker's EDS identities", maker.edsIdentities.keys()},
+    };
     for (const auto &[table, rowTypes] : tables) {
         for (const int type : rowTypes)
-            EXPECT_NE(productInfo(type), nullptr)
-                << table << " hold a row for product type " << type
-                << ", which the product table lacks";
+            EXPECT_NE(productInfo(type), nullptr) << table << " hold a row for product type "
+                                                  << type << ", which the product table lacks";
     }
     // The tests of a missing row rely on a type no row takes.
     EXPECT_EQ(productInfo(noSuchProductType), nullptr);
