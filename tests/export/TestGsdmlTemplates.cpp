@@ -764,12 +764,14 @@ TEST(GsdmlTemplates, EveryDocumentNamesItsOwnModel)
 
 // The engineering tools and masters accept a device by its identification number: two
 // models with one number would each be taken for the other. Every gateway with a GSDML
-// document or a GSD file has its number.
+// document, a GSD file or an EDS file has its number; an EDS file orders the model by its
+// hardware code.
 TEST(MakerSettings, EveryModelHasIdentificationNumbersOfItsOwn)
 {
     const MakerSettings settings = defaultMakerSettings();
     OwnValues deviceIds("PROFINET device ID");
     OwnValues identNumbers("PROFIBUS ident number");
+    OwnValues productNumbers("EDS product number");
     for (const ProductInfo &product : productRows()) {
         const std::string name = product.gatewayName().toStdString();
         const quint16 deviceId = settings.profinetDeviceIds.value(product.type);
@@ -782,6 +784,15 @@ TEST(MakerSettings, EveryModelHasIdentificationNumbersOfItsOwn)
             << name << ": PROFIBUS ident number " << identNumber;
         if (identNumber != 0)
             identNumbers.take(product, profinetIdText(identNumber));
+        const std::optional<EdsIdentity> eds = settings.edsIdentities.contains(product.type)
+                                                   ? settings.edsIdentities.value(product.type)
+                                                   : std::optional<EdsIdentity>();
+        EXPECT_EQ(eds.has_value(), product.offers(DescriptionFile::Eds)) << name << ": EDS identity";
+        if (eds) {
+            EXPECT_EQ(eds->orderCode, QString::fromLatin1(product.hardwareCode))
+                << name << ": EDS order code";
+            productNumbers.take(product, QString::number(eds->productNumber));
+        }
     }
 }
 
