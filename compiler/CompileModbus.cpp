@@ -344,7 +344,12 @@ void Read_Modbus_Master_Parameters(CompileState &state, ModbusCompile &modbus)
     if (profinet)
         setStationNames(g, e, *file);
     if (snmp) {
-        setStationName(g, General::SNMP_Station_Name, *file);
+        // Beside a PROFINET side the agent has a box of its own, as on the PROFINET / SNMP
+        // gateway; otherwise it takes the gateway's station name.
+        if (profinet)
+            setSnmpAgentBox(g, &e, *file);
+        else
+            setStationName(g, General::SNMP_Station_Name, *file);
         copyBytes(g, e, General::SNMP_Station_Name, Extended::SNMP_Station_Name);
         setSnmpAgentGroup(g, &e, *file);
     }

@@ -86,12 +86,8 @@ void Read_ParGen_PROFINET_SNMP(CompileState &state)
     setProfinetAddress(g, *file);
     g.setU16(General::Tunnel_Port, 0);
     setStationName(g, General::Station_Name, *file);
-    setAddressGroup(g, readSecondAddress(*file, "SNMP"), General::Second_IP,
-                    General::Second_Subnet_Mask, General::Second_Gateway);
     g.setU32(General::SNMP_Mode, 0);
-    g.setText(General::SNMP_Station_Name,
-              file->textOr("SNMP_Name_of_Station", QStringLiteral("snmpname1")),
-              file->source("SNMP_Name_of_Station"));
+    setSnmpAgentBox(g, nullptr, *file);
     Set_SNMP_Agent_Group(g, Read_SNMP_Agent_Group(*file), generalSnmpAgentFields);
     // The SNMP agent serves fixed areas of 1024 bytes each way.
     g.setU32(General::PROFINET_Input_Size, 1024);

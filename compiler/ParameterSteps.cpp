@@ -64,6 +64,20 @@ void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
     setStationName(e, Extended::Station_Name, file);
 }
 
+void setSnmpAgentBox(ByteRecord &g, ByteRecord *e, const ParameterFile &file)
+{
+    const AddressOctets group =
+        readAddressGroup(file, "SNMP", {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
+    setAddressGroup(g, group, General::Second_IP, General::Second_Subnet_Mask,
+                    General::Second_Gateway);
+    if (e)
+        setAddressGroup(*e, group, Extended::Second_IP, Extended::Second_Subnet_Mask,
+                        Extended::Second_Gateway);
+    g.setText(General::SNMP_Station_Name,
+              file.textOr("SNMP_Name_of_Station", QStringLiteral("snmpname1")),
+              file.source("SNMP_Name_of_Station"));
+}
+
 void copySizes(const ByteRecord &g, ByteRecord &e)
 {
     copyU32(g, e, General::PROFINET_Input_Size, Extended::PROFINET_Input_Size);

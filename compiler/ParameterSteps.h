@@ -39,6 +39,11 @@ void setProfinetAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
 // The station name into the Station_Name fields of both blocks.
 void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file);
 
+// The SNMP agent's own box, which an agent beside a PROFINET side has: its address group into
+// the Second_ fields of the general block (and of the extended block, when given) and its
+// station name into SNMP_Station_Name.
+void setSnmpAgentBox(ByteRecord &g, ByteRecord *e, const ParameterFile &file);
+
 // The PROFINET area sizes of the general block into the extended block.
 void copySizes(const ByteRecord &g, ByteRecord &e);
 
