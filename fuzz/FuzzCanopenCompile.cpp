@@ -1,5 +1,5 @@
 // A whole compile of a CANopen configuration from its "ParGen.xml" and its five table
-// files; the first byte chooses the product type (8, 24 or 33), the rest holds the six
+// files; the first byte chooses the gateway with a CANopen side, the rest holds the six
 // files. What the compile leaves in the "bin" folder is checked by
 // compileAndCheckBankFiles: the tables are written whole, so no row changes a size.
 
@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const int types[] = {8, 24, 33};
-    const ProductInfo &product = *productInfo(types[data[0] % 3]);
+    static const QList<const ProductInfo *> canopen =
+        productRowsWhere([](const ProductInfo &p) { return p.has(ProductFamily::Canopen); });
+    const ProductInfo &product = productRowFromByte(canopen, data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 6);
     const char *names[] = {"ParGen.xml",      "SDO_Server_CANopen.xml", "SDO_Client_CANopen.xml",
                            "PDO_CANopen.xml", "NodeGuard.xml",          "ReStart_CANopen.xml"};

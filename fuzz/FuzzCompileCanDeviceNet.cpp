@@ -1,5 +1,5 @@
-// A whole compile of a CAN (product types 0, 27), DeviceNet master (1) or DeviceNet
-// slave (2) configuration; the first byte chooses the type, the rest holds "ParGen.xml"
+// A whole compile of a configuration of a gateway with a CAN, DeviceNet master or
+// DeviceNet slave side; the first byte chooses the gateway, the rest holds "ParGen.xml"
 // and the table files: the receive and send frames and their byte maps, or the slave
 // list and the offsets. What the compile leaves in the "bin" folder is checked by
 // compileAndCheckBankFiles.
@@ -14,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int types[] = {0, 27, 1, 2};
-    const ProductInfo &product = *productInfo(types[data[0] % 4]);
+    static const QList<const ProductInfo *> gateways = productRowsWhere([](const ProductInfo &p) {
+        return p.has(ProductFamily::Can) || p.has(ProductFamily::DeviceNetMaster) ||
+               p.has(ProductFamily::DeviceNetSlave);
+    });
+    const ProductInfo &product = productRowFromByte(gateways, data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 5);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     if (product.has(ProductFamily::DeviceNetMaster)) {

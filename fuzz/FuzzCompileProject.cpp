@@ -1,6 +1,6 @@
-// A whole compile of a J1939 (product type 6) or NMEA 2000 (type 7) configuration from
-// its "ParGen.xml" and its receive and transmit PGN tables; the first byte chooses the
-// type, the rest holds the three files. What the compile leaves in the "bin" folder is
+// A whole compile of a configuration of a gateway with a J1939 or NMEA 2000 side from its
+// "ParGen.xml" and its receive and transmit PGN tables; the first byte chooses the gateway,
+// the rest holds the three files. What the compile leaves in the "bin" folder is
 // checked by compileAndCheckBankFiles; the PGN tables are written whole.
 
 #include "FuzzCompile.h"
@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const ProductInfo &product = *productInfo(data[0] % 2 == 0 ? 7 : 6);
+    static const QList<const ProductInfo *> gateways = productRowsWhere([](const ProductInfo &p) {
+        return p.has(ProductFamily::J1939) || p.has(ProductFamily::Nmea2000);
+    });
+    const ProductInfo &product = productRowFromByte(gateways, data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
     const bool nmea = product.has(ProductFamily::Nmea2000);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);

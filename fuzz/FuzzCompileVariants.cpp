@@ -1,24 +1,39 @@
-// A whole compile of the gateways whose compile reads "ParGen.xml", "SNMP_Trap.xml" and
-// "DMX_Default_Values.xml": the PROFIBUS slave, serial, EtherNet/IP, PROFINET / SNMP, DMX,
-// PROFIBUS / SNMP, Ethernet and J1939 / SNMP gateways, and the SNMP side of the CAN,
-// Modbus, CANopen and M-Bus gateways with an SNMP agent (their other tables missing). The
-// first byte chooses the type, the rest holds the three files. What the compile leaves
+// A whole compile of the gateways whose configuration holds no files but "ParGen.xml",
+// "SNMP_Trap.xml" and "DMX_Default_Values.xml" (the PROFIBUS, DeviceNet and Modbus slaves,
+// serial, EtherNet/IP, SNMP, DMX and Ethernet gateways), and the SNMP side of every other
+// gateway with an SNMP agent (its other tables missing). The first byte chooses the
+// gateway, the rest holds the three files. What the compile leaves
 // in the "bin" folder is checked by compileAndCheckBankFiles.
 
 #include "FuzzCompile.h"
 #include "FuzzSupport.h"
 
 #include "compiler/CompileSnmpMaps.h"
+#include "shared/Configuration.h"
 #include "shared/ProductTable.h"
 #include "tables_bus/MBusNetworkFile.h"
+
+namespace {
+
+// Whether the gateway's configuration has a file besides these three.
+bool hasOtherFiles(const ProductInfo &product)
+{
+    for (const ConfigurationFile &file : configurationFiles()) {
+        if (file.family && *file.family != ProductFamily::Dmx && product.has(*file.family))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int types[] = {3,  9,  13, 20, 22, 23, 29, 31, 32, 35,
-                                15, 16, 17, 18, 19, 21, 30, 33, 34, 1018};
-    const ProductInfo &product = *productInfo(types[data[0] % std::size(types)]);
+    static const QList<const ProductInfo *> gateways = productRowsWhere(
+        [](const ProductInfo &p) { return !hasOtherFiles(p) || hasSnmpAgent(p); });
+    const ProductInfo &product = productRowFromByte(gateways, data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
     writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     writeFuzzFile(QStringLiteral("SNMP_Trap.xml"), files[1]);

@@ -2,7 +2,8 @@
 // writes, which must load and save again to the same bytes), its CSV map and SNMP
 // objects, the communication settings' byte count, the compile of both M-Bus gateways
 // and the scan's writer adding a meter to the file; then "ParGen.xml" as the editor reads
-// its settings and sets the output size in it. The first byte chooses type 10 or 21; the rest holds the two files.
+// its settings and sets the output size in it. The first byte chooses the gateway with an
+// M-Bus side; the rest holds the two files.
 
 #include "FuzzSupport.h"
 
@@ -71,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const int type = data[0] % 2 == 0 ? 10 : 21;
-    const ProductInfo &product = *productInfo(type);
+    static const QList<const ProductInfo *> mbus =
+        productRowsWhere([](const ProductInfo &p) { return p.has(ProductFamily::MBus); });
+    const ProductInfo &product = productRowFromByte(mbus, data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     const QString network = writeFuzzFile(QStringLiteral("M_Bus.xml"), files[0]);
     const QString parGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[1]);

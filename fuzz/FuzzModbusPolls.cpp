@@ -1,5 +1,5 @@
-// The readers of the Modbus poll files: a whole compile of a Modbus master (types 4, 11,
-// 18 and 19 by the first byte) from its "ParGen.xml" and its poll file, the poll editor's
+// The readers of the Modbus poll files: a whole compile of a gateway with a Modbus or
+// Modbus TCP master side (by the first byte) from its "ParGen.xml" and its poll file, the poll editor's
 // load and the round trip of what it loaded, and the poll descriptions of the
 // advanced-functions dialog. The rest of the input holds the two files.
 
@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int types[] = {4, 11, 18, 19};
-    const ProductInfo &product = *productInfo(types[data[0] % 4]);
+    static const QList<const ProductInfo *> masters = productRowsWhere([](const ProductInfo &p) {
+        return p.has(ProductFamily::ModbusMaster) || p.has(ProductFamily::ModbusTcpMaster);
+    });
+    const ProductInfo &product = productRowFromByte(masters, data[0]);
     const Configuration configuration = fuzzConfiguration(product);
     const ModbusPollFile file =
         pollsOverModbusTcp(product) ? ModbusPollFile::Tcp : ModbusPollFile::Rtu;

@@ -1,5 +1,6 @@
 // The SNMP object tables and the DMX default values as their editors load, check and
-// save them: the first byte chooses the editor and the product type, the rest holds
+// save them: the first byte chooses the editor (bit 7 the DMX one) and the gateway with an
+// SNMP agent or a DMX side (the other bits), the rest holds
 // "ParGen.xml" (the map type, the channel count) and the table file. What was loaded
 // must save and read back the same cells.
 
@@ -22,10 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int snmpTypes[] = {15, 17, 18, 20, 21, 35};
+    static const QList<const ProductInfo *> agents = productRowsWhere(hasSnmpAgent);
+    static const QList<const ProductInfo *> dmxGateways =
+        productRowsWhere([](const ProductInfo &p) { return p.has(ProductFamily::Dmx); });
     const bool dmx = data[0] & 0x80;
-    const ProductInfo &product = *productInfo(
-        dmx ? (data[0] & 1 ? 29 : 22) : snmpTypes[(data[0] & 0x7F) % std::size(snmpTypes)]);
+    const ProductInfo &product = productRowFromByte(dmx ? dmxGateways : agents, data[0] & 0x7F);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     Configuration configuration;
     configuration.File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);

@@ -63,6 +63,22 @@ int productTypeFromByte(uint8_t byte)
     return types.at(byte % types.size());
 }
 
+QList<const ProductInfo *> productRowsWhere(const std::function<bool(const ProductInfo &)> &has)
+{
+    QList<const ProductInfo *> rows;
+    for (const ProductInfo &product : productRows()) {
+        if (has(product))
+            rows.append(&product);
+    }
+    return rows;
+}
+
+const ProductInfo &productRowFromByte(const QList<const ProductInfo *> &rows, uint8_t byte)
+{
+    requireProperty(!rows.isEmpty(), "the product table has a gateway of the target's kind");
+    return *rows.at(byte % rows.size());
+}
+
 bool sameCells(const TableEditorCore &a, const TableEditorCore &b)
 {
     if (a.gridCount() != b.gridCount())

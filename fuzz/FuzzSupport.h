@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+struct ProductInfo;
 class TableEditorCore;
 
 // What the fuzz targets share: files for readers that take a path, inputs that hold
@@ -32,6 +34,13 @@ QList<QByteArray> splitFuzzInput(const uint8_t *data, size_t size, int parts);
 
 // A product type of the product table chosen by a byte of the input.
 int productTypeFromByte(uint8_t byte);
+
+// The rows of the product table that have what a target is about, in table order: the
+// targets take their gateways from the table, so that a new row is fuzzed with its kind.
+QList<const ProductInfo *> productRowsWhere(const std::function<bool(const ProductInfo &)> &has);
+
+// One of rows (none empty), chosen by a byte of the input: the byte modulo their number.
+const ProductInfo &productRowFromByte(const QList<const ProductInfo *> &rows, uint8_t byte);
 
 // True when both editors hold the same rows with the same cells in every grid: what a
 // table saved by an editor must read back as.

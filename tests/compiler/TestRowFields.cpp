@@ -126,22 +126,7 @@ QStringList differences(const BlockFields &expected, const BlockFields &actual)
     return out;
 }
 
-class RowFieldsTest : public CompilerProjectTest
-{
-protected:
-    // A new configuration of the row: every element of "ParGen.xml" at the value a new
-    // configuration of the type gets, the agent's dynamic map where it has a choice.
-    QMap<QString, QByteArray> compileNewConfiguration(const ProductInfo &product)
-    {
-        openProject(product.type);
-        QByteArray parGen = "<Par_Gen>";
-        if (product.snmpAgent && product.snmpAgent->map == SnmpMapChoice::MapType)
-            parGen += "<SNMP_MapType>1</SNMP_MapType>";
-        writeProjectFile("ParGen.xml", parGen + "</Par_Gen>");
-        addMissingParGenElementsOfProductType();
-        return compile();
-    }
-};
+using RowFieldsTest = CompilerProjectTest;
 
 TEST_F(RowFieldsTest, EveryRowCompilesTheFieldsKeptBesideIt)
 {

@@ -1,15 +1,21 @@
 #include "device/UpdateJobFile.h"
 #include "device/Updater.h"
 
+#include "compiler/BlockLayouts.h"
+#include "compiler/MemoryMaps.h"
+
 #include "shared/ProductTable.h"
 
+#include "CompilerTestSupport.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +178,138 @@ TEST(UpdateJobFile, GatewaysThatShareAnIdentificationShareTheirFirmware)
                     << a << " and " << b << " both carry " << number.toStdString();
             }
         }
+    }
+}
+
+// The rows of the job-file table: every gateway whose updater reads a job file.
+QList<const ProductInfo *> jobFileRows()
+{
+    QList<const ProductInfo *> rows;
+    for (const ProductInfo &product : productRows()) {
+        if (jobWriterOf(product) != JobWriter::None)
+            rows.append(&product);
+    }
+    return rows;
+}
+
+// The job file of a row as the program writes it, everything chosen.
+QByteArray shippedJobFile(const ProductInfo &product)
+{
+    JobFileInput input;
+    input.product = &product;
+    input.address = QStringLiteral("192.168.2.205");
+    input.masterDir = QStringLiteral("/master");
+    input.projectDir = QStringLiteral("/configuration");
+    return jobFileBytes(input);
+}
+
+// The text of the first element of that name in a job file; a null string where it has none.
+QString jobElement(const QByteArray &job, QStringView name)
+{
+    QXmlStreamReader xml(job);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == name)
+            return xml.readElementText();
+    }
+    return QString();
+}
+
+std::string rowFact(const ProductInfo &product, const char *fact)
+{
+    return product.gatewayName().toStdString() + ": " + fact;
+}
+
+// The updater shows the title in its window: the maker whose name the gateway carries (an
+// edition's own maker, as its main window's title begins) and the model code.
+TEST(UpdateJobFile, TitleNamesTheMakerAndTheModelCode)
+{
+    for (const ProductInfo *product : jobFileRows()) {
+        const QString maker = QString::fromLatin1(product->mainTitle).section(" - ", 0, 0);
+        EXPECT_EQ(jobElement(shippedJobFile(*product), u"Title"),
+                  maker + " - " + QLatin1String(product->swCode) + " Ethernet Update")
+            << rowFact(*product, "Title");
+    }
+}
+
+// The second kind of controller keeps its boot loader behind its extended block; the updater
+// protects that place (Address_Protection_Sec) on every gateway that carries one, beside the
+// first controller or as its only one, and must not be told of it on any other.
+TEST(UpdateJobFile, SecondControllerProtectionOnlyWhereThereIsOne)
+{
+    for (const ProductInfo *product : jobFileRows()) {
+        const MemoryMap *map = memoryMap(*product);
+        const bool secondKind =
+            product->secondController || (map && map->find(MappedTable::ExtendedBlock));
+        EXPECT_EQ(!jobElement(shippedJobFile(*product), u"Address_Protection_Sec").isNull(),
+                  secondKind)
+            << rowFact(*product, "Address_Protection_Sec");
+    }
+}
+
+// The maker ships one image a controller per model, named after the model code without its
+// "CFG-": "SimPnCan.sim", "SimPnCan_K64.sim" for the second controller, "_FixMap" for the
+// fixed SNMP map. An image of another model would be refused by the device, or worse, taken.
+// The editions load the images of the models they are built on.
+TEST(UpdateJobFile, MakerRowsLoadTheirOwnModelsImages)
+{
+    for (const ProductInfo &product : productRows()) {
+        if (product.brand != ProductBrand::Maker)
+            continue;
+        const QString model = QString::fromLatin1(product.swCode).section('-', 1);
+        const QRegularExpression own("^sim" + QRegularExpression::escape(model) +
+                                         "(_[A-Za-z0-9]+)?\\.sim$",
+                                     QRegularExpression::CaseInsensitiveOption);
+        QStringList images;
+        if (product.updater.firmwareImage)
+            images << QString::fromLatin1(product.updater.firmwareImage);
+        for (const int mapType : {0, 1}) {
+            JobFileInput input;
+            input.product = &product;
+            input.masterDir = QStringLiteral("/master");
+            input.choices.firmware = true;
+            input.mapType = mapType;
+            for (const QString &file : jobFirmwareFiles(input))
+                images << QFileInfo(file).fileName();
+        }
+        images.removeDuplicates();
+        EXPECT_FALSE(images.isEmpty()) << rowFact(product, "firmware images");
+        for (const QString &image : images)
+            EXPECT_TRUE(own.match(image).hasMatch())
+                << rowFact(product, "firmware image ") << image.toStdString();
+    }
+}
+
+using JobFileCompileTest = CompilerProjectTest;
+
+// The updater reaches the running gateway at the job file's Application_Port to send it to
+// its boot loader; the gateway listens at the port its compiled blocks give it.
+TEST_F(JobFileCompileTest, ApplicationPortIsTheOneTheBlocksGive)
+{
+    for (const ProductInfo *product : jobFileRows()) {
+        const MemoryMap *map = memoryMap(*product);
+        ASSERT_NE(map, nullptr) << rowFact(*product, "memory map");
+        const QString port = jobElement(shippedJobFile(*product), u"Application_Port");
+        const QMap<QString, QByteArray> files = compileNewConfiguration(*product);
+        int blocks = 0;
+        for (const TableHome &home : map->tables) {
+            const std::optional<BlockKind> kind = mappedBlock(home.table);
+            if (!kind)
+                continue;
+            const BlockLayout &layout = blockLayout(*kind);
+            const QByteArray file = files.value(QLatin1String(home.fileName));
+            const std::optional<qsizetype> offset = fileOffset(*map, home, file.size());
+            for (const RecordField &field : layout.fields) {
+                if (QLatin1String(field.name) != QLatin1String("Application_Port"))
+                    continue;
+                ASSERT_TRUE(offset && *offset + layout.size <= file.size())
+                    << rowFact(*product, layout.name);
+                ++blocks;
+                EXPECT_EQ(port, fieldText(field, QByteArrayView(file).sliced(*offset)))
+                    << rowFact(*product, "Application_Port of the job file against ")
+                    << layout.name << " in " << home.fileName;
+            }
+        }
+        EXPECT_GT(blocks, 0) << rowFact(*product, "no block with an Application_Port");
     }
 }
 

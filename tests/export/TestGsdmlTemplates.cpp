@@ -4,6 +4,7 @@
 #include "ProductTypes.h"
 #include "TestSupport.h"
 
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -711,12 +712,88 @@ TEST(MakerSettings, IdsInTheirGsdmlForm)
     EXPECT_EQ(profinetIdText(0x01ab), "0x01AB");
     EXPECT_EQ(profinetIdText(0), "0x0000");
     EXPECT_EQ(profinetIdText(0xFFFF), "0xFFFF");
-    // Every model has a number of its own.
-    QSet<quint16> ids;
-    for (int type : gsdmlProductTypes())
-        ids.insert(defaultMakerSettings().profinetDeviceIds.value(type));
-    EXPECT_EQ(ids.size(), gsdmlProductTypes().size());
-    EXPECT_FALSE(ids.contains(0));
+}
+
+// Who first took each value of one fact; a second row with the value fails naming both.
+class OwnValues
+{
+public:
+    explicit OwnValues(const char *fact) : m_fact(fact) {}
+
+    void take(const ProductInfo &product, const QString &value)
+    {
+        if (const ProductInfo *first = m_owners.value(value))
+            ADD_FAILURE() << product.gatewayName().toStdString() << " and "
+                          << first->gatewayName().toStdString() << " share the " << m_fact << " "
+                          << value.toStdString();
+        else
+            m_owners.insert(value, &product);
+    }
+
+private:
+    const char *m_fact;
+    QHash<QString, const ProductInfo *> m_owners;
+};
+
+// The engineering tool files each GSDML document by its name and lists each device by its
+// order number: a second model with either would replace the first one's description or be
+// taken for it. Every document names the model its row is, by the model's hardware code
+// (some published file names leave out its dash).
+TEST(GsdmlTemplates, EveryDocumentNamesItsOwnModel)
+{
+    OwnValues prefixes("GSDML file-name prefix");
+    OwnValues orderNumbers("GSDML order number");
+    for (const ProductInfo &product : productRows()) {
+        const GsdmlProduct *row = gsdmlProduct(product);
+        if (!row)
+            continue;
+        const std::string name = product.gatewayName().toStdString();
+        const QString hardware = QString::fromLatin1(product.hardwareCode);
+        ASSERT_FALSE(hardware.isEmpty()) << name << ": a GSDML document without a hardware code";
+        EXPECT_TRUE(QString::fromLatin1(row->fileNamePrefix)
+                        .remove(u'-')
+                        .endsWith(QString(hardware).remove(u'-')))
+            << name << ": file-name prefix " << row->fileNamePrefix;
+        EXPECT_EQ(QString::fromLatin1(row->productFamily), hardware) << name << ": product family";
+        EXPECT_TRUE(QString::fromLatin1(row->orderNumber).startsWith(hardware))
+            << name << ": order number " << row->orderNumber;
+        prefixes.take(product, QString::fromLatin1(row->fileNamePrefix));
+        orderNumbers.take(product, QString::fromLatin1(row->orderNumber));
+    }
+}
+
+// The engineering tools and masters accept a device by its identification number: two
+// models with one number would each be taken for the other. Every gateway with a GSDML
+// document, a GSD file or an EDS file has its number; an EDS file orders the model by its
+// hardware code.
+TEST(MakerSettings, EveryModelHasIdentificationNumbersOfItsOwn)
+{
+    const MakerSettings settings = defaultMakerSettings();
+    OwnValues deviceIds("PROFINET device ID");
+    OwnValues identNumbers("PROFIBUS ident number");
+    OwnValues productNumbers("EDS product number");
+    for (const ProductInfo &product : productRows()) {
+        const std::string name = product.gatewayName().toStdString();
+        const quint16 deviceId = settings.profinetDeviceIds.value(product.type);
+        EXPECT_EQ(deviceId != 0, product.offers(DescriptionFile::Gsdml))
+            << name << ": PROFINET device ID " << deviceId;
+        if (deviceId != 0)
+            deviceIds.take(product, profinetIdText(deviceId));
+        const quint16 identNumber = settings.profibusIdentNumbers.value(product.type);
+        EXPECT_EQ(identNumber != 0, product.offers(DescriptionFile::Gsd))
+            << name << ": PROFIBUS ident number " << identNumber;
+        if (identNumber != 0)
+            identNumbers.take(product, profinetIdText(identNumber));
+        const std::optional<EdsIdentity> eds = settings.edsIdentities.contains(product.type)
+                                                   ? settings.edsIdentities.value(product.type)
+                                                   : std::optional<EdsIdentity>();
+        EXPECT_EQ(eds.has_value(), product.offers(DescriptionFile::Eds)) << name << ": EDS identity";
+        if (eds) {
+            EXPECT_EQ(eds->orderCode, QString::fromLatin1(product.hardwareCode))
+                << name << ": EDS order code";
+            productNumbers.take(product, QString::number(eds->productNumber));
+        }
+    }
 }
 
 } // namespace
