@@ -47,6 +47,30 @@
 
 namespace {
 
+// The keys pressed that reach the object it filters.
+struct KeysReaching : QObject
+{
+    QList<int> keys;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.append(static_cast<QKeyEvent *>(event)->key());
+        return false;
+    }
+};
+
+// Enter in the control takes its dialog's default button: the dialog is accepted, and
+// nothing asks first.
+void expectEnterAccepts(QDialog &dialog, QWidget &control)
+{
+    dialog.setResult(-1);
+    QTest::keyClick(&control, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
+    dialog.hide();
+}
+
 // A desktop theme of light text on dark grounds.
 QPalette darkDesktopPalette()
 {
@@ -569,16 +593,7 @@ TEST_F(WindowMannersTest, KeysAnEditLeavesPassItsGroupBoxToTheDialog)
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(qobject_cast<QGroupBox *>(edit->parentWidget()), nullptr);
 
-    struct KeysReaching : QObject
-    {
-        QList<int> keys;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyPress)
-                keys.append(static_cast<QKeyEvent *>(event)->key());
-            return false;
-        }
-    } reaching;
+    KeysReaching reaching;
     dialog->installEventFilter(&reaching);
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit, Qt::Key_Select);
@@ -586,13 +601,8 @@ TEST_F(WindowMannersTest, KeysAnEditLeavesPassItsGroupBoxToTheDialog)
     EXPECT_EQ(reaching.keys, QList<int>{Qt::Key_Select});
 
     // Typed into, the edit still leaves Enter to the default button.
-    dialog->setResult(-1);
     QTest::keyClicks(edit, "172");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
-    dialog->hide();
+    expectEnterAccepts(*dialog, *edit);
 }
 
 // Under GNOME's theme Enter ticks the check box with the focus (and chooses a radio
@@ -613,16 +623,7 @@ TEST_F(WindowMannersTest, EnterOnACheckBoxTakesTheDialogsDefaultButton)
     }
     ASSERT_NE(check, nullptr);
 
-    struct KeysReaching : QObject
-    {
-        QList<int> keys;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyPress)
-                keys.append(static_cast<QKeyEvent *>(event)->key());
-            return false;
-        }
-    } reaching;
+    KeysReaching reaching;
     // The window's own keys are taken as it shows, before this filter sees any.
     check->installEventFilter(&reaching);
     ASSERT_NO_FATAL_FAILURE(showActive(*dialog));
@@ -630,14 +631,9 @@ TEST_F(WindowMannersTest, EnterOnACheckBoxTakesTheDialogsDefaultButton)
     const bool ticked = check->isChecked();
     QTest::keyClick(check, Qt::Key_Space);
     EXPECT_NE(check->isChecked(), ticked);
-    dialog->setResult(-1);
-    QTest::keyClick(check, Qt::Key_Return);
+    expectEnterAccepts(*dialog, *check);
     check->removeEventFilter(&reaching);
     EXPECT_EQ(reaching.keys, QList<int>{Qt::Key_Space});
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(MessageBoxes::takeShownTexts(), QStringList());
-    dialog->hide();
 }
 
 // Tab goes from cell to cell of a table editor's grid; the keyboard must still reach the
