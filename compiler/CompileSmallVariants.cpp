@@ -17,13 +17,6 @@ namespace {
 
 constexpr int dmxChannels = 512;
 
-// The other Ethernet side of the EtherNet/IP, SNMP and Ethernet gateways: the same form
-// as the PROFINET group, with its own defaults.
-AddressOctets readSecondAddress(const ParameterFile &file, const char *prefix)
-{
-    return readAddressGroup(file, prefix, {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
-}
-
 void Read_ParGen_EtherNetIP(CompileState &state)
 {
     ByteRecord &g = state.General_Parameters;

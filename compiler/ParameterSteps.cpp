@@ -64,10 +64,14 @@ void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
     setStationName(e, Extended::Station_Name, file);
 }
 
+AddressOctets readSecondAddress(const ParameterFile &file, const char *prefix)
+{
+    return readAddressGroup(file, prefix, {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
+}
+
 void setSnmpAgentBox(ByteRecord &g, ByteRecord *e, const ParameterFile &file)
 {
-    const AddressOctets group =
-        readAddressGroup(file, "SNMP", {192, 168, 0, 10}, {255, 255, 255, 0}, {192, 168, 0, 1});
+    const AddressOctets group = readSecondAddress(file, "SNMP");
     setAddressGroup(g, group, General::Second_IP, General::Second_Subnet_Mask,
                     General::Second_Gateway);
     if (e)

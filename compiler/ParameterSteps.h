@@ -39,6 +39,10 @@ void setProfinetAddress(ByteRecord &g, ByteRecord &e, const ParameterFile &file)
 // The station name into the Station_Name fields of both blocks.
 void setStationNames(ByteRecord &g, ByteRecord &e, const ParameterFile &file);
 
+// The other Ethernet side of the EtherNet/IP, SNMP and Ethernet gateways, and the SNMP
+// agent's own box: the same form as the PROFINET group, with its own defaults.
+AddressOctets readSecondAddress(const ParameterFile &file, const char *prefix);
+
 // The SNMP agent's own box, which an agent beside a PROFINET side has: its address group into
 // the Second_ fields of the general block (and of the extended block, when given) and its
 // station name into SNMP_Station_Name.
