@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const CanMapSide side = data[0] & 1 ? CanMapSide::Send : CanMapSide::Receive;
-    const ProductInfo &product = *productInfo(productTypeFromByte(data[0] >> 1));
+    const ProductInfo &product = productRowFromByte(data[0] >> 1);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);
     Configuration configuration;
     configuration.File_ParGen = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);

@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CanopenTable table = tableOf(data[0]);
     // Small limits reach the position rules' ends as often as the middle.
     const PositionLimits limits{qint32(data[0] >> 3), qint32(data[0] >> 4)};
-    const int productType = productTypeFromByte(data[0] >> 3);
+    const ProductInfo &product = productRowFromByte(data[0] >> 3);
     const Configuration configuration;
     const TableFileSpec spec = canopenEditorSpec(table, configuration).file;
     const QString path =
         writeFuzzFile(QStringLiteral("Table.xml"),
                       QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    TableEditorCore core(spec, *productInfo(productType));
+    TableEditorCore core(spec, product);
     const TableLoadResult loaded = core.load(path);
     if (!loaded.complete && loaded.message.isEmpty())
         __builtin_trap(); // an incomplete load always says why
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
-    TableEditorCore again(spec, *productInfo(productType));
+    TableEditorCore again(spec, product);
     const TableLoadResult reloaded = again.load(savedPath);
     if (!reloaded.complete || !sameCells(core, again) ||
         again.fileBytes(QStringLiteral("1.511")) != core.fileBytes(QStringLiteral("1.511")))

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const ProductInfo &product = *productInfo(productTypeFromByte(data[0]));
+    const ProductInfo &product = productRowFromByte(data[0]);
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 2);
     const QString path = writeFuzzFile(QStringLiteral("ParGen.xml"), files[0]);
     Configuration configuration = configurationAt(&product, QStringLiteral("Fuzz"), QString());

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const ProductInfo &product = *productInfo(productTypeFromByte(data[0]));
+    const ProductInfo &product = productRowFromByte(data[0]);
     const Configuration configuration =
         configurationAt(&product, QStringLiteral("Fuzz"), fuzzDir());
     const QList<QByteArray> files = splitFuzzInput(data + 1, size - 1, 3);

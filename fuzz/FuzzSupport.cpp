@@ -57,10 +57,10 @@ QList<QByteArray> splitFuzzInput(const uint8_t *data, size_t size, int parts)
     return files;
 }
 
-int productTypeFromByte(uint8_t byte)
+const ProductInfo &productRowFromByte(uint8_t byte)
 {
-    const QList<int> &types = allProductTypes();
-    return types.at(byte % types.size());
+    const QList<ProductInfo> &rows = productRows();
+    return rows.at(byte % rows.size());
 }
 
 QList<const ProductInfo *> productRowsWhere(const std::function<bool(const ProductInfo &)> &has)

@@ -32,8 +32,8 @@ QString writeFuzzFile(const QString &fileName, const QByteArray &bytes);
 // separator it uses.
 QList<QByteArray> splitFuzzInput(const uint8_t *data, size_t size, int parts);
 
-// A product type of the product table chosen by a byte of the input.
-int productTypeFromByte(uint8_t byte);
+// A row of the product table chosen by a byte of the input: the byte modulo their number.
+const ProductInfo &productRowFromByte(uint8_t byte);
 
 // The rows of the product table that have what a target is about, in table order: the
 // targets take their gateways from the table, so that a new row is fuzzed with its kind.
