@@ -1,6 +1,7 @@
 #include "export/GsdmlTemplates.h"
 #include "export/MakerSettings.h"
 
+#include "OwnValues.h"
 #include "ProductTypes.h"
 #include "TestSupport.h"
 
@@ -713,27 +714,6 @@ TEST(MakerSettings, IdsInTheirGsdmlForm)
     EXPECT_EQ(profinetIdText(0), "0x0000");
     EXPECT_EQ(profinetIdText(0xFFFF), "0xFFFF");
 }
-
-// Who first took each value of one fact; a second row with the value fails naming both.
-class OwnValues
-{
-public:
-    explicit OwnValues(const char *fact) : m_fact(fact) {}
-
-    void take(const ProductInfo &product, const QString &value)
-    {
-        if (const ProductInfo *first = m_owners.value(value))
-            ADD_FAILURE() << product.gatewayName().toStdString() << " and "
-                          << first->gatewayName().toStdString() << " share the " << m_fact << " "
-                          << value.toStdString();
-        else
-            m_owners.insert(value, &product);
-    }
-
-private:
-    const char *m_fact;
-    QHash<QString, const ProductInfo *> m_owners;
-};
 
 // The engineering tool files each GSDML document by its name and lists each device by its
 // order number: a second model with either would replace the first one's description or be

@@ -15,6 +15,7 @@
 #include "export/UProfinetXML.h"
 #include "shared/ProductTable.h"
 
+#include "OwnValues.h"
 #include "ProductTypes.h"
 
 #include <QRegularExpression>
@@ -245,23 +246,18 @@ void expectMapChoiceInForm(const ProductInfo &product, const ParGenForm &form)
 // take the maker's hardware and manual and leave their own codes empty.
 TEST(ProductRows, NoTwoRowsShareAnIdentity)
 {
-    const QList<ProductInfo> &rows = productRows();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ProductInfo &one = rows.at(i);
-        EXPECT_EQ(*one.hardwareCode == '\0', one.brand != ProductBrand::Maker)
-            << rowName(one) << ": hardwareCode \"" << one.hardwareCode << "\"";
-        for (qsizetype j = i + 1; j < rows.size(); ++j) {
-            const ProductInfo &other = rows.at(j);
-            const auto shared = [&](const char *fact, const char *a, const char *b, bool ofBrand) {
-                if (ofBrand && (one.brand != other.brand || *a == '\0'))
-                    return;
-                EXPECT_STRNE(a, b) << rowName(one) << " and " << rowName(other) << " share " << fact
-                                   << " \"" << a << "\"";
-            };
-            shared("swCode", one.swCode, other.swCode, false);
-            shared("hardwareCode", one.hardwareCode, other.hardwareCode, true);
-            shared("documentCode", one.documentCode, other.documentCode, true);
-        }
+    OwnValues models("swCode");
+    OwnValues hardware("hardwareCode");
+    OwnValues manuals("documentCode");
+    for (const ProductInfo &product : productRows()) {
+        EXPECT_EQ(*product.hardwareCode == '\0', product.brand != ProductBrand::Maker)
+            << rowName(product) << ": hardwareCode \"" << product.hardwareCode << "\"";
+        models.take(product, QLatin1String(product.swCode));
+        const QString brand = QString::number(int(product.brand));
+        if (*product.hardwareCode)
+            hardware.take(product, QLatin1String(product.hardwareCode), brand);
+        if (*product.documentCode)
+            manuals.take(product, QLatin1String(product.documentCode), brand);
     }
 }
 
